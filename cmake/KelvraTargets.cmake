@@ -1,0 +1,45 @@
+# kelvra_add_library(<name> [LIBS <deps>...])
+# One static library per subsystem folder: every .cpp below the folder, except main.cpp files
+# that belong to executables.
+function(kelvra_add_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  else()
+    # A subsystem folder that holds no code yet still gives the others something to link.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+endfunction()
+
+# kelvra_add_test_executable(<name> DIRS <dirs relative to tests/>... LIBS <deps>... [LABELS <labels>])
+# Test executables are few and grouped; every GoogleTest case becomes its own CTest test,
+# run in its own process with its own HOME and XDG folders (see tests/support/).
+function(kelvra_add_test_executable name)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;LABELS" ${ARGN})
+  set(srcs)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB dir_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND srcs ${dir_srcs})
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE kelvra_test_support ${ARG_LIBS})
+  add_dependencies(${name} kelvra_assets)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      LABELS "${ARG_LABELS}"
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;KELVRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
