@@ -263,6 +263,7 @@ void EventTranslator::mouseButtonEvent(const SDL_Event& event, std::vector<WinMe
     if (vk == 0)
         return;
     setMouseButtonDown(vk, down);
+    setPointerWindowPosition(b.x, b.y);
 
     int ht = hitTest(b.x, b.y);
     if (ht != HTCLIENT) {
@@ -294,6 +295,7 @@ void EventTranslator::mouseButtonEvent(const SDL_Event& event, std::vector<WinMe
 void EventTranslator::mouseMotionEvent(const SDL_Event& event, std::vector<WinMessage>& out)
 {
     const SDL_MouseMotionEvent& m = event.motion;
+    setPointerWindowPosition(m.x, m.y);
     int ht = hitTest(m.x, m.y);
     out.push_back({ WM_SETCURSOR, 0, makeLParam(ht, static_cast<int>(ht == HTCLIENT ? WM_MOUSEMOVE : WM_NCMOUSEMOVE)) });
     if (ht != HTCLIENT) {

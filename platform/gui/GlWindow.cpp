@@ -228,6 +228,66 @@ bool GlWindow::setCutCornerShape(int cut)
 }
 
 namespace {
+
+bool x11Info(SDL_Window* window, Display*& display, ::Window& xwindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
+}
+
+} // namespace
+
+bool GlWindow::hasWindowManager() const
+{
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!x11Info(m_window, display, xwindow))
+        return false;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType, &type,
+                                    &format, &count, &after, &data) == Success
+        && count > 0;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+bool GlWindow::beginSystemMove(int screenX, int screenY)
+{
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!x11Info(m_window, display, xwindow) || !hasWindowManager())
+        return false;
+    Atom moveResize = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+    // The button press gave us an implicit grab; the window manager needs the pointer.
+    XUngrabPointer(display, CurrentTime);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = moveResize;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = screenX;
+    event.xclient.data.l[1] = screenY;
+    event.xclient.data.l[2] = 8; // _NET_WM_MOVERESIZE_MOVE
+    event.xclient.data.l[3] = Button1;
+    event.xclient.data.l[4] = 1; // from a normal application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    return true;
+}
+
+namespace {
 CursorKind g_shownCursor { CursorKind::Arrow };
 SDL_Cursor* g_cursors[3] { nullptr, nullptr, nullptr };
 }

@@ -73,6 +73,11 @@ public:
     // the shape). Only on X11; elsewhere it does nothing and answers false.
     bool setCutCornerShape(int cut);
 
+    // Hands a caption drag to the window manager (it moves the window until the button is
+    // released). Without a window manager it answers false and the caller moves the window.
+    bool beginSystemMove(int screenX, int screenY);
+    bool hasWindowManager() const;
+
 private:
     SDL_Window* m_window { nullptr };
     void* m_context { nullptr };

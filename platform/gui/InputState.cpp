@@ -11,6 +11,8 @@ namespace {
 std::array<bool, 256> g_keys {};
 int g_mouseX { 0 };
 int g_mouseY { 0 };
+int g_pointerX { 0 };
+int g_pointerY { 0 };
 
 void refreshGeneric()
 {
@@ -77,6 +79,18 @@ void setMousePosition(int x, int y)
 {
     g_mouseX = x;
     g_mouseY = y;
+}
+
+void pointerWindowPosition(int& x, int& y)
+{
+    x = g_pointerX;
+    y = g_pointerY;
+}
+
+void setPointerWindowPosition(int x, int y)
+{
+    g_pointerX = x;
+    g_pointerY = y;
 }
 
 void resetInputState()

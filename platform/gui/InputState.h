@@ -21,6 +21,10 @@ uintptr_t mouseKeyFlags();
 // The last mouse position the window procedure was told of, in client coordinates.
 void mousePosition(int& x, int& y);
 
+// The last pointer position in window coordinates (the frame around the client area included).
+void pointerWindowPosition(int& x, int& y);
+void setPointerWindowPosition(int x, int y);
+
 // Called by the translator; tests call them to set a state directly.
 void setKeyDown(int virtualKey, bool down);
 void setMouseButtonDown(int virtualKey, bool down); // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
