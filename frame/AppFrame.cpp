@@ -177,9 +177,9 @@ int AppFrame::sysCreate()
     // the "fullscreen" key: m_settings holds their defaults until then), SoundRegistry::init,
     // the debug-log line about the renderer, writing the graphics options back, GLDraw::init and
     // Font2D::createAll.
-    m_fullscreen = m_settings.fullscreen ? 1 : 0;
     if (!beforeCreate())
         return 0;
+    m_fullscreen = m_settings.fullscreen ? 1 : 0;
     m_currentCursor = 0;
 
     // The visual is fixed when the window is made: the multisample choice comes first.
@@ -618,6 +618,7 @@ int kelvraMain(int argc, char** argv)
     platform::gui::resetPump();
     guard.release();
     platform::gui::releaseRestartLock();
-    platform::gui::quitVideo();
+    // The display connection closes with the process. Closing it here would unload the GL
+    // driver first, and what the driver keeps for the process would show up as lost memory.
     return 0;
 }

@@ -1,0 +1,115 @@
+#include "frame/AppFrame.h"
+#include "frame/Effect.h"
+#include "frame/FadeRectEffect.h"
+#include "platform/Clock.h"
+#include "platform/gui/GlWindow.h"
+#include "platform/gui/MessagePump.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class PhaseApp : public AppFrame {
+public:
+    PhaseApp() : AppFrame("KelvraTest", "KelvraTestClass") { }
+    int beforeCreate() override
+    {
+        settings().fullscreen = 0;
+        return 1;
+    }
+    int afterCreate() override
+    {
+        enableSceneRender();
+        return 1;
+    }
+    void swapBuffers() override
+    {
+        // The back buffer is undefined after a swap: look at the frame just before it.
+        if (captureRows) {
+            int w, h;
+            window()->size(w, h);
+            glReadBuffer(GL_BACK);
+            glReadPixels(w / 2, h - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, topOutline);
+            glReadPixels(w / 2, h - 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, captionStrip);
+            glReadPixels(w / 2, h / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, client);
+        }
+        AppFrame::swapBuffers();
+    }
+    int onMessage(const Message& m) override
+    {
+        if (m.category == kMsgTransition) {
+            phases.push_back(static_cast<int>(m.p2));
+            if (m.p2 == 2) {
+                auto* fade = dynamic_cast<FadeRectEffect*>(EffectRegistry::find(19));
+                blackAtWork = !fade || fade->alpha() >= 1.0;
+            }
+        }
+        return 0;
+    }
+    std::vector<int> phases;
+    bool blackAtWork { false };
+    bool captureRows { false };
+    unsigned char topOutline[4] {};
+    unsigned char captionStrip[4] {};
+    unsigned char client[4] {};
+};
+
+struct FrameWindowFixture : testing::Test {
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(platform::gui::initVideo(error)) << error;
+        ASSERT_TRUE(app.osCreateWindow());
+    }
+    void TearDown() override
+    {
+        app.sysDestroy();
+        platform::gui::resetPump();
+    }
+    PhaseApp app;
+};
+
+} // namespace
+
+TEST_F(FrameWindowFixture, WindowHasItsFrameAndClientArea)
+{
+    ASSERT_NE(app.window(), nullptr);
+    int w, h;
+    app.window()->size(w, h);
+    EXPECT_EQ(app.clientWidth(), w - 8);
+    EXPECT_EQ(app.clientHeight(), h - 30);
+    EXPECT_GE(w, 799);
+    EXPECT_GE(h, 599);
+    EXPECT_EQ(app.glInfo(2).rfind("OpenGL: ", 0), 0u) << app.glInfo(2);
+}
+
+TEST_F(FrameWindowFixture, FadeTransitionPhasesArriveInOrderUnderTheFakeClock)
+{
+    platform::setFakeMonotonicMs(5'000'000);
+    app.startTransition(107, 1, 1);
+    for (int i = 0; i < 200 && app.transitionState() != 0; ++i) {
+        platform::advanceFakeMonotonicMs(14);
+        app.tick();
+    }
+    EXPECT_EQ(app.transitionState(), 0);
+    app.onTimer(); // delivers the posted last phase
+    EXPECT_EQ(app.phases, (std::vector<int> { 1, 2, 3 }));
+    EXPECT_TRUE(app.blackAtWork);
+    EXPECT_GT(app.swapCount(), 30);
+}
+
+TEST_F(FrameWindowFixture, RenderPassDrawsTheFrameAroundTheClientArea)
+{
+    // Let the new window size reach the GL drawable first.
+    for (int i = 0; i < 20; ++i)
+        platform::gui::pumpOnce();
+    app.renderFrame();
+    app.captureRows = true;
+    app.renderFrame();
+    EXPECT_EQ(app.topOutline[0], 120);
+    EXPECT_EQ(app.captionStrip[0], 0);
+    EXPECT_EQ(app.captionStrip[1], 0);
+}
