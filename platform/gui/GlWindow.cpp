@@ -242,6 +242,22 @@ bool x11Info(SDL_Window* window, Display*& display, ::Window& xwindow)
 
 } // namespace
 
+std::vector<ShapeRect> GlWindow::shapeRectangles() const
+{
+    std::vector<ShapeRect> out;
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!x11Info(m_window, display, xwindow))
+        return out;
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(display, xwindow, ShapeBounding, &count, &ordering);
+    for (int i = 0; i < count; ++i)
+        out.push_back({ rects[i].x, rects[i].y, rects[i].width, rects[i].height });
+    if (rects)
+        XFree(rects);
+    return out;
+}
+
 bool GlWindow::hasWindowManager() const
 {
     Display* display = nullptr;

@@ -12,9 +12,16 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
 struct SDL_Window;
 
 namespace platform::gui {
+
+struct ShapeRect {
+    int x, y, width, height;
+    bool operator==(const ShapeRect&) const = default;
+};
 
 struct GlWindowSettings {
     std::string title;
@@ -72,6 +79,8 @@ public:
     // The window's outline with the two top corners cut diagonally by `cut` pixels (0 clears
     // the shape). Only on X11; elsewhere it does nothing and answers false.
     bool setCutCornerShape(int cut);
+    // The rectangles of the window's outline as the X server has them (empty when unknown).
+    std::vector<ShapeRect> shapeRectangles() const;
 
     // Hands a caption drag to the window manager (it moves the window until the button is
     // released). Without a window manager it answers false and the caller moves the window.

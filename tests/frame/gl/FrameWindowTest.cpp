@@ -113,3 +113,16 @@ TEST_F(FrameWindowFixture, RenderPassDrawsTheFrameAroundTheClientArea)
     EXPECT_EQ(app.captionStrip[0], 0);
     EXPECT_EQ(app.captionStrip[1], 0);
 }
+
+TEST_F(FrameWindowFixture, WindowShapeCutsTheTopCornersOnly)
+{
+    int w, h;
+    app.window()->size(w, h);
+    std::vector<platform::gui::ShapeRect> rects = app.window()->shapeRectangles();
+    const std::vector<platform::gui::ShapeRect> expected { { 3, 0, w - 6, 1 }, { 2, 1, w - 4, 1 }, { 1, 2, w - 2, 1 },
+                                                           { 0, 3, w, h - 3 } };
+    EXPECT_EQ(rects, expected);
+    app.clearWindowRegion();
+    rects = app.window()->shapeRectangles();
+    EXPECT_EQ(rects.size(), 1u) << "without a shape the window is one rectangle";
+}
