@@ -450,7 +450,7 @@ intptr_t AppFrame::wndProc(const WinMessage& m)
         onSize();
         return 0;
     case WM_ACTIVATE:
-        if (!m_window)
+        if (!m_window && !m_headless)
             return 0;
         if (m.wParam != WA_INACTIVE) {
             m_framePaused = 0;
