@@ -55,7 +55,7 @@ bool equalsNoCase(const std::string& a, const std::string& b)
 
 std::string joinPathNoCase(const std::string& folder, const std::string& relative)
 {
-    std::string current = folder;
+    std::string current = folder.empty() ? std::string(".") : folder;
     while (current.size() > 1 && current.back() == '/')
         current.pop_back();
     size_t pos = 0;
