@@ -69,7 +69,11 @@ void readIntOption(const char* key, int32_t& member)
 
 void GlobalParam::setDefaults()
 {
+    // The window's full-screen state belongs to the application frame, which reads and writes
+    // it itself; a later configuration read (another scene pack) must not reset it under it.
+    const int32_t fullscreen = globalParam.fullscreen;
     globalParam = GlobalParam {};
+    globalParam.fullscreen = fullscreen;
     speedPreset(4);
     SceneList::load();
 }
