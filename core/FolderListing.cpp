@@ -138,6 +138,10 @@ void clearTempFolder()
     std::string temp;
     if (!getTempFolder(temp))
         return;
-    for (const std::string& name : listFileNames(temp, "*", -1, kListFiles))
-        ::unlink((temp + name).c_str());
+    for (const std::string& name : listFileNames(temp, nullptr, -1, 0)) {
+        std::string path = temp + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            ::unlink(path.c_str());
+    }
 }

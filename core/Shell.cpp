@@ -187,7 +187,8 @@ int shellOpen(const char* target, int /*showCommand*/)
     if (target == nullptr || *target == '\0')
         return kShellFileNotFound;
     std::string_view text = target;
-    if (hasScheme(text)) {
+    // "www.example.org:8080" is a host with a port, not a scheme.
+    if (hasScheme(text) && !startsWithIgnoringCase(text, "www.")) {
         if (isWebAddress(text) || isPhoneLink(text))
             return start({ "xdg-open", std::string(text) });
         return kShellAccessDenied;

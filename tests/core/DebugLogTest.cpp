@@ -70,10 +70,8 @@ TEST_F(DebugLogTest, SecondHolderCannotOpenOrEmptyTheLog)
 
 TEST(DebugLogExit, PendingEntriesReachTheFileAtExit)
 {
-    // The child of a death test removes the per-test sandbox as it exits, so its log goes to a
-    // folder of its own.
-    std::string folder = "/tmp/kelvra-log-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    // The child writes into the sandbox it shares with the test, which must outlive the child.
+    const std::string folder = Sandbox::current()->root();
     ASSERT_EQ(::chdir(folder.c_str()), 0);
     EXPECT_EXIT(
         {
@@ -84,7 +82,4 @@ TEST(DebugLogExit, PendingEntriesReachTheFileAtExit)
         testing::ExitedWithCode(0), "");
     std::string log = folder + "/console.txt";
     EXPECT_EQ(kelvra::test::readFile(log), "last words  ");
-    ::unlink(log.c_str());
-    ::chdir("/");
-    ::rmdir(folder.c_str());
 }

@@ -165,9 +165,13 @@ TEST(TempFolder, ClearingDeletesFilesAndLinksButKeepsSubFolders)
     std::string outside = Sandbox::current()->path("outside.txt");
     writeFile(outside, "keep");
     ::symlink(outside.c_str(), (temp + "link.txt").c_str());
+    std::string outsideFolder = Sandbox::current()->path("outside");
+    writeFile(outsideFolder + "/kept.txt", "keep");
+    ::symlink(outsideFolder.c_str(), (temp + "folder-link").c_str());
 
     clearTempFolder();
     EXPECT_EQ(listFileNames(temp, nullptr, -1, 0), (Names { "sub" }));
     EXPECT_TRUE(kelvra::test::fileExists(temp + "sub/inner.txt"));
     EXPECT_EQ(kelvra::test::readFile(outside), "keep");
+    EXPECT_EQ(kelvra::test::readFile(outsideFolder + "/kept.txt"), "keep");
 }

@@ -105,10 +105,8 @@ TEST(Language, LoadFilesReadsUiAndHelpFromCurrentFolder)
 
 TEST(LanguageDeathTest, IndexAllocationFailureStopsTheProgram)
 {
-    // The child of a death test removes the per-test sandbox as it exits, so its log goes to a
-    // folder of its own.
-    std::string folder = "/tmp/kelvra-log-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    // The child writes into the sandbox it shares with the test, which must outlive the child.
+    const std::string folder = Sandbox::current()->root();
     ASSERT_EQ(::chdir(folder.c_str()), 0);
     EXPECT_EXIT(
         {
@@ -119,7 +117,4 @@ TEST(LanguageDeathTest, IndexAllocationFailureStopsTheProgram)
         testing::ExitedWithCode(1), "");
     std::string log = folder + "/console.txt";
     EXPECT_EQ(kelvra::test::readFile(log), "Language::Language(): Inx_Vector=NULL; Out of memory  ");
-    ::unlink(log.c_str());
-    ::chdir("/");
-    ::rmdir(folder.c_str());
 }

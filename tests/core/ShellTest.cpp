@@ -83,6 +83,7 @@ TEST_F(ShellTest, WebAddressesPhoneLinksAndDocumentsAreOpened)
         { "https://example.org/contacts?id=7#top", "xdg-open[https://example.org/contacts?id=7#top]" },
         { "HTTP://Example.ORG", "xdg-open[HTTP://Example.ORG]" },
         { "www.example.org/page", "xdg-open[http://www.example.org/page]" },
+        { "WWW.example.org:8080", "xdg-open[http://WWW.example.org:8080]" },
         { "tel:+49 (30) 1234-56", "xdg-open[tel:+49 (30) 1234-56]" },
         { letter, "xdg-open[" + letter + "]" },
         { "docs/-rf.pdf", "xdg-open[" + dashed + "]" },
