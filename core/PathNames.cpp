@@ -47,34 +47,39 @@ Utf8Char decodeAt(const std::string& text, size_t pos)
 
 } // namespace
 
-void getFileExtension(const std::string& path, std::string& out)
+int getFileExtension(const std::string& path, std::string& out)
 {
     NameParts parts = splitName(path);
     out = path.substr(parts.extStart);
+    return 1;
 }
 
-void getFileTitle(const std::string& path, std::string& out)
+int getFileTitle(const std::string& path, std::string& out)
 {
     NameParts parts = splitName(path);
     out = path.substr(parts.nameStart, parts.extStart - parts.nameStart);
+    return 1;
 }
 
-void getFileNameWithExt(const std::string& path, std::string& out)
+int getFileNameWithExt(const std::string& path, std::string& out)
 {
     out = path.substr(splitName(path).nameStart);
+    return 1;
 }
 
-void getFileDirectory(const std::string& path, std::string& out)
+int getFileDirectory(const std::string& path, std::string& out)
 {
     out = path.substr(0, splitName(path).nameStart);
+    return 1;
 }
 
-void joinPath(const std::string& folder, const std::string& name, std::string& out)
+int joinPath(const std::string& folder, const std::string& name, std::string& out)
 {
     if (!folder.empty() && folder.back() == '/')
         out = folder + name;
     else
         out = folder + "/" + name;
+    return 1;
 }
 
 void shortenMiddle(const std::string& text, int budget, const CharWidthFn& charWidth, std::string& out)

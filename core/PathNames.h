@@ -1,17 +1,18 @@
 #pragma once
 // Splitting and joining paths, and fitting a long path into a width for display. Paths are
-// POSIX: only "/" separates folders. Names are split at their last dot, as the file dialogs of
-// Kelvra's first home did, so ".profile" has the extension ".profile" and an empty title.
+// POSIX: only "/" separates folders. A name is split at its last dot, so "offer.final.doc" has
+// the title "offer.final", and ".profile" the extension ".profile" and an empty title.
+// The splitting and joining functions always answer 1.
 
 #include <functional>
 #include <string>
 
-void getFileExtension(const std::string& path, std::string& out);   // ".txt", "" when none
-void getFileTitle(const std::string& path, std::string& out);       // the name without extension
-void getFileNameWithExt(const std::string& path, std::string& out); // title + extension
-void getFileDirectory(const std::string& path, std::string& out);   // up to and with the last "/"
+int getFileExtension(const std::string& path, std::string& out);   // ".txt", "" when none
+int getFileTitle(const std::string& path, std::string& out);       // the name without extension
+int getFileNameWithExt(const std::string& path, std::string& out); // title + extension
+int getFileDirectory(const std::string& path, std::string& out);   // up to and with the last "/"
 // folder + "/" + name; a folder that already ends with "/" is not given a second one.
-void joinPath(const std::string& folder, const std::string& name, std::string& out);
+int joinPath(const std::string& folder, const std::string& name, std::string& out);
 
 // The width in pixels of one character (a Unicode code point) in the font the text is drawn with.
 using CharWidthFn = std::function<int(char32_t)>;
