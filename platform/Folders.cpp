@@ -174,8 +174,12 @@ std::string programDataFolder()
     if (const char* dir = std::getenv("KELVRA_DATA_DIR"); dir != nullptr && dir[0] != '\0')
         return withTrailingSlash(dir);
 
-    std::string exeFolder = executableFolder();
-    if (exeFolder.empty())
+    return programDataFolderFor(executableFolder());
+}
+
+std::string programDataFolderFor(const std::string& exeFolder)
+{
+    if (exeFolder.empty() || exeFolder.back() != '/')
         return {};
     if (isFolder(exeFolder + "Resources"))
         return exeFolder;

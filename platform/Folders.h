@@ -38,6 +38,9 @@ std::string executableFolder();
 // tree); else <prefix>/share/kelvra/ when the executable lives in <prefix>/bin. "" when none of
 // these exists.
 std::string programDataFolder();
+// The same rule for an executable living in `executableFolder` (ending with "/"), without the
+// variable.
+std::string programDataFolderFor(const std::string& executableFolder);
 
 // Makes a folder and its missing parents; new folders get `mode`. True when it is a folder now.
 bool makeFolders(const std::string& path, mode_t mode);

@@ -106,6 +106,33 @@ TEST(ProgramFolders, DataFolderComesFromVariableElseBesideExecutable)
         EXPECT_NE(platform::programDataFolder(), exeFolder);
 }
 
+TEST(ProgramFolders, DataFolderIsBuildTreeOrInstallPrefix)
+{
+    const std::string root = Sandbox::current()->root();
+    ::mkdir((root + "/build").c_str(), 0755);
+    ::mkdir((root + "/build/bin").c_str(), 0755);
+    ::mkdir((root + "/build/bin/Resources").c_str(), 0755);
+    ::mkdir((root + "/usr").c_str(), 0755);
+    ::mkdir((root + "/usr/bin").c_str(), 0755);
+    ::mkdir((root + "/usr/share").c_str(), 0755);
+    ::mkdir((root + "/usr/share/kelvra").c_str(), 0755);
+    ::mkdir((root + "/opt").c_str(), 0755);
+    ::mkdir((root + "/opt/bin").c_str(), 0755);
+    struct Case {
+        std::string exeFolder;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { root + "/build/bin/", root + "/build/bin/" },
+        { root + "/usr/bin/", root + "/usr/share/kelvra/" },
+        { root + "/opt/bin/", "" },
+        { root + "/usr/bin", "" },
+        { "", "" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::programDataFolderFor(c.exeFolder), c.expected) << c.exeFolder;
+}
+
 TEST(PrivateFolders, RuntimeFolderIsMadePrivateInRuntimeDir)
 {
     std::string out, error;

@@ -78,7 +78,7 @@ TEST(Spawn, DetachedChildIsReapedNotLeftAsZombie)
 TEST(Spawn, WaitWithTimeOutGivesUpOnSlowChild)
 {
     std::string error;
-    EXPECT_EQ(platform::spawnAndWaitFor({ "sleep", "1" }, 30, &error), -2);
+    EXPECT_EQ(platform::spawnAndWaitFor({ "sleep", "0.5" }, 30, &error), -2);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(platform::spawnAndWaitFor({ "sh", "-c", "exit 3" }, 5000), 3);
 }
