@@ -43,7 +43,9 @@ bool lessIgnoringCase(const std::string& a, const std::string& b)
 // points at). False when the folder cannot be opened or read.
 bool readFolder(const std::string& folder, std::vector<RawEntry>& out)
 {
-    platform::UniqueFd fd(platform::openFile(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY));
+    if (folder.empty())
+        return false;
+    platform::UniqueFd fd(platform::openFile(folder, O_RDONLY | O_DIRECTORY));
     if (!fd.valid())
         return false;
     int dirFd = fd.get();

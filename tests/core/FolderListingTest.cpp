@@ -91,7 +91,7 @@ TEST(ListFileNames, LimitExaminesOneEntryMoreThanItSays)
 TEST(ListFileNames, FolderThatCannotBeReadGivesFailure)
 {
     writeFile(Sandbox::current()->path("file"), "x");
-    for (const std::string& folder : { Sandbox::current()->path("missing"), Sandbox::current()->path("file") }) {
+    for (const std::string& folder : { Sandbox::current()->path("missing"), Sandbox::current()->path("file"), std::string() }) {
         bool listed = true;
         EXPECT_TRUE(listFileNames(folder, "*", -1, 0, &listed).empty());
         EXPECT_FALSE(listed) << folder;
