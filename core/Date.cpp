@@ -48,8 +48,8 @@ struct GfreeDeleter {
 };
 using GBuffer = std::unique_ptr<char, GfreeDeleter>;
 
-// The calendar the weekday lookup accepts: the range of a Windows file time, wider than the
-// range of a valid Date.
+// The dates the weekday lookup accepts: the years a file time can hold (1601..30827), wider
+// than the range of a valid Date.
 bool isCalendarDate(const Date& d)
 {
     return d.year >= 1601 && d.year <= 30827 && Date::isValidMonth(d.month) && d.day >= 1
