@@ -5,7 +5,9 @@
 
 namespace {
 
-std::string g_defaultCurrency = "$";
+// A plain buffer, so that it holds "$" before any constructor runs. Kept to 19 bytes so that it
+// always fits a MoneyValue's currency text.
+char g_defaultCurrency[24] = "$";
 
 // One code point of UTF-8 text at `i`, which moves past it. A byte that does not start a valid
 // sequence stands for itself (a stray Windows-1252 0xA3 still reads as the pound sign).
@@ -118,7 +120,7 @@ int defaultCurrency(char* out, size_t capacity)
 int setDefaultCurrency(std::string_view text)
 {
     text = text.substr(0, std::min(text.find('\0'), text.size()));
-    g_defaultCurrency.assign(text.substr(0, utf8FitLength(text, sizeof(MoneyValue::currency) - 1)));
+    copyTextToBuffer(g_defaultCurrency, sizeof(MoneyValue::currency), text);
     return 1;
 }
 
@@ -134,7 +136,7 @@ int isKnownCurrency(std::string_view text)
 void currencyFromLetter(std::string& text)
 {
     const int k = symbolOfLetter(firstCodePoint(text));
-    text = k >= 0 ? std::string(CurrencySymbols[k]) : g_defaultCurrency;
+    text = k >= 0 ? std::string(CurrencySymbols[k]) : std::string(g_defaultCurrency);
 }
 
 int parseText(std::string& text, std::string& currency)
