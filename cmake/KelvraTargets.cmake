@@ -1,10 +1,16 @@
-# kelvra_add_library(<name> [LIBS <deps>...])
-# One static library per subsystem folder: every .cpp below the folder, except main.cpp files
-# that belong to executables.
+# kelvra_add_library(<name> [DIR <folder>] [EXCLUDE <sub-folders>...] [LIBS <deps>...])
+# One static library per subsystem folder: every .cpp below the folder (default: the current
+# one), except main.cpp files that belong to executables and the excluded sub-folders.
 function(kelvra_add_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "DIR" "EXCLUDE;LIBS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
