@@ -211,7 +211,7 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
         // comments that lead into the next one.
         size_t at = s->header + 1;
         for (size_t i = s->header + 1; i < s->end; ++i)
-            if (m_lines[i].kind == Kind::Key || m_lines[i].kind == Kind::Other)
+            if (m_lines[i].kind == Kind::Key)
                 at = i + 1;
         if (m_lines[at - 1].eol.empty())
             m_lines[at - 1].eol = m_eol;

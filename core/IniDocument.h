@@ -49,11 +49,11 @@ public:
     bool convertedFromCp1252() const { return m_converted; }
 
 private:
-    enum class Kind { Blank, Comment, Section, Key, Other };
+    enum class Kind { Blank, Comment, Section, Key };
     struct Line {
         std::string text;   // the line as in the file, without its ending
         std::string eol;    // "\n", "\r\n", or "" for a last line without one
-        Kind kind { Kind::Other };
+        Kind kind { Kind::Blank };
         std::string name;   // section or key name as written
         std::string raw;    // value as written (trimmed), Key lines only
         std::string value;  // value with quotes removed

@@ -15,6 +15,9 @@ namespace {
 
 // Configuration files are small; anything far larger is not one of ours and is not read.
 constexpr off_t kMaxIniSize = 64 * 1024 * 1024;
+// The program reads a few dozen ini files (settings, scene packs, templates); past this many the
+// cache starts over rather than grow without end.
+constexpr size_t kMaxCachedFiles = 64;
 
 struct Identity {
     dev_t dev { 0 };
@@ -68,6 +71,8 @@ std::shared_ptr<const IniDocument> parseCounted(const std::string& bytes)
 void remember(const std::string& path, const Identity& identity, std::shared_ptr<const IniDocument> doc)
 {
     std::lock_guard<std::mutex> lock(g_cacheMutex);
+    if (g_cache.size() >= kMaxCachedFiles && g_cache.find(path) == g_cache.end())
+        g_cache.clear();
     g_cache[path] = Entry { identity, std::move(doc) };
 }
 
