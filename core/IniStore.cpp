@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -82,6 +83,25 @@ void forget(const std::string& path)
     g_cache.erase(path);
 }
 
+// A writer killed in the middle of a save leaves its temporary file ("<name>.tmp-XXXXXX")
+// behind. Every writer of the file holds its lock while its temporary file exists, so under the
+// lock any such file is a leftover and goes.
+void removeLeftoverTemporaries(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 std::shared_ptr<const IniDocument> load(const std::string& path)
@@ -143,6 +163,7 @@ int modify(const std::string& path, const std::function<bool(IniDocument&)>& edi
     if (!edit(doc))
         return 1;
 
+    removeLeftoverTemporaries(path);
     std::string text = doc.serialize();
     platform::AtomicFile file(path);
     if (!file.open(0644) || !file.write(text))

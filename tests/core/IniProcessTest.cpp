@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,22 @@ int writeKeys(const std::string& file, const std::string& prefix, int count)
         if (writeIniInt(file, "Shared", prefix + std::to_string(i), i) != 1)
             ++failures;
     return failures;
+}
+
+// Names of the temporary files in the sandbox, the random part of AtomicFile's names dropped.
+std::vector<std::string> temporaryFiles()
+{
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(Sandbox::current()->root())) {
+        std::string name = e.path().filename().string();
+        size_t at = name.find(".tmp-");
+        if (at == std::string::npos)
+            continue;
+        if (name.size() == at + 5 + 6)
+            name.resize(at + 5);
+        names.push_back(name);
+    }
+    return names;
 }
 
 int g_signalFd = -1;
@@ -100,7 +117,11 @@ TEST(IniProcesses, WriterKilledMidSaveLeavesOldFileWhole)
     ASSERT_EQ(readIniString(file, "Global", "value", value), 1);
     EXPECT_EQ(value, "old");
 
-    // The dead writer's lock went with it: the next save goes through.
+    // The dead writer's lock went with it: the next save goes through and clears away the
+    // temporary file it left.
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> { "settings.ini.tmp-" }) << "the killed save left one";
+    writeFile(file + ".tmp-notours", "x");
     ASSERT_EQ(writeIniString(file, "Global", "value", "new"), 1);
     EXPECT_EQ(readFile(file), "[Global]\nkeep=1\nvalue=new\n");
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string> { "settings.ini.tmp-notours" });
 }
