@@ -1,5 +1,6 @@
 #include "core/StringTable.h"
 
+#include "core/Date.h"
 #include "core/IniStore.h"
 #include "core/TextEncoding.h"
 
@@ -28,6 +29,11 @@ const char* missing(int* found)
     return g_emptyResult;
 }
 
+const char* textOf(int id)
+{
+    return StringTable::get(id);
+}
+
 } // namespace
 
 void StringTable::loadFrom(const std::string& file)
@@ -37,6 +43,8 @@ void StringTable::loadFrom(const std::string& file)
     auto doc = ini::load(file);
     if (!doc)
         return;
+    // Month and weekday names come from the table from now on.
+    Date::setTextLookup(textOf);
     for (int32_t id = 0; id < kIdCount; ++id) {
         const std::string* value = doc->find("ID", std::to_string(id));
         if (!value || value->empty())

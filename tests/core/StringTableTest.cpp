@@ -1,3 +1,4 @@
+#include "core/Date.h"
 #include "core/IniStore.h"
 #include "core/StringTable.h"
 #include "tests/support/Sandbox.h"
@@ -159,4 +160,22 @@ TEST(StringTable, ShippedTextsCoverDatesAndFieldTypes)
         StringTable::get(id, &found);
         EXPECT_EQ(found, 1);
     }
+}
+
+TEST(StringTable, DatesTakeTheirNamesFromTheLoadedTable)
+{
+    Date jan6 {};
+    jan6.year = 2009;
+    jan6.month = 1;
+    jan6.day = 6;
+    std::string name;
+    ASSERT_EQ(Date::monthName(jan6, name), 1);
+    EXPECT_EQ(name, "January") << "built-in names before any load";
+
+    writeFile(stringsPath(), "[ID]\n0=Januar\n14=Dienstag\n");
+    StringTable::loadFrom(stringsPath());
+    ASSERT_EQ(Date::monthName(jan6, name), 1);
+    EXPECT_EQ(name, "Januar");
+    ASSERT_EQ(Date::weekdayName(jan6, name, 1), 1);
+    EXPECT_EQ(name, "Dienstag");
 }
