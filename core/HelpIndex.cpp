@@ -1,5 +1,6 @@
 #include "core/StringTable.h"
 
+#include "core/Folders.h"
 #include "core/IniStore.h"
 #include "core/TextEncoding.h"
 
@@ -34,6 +35,14 @@ std::string cut(const std::string& text, size_t limit)
 }
 
 } // namespace
+
+void HelpIndex::load()
+{
+    std::string folder;
+    if (!getHelpFolder(folder))
+        return;
+    loadFrom(folder);
+}
 
 void HelpIndex::loadFrom(const std::string& helpFolder)
 {

@@ -1,5 +1,6 @@
 #include "core/Registry.h"
 
+#include "core/Folders.h"
 #include "core/IniFile.h"
 #include "core/Memory.h"
 
@@ -18,6 +19,15 @@ std::string sectionFor(const std::string& rootKey, const std::string& subKey)
     if (first != std::string::npos)
         section += "\\" + subKey.substr(first, last - first + 1);
     return section;
+}
+
+bool defaultRegistryFile(std::string& out)
+{
+    std::string folder;
+    if (!getSettingsFolder(folder))
+        return false;
+    out = registryFilePath(folder);
+    return true;
 }
 
 } // namespace
@@ -68,4 +78,37 @@ int readInstallPathIn(const std::string& registryFile, std::string& out)
     out = value;
     gfree(value);
     return 1;
+}
+
+int writeRegistryString(const std::string& rootKey, const std::string& subKey, const std::string& text, const char* valueName)
+{
+    std::string file;
+    if (!defaultRegistryFile(file))
+        return 0;
+    return writeRegistryStringIn(file, rootKey, subKey, text, valueName);
+}
+
+char* readRegistryString(const std::string& rootKey, const std::string& subKey, const char* valueName)
+{
+    std::string file;
+    if (!defaultRegistryFile(file))
+        return nullptr;
+    return readRegistryStringIn(file, rootKey, subKey, valueName);
+}
+
+int storeInstallPath()
+{
+    std::string file;
+    std::string programFolder;
+    if (!defaultRegistryFile(file) || !getModuleFolder(programFolder))
+        return 0;
+    return storeInstallPathIn(file, programFolder);
+}
+
+int readInstallPath(std::string& out)
+{
+    std::string file;
+    if (!defaultRegistryFile(file))
+        return 0;
+    return readInstallPathIn(file, out);
 }

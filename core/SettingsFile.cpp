@@ -1,8 +1,6 @@
-// The ini services bound to the user's settings folder: the settings file "Kelvra.ini" and the
-// registry file beside it.
+// The ini services on the user settings file "Kelvra.ini" in the settings folder.
 #include "core/Folders.h"
 #include "core/IniFile.h"
-#include "core/Registry.h"
 
 namespace {
 
@@ -13,15 +11,6 @@ std::string settingsIni()
     if (!getSettingsIniPath(path))
         path.clear();
     return path;
-}
-
-bool registryFile(std::string& out)
-{
-    std::string folder;
-    if (!getSettingsFolder(folder))
-        return false;
-    out = registryFilePath(folder);
-    return true;
 }
 
 } // namespace
@@ -64,37 +53,4 @@ int writeSettingInt(const std::string& section, const std::string& key, int32_t 
     if (file.empty())
         return 0;
     return writeIniInt(file, section, key, value);
-}
-
-int writeRegistryString(const std::string& rootKey, const std::string& subKey, const std::string& text, const char* valueName)
-{
-    std::string file;
-    if (!registryFile(file))
-        return 0;
-    return writeRegistryStringIn(file, rootKey, subKey, text, valueName);
-}
-
-char* readRegistryString(const std::string& rootKey, const std::string& subKey, const char* valueName)
-{
-    std::string file;
-    if (!registryFile(file))
-        return nullptr;
-    return readRegistryStringIn(file, rootKey, subKey, valueName);
-}
-
-int storeInstallPath()
-{
-    std::string file;
-    std::string programFolder;
-    if (!registryFile(file) || !getModuleFolder(programFolder))
-        return 0;
-    return storeInstallPathIn(file, programFolder);
-}
-
-int readInstallPath(std::string& out)
-{
-    std::string file;
-    if (!registryFile(file))
-        return 0;
-    return readInstallPathIn(file, out);
 }

@@ -1,6 +1,7 @@
 #include "core/StringTable.h"
 
 #include "core/Date.h"
+#include "core/Folders.h"
 #include "core/IniStore.h"
 #include "core/TextEncoding.h"
 
@@ -35,6 +36,14 @@ const char* textOf(int id)
 }
 
 } // namespace
+
+void StringTable::load()
+{
+    std::string folder;
+    if (!getResourcesFolder(folder))
+        return;
+    loadFrom(folder + "/strings.txt");
+}
 
 void StringTable::loadFrom(const std::string& file)
 {

@@ -179,3 +179,16 @@ TEST(StringTable, DatesTakeTheirNamesFromTheLoadedTable)
     ASSERT_EQ(Date::weekdayName(jan6, name, 1), 1);
     EXPECT_EQ(name, "Dienstag");
 }
+
+TEST(StringTable, LoadReadsTheProgramFolder)
+{
+    StringTable::load();
+    int found = 0;
+    EXPECT_STREQ(StringTable::get(4045, &found), "Paused");
+    EXPECT_EQ(found, 1);
+
+    // There is no help index among the program data yet.
+    HelpIndex::load();
+    EXPECT_STREQ(HelpIndex::filePath(0, &found), "");
+    EXPECT_EQ(found, 0);
+}
