@@ -2,7 +2,7 @@
 
 #include "core/Folders.h"
 #include "core/IniStore.h"
-#include "core/TextEncoding.h"
+#include "core/TextCopy.h"
 
 #include <vector>
 
@@ -31,7 +31,7 @@ const HelpEntry* findEntry(int32_t id)
 
 std::string cut(const std::string& text, size_t limit)
 {
-    return text.substr(0, encoding::utf8CutLength(text, limit));
+    return text.substr(0, utf8FitLength(text, limit));
 }
 
 } // namespace

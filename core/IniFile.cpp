@@ -2,7 +2,7 @@
 
 #include "core/CNumber.h"
 #include "core/IniStore.h"
-#include "core/TextEncoding.h"
+#include "core/TextCopy.h"
 
 #include <cstring>
 #include <string_view>
@@ -38,7 +38,7 @@ bool lookup(const std::string& file, const std::string& section, const std::stri
     const std::string* v = doc->find(section, key);
     if (!v || v->empty())
         return false;
-    value.assign(*v, 0, encoding::utf8CutLength(*v, bufferSize - 1));
+    value.assign(*v, 0, utf8FitLength(*v, bufferSize - 1));
     return !value.empty();
 }
 

@@ -3,7 +3,7 @@
 #include "core/Date.h"
 #include "core/Folders.h"
 #include "core/IniStore.h"
-#include "core/TextEncoding.h"
+#include "core/TextCopy.h"
 
 #include <cstring>
 #include <map>
@@ -58,7 +58,7 @@ void StringTable::loadFrom(const std::string& file)
         const std::string* value = doc->find("ID", std::to_string(id));
         if (!value || value->empty())
             continue;
-        std::string text = value->substr(0, encoding::utf8CutLength(*value, kMaxTextBytes));
+        std::string text = value->substr(0, utf8FitLength(*value, kMaxTextBytes));
         if (text.empty())
             continue;
         std::string& slot = g_texts[id];
@@ -82,7 +82,7 @@ const char* StringTable::getLinear(int32_t id, int* found)
 {
     for (const TextItem& item : g_items) {
         if (item.id == id) {
-            size_t n = encoding::utf8CutLength(item.text, sizeof g_linearResult - 1);
+            size_t n = utf8FitLength(item.text, sizeof g_linearResult - 1);
             std::memcpy(g_linearResult, item.text.data(), n);
             g_linearResult[n] = '\0';
             if (found)

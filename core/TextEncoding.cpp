@@ -69,17 +69,6 @@ std::string cp1252ToUtf8(std::string_view text)
     return out;
 }
 
-size_t utf8CutLength(std::string_view text, size_t limit)
-{
-    if (text.size() <= limit)
-        return text.size();
-    size_t cut = limit;
-    // Step back over continuation bytes to the start of the character that would be split.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return cut;
-}
-
 size_t utf8BomLength(std::string_view text)
 {
     return text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;

@@ -16,9 +16,6 @@ bool isValidUtf8(std::string_view text);
 // of the same number, as Windows itself converts them.
 std::string cp1252ToUtf8(std::string_view text);
 
-// The longest length <= limit at which text can be cut without splitting a UTF-8 character.
-size_t utf8CutLength(std::string_view text, size_t limit);
-
 // Length of the UTF-8 byte-order mark at the start of text (3), or 0.
 size_t utf8BomLength(std::string_view text);
 
