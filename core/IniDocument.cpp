@@ -25,7 +25,9 @@ std::string_view ltrim(std::string_view t)
 
 } // namespace
 
-std::string foldAscii(std::string_view text)
+namespace ini {
+
+std::string foldName(std::string_view text)
 {
     std::string out(text);
     for (char& c : out) {
@@ -40,6 +42,11 @@ std::string_view trimBlanks(std::string_view text)
 {
     return rtrim(ltrim(text));
 }
+
+} // namespace ini
+
+using ini::foldName;
+using ini::trimBlanks;
 
 IniDocument::Line IniDocument::parseLine(std::string text, std::string eol)
 {
@@ -128,9 +135,9 @@ void IniDocument::reindex()
             Section s;
             s.header = i;
             m_sections.push_back(std::move(s));
-            m_sectionIndex.try_emplace(foldAscii(line.name), m_sections.size() - 1);
+            m_sectionIndex.try_emplace(foldName(line.name), m_sections.size() - 1);
         } else if (line.kind == Kind::Key && !m_sections.empty()) {
-            m_sections.back().keys.try_emplace(foldAscii(line.name), i);
+            m_sections.back().keys.try_emplace(foldName(line.name), i);
         }
     }
     if (!m_sections.empty())
@@ -139,7 +146,7 @@ void IniDocument::reindex()
 
 const IniDocument::Section* IniDocument::findSection(std::string_view name) const
 {
-    auto it = m_sectionIndex.find(foldAscii(trimBlanks(name)));
+    auto it = m_sectionIndex.find(foldName(trimBlanks(name)));
     return it == m_sectionIndex.end() ? nullptr : &m_sections[it->second];
 }
 
@@ -148,7 +155,7 @@ const std::string* IniDocument::find(std::string_view section, std::string_view 
     const Section* s = findSection(section);
     if (!s)
         return nullptr;
-    auto it = s->keys.find(foldAscii(trimBlanks(key)));
+    auto it = s->keys.find(foldName(trimBlanks(key)));
     if (it == s->keys.end())
         return nullptr;
     const Line& line = m_lines[it->second];
@@ -174,7 +181,7 @@ std::vector<std::string> IniDocument::sectionNames() const
     std::vector<std::string> names;
     for (size_t i = 0; i < m_sections.size(); ++i) {
         const std::string& name = m_lines[m_sections[i].header].name;
-        if (m_sectionIndex.at(foldAscii(name)) == i)
+        if (m_sectionIndex.at(foldName(name)) == i)
             names.push_back(name);
     }
     return names;
@@ -196,7 +203,7 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
 
     const Section* s = findSection(section);
     if (s) {
-        auto it = s->keys.find(foldAscii(key));
+        auto it = s->keys.find(foldName(key));
         if (it != s->keys.end()) {
             Line& line = m_lines[it->second];
             if (line.hasValue && line.raw == value)
@@ -239,10 +246,10 @@ bool IniDocument::removeKey(std::string_view section, std::string_view key)
     const Section* s = findSection(section);
     if (!s)
         return false;
-    std::string folded = foldAscii(trimBlanks(key));
+    std::string folded = foldName(trimBlanks(key));
     bool removed = false;
     for (size_t i = s->end; i-- > s->header + 1;) {
-        if (m_lines[i].kind == Kind::Key && foldAscii(m_lines[i].name) == folded) {
+        if (m_lines[i].kind == Kind::Key && foldName(m_lines[i].name) == folded) {
             m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
             removed = true;
         }
@@ -255,11 +262,11 @@ bool IniDocument::removeKey(std::string_view section, std::string_view key)
 bool IniDocument::removeSection(std::string_view section)
 {
     // Every section of that name, for the same reason.
-    std::string folded = foldAscii(trimBlanks(section));
+    std::string folded = foldName(trimBlanks(section));
     bool removed = false;
     for (size_t k = m_sections.size(); k-- > 0;) {
         const Section& s = m_sections[k];
-        if (foldAscii(m_lines[s.header].name) != folded)
+        if (foldName(m_lines[s.header].name) != folded)
             continue;
         m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(s.header), m_lines.begin() + static_cast<std::ptrdiff_t>(s.end));
         removed = true;

@@ -78,6 +78,8 @@ private:
     std::unordered_map<std::string, size_t> m_sectionIndex;   // folded name -> first section
 };
 
+namespace ini {
 // ASCII case folding of names and the blanks the profile functions trim.
-std::string foldAscii(std::string_view text);
+std::string foldName(std::string_view text);
 std::string_view trimBlanks(std::string_view text);
+} // namespace ini

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+using ini::trimBlanks;
+
 namespace {
 
 // The integer readers read into 255 characters, the double reader into 1024.
