@@ -99,25 +99,24 @@ IniDocument IniDocument::parse(std::string_view bytes)
     while (pos < bytes.size()) {
         size_t nl = bytes.find('\n', pos);
         std::string_view body;
-        std::string eol;
+        std::string_view eol;
         if (nl == std::string_view::npos) {
             body = bytes.substr(pos);
             pos = bytes.size();
         } else {
             body = bytes.substr(pos, nl - pos);
             pos = nl + 1;
-            eol = "\n";
-            if (!body.empty() && body.back() == '\r') {
+            bool crlf = !body.empty() && body.back() == '\r';
+            if (crlf)
                 body.remove_suffix(1);
-                eol = "\r\n";
-            }
+            eol = crlf ? std::string_view("\r\n") : std::string_view("\n");
             // New lines take the ending of the file's first line.
             if (!eolChosen) {
-                doc.m_eol = eol;
+                doc.m_eol = std::string(eol);
                 eolChosen = true;
             }
         }
-        doc.m_lines.push_back(parseLine(std::string(body), std::move(eol)));
+        doc.m_lines.push_back(parseLine(std::string(body), std::string(eol)));
     }
     doc.reindex();
     return doc;
@@ -234,7 +233,10 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
         if (m_lines.back().kind != Kind::Blank)
             m_lines.push_back(parseLine("", m_eol));
     }
-    m_lines.push_back(parseLine("[" + std::string(section) + "]", m_eol));
+    std::string header(1, '[');
+    header.append(section);
+    header.push_back(']');
+    m_lines.push_back(parseLine(std::move(header), m_eol));
     m_lines.push_back(makeKeyLine(key, value));
     reindex();
     return true;
