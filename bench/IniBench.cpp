@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -18,14 +19,26 @@
 
 namespace {
 
+// A private folder for the run's files, removed at exit.
+struct BenchFolder {
+    std::string path;
+    BenchFolder()
+    {
+        char pattern[] = "/tmp/kelvra-ini-bench-XXXXXX";
+        if (const char* made = ::mkdtemp(pattern))
+            path = made;
+    }
+    ~BenchFolder()
+    {
+        if (!path.empty())
+            std::filesystem::remove_all(path);
+    }
+};
+
 std::string benchFolder()
 {
-    static std::string folder = [] {
-        char pattern[] = "/tmp/kelvra-ini-bench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    return folder;
+    static BenchFolder folder;
+    return folder.path;
 }
 
 std::string stringsFile()
