@@ -88,7 +88,12 @@ IniDocument IniDocument::parse(std::string_view bytes)
     bytes.remove_prefix(bom);
 
     std::string converted;
-    if (!encoding::isValidUtf8(bytes)) {
+    if (bom == 0 && bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) {
+        // A UTF-16 file is held, and written back, as UTF-8.
+        converted = encoding::utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
+        bytes = converted;
+        doc.m_converted = true;
+    } else if (!encoding::isValidUtf8(bytes)) {
         converted = encoding::cp1252ToUtf8(bytes);
         bytes = converted;
         doc.m_converted = true;

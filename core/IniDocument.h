@@ -13,8 +13,9 @@
 //   - a line without "=" names a key with no value; lines before the first section belong to
 //     none. Section and key names match without regard to ASCII case; the first section of a
 //     name and the first key of a name in it are the ones that count.
-// A file that is not valid UTF-8 is Windows-1252 and held converted; a leading byte-order mark
-// is kept aside and written back.
+// A file that is not valid UTF-8 is Windows-1252 and held converted; a UTF-16 file (it starts
+// with its byte-order mark) is held converted too, and both are written back as UTF-8. A UTF-8
+// byte-order mark is kept aside and written back.
 
 #include <cstddef>
 #include <string>
@@ -45,8 +46,8 @@ public:
     bool removeSection(std::string_view section);
 
     std::string serialize() const;
-    // True when the file was read as Windows-1252 (it is written back as UTF-8).
-    bool convertedFromCp1252() const { return m_converted; }
+    // True when the file was read as Windows-1252 or UTF-16 (it is written back as UTF-8).
+    bool converted() const { return m_converted; }
 
 private:
     enum class Kind { Blank, Comment, Section, Key };

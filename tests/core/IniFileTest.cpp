@@ -391,3 +391,25 @@ TEST(IniRead, NumbersIgnoreTheProcessLocale)
     EXPECT_EQ(d, 0.5);
     EXPECT_EQ(readFile(fixturePath()), "[S]\nd=0.5\ne=1.500000\n");
 }
+
+TEST(IniRead, Utf16FilesWithByteOrderMarkRead)
+{
+    // "[S]\r\nkey=Łódź 𝄞\r\n" in UTF-16 LE and BE.
+    std::u16string text = u"[S]\r\nkey=\u0141\u00F3d\u017A \U0001D11E\r\n";
+    for (bool bigEndian : { false, true }) {
+        SCOPED_TRACE(bigEndian);
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t u : text) {
+            char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+            bytes += bigEndian ? hi : lo;
+            bytes += bigEndian ? lo : hi;
+        }
+        writeFile(fixturePath(), bytes);
+        std::string out;
+        ASSERT_EQ(readIniString(fixturePath(), "S", "key", out), 1);
+        EXPECT_EQ(out, "\xC5\x81\xC3\xB3" "d\xC5\xBA \xF0\x9D\x84\x9E");
+
+        ASSERT_EQ(writeIniInt(fixturePath(), "S", "n", 1), 1);
+        EXPECT_EQ(readFile(fixturePath()), "[S]\r\nkey=\xC5\x81\xC3\xB3" "d\xC5\xBA \xF0\x9D\x84\x9E\r\nn=1\r\n");
+    }
+}
