@@ -138,6 +138,47 @@ int writeIniVec3(const std::string& file, const std::string& section, const std:
     return writeIniString(file, section, key, formatDoubleC(a) + ", " + formatDoubleC(b) + ", " + formatDoubleC(c));
 }
 
+void IniWriteBatch::setString(const std::string& section, const std::string& key, const std::string& text)
+{
+    if (!validSection(section) || !validKey(key) || hasBreak(text))
+        m_refused = true;
+    else
+        m_writes.push_back(Write { section, key, text });
+}
+
+void IniWriteBatch::setInt(const std::string& section, const std::string& key, int32_t value)
+{
+    setString(section, key, formatIntC(value));
+}
+
+void IniWriteBatch::setDouble(const std::string& section, const std::string& key, double value)
+{
+    setString(section, key, formatDoubleC(value));
+}
+
+void IniWriteBatch::setVec3(const std::string& section, const std::string& key, double a, double b, double c)
+{
+    setString(section, key, formatDoubleC(a) + ", " + formatDoubleC(b) + ", " + formatDoubleC(c));
+}
+
+int IniWriteBatch::commit()
+{
+    std::vector<Write> writes = std::move(m_writes);
+    m_writes.clear();
+    bool refused = m_refused;
+    m_refused = false;
+    if (refused)
+        return 0;
+    if (writes.empty())
+        return 1;
+    return ini::modify(m_file, [&](IniDocument& doc) {
+        bool changed = false;
+        for (const Write& w : writes)
+            changed = doc.set(w.section, w.key, w.value) || changed;
+        return changed;
+    });
+}
+
 int readIniSection(const std::string& file, const std::string& section, std::vector<std::pair<std::string, std::string>>& out)
 {
     auto doc = ini::load(file);

@@ -39,6 +39,32 @@ int readIniSectionNames(const std::string& file, std::vector<std::string>& out);
 int deleteIniKey(const std::string& file, const std::string& section, const std::string& key);
 int deleteIniSection(const std::string& file, const std::string& section);
 
+// Several writes to one file saved in one locked rewrite: a save costs two flushes to disk, so
+// code that writes many keys at once (the configuration at start-up and exit) batches them.
+// A refused write (see above) makes commit() answer 0 and write nothing.
+class IniWriteBatch {
+public:
+    explicit IniWriteBatch(std::string file) : m_file(std::move(file)) { }
+
+    void setString(const std::string& section, const std::string& key, const std::string& text);
+    void setInt(const std::string& section, const std::string& key, int32_t value);
+    void setDouble(const std::string& section, const std::string& key, double value);
+    void setVec3(const std::string& section, const std::string& key, double a, double b, double c);
+
+    // Applies the writes in order; 1 when the file now holds them all. The batch is emptied.
+    int commit();
+
+private:
+    struct Write {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    std::string m_file;
+    std::vector<Write> m_writes;
+    bool m_refused { false };
+};
+
 // The same on the user settings file.
 int readSettingString(const std::string& section, const std::string& key, char* out, size_t size);
 int readSettingString(const std::string& section, const std::string& key, std::string& out);

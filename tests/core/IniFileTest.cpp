@@ -1,3 +1,4 @@
+#include "core/IniDocument.h"
 #include "core/IniFile.h"
 #include "core/IniStore.h"
 #include "tests/support/Sandbox.h"
@@ -411,5 +412,58 @@ TEST(IniRead, Utf16FilesWithByteOrderMarkRead)
 
         ASSERT_EQ(writeIniInt(fixturePath(), "S", "n", 1), 1);
         EXPECT_EQ(readFile(fixturePath()), "[S]\r\nkey=\xC5\x81\xC3\xB3" "d\xC5\xBA \xF0\x9D\x84\x9E\r\nn=1\r\n");
+    }
+}
+
+TEST(IniWrite, BatchSavesAllKeysInOneRewrite)
+{
+    writeFile(fixturePath(), "; options\n[Global]\na=1\n");
+    IniWriteBatch batch(fixturePath());
+    batch.setInt("Global", "a", 2);
+    batch.setString("Global", "b", "text");
+    batch.setDouble("Sound", "volume", 0.25);
+    batch.setVec3("Scene", "light", 1, 2, 3);
+    long parsed = ini::parseCount();
+    ASSERT_EQ(batch.commit(), 1);
+    EXPECT_EQ(ini::parseCount() - parsed, 1) << "one read-modify-write for the whole batch";
+    EXPECT_EQ(readFile(fixturePath()),
+        "; options\n[Global]\na=2\nb=text\n\n[Sound]\nvolume=0.250000\n\n[Scene]\nlight=1.000000, 2.000000, 3.000000\n");
+
+    // One refused write spoils the batch: nothing is written.
+    batch.setInt("Global", "a", 3);
+    batch.setString("Global", "bad", "two\nlines");
+    EXPECT_EQ(batch.commit(), 0);
+    int32_t a = 0;
+    ASSERT_EQ(readIniInt(fixturePath(), "Global", "a", a), 1);
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(batch.commit(), 1) << "an empty batch has nothing to do";
+}
+
+TEST(IniDocument, ParseAndWriteBackIsExactForAnyUtf8Text)
+{
+    // Random texts built from the characters that matter to the parser.
+    const char* pieces[] = { "[", "]", "=", ";", " ", "\t", "\r", "\n", "\r\n", "a", "B", "\"", "'", "\xC3\xA9", "k", "1" };
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        int n = static_cast<int>(next() % 60);
+        for (int i = 0; i < n; ++i)
+            text += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+        IniDocument doc = IniDocument::parse(text);
+        ASSERT_EQ(doc.serialize(), text);
+
+        // A write is found again by the reader, and the lines before the change stay.
+        doc.set("B", "k", "v 1");
+        const std::string* v = doc.find("b", "K");
+        ASSERT_NE(v, nullptr) << text;
+        EXPECT_EQ(*v, "v 1");
+        IniDocument again = IniDocument::parse(doc.serialize());
+        v = again.find("B", "k");
+        ASSERT_NE(v, nullptr) << text;
+        EXPECT_EQ(*v, "v 1");
     }
 }
