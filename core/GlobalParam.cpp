@@ -9,6 +9,7 @@
 #include "core/GlobalParamReadersDetail.h"
 #include "core/IniFile.h"
 #include "core/SceneList.h"
+#include "core/StringTable.h"
 
 #include <cstdio>
 #include <string>
@@ -93,7 +94,7 @@ int GlobalParam::readAll(const char* sceneFile)
     readGeneralOptions();
     globalparam_detail::readSettingNumber("Sound", "effects_enabled", g.effects_enabled);
 
-    // The UI text table is loaded here once its service exists (StringTable::load).
+    StringTable::load();
 
     std::string scene;
     if (sceneFile != nullptr && *sceneFile != 0)
@@ -242,8 +243,9 @@ void GlobalParam::speedPreset(int32_t type)
 
 void GlobalParam::freeAll()
 {
-    // The UI text table and the help index are released by their own service at this point.
     SceneList::unload();
+    StringTable::free();
+    HelpIndex::free();
 }
 
 double GlobalParam::frameFactor()
