@@ -61,6 +61,14 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The option switches go to the settings file in one rewrite per group.
+std::string settingsFile()
+{
+    std::string path;
+    getSettingsIniPath(path);
+    return path;
+}
+
 void readIntOption(const char* key, int32_t& member)
 {
     globalparam_detail::readSettingNumber(kGlobal, key, member);
@@ -180,7 +188,7 @@ void GlobalParam::readShareKeys()
 }
 
 #define GP_OPTION(group, member) readIntOption("GlobalParam." #group "." #member, g.group.member)
-#define GP_WRITE_OPTION(group, member) writeSettingInt(kGlobal, "GlobalParam." #group "." #member, g.group.member)
+#define GP_WRITE_OPTION(group, member) batch.setInt(kGlobal, "GlobalParam." #group "." #member, g.group.member)
 
 void GlobalParam::readGraphicOptions()
 {
@@ -208,6 +216,7 @@ void GlobalParam::readGeneralOptions()
 void GlobalParam::writeGraphicOptions()
 {
     GlobalParam& g = globalParam;
+    IniWriteBatch batch(settingsFile());
     GP_WRITE_OPTION(graphicOptions, object_reflection_and_shadow);
     GP_WRITE_OPTION(graphicOptions, object_skroll_trace);
     GP_WRITE_OPTION(graphicOptions, table_shadow);
@@ -217,15 +226,18 @@ void GlobalParam::writeGraphicOptions()
     GP_WRITE_OPTION(graphicOptions, antialiasing);
     GP_WRITE_OPTION(graphicOptions, pixelformat);
     GP_WRITE_OPTION(graphicOptions, bits_per_pixel);
+    batch.commit();
 }
 
 void GlobalParam::writeGeneralOptions()
 {
     GlobalParam& g = globalParam;
+    IniWriteBatch batch(settingsFile());
     GP_WRITE_OPTION(generalOptions, object_scrolling);
     GP_WRITE_OPTION(generalOptions, quick_search_window);
     GP_WRITE_OPTION(generalOptions, intro);
     GP_WRITE_OPTION(generalOptions, _2d_interface_type);
+    batch.commit();
 }
 
 void GlobalParam::speedPreset(int32_t type)
