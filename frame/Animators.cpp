@@ -1,6 +1,6 @@
 #include "frame/Animators.h"
 
-#include "frame/FrameFactor.h"
+#include "core/GlobalParam.h"
 
 FadeOutAnimator::FadeOutAnimator(double* target, double rate)
     : m_target(target)
@@ -11,7 +11,7 @@ FadeOutAnimator::FadeOutAnimator(double* target, double rate)
 
 void FadeOutAnimator::update()
 {
-    m_current -= m_rate / frameFactor();
+    m_current -= m_rate / GlobalParam::frameFactor();
     if (!m_target) {
         finish();
         return;
@@ -32,7 +32,7 @@ FadeInAnimator::FadeInAnimator(double* target, double rate)
 
 void FadeInAnimator::update()
 {
-    m_current += m_rate / frameFactor();
+    m_current += m_rate / GlobalParam::frameFactor();
     if (!m_target) {
         finish();
         return;

@@ -1,5 +1,8 @@
 #include "frame/AppFrame.h"
 
+#include "core/DebugLog.h"
+#include "core/GlobalParam.h"
+#include "core/IniFile.h"
 #include "core/Memory.h"
 #include "frame/Effect.h"
 #include "frame/KeyQueue.h"
@@ -69,7 +72,9 @@ int AppFrame::AppGLPixelFormat(int samples, int quiet)
     }
     // Only now can the renderer be asked: a software rasteriser gets the application's notice.
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (platform::gui::isSoftwareRenderer(renderer) && !confirmSoftwareRenderer())
+    if (!platform::gui::isSoftwareRenderer(renderer))
+        consoleLog("Accelerated: hardware - ICD");
+    else if (!confirmSoftwareRenderer())
         return 0;
     m_window = std::move(window);
     return 1;
@@ -133,21 +138,27 @@ void AppFrame::savePlacement()
     m_window->size(w, h);
     if (m_window->isMaximized()) {
         m_settings.placement[4] = 1;
-        if (m_settings.placementSaved)
+        writeSettingInt("Global", "wp_maximized", 1);
+        int32_t stored = 0;
+        if (readSettingInt("Global", "wp_x", stored))
             return; // the normal rectangle saved earlier stays
         int dx, dy, dw, dh;
         m_window->desktopBounds(dx, dy, dw, dh);
         defaultPlacement(dw, dh, m_settings.placement);
         m_settings.placement[4] = 1;
-        m_settings.placementSaved = true;
-        return;
+    } else {
+        m_settings.placement[0] = x;
+        m_settings.placement[1] = y;
+        m_settings.placement[2] = w;
+        m_settings.placement[3] = h;
+        m_settings.placement[4] = 0;
+        writeSettingInt("Global", "wp_maximized", 0);
     }
-    m_settings.placement[0] = x;
-    m_settings.placement[1] = y;
-    m_settings.placement[2] = w;
-    m_settings.placement[3] = h;
-    m_settings.placement[4] = 0;
     m_settings.placementSaved = true;
+    writeSettingInt("Global", "wp_x", m_settings.placement[0]);
+    writeSettingInt("Global", "wp_y", m_settings.placement[1]);
+    writeSettingInt("Global", "wp_w", m_settings.placement[2]);
+    writeSettingInt("Global", "wp_h", m_settings.placement[3]);
 }
 
 int AppFrame::loadPlacement(int& x, int& y, int& width, int& height, int& maximized)
@@ -171,12 +182,38 @@ int AppFrame::loadPlacement(int& x, int& y, int& width, int& height, int& maximi
     return 1;
 }
 
+void AppFrame::readSettings()
+{
+    GlobalParam::readAll(nullptr);
+    // A missing key means full screen.
+    int32_t fullscreen = 1;
+    readSettingInt("Global", "GlobalParam.fullscreen", fullscreen);
+    m_settings.fullscreen = fullscreen;
+    globalParam.fullscreen = fullscreen;
+    const auto& g = globalParam.graphicOptions;
+    m_settings.antialiasing = g.antialiasing;
+    m_settings.pixelformat = g.pixelformat;
+    m_settings.bitsPerPixel = g.bits_per_pixel;
+    for (int i = 0; i < 4; ++i)
+        m_settings.ambient[i] = globalParam.ambientColor[i];
+    for (int i = 0; i < 3; ++i)
+        m_settings.backColor[i] = globalParam.back_scene_color[i];
+    int32_t p[5] {};
+    static const char* const keys[5] { "wp_x", "wp_y", "wp_w", "wp_h", "wp_maximized" };
+    bool all = true;
+    for (int i = 0; i < 5; ++i)
+        all = readSettingInt("Global", keys[i], p[i]) && all;
+    m_settings.placementSaved = all;
+    if (all)
+        for (int i = 0; i < 5; ++i)
+            m_settings.placement[i] = p[i];
+}
+
 int AppFrame::sysCreate()
 {
-    // Not in this build yet, and so skipped here: reading the settings (GlobalParam::readAll and
-    // the "fullscreen" key: m_settings holds their defaults until then), SoundRegistry::init,
-    // the debug-log line about the renderer, writing the graphics options back, GLDraw::init and
+    // Not in this build yet, and so skipped here: SoundRegistry::init, GLDraw::init and
     // Font2D::createAll.
+    readSettings();
     if (!beforeCreate())
         return 0;
     m_fullscreen = m_settings.fullscreen ? 1 : 0;
@@ -218,6 +255,10 @@ int AppFrame::sysCreate()
         m_settings.bitsPerPixel = 0;
     }
     m_settings.bitsPerPixel = desktopDepth;
+    globalParam.graphicOptions.antialiasing = m_settings.antialiasing;
+    globalParam.graphicOptions.pixelformat = m_settings.pixelformat;
+    globalParam.graphicOptions.bits_per_pixel = m_settings.bitsPerPixel;
+    GlobalParam::writeGraphicOptions();
 
     glString(GL_VENDOR, m_glInfo[0]);
     glString(GL_RENDERER, m_glInfo[1]);
@@ -243,8 +284,9 @@ int AppFrame::sysDestroy()
     }
     if (!onExit())
         return 0;
-    // Not in this build yet, and so skipped here: GlobalParam::freeAll, GLDraw::shutdown,
-    // Font2D::deleteAll, SoundRegistry::freeAll and writing the placement to the settings file.
+    // Not in this build yet, and so skipped here: GLDraw::shutdown, Font2D::deleteAll and
+    // SoundRegistry::freeAll.
+    GlobalParam::freeAll();
     EffectRegistry::clear();
     wm.shutdown();
     wm.clearPosted();

@@ -37,7 +37,8 @@ struct KeyBinding {
     int32_t parameter { 0 };
 };
 
-// Window and graphics settings the frame reads at creation and writes at close.
+// Window and graphics settings the frame reads at creation (from the configuration) and writes
+// at close; the application's beforeCreate may still change them.
 struct FrameSettings {
     int fullscreen { 1 };          // a missing setting means full screen
     int introWillPlay { 0 };       // a bare dialog frame while the intro plays
@@ -204,7 +205,8 @@ public:
     void onCaptionDragMotion(int screenX, int screenY);
 
 private:
-    int frameStepDue(double now, double& elapsed);
+    // Fills the settings from the configuration (user settings file and scene pack).
+    void readSettings();
     void drawWaitText();
     void createFade(int key, int direction);
     int captionButtonAt(int x, int y, int width) const;

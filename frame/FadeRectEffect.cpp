@@ -1,16 +1,9 @@
 #include "frame/FadeRectEffect.h"
 
 #include "frame/AppFrame.h"
-#include "frame/FrameFactor.h"
+#include "core/GlobalParam.h"
 
 #include <GL/gl.h>
-
-namespace {
-double g_fadeSpeed = 3.8;
-}
-
-void FadeRectEffect::setFadeSpeed(double speed) { g_fadeSpeed = speed; }
-double FadeRectEffect::fadeSpeed() { return g_fadeSpeed; }
 
 FadeRectEffect::FadeRectEffect(int direction, double red, double green, double blue)
     : m_color { red, green, blue }
@@ -31,7 +24,7 @@ void FadeRectEffect::update()
         m_alpha = 0.0;
         m_done = 1;
     }
-    double step = g_fadeSpeed / frameFactor();
+    double step = globalParam.fade_speed / GlobalParam::frameFactor();
     m_alpha += m_direction == 1 ? -step : step;
 }
 

@@ -16,10 +16,6 @@ public:
     bool isDone() const { return m_done != 0; }
     double alpha() const { return m_alpha; }
 
-    // The fade speed in alpha per second (the "fade_speed" setting, 3.8 by default).
-    static void setFadeSpeed(double speed);
-    static double fadeSpeed();
-
 private:
     double m_color[3];
     double m_depth { -1.0 };

@@ -3,7 +3,7 @@
 
 #include "frame/Effect.h"
 #include "frame/FadeRectEffect.h"
-#include "frame/FrameFactor.h"
+#include "core/GlobalParam.h"
 #include "frame/Scene.h"
 #include "frame/SceneState.h"
 #include "frame/WindowManagerPort.h"
@@ -39,9 +39,9 @@ uint64_t AppFrame::tick()
     if (elapsed > kLongestFrameMs)
         elapsed = kLongestFrameMs;
 
-    double f = frameFactor();
+    double f = GlobalParam::frameFactor();
     if (renderMode == GL_RENDER) {
-        setFrameFactor(f * 10.0 / elapsed);
+        GlobalParam::setFrameFactor(f * 10.0 / elapsed);
         if (Scene* scene = SceneManager::activeScene())
             scene->animate();
         EffectRegistry::updateAll();
@@ -49,7 +49,7 @@ uint64_t AppFrame::tick()
         // SoundRegistry::updateAll belongs here once the sound layer is part of the build.
         renderFrame();
     }
-    setFrameFactor(f);
+    GlobalParam::setFrameFactor(f);
 
     double next = m_lastFrameTime + kFrameIntervalMs - time();
     return next > 0.0 ? static_cast<uint64_t>(std::ceil(next)) : 0;

@@ -1,6 +1,6 @@
 #include "frame/MotionTween.h"
 
-#include "frame/FrameFactor.h"
+#include "core/GlobalParam.h"
 
 #include <cmath>
 
@@ -91,7 +91,7 @@ void MotionTween::setSlowingZ(double divisor, double growth, double minimumStep)
 
 int MotionTween::step()
 {
-    double f = frameFactor() * m_duration;
+    double f = GlobalParam::frameFactor() * m_duration;
     for (Axis& a : m_axis)
         if (a.active)
             // A zero duration reaches the target in one step.
@@ -106,7 +106,7 @@ int MotionTween::step()
                 a.done = 1;
                 continue;
             }
-            a.divisor += a.growth / frameFactor() * a.divisor;
+            a.divisor += a.growth / GlobalParam::frameFactor() * a.divisor;
         }
         if (a.direction > 0) {
             a.current += a.step;

@@ -1,7 +1,7 @@
 #include "platform/gui/SingleInstance.h"
 
 #include "platform/Clock.h"
-#include "platform/gui/RuntimeFolder.h"
+#include "platform/Folders.h"
 
 #include <cerrno>
 #include <charconv>
@@ -21,12 +21,19 @@ namespace platform::gui {
 namespace {
 
 FileLock g_restartLock;
+
+// The runtime folder ending with "/"; "" when there is no private one.
+std::string runtimeFolder()
+{
+    std::string folder;
+    return privateRuntimeFolder(folder) ? folder : std::string();
+}
 bool g_restarted { false };
 
 std::string socketPath(const std::string& appName)
 {
-    std::string folder = privateRuntimeFolder();
-    return folder.empty() ? "" : folder + "/" + appName + "201270.sock";
+    std::string folder = runtimeFolder();
+    return folder.empty() ? "" : folder + appName + "201270.sock";
 }
 
 uint64_t restartWaitMs()
@@ -78,14 +85,14 @@ bool waitReadable(int fd, int timeoutMs)
 
 std::string instanceLockPath(const std::string& appName)
 {
-    std::string folder = privateRuntimeFolder();
-    return folder.empty() ? "" : folder + "/" + appName + "201270.lock";
+    std::string folder = runtimeFolder();
+    return folder.empty() ? "" : folder + appName + "201270.lock";
 }
 
 std::string restartLockPath(const std::string& appName)
 {
-    std::string folder = privateRuntimeFolder();
-    return folder.empty() ? "" : folder + "/" + appName + "_RESTART-MUTEX_NAME.lock";
+    std::string folder = runtimeFolder();
+    return folder.empty() ? "" : folder + appName + "_RESTART-MUTEX_NAME.lock";
 }
 
 InstanceGuard::Outcome InstanceGuard::acquire(const std::string& appName)

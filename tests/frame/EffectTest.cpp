@@ -1,7 +1,7 @@
 #include "frame/Animators.h"
 #include "frame/Effect.h"
 #include "frame/FadeRectEffect.h"
-#include "frame/FrameFactor.h"
+#include "core/GlobalParam.h"
 #include "frame/MotionTween.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +127,7 @@ TEST(EffectRegistry, GroupsAndTheRestrictedUpdatePass)
 
 TEST(Animators, FadeOutEndsAtZeroAndFadeInRestoresTheOriginalValue)
 {
-    setFrameFactor(100.0);
+    GlobalParam::setFrameFactor(100.0);
     double opacity = 0.5;
     FadeOutAnimator out(&opacity, 30.0);
     int updates = 0;
@@ -149,7 +149,7 @@ TEST(Animators, FadeOutEndsAtZeroAndFadeInRestoresTheOriginalValue)
 
 TEST(FadeRectEffect, HoldsTheColourBeforeReportingItsEnd)
 {
-    setFrameFactor(1000.0 / 14.0);
+    GlobalParam::setFrameFactor(1000.0 / 14.0);
     FadeRectEffect fade(0, 0.0, 0.0, 0.0);
     int updates = 0, opaqueAt = -1;
     while (!fade.isDone() && updates < 100) {
@@ -167,14 +167,14 @@ TEST(FadeRectEffect, HoldsTheColourBeforeReportingItsEnd)
         ++updates;
     }
     EXPECT_EQ(updates, 20);
-    setFrameFactor(100.0);
+    GlobalParam::setFrameFactor(100.0);
 }
 
 TEST(MotionTween, LinearAxisReachesItsTargetInFactorTimesDurationSteps)
 {
     for (double f : { 100.0, 1000.0 / 14.0, 20.0 }) {
         for (double duration : { 1.0, 0.6, 0.35 }) {
-            setFrameFactor(f);
+            GlobalParam::setFrameFactor(f);
             MotionTween t;
             t.setAxes(0.0, 5.0, 0.0, 10.0, 5.0, -3.0, 1, 1, 1);
             t.setSpeed(duration);
@@ -189,7 +189,7 @@ TEST(MotionTween, LinearAxisReachesItsTargetInFactorTimesDurationSteps)
             EXPECT_TRUE(t.isDone());
         }
     }
-    setFrameFactor(100.0);
+    GlobalParam::setFrameFactor(100.0);
 }
 
 TEST(MotionTween, NothingToMoveIsDoneAtTheFirstStep)
@@ -202,7 +202,7 @@ TEST(MotionTween, NothingToMoveIsDoneAtTheFirstStep)
 
 TEST(MotionTween, SlowingDeceleratesAndStopsBelowTheMinimumStep)
 {
-    setFrameFactor(100.0);
+    GlobalParam::setFrameFactor(100.0);
     MotionTween t;
     t.setOneAxis(0.0, 100.0, 1);
     t.setSlowingX(1.0, 50.0, 0.05);
@@ -222,7 +222,7 @@ TEST(MotionTween, SlowingDeceleratesAndStopsBelowTheMinimumStep)
 
 TEST(MotionTween, MovesDownwardsToo)
 {
-    setFrameFactor(100.0);
+    GlobalParam::setFrameFactor(100.0);
     MotionTween t;
     t.setOneAxis(5.0, -5.0, 3);
     int steps = 0;

@@ -2,7 +2,7 @@
 
 #include "frame/Effect.h"
 #include "frame/FadeRectEffect.h"
-#include "frame/FrameFactor.h"
+#include "core/GlobalParam.h"
 #include "frame/SceneState.h"
 #include "platform/Clock.h"
 
@@ -62,7 +62,7 @@ TEST_F(FrameStepFixture, FrameFactorFollowsTheFrameIntervalInsideTheStepOnly)
         ASSERT_EQ(scene.factors.size(), 1u) << c.intervalMs;
         EXPECT_NEAR(scene.factors[0], c.factor, 1e-9) << c.intervalMs;
         EXPECT_EQ(app.swapCount(), swaps + 1) << c.intervalMs;
-        EXPECT_EQ(frameFactor(), 100.0) << "outside the step the factor is back at its base";
+        EXPECT_EQ(GlobalParam::frameFactor(), 100.0) << "outside the step the factor is back at its base";
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(FrameStepFixture, SelectionModeNeitherAnimatesNorRenders)
     renderMode = GL_RENDER;
     EXPECT_TRUE(scene.factors.empty());
     EXPECT_EQ(app.swapCount(), swaps);
-    EXPECT_EQ(frameFactor(), 100.0);
+    EXPECT_EQ(GlobalParam::frameFactor(), 100.0);
 }
 
 TEST_F(FrameStepFixture, RenderPassOrderAndTheRenderFlag)

@@ -3,7 +3,7 @@
 // window manager with scripted answers, and a scene that records its calls.
 
 #include "frame/AppFrame.h"
-#include "frame/FrameFactor.h"
+#include "core/GlobalParam.h"
 #include "frame/Scene.h"
 #include "frame/WindowManagerPort.h"
 
@@ -71,7 +71,7 @@ public:
 
     void animate() override
     {
-        factors.push_back(frameFactor());
+        factors.push_back(GlobalParam::frameFactor());
         m_log->push_back("animate");
     }
     void render() override { m_log->push_back("render"); }
