@@ -4,8 +4,10 @@
 #include "platform/Clock.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
+#include "platform/gui/WinMessages.h"
 
 #include <GL/gl.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -125,4 +127,95 @@ TEST_F(FrameWindowFixture, WindowShapeCutsTheTopCornersOnly)
     app.clearWindowRegion();
     rects = app.window()->shapeRectangles();
     EXPECT_EQ(rects.size(), 1u) << "without a shape the window is one rectangle";
+}
+
+namespace {
+
+void pushButton(Uint32 window, bool down, int x, int y)
+{
+    SDL_Event e {};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = window;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void pushMotion(Uint32 window, int x, int y)
+{
+    SDL_Event e {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = window;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+}
+
+void routeThroughTheFrame(PhaseApp& app)
+{
+    platform::gui::setWindowProcedure([&app](const WinMessage& m) { return app.wndProc(m); });
+    platform::gui::eventTranslator().setHitTester([&app](int x, int y) {
+        int w, h;
+        app.window()->size(w, h);
+        return app.frameHitTest(x, y, w, h);
+    });
+    for (int i = 0; i < 30; ++i)
+        platform::gui::pumpOnce();
+}
+
+} // namespace
+
+TEST_F(FrameWindowFixture, CloseButtonClosesOnlyWhenReleasedOverIt)
+{
+    routeThroughTheFrame(app);
+    int w, h;
+    app.window()->size(w, h);
+    const int closeX = w - 4 - 16 + 8, closeY = 4 + 11;
+    Uint32 id = app.window()->id();
+
+    pushButton(id, true, closeX, closeY);
+    pushMotion(id, w / 2, h / 2);
+    pushButton(id, false, w / 2, h / 2);
+    for (int i = 0; i < 30 && !platform::gui::quitRequested(); ++i)
+        platform::gui::pumpOnce();
+    EXPECT_FALSE(platform::gui::quitRequested()) << "released off the button: nothing happens";
+    EXPECT_EQ(app.captionButtonState(0), 0);
+
+    pushButton(id, true, closeX, closeY);
+    pushButton(id, false, closeX, closeY);
+    for (int i = 0; i < 30 && !platform::gui::quitRequested(); ++i)
+        platform::gui::pumpOnce();
+    EXPECT_TRUE(platform::gui::quitRequested()) << "released on the button: the window closes";
+    EXPECT_EQ(app.window(), nullptr);
+}
+
+TEST_F(FrameWindowFixture, CaptionDoubleClickMaximisesAndRestores)
+{
+    routeThroughTheFrame(app);
+    Uint32 id = app.window()->id();
+    auto doubleClick = [&] {
+        SDL_Event e {};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.clicks = 1;
+        e.button.x = 200;
+        e.button.y = 12;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.clicks = 2;
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        SDL_PushEvent(&e);
+        for (int i = 0; i < 30; ++i)
+            platform::gui::pumpOnce();
+    };
+    doubleClick();
+    EXPECT_TRUE(app.window()->isMaximized());
+    doubleClick();
+    EXPECT_FALSE(app.window()->isMaximized());
 }
