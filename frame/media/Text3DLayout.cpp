@@ -72,9 +72,12 @@ std::vector<std::string> wrappedLines(const std::u32string& cps, int maxChars, i
             if (cps[k] == U' ' || isLineBreak(cps[k])) {
                 line.resize(k - lineStart);
                 pos = k + 1;
+            } else if (cps[pos] == U' ') {
+                // One word fills the line exactly: the space after it is the break.
+                ++pos;
             }
-            // Otherwise one word fills the whole line: it stays broken at the width, so no
-            // character of it is lost.
+            // Otherwise a word longer than the line stays broken at the width, so no character
+            // of it is lost.
         }
         lines.push_back(utf8::fromCodePoints(line));
     }
