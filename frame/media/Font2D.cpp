@@ -261,16 +261,15 @@ int Font2D::drawGlyph(double x, double y, char32_t cp)
     return charWidth(cp);
 }
 
-void Font2D::printAt(double x, double y, const char* format, ...)
+namespace {
+
+std::string formatLimitedV(size_t limit, const char* format, va_list args)
 {
-    char buffer[2032];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
+    std::vector<char> buffer(limit + 1);
+    const int n = std::vsnprintf(buffer.data(), buffer.size(), format, args);
     if (n < 0)
-        return;
-    size_t length = std::min(size_t(n), sizeof buffer - 1);
+        return {};
+    size_t length = std::min(size_t(n), limit);
     if (size_t(n) > length) {
         // The cut may have left the first bytes of a character: drop them.
         for (size_t back = 1; back <= 3 && back <= length; ++back) {
@@ -282,7 +281,27 @@ void Font2D::printAt(double x, double y, const char* format, ...)
             }
         }
     }
-    printText(x, y, std::string_view(buffer, length));
+    return std::string(buffer.data(), length);
+}
+
+} // namespace
+
+std::string formatLimited(size_t limit, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = formatLimitedV(limit, format, args);
+    va_end(args);
+    return text;
+}
+
+void Font2D::printAt(double x, double y, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = formatLimitedV(2031, format, args);
+    va_end(args);
+    printText(x, y, text);
 }
 
 void Font2D::measureAll()

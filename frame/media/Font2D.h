@@ -39,6 +39,10 @@ struct FontSettings {
     std::string file3DBold;
 };
 
+// printf-style formatting of program literals into at most `limit` bytes; a cut never leaves
+// half a character at the end.
+std::string formatLimited(size_t limit, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 class Font2D {
 public:
     // Opens all ten fonts and builds the 2D atlases and the 3D glyph lists (Text3D); a second

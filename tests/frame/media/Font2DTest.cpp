@@ -360,3 +360,18 @@ TEST_F(Font2DTest, AtlasAddsPagesAsGlyphsArrive)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FormatLimited, CutsAtTheLimitWithoutSplittingACharacter)
+{
+    EXPECT_EQ(formatLimited(20, "%3.1f|%d", 12.34, 7), "12.3|7");
+    EXPECT_EQ(formatLimited(5, "%s", "abcdefgh"), "abcde");
+    // "é" is two bytes: a five-byte limit keeps two of them, never a lone lead byte.
+    EXPECT_EQ(formatLimited(5, "%s", "\xC3\xA9\xC3\xA9\xC3\xA9"), "\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(formatLimited(2, "%s", "\xE2\x82\xAC"), "");
+    const std::string longText(3000, 'x');
+    EXPECT_EQ(formatLimited(2031, "%s", longText.c_str()).size(), 2031u);
+}
+
+} // namespace

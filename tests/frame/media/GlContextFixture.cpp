@@ -18,8 +18,11 @@ GlContext::GlContext(int width, int height) : m_width(width), m_height(height)
     // a dozen driver threads to stop at exit.
     setenv("LP_NUM_THREADS", "0", 0);
     SDL_SetMainReady();
+    // Only an X display counts: SDL's offscreen fallback would run the tests without the
+    // window system they are meant for.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        m_error = std::string("no display for GL tests: ") + SDL_GetError();
+        m_error = std::string("no X display for GL tests (run them under Xvfb): ") + SDL_GetError();
         return;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
