@@ -14,8 +14,8 @@
 // GL_CULL_FACE (off while filled shapes and circles draw), the shade model and polygon mode
 // (gradientRect). UI thread only, with the GL context current.
 //
-// Implemented: [x] every routine of the primitive set  [x] texturedSquare on the caller's bound
-// texture  [ ] a texture-cache handle for texturedSquare (callers bind a GL texture name).
+// Implemented: [x] every routine of the primitive set  [x] texturedSquare, which draws with
+// whatever texture the caller bound (a GL texture name today, a cache texture's name later).
 
 #include "frame/media/Rect.h"
 
@@ -74,8 +74,8 @@ public:
     static void sphere(double radius, int slices, int stacks);
 
     // A square of side s centred on the origin in the z = 0 plane, texture coordinates 0..1.
-    // The caller binds the texture (a GL texture name until the texture cache hands out its
-    // own objects) and enables texturing; nothing is bound and no colour or normal is set.
+    // The caller binds the texture and enables texturing; nothing is bound here and no colour
+    // or normal is set.
     static void texturedSquare(float side);
 
     // The circle tables, for tests and for shapes that follow the same 25 corners.

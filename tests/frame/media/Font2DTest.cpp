@@ -4,6 +4,7 @@
 #include "frame/media/FontLocator.h"
 #include "frame/media/GLDraw.h"
 #include "frame/media/GlyphAtlas.h"
+#include "frame/media/Text3D.h"
 #include "tests/frame/media/GlContextFixture.h"
 
 #include <gtest/gtest.h>
@@ -322,6 +323,22 @@ TEST_F(Font2DTest, NewlineDrawsAsASpaceAndControlsDrawNothing)
     gl().set2D();
     Font2D::printText(10, 40, "a\t\x01 b");
     EXPECT_TRUE(gl().frame() == spaced);
+}
+
+TEST_F(Font2DTest, CreatingAgainReplacesTheFirstSet)
+{
+    FontSettings bigger = pinnedFonts();
+    bigger.sizes2D = { 12, 16, 22, 30 };
+    Font2D::select(3, 400);
+    const int before = Font2D::charHeight('a');
+    ASSERT_TRUE(Font2D::createAll(bigger));
+    EXPECT_GT(Font2D::charHeight('a'), before);
+    glColor3ub(255, 255, 255);
+    Font2D::printText(10, 60, "Again");
+    EXPECT_GT(inkBox(gl().frame(), kWidth, kHeight).count, 0);
+    // The 3D lists were rebuilt too.
+    EXPECT_GT(Text3D::glyphTriangles(1, 'A'), 0u);
+    EXPECT_TRUE(glIsList(Text3D::kNormalListBase + 'A'));
 }
 
 TEST_F(Font2DTest, MissingFontFileCreatesNothing)
