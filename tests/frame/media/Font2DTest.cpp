@@ -2,6 +2,7 @@
 
 #include "frame/media/FontFace.h"
 #include "frame/media/FontLocator.h"
+#include "frame/media/FrameRateReadout.h"
 #include "frame/media/GLDraw.h"
 #include "frame/media/GlyphAtlas.h"
 #include "frame/media/Text3D.h"
@@ -389,6 +390,31 @@ TEST(FormatLimited, CutsAtTheLimitWithoutSplittingACharacter)
     EXPECT_EQ(formatLimited(2, "%s", "\xE2\x82\xAC"), "");
     const std::string longText(3000, 'x');
     EXPECT_EQ(formatLimited(2031, "%s", longText.c_str()).size(), 2031u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Font2DTest, FrameRateReadoutPrintsOneDecimalInTheBottomLeftCorner)
+{
+    gl().clear(255, 255, 255);
+    gl().set2D();
+    drawFrameRate(59.94, kHeight);
+    const auto readout = gl().frame();
+    int sizeClass = -1, weight = -1;
+    Font2D::current(sizeClass, weight);
+    EXPECT_EQ(sizeClass, 0);
+    EXPECT_EQ(weight, 400);
+
+    gl().clear(255, 255, 255);
+    gl().set2D();
+    glColor3ub(0, 0, 0);
+    Font2D::printText(11, kHeight - 10, "59.9");
+    EXPECT_TRUE(gl().frame() == readout);
+    const auto dark = [](const Rgba& c) { return c.r < 128; };
+    EXPECT_GT(countPixels(readout, 11, kHeight - 25, 60, kHeight, dark), 10);
+    EXPECT_EQ(countPixels(readout, 0, 0, kWidth, kHeight - 25, dark), 0);
 }
 
 } // namespace
