@@ -307,3 +307,25 @@ TEST_F(Text3DTest, WrappedTextReportsItsBottom)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Text3DTest, FrontFacesSurviveBackFaceCulling)
+{
+    auto litPixels = [&](bool cull) {
+        gl().clear();
+        camera();
+        cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glColor3ub(255, 255, 255);
+        Text3DStyle style(1, 1, -1.0, 0.5, 1.0, -0.5);
+        Text3D::draw(style, "Bold & @", -8);
+        glDisable(GL_CULL_FACE);
+        return countPixels(gl().frame(), 0, 0, kWidth, kHeight, [](const Rgba& c) { return c.r != 0; });
+    };
+    const int all = litPixels(false);
+    EXPECT_GT(all, 100);
+    EXPECT_EQ(litPixels(true), all);
+}
+
+} // namespace
