@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class Window;
+class GroupBox;
 
 namespace WindowManager {
 
@@ -88,6 +89,16 @@ void onResize();
 void showTopLevel(int flag);
 double currentDepth();
 void setCurrentDepth(double depth);
+
+// The draw-all pass (once per rendered frame, after the scene and its effects).
+void drawAll();
+// Empty hooks around a window's drawing that a few widgets call too.
+void afterDraw();
+void beforeDraw();
+// Group boxes are drawn by the module that implements them; it installs its drawer here.
+using GroupBoxDrawer = void (*)(GroupBox& box);
+void setGroupBoxDrawer(GroupBoxDrawer drawer);
+void drawGroupBoxes(Window* window);
 
 // Input entry points (main-window coordinates). Mouse and command events: nonzero = taken.
 // Keys: 1 taken, 0 not taken, -101 defer; other handler values pass through. Set-cursor: -100

@@ -1,0 +1,89 @@
+// The draw-all pass: every visible toolkit window over the scene, bottom to top, once a frame.
+// Each window draws at a depth step of its own (its background one step behind its content and
+// frame), so a window lies in front of every window drawn before it.
+
+#include "widgets/Painter.h"
+#include "widgets/Window.h"
+#include "widgets/WindowManager.h"
+
+#include <vector>
+
+namespace WindowManager {
+
+namespace {
+GroupBoxDrawer g_groupBoxDrawer = nullptr;
+constexpr double DepthStart = 0.1;
+constexpr double DepthStep = 0.0001;
+} // namespace
+
+void setGroupBoxDrawer(GroupBoxDrawer drawer) { g_groupBoxDrawer = drawer; }
+
+void drawGroupBoxes(Window* window)
+{
+    if (!g_groupBoxDrawer)
+        return;
+    for (GroupBox* box : window->groupBoxes())
+        g_groupBoxDrawer(*box);
+}
+
+void afterDraw() { }
+void beforeDraw() { }
+
+void drawAll()
+{
+    Painter& p = painter();
+    double depth = DepthStart;
+    setCurrentDepth(depth);
+    p.setLighting(false);
+    std::vector<int64_t> serials;
+    serials.reserve(size_t(count()));
+    for (int64_t i = 0; i < count(); ++i)
+        serials.push_back(windowAtIndex(i)->serial());
+    for (int64_t serial : serials) {
+        // Windows that earlier windows' handlers destroyed are skipped.
+        Window* w = findBySerial(serial);
+        if (!w || !w->isVisible())
+            continue;
+        if (w->placementBits() != 0)
+            w->applyPlacement();
+        p.begin2D(depth);
+        if (w->isAnimating()) {
+            w->drawAnimation();
+            continue;
+        }
+        afterDraw();
+        if (!w->initialUpdateDone()) {
+            w->onInitialUpdate();
+            w->setInitialUpdateDone(1);
+        }
+        if (!w->layoutDone()) {
+            w->onLayout();
+            w->setLayoutDone(1);
+        }
+        // Initial update and layout may create, destroy or hide windows, this one included.
+        if (findBySerial(serial) != w)
+            continue;
+        const uint32_t style = w->style();
+        if (!(style & windowStyle::NoBackground)) {
+            if (style & windowStyle::Layer51)
+                w->drawLayer51();
+            if (style & windowStyle::Fill)
+                w->fillBackground();
+            w->drawBackground();
+        }
+        depth += DepthStep;
+        setCurrentDepth(depth);
+        p.begin2D(depth);
+        w->draw();
+        if (w->kind() == windowKind::Plain || w->kind() == windowKind::Form)
+            drawGroupBoxes(w);
+        beforeDraw();
+        w->drawFrame();
+        depth += DepthStep;
+        setCurrentDepth(depth);
+    }
+    p.setLighting(true);
+    p.restoreSceneProjection();
+}
+
+} // namespace WindowManager
