@@ -189,6 +189,12 @@ public:
     uint32_t placementBits() const { return m_placement; }
     // Applies the pending placement at once (the draw pass does it before drawing).
     void applyPlacement();
+    // Applies the given placement bits at once.
+    void applyPlacement(uint32_t bits)
+    {
+        m_placement = bits;
+        applyPlacement();
+    }
     void setCaption(const char* text);
     const char* caption() const { return m_caption.c_str(); }
     void getRect(Rect& out) const { out = m_rect; }
@@ -229,12 +235,14 @@ public:
     // Coordinate conversions. ref gives the offset (null: this window); B and C are this
     // window's; results are truncated to whole pixels.
     void toScreen(const Window* ref, double& x, double& y) const;
+    void toScreen(double& x, double& y) const { toScreen(this, x, y); }
     void toScreen2(const Window* ref, double& x1, double& y1, double& x2, double& y2) const;
     void clientToScreenRect(const Window* ref, Rect& r) const;
     // Adds B and C just as toScreen does (it does not subtract them), so the two are inverse only
     // for windows without border and caption. The dispatch hands handlers points converted this
     // way and widgets compare against positions computed the same way.
     void screenToClient(const Window* ref, double& x, double& y) const;
+    void screenToClient(double& x, double& y) const { screenToClient(this, x, y); }
     void toClient2(const Window* ref, double& x1, double& y1, double& x2, double& y2) const;
     void screenToClientRect(const Window* ref, Rect& r) const;
 
@@ -330,3 +338,11 @@ private:
     // Set by WindowManager::adopt: the manager deletes the window at shutdown.
     bool m_managerOwned { false };
 };
+
+// Text in main-window coordinates at a depth of its own, in the current font, printed with depth
+// (the frame's loading screens); the aligned point is the baseline; the scene's projection is
+// restored afterwards.
+void drawTextScreen(const Rect& r, const char* text, int ignored, uint32_t alignment, double depth, Rgba color = Rgba { 255, 255, 255, -1 });
+
+// The main window's client rectangle (left and top 0).
+void getAppClientRect(Rect& out);

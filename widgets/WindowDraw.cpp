@@ -230,6 +230,36 @@ void Window::drawTextOutlined(const Rect& r, const char* text, int, uint32_t ali
     m_color = saved;
 }
 
+void drawTextScreen(const Rect& r, const char* text, int, uint32_t alignment, double depth, Rgba color)
+{
+    ToolkitFonts& fonts = toolkitFonts();
+    const std::string_view t = textOf(text, -1);
+    const double tw = textWidth(t);
+    const double h = fonts.charHeight();
+    double x = r.left;
+    double y = r.top;
+    if (alignment & textAlign::Center) {
+        x = r.left + (r.right - r.left) / 2 - tw / 2;
+        y = r.top + (r.bottom - r.top) / 2 - h / 2 - h / 4;
+    } else {
+        if (alignment & textAlign::CenterX)
+            x = r.left + (r.right - r.left) / 2 - tw / 2;
+        else if (alignment & textAlign::Right)
+            x = r.right - tw;
+        if (alignment & textAlign::CenterY)
+            y = r.top + (r.bottom - r.top) / 2 - h / 2 - h / 4;
+        else if (alignment & textAlign::Bottom)
+            y = r.bottom - h;
+    }
+    Painter& p = painter();
+    p.begin2D(depth);
+    // Printed at the aligned point itself: it is the baseline.
+    p.text(x, y, t, color, TextDepth::Printed);
+    p.restoreSceneProjection();
+}
+
+void getAppClientRect(Rect& out) { out = toolkitPlatform().clientRect(); }
+
 void Window::applyPlacement()
 {
     ToolkitPlatform& platform = toolkitPlatform();

@@ -376,3 +376,25 @@ TEST_F(WindowTest, AnimationTakesTheFocusAndItsConfiguredSpeed)
 }
 
 } // namespace
+
+namespace {
+
+class ScreenTextTest : public ToolkitTest { };
+
+TEST_F(ScreenTextTest, DrawTextScreenPrintsAtItsOwnDepthAndGivesTheProjectionBack)
+{
+    drawTextScreen(Rect { 0, 100, 0, 50 }, "50% done", 0, textAlign::CenterX | textAlign::Bottom, 0.5);
+    ASSERT_EQ(paint.calls().size(), 3u);
+    EXPECT_EQ(paint.calls()[0].op, "begin2D");
+    EXPECT_EQ(paint.calls()[1].text, "50% done");
+    EXPECT_EQ(paint.calls()[1].textDepth, TextDepth::Printed);
+    EXPECT_DOUBLE_EQ(paint.calls()[1].depth, 0.5);
+    EXPECT_EQ(paint.calls()[1].rect.left, 50 - 28);
+    EXPECT_EQ(paint.calls()[1].rect.top, 36);
+    EXPECT_EQ(paint.calls()[2].op, "sceneProjection");
+    Rect client;
+    getAppClientRect(client);
+    EXPECT_EQ(client, (Rect { 0, 1000, 0, 800 }));
+}
+
+} // namespace
