@@ -21,6 +21,10 @@ struct ToolkitLook {
     Rgba w2d_color_caption_fonts { 0, 0, 0, -1 };
     Rgba w2d_color_frame_out { 255, 255, 255, -1 };
     Rgba w2d_color_frame_in { 128, 128, 128, -1 };
+    Rgba w2d_color_disabled_text { 128, 128, 128, 255 };
+    Rgba w2d_color_hedline_text_back { 51, 102, 204, -1 };
+    Rgba w2d_color_hedline_text_font { 255, 255, 255, -1 };
+    Rgba w2d_text_window_focus_frame { 0, 0, 0, -1 };
     // The theme's brightening of the caption strip's upper half.
     int captionHighlight { 10 };
     // The theme's outline of a window growing in.

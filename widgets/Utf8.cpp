@@ -64,4 +64,29 @@ size_t cutLength(std::string_view text, size_t maxBytes)
     return n;
 }
 
+size_t completeLength(std::string_view text)
+{
+    const size_t n = text.size();
+    size_t lead = n;
+    // Find the start of the last character (at most three continuation bytes back).
+    for (size_t back = 1; back <= 4 && back <= n; ++back) {
+        const unsigned char c = static_cast<unsigned char>(text[n - back]);
+        if (!isContinuation(c)) {
+            lead = n - back;
+            break;
+        }
+    }
+    if (lead == n)
+        return n;
+    const unsigned char c = static_cast<unsigned char>(text[lead]);
+    size_t need = 1;
+    if ((c & 0xE0) == 0xC0)
+        need = 2;
+    else if ((c & 0xF0) == 0xE0)
+        need = 3;
+    else if ((c & 0xF8) == 0xF0)
+        need = 4;
+    return n - lead < need ? lead : n;
+}
+
 } // namespace utf8

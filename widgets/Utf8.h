@@ -15,4 +15,7 @@ uint32_t decode(std::string_view text, size_t& i);
 // The longest prefix of text with at most maxBytes bytes that ends on a character boundary.
 size_t cutLength(std::string_view text, size_t maxBytes);
 
+// The length of text without a character cut short at its end (a buffer that filled up).
+size_t completeLength(std::string_view text);
+
 } // namespace utf8

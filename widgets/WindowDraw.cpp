@@ -193,7 +193,7 @@ void Window::drawTextF(double x, double y, const char* format, ...)
         return;
     // vsnprintf cut the text at the buffer; cut it again at a character boundary.
     std::string_view t(buffer);
-    drawTextAt(x, y, buffer, int(utf8::cutLength(t, t.size())));
+    drawTextAt(x, y, buffer, int(utf8::completeLength(t)));
 }
 
 void Window::drawTextOutlined(const Rect& r, const char* text, int, uint32_t alignment, int red, int green, int blue, int outlineRed, int outlineGreen, int outlineBlue)

@@ -1,5 +1,7 @@
 #include "ToolkitFixture.h"
 
+#include "widgets/Utf8.h"
+
 #include <cmath>
 #include <memory>
 
@@ -398,3 +400,26 @@ TEST_F(ScreenTextTest, DrawTextScreenPrintsAtItsOwnDepthAndGivesTheProjectionBac
 }
 
 } // namespace
+
+TEST(Utf8, CutsAndCompletesOnCharacterBoundaries)
+{
+    const std::string t = "a\xC2\xA3\xE2\x82\xAC"; // a, pound, euro
+    EXPECT_EQ(utf8::cutLength(t, 2), 1u);
+    EXPECT_EQ(utf8::cutLength(t, 3), 3u);
+    EXPECT_EQ(utf8::cutLength(t, 5), 3u);
+    EXPECT_EQ(utf8::cutLength(t, 6), 6u);
+    EXPECT_EQ(utf8::completeLength(t), 6u);
+    EXPECT_EQ(utf8::completeLength(t.substr(0, 5)), 3u);
+    EXPECT_EQ(utf8::completeLength(t.substr(0, 2)), 1u);
+    size_t i = 1;
+    EXPECT_EQ(utf8::decode(t, i), 0xA3u);
+    EXPECT_EQ(i, 3u);
+    // A stray continuation byte or a cut sequence counts as one replacement character.
+    const std::string bad = "\x80z\xE2\x82";
+    i = 0;
+    EXPECT_EQ(utf8::decode(bad, i), 0xFFFDu);
+    EXPECT_EQ(i, 1u);
+    i = 2;
+    EXPECT_EQ(utf8::decode(bad, i), 0xFFFDu);
+    EXPECT_EQ(i, 3u);
+}
