@@ -25,6 +25,31 @@ struct ToolkitLook {
     Rgba w2d_color_hedline_text_back { 51, 102, 204, -1 };
     Rgba w2d_color_hedline_text_font { 255, 255, 255, -1 };
     Rgba w2d_text_window_focus_frame { 0, 0, 0, -1 };
+    // Buttons and check boxes.
+    int BT_FS { 1 };
+    int BT_FW { 700 };
+    int BT_FS_checkbox { 1 };
+    int BT_FW_checkbox { 400 };
+    int shadow_bt_txt { 0 };
+    Rgba w2d_color_button_back_normal { 57, 147, 17, 255 };
+    Rgba w2d_color_button_text_normal { 255, 255, 255, -1 };
+    Rgba w2d_color_button_text_normal_sh { 0, 0, 0, -1 };
+    Rgba w2d_color_button_text_mouseon { 255, 255, 200, -1 };
+    Rgba w2d_color_button_text_mouseon_sh { 0, 0, 0, -1 };
+    Rgba w2d_color_button_text_down { 230, 230, 230, -1 };
+    Rgba w2d_color_button_text_down_sh { 0, 0, 0, -1 };
+    Rgba w2d_color_button_text_disable { 160, 160, 160, -1 };
+    Rgba w2d_color_button_text_disable_sh { 90, 90, 90, -1 };
+    Rgba w2d_color_checkbox_text { 0, 0, 0, -1 };
+    Rgba w2d_color_button_mouseon_frame { 0, 0, 0, 255 };
+    Rgba w2d_color_checkbox_mouseon_frame { 0, 0, 0, 255 };
+    // Theme members without keys of their own.
+    Rgba w2d_color_button_face_edge { 30, 80, 10, 255 };
+    int w2d_button_highlight_step { 20 };
+    Rgba w2d_color_button_disabled_mark { 150, 150, 150, -1 };
+    // The message box's text font.
+    int MSB_FS { 1 };
+    int MSB_FW { 700 };
     // The theme's brightening of the caption strip's upper half.
     int captionHighlight { 10 };
     // The theme's outline of a window growing in.
