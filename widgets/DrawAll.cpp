@@ -2,6 +2,7 @@
 // Each window draws at a depth step of its own (its background one step behind its content and
 // frame), so a window lies in front of every window drawn before it.
 
+#include "widgets/GroupBox.h"
 #include "widgets/Painter.h"
 #include "widgets/Window.h"
 #include "widgets/WindowManager.h"
@@ -11,19 +12,14 @@
 namespace WindowManager {
 
 namespace {
-GroupBoxDrawer g_groupBoxDrawer = nullptr;
 constexpr double DepthStart = 0.1;
 constexpr double DepthStep = 0.0001;
 } // namespace
 
-void setGroupBoxDrawer(GroupBoxDrawer drawer) { g_groupBoxDrawer = drawer; }
-
 void drawGroupBoxes(Window* window)
 {
-    if (!g_groupBoxDrawer)
-        return;
     for (GroupBox* box : window->groupBoxes())
-        g_groupBoxDrawer(*box);
+        box->draw();
 }
 
 void afterDraw() { }

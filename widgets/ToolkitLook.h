@@ -47,6 +47,14 @@ struct ToolkitLook {
     Rgba w2d_color_button_face_edge { 30, 80, 10, 255 };
     int w2d_button_highlight_step { 20 };
     Rgba w2d_color_button_disabled_mark { 150, 150, 150, -1 };
+    // Group boxes.
+    Rgba w2d_color_groupbox_frame { 200, 200, 200, -1 };
+    Rgba w2d_color_groupbox_fill { 255, 255, 255, -1 };
+    Rgba w2d_color_groupbox_gradian1 { 255, 255, 255, -1 };
+    Rgba w2d_color_groupbox_gradian2 { 200, 200, 200, -1 };
+    Rgba w2d_color_groupbox_text { 0, 0, 0, -1 };
+    int BT_FS_groupbox { 1 };
+    int BT_FW_groupbox { 700 };
     // The message box's text font.
     int MSB_FS { 1 };
     int MSB_FW { 700 };

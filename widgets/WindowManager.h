@@ -95,9 +95,7 @@ void drawAll();
 // Empty hooks around a window's drawing that a few widgets call too.
 void afterDraw();
 void beforeDraw();
-// Group boxes are drawn by the module that implements them; it installs its drawer here.
-using GroupBoxDrawer = void (*)(GroupBox& box);
-void setGroupBoxDrawer(GroupBoxDrawer drawer);
+// The window's group boxes in list order.
 void drawGroupBoxes(Window* window);
 
 // Input entry points (main-window coordinates). Mouse and command events: nonzero = taken.
