@@ -42,23 +42,26 @@ void drawAll()
             continue;
         if (w->placementBits() != 0)
             w->applyPlacement();
+        w->setSavedRect(w->rect());
         p.begin2D(depth);
         if (w->isAnimating()) {
             w->drawAnimation();
             continue;
         }
         afterDraw();
+        // Initial update and layout may create, destroy or hide windows, this one included.
         if (!w->initialUpdateDone()) {
             w->onInitialUpdate();
+            if (findBySerial(serial) != w)
+                continue;
             w->setInitialUpdateDone(1);
         }
         if (!w->layoutDone()) {
             w->onLayout();
+            if (findBySerial(serial) != w)
+                continue;
             w->setLayoutDone(1);
         }
-        // Initial update and layout may create, destroy or hide windows, this one included.
-        if (findBySerial(serial) != w)
-            continue;
         const uint32_t style = w->style();
         if (!(style & windowStyle::NoBackground)) {
             if (style & windowStyle::Layer51)

@@ -44,6 +44,10 @@ void toLocal(const Window* w, int x, int y, int& lx, int& ly)
 
 bool usable(const Window* w) { return w->isVisible() && w->isEnabled(); }
 
+// Whether the window a handler was called on is still there: asked by serial, never through a
+// pointer the handler may have deleted.
+bool alive(int64_t serial) { return findBySerial(serial) != nullptr; }
+
 enum class Button { LeftDown, LeftUp, RightDown, RightUp };
 
 int buttonEvent(Button which, int32_t flags, int x, int y)
@@ -68,9 +72,10 @@ int buttonEvent(Button which, int32_t flags, int x, int y)
     if (Window* w = dragCapture())
         return caption(w);
     if (Window* w = mouseCapture()) {
+        const int64_t serial = w->serial();
         setFocus(w);
-        // The focus handlers may have let the capture go or destroyed the window.
-        if (!isRegistered(w))
+        // The focus handlers may have destroyed the window.
+        if (!alive(serial))
             return 1;
         return client(w, x, y);
     }
@@ -88,8 +93,9 @@ int buttonEvent(Button which, int32_t flags, int x, int y)
     if (!usable(w))
         return 1;
     if (down && !isForm(w)) {
+        const int64_t serial = w->serial();
         setFocus(w);
-        if (!isRegistered(w))
+        if (!alive(serial))
             return 1;
     }
     int lx;
@@ -220,10 +226,11 @@ int onChar(uint32_t character, int32_t flags)
     Window* w = focus();
     if (!w || !usable(w))
         return 0;
+    const bool form = isForm(w);
     int r = w->onChar(character, flags);
     if (r != 0)
         return r;
-    return isRegistered(w) && isForm(w) ? 1 : 0;
+    return form ? 1 : 0;
 }
 
 int onKeyDown(int key, int32_t flags)
@@ -233,16 +240,18 @@ int onKeyDown(int key, int32_t flags)
     Window* w = focus();
     if (!w)
         return 0;
+    const int64_t serial = w->serial();
     if (int r = handleEscTab(w, key))
         return r;
-    // Esc and Tab handlers may have moved the focus or destroyed the window.
-    if (!isRegistered(w))
+    // Esc and Tab handlers may have destroyed the window.
+    if (!alive(serial))
         return 0;
     if (usable(w)) {
+        const bool form = isForm(w);
         int r = w->onKeyDown(key, flags);
         if (r != 0)
             return r;
-        return isRegistered(w) && isForm(w) ? 1 : 0;
+        return form ? 1 : 0;
     }
     toolkitPlatform().resetKeyQueue();
     return 0;
@@ -255,10 +264,11 @@ int onKeyUp(int key, int32_t flags)
     Window* w = focus();
     if (!w)
         return 0;
+    const bool form = isForm(w);
     int r = w->onKeyUp(key, flags);
     if (r != 0)
         return r;
-    return isRegistered(w) && isForm(w) ? 1 : 0;
+    return form ? 1 : 0;
 }
 
 int handleEscTab(Window* focused, int key)

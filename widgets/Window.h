@@ -199,6 +199,9 @@ public:
     const char* caption() const { return m_caption.c_str(); }
     void getRect(Rect& out) const { out = m_rect; }
     const Rect& rect() const { return m_rect; }
+    // The rectangle as the draw pass last drew the window.
+    void getSavedRect(Rect& out) const { out = m_savedRect; }
+    void setSavedRect(const Rect& r) { m_savedRect = r; }
     void getTextRect(Rect& out) const { out = m_textRect; }
     void getClientRect(Rect& out) const;
     void setFont(int sizeClass, int weight);
@@ -312,6 +315,7 @@ private:
     double m_dragOffsetX { 0 };
     double m_dragOffsetY { 0 };
     Rect m_textRect;
+    Rect m_savedRect;
     int m_lastCursorX { 0 };
     int m_lastCursorY { 0 };
     // -1 until registered and again once the window has left the table, so a window that never

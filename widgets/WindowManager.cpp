@@ -154,8 +154,9 @@ int unregisterWindow(int64_t serial)
     index = indexOfSerial(serial);
     if (index < 0)
         return 1;
+    const bool focusable = w->style() & windowStyle::Focusable;
     takeOut(index);
-    if (w->style() & windowStyle::Focusable) {
+    if (focusable) {
         st().focus = NoSerial;
         if (Window* next = topmostFocusable())
             setFocus(next);
@@ -347,16 +348,19 @@ int setFocus(Window* window)
     }
     if (!isRegistered(window) || !(window->style() & windowStyle::Focusable) || window->serial() == st().focus)
         return 0;
-    Window* old = findBySerial(st().focus);
+    const int64_t oldSerial = st().focus;
+    const int64_t newSerial = window->serial();
+    Window* old = findBySerial(oldSerial);
     if (old)
         old->onKillFocus(window);
-    // The kill-focus handler may have destroyed the old window; pass it on only if it lives.
-    if (old && !isRegistered(old))
-        old = nullptr;
-    if (!isRegistered(window))
+    // The kill-focus handler may have destroyed either window: look both up again by serial.
+    old = findBySerial(oldSerial);
+    if (findBySerial(newSerial) != window)
         return 0;
     window->onSetFocus(old);
-    st().focus = window->serial();
+    // A window that went away in its own handler has already handed the focus on.
+    if (findBySerial(newSerial) == window)
+        st().focus = newSerial;
     return 1;
 }
 

@@ -190,3 +190,36 @@ TEST_F(ButtonTest, CheckBoxKeepsItsLookAfterTheSettingsBroadcast)
 }
 
 } // namespace
+
+namespace {
+
+class ButtonClosingTest : public ToolkitTest { };
+
+TEST_F(ButtonClosingTest, ParentMayDeleteTheButtonWhileHandlingItsClick)
+{
+    class Panel : public Window {
+    public:
+        std::unique_ptr<Button> close = std::make_unique<Button>();
+        int onMessage(const Message& m) override
+        {
+            if (m.category == msg::Notify && m.p1 == 1)
+                close.reset();
+            return 1;
+        }
+    };
+    Panel panel;
+    panel.create(nullptr, -1, nullptr, windowKind::Plain, 0, 0, 0, 300, 300);
+    panel.close->createButton(&panel, 1, "Close", buttonStyle::Push, 10, 10, 90, 25);
+    settablePlatform().setCursorPos(20, 20);
+    EXPECT_EQ(WindowManager::onLButtonDown(0, 20, 20), 1);
+    EXPECT_EQ(WindowManager::onLButtonUp(0, 20, 20), 1);
+    EXPECT_EQ(panel.close, nullptr);
+    // Again by keyboard.
+    panel.close = std::make_unique<Button>();
+    panel.close->createButton(&panel, 1, "Close", buttonStyle::Push, 10, 10, 90, 25);
+    EXPECT_EQ(WindowManager::onKeyDown(vk::Space, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyUp(vk::Space, 0), 1);
+    EXPECT_EQ(panel.close, nullptr);
+}
+
+} // namespace

@@ -290,3 +290,73 @@ TEST_F(InputDispatchTest, CaptionDragRefusedWhileAMouseCaptureIsHeld)
 }
 
 } // namespace
+
+namespace {
+
+class HandlerLifetimeTest : public ToolkitTest { };
+
+// A window that deletes itself from inside its handlers, as a panel closing on a key does.
+class SelfClosing : public Window {
+public:
+    explicit SelfClosing(std::unique_ptr<SelfClosing>* holder)
+        : m_holder(holder)
+    {
+    }
+    int onKeyDown(int, int32_t) override { return close(0); }
+    int onKeyUp(int, int32_t) override { return close(0); }
+    int onChar(uint32_t, int32_t) override { return close(0); }
+    int onLButtonDown(int32_t, int, int) override { return close(1); }
+    int onSetFocus(Window*) override
+    {
+        if (closeOnFocus)
+            m_holder->reset();
+        return 0;
+    }
+    int onInitialUpdate() override
+    {
+        if (closeOnInitialUpdate)
+            m_holder->reset();
+        return 0;
+    }
+    bool closeOnFocus { false };
+    bool closeOnInitialUpdate { false };
+
+private:
+    int close(int answer)
+    {
+        m_holder->reset();
+        return answer;
+    }
+    std::unique_ptr<SelfClosing>* m_holder;
+};
+
+TEST_F(HandlerLifetimeTest, WindowsMayDeleteThemselvesInTheirHandlers)
+{
+    std::unique_ptr<SelfClosing> w;
+    auto open = [&](int32_t kind) {
+        w = std::make_unique<SelfClosing>(&w);
+        w->create(nullptr, 1, nullptr, kind, windowStyle::Focusable, 0, 0, 100, 100);
+    };
+    open(windowKind::Form);
+    EXPECT_EQ(WindowManager::onKeyDown(65, 0), 1);
+    EXPECT_EQ(w, nullptr);
+    open(windowKind::Form);
+    EXPECT_EQ(WindowManager::onKeyUp(65, 0), 1);
+    open(windowKind::Plain);
+    EXPECT_EQ(WindowManager::onChar('a', 0), 0);
+    open(windowKind::Plain);
+    EXPECT_EQ(WindowManager::onLButtonDown(0, 10, 10), 1);
+    EXPECT_EQ(w, nullptr);
+    open(windowKind::Plain);
+    Window other;
+    other.create(nullptr, 2, nullptr, windowKind::Plain, windowStyle::Focusable, 200, 200, 10, 10);
+    w->closeOnFocus = true;
+    EXPECT_EQ(WindowManager::onLButtonDown(0, 10, 10), 1);
+    EXPECT_EQ(w, nullptr);
+    open(windowKind::Plain);
+    w->closeOnInitialUpdate = true;
+    WindowManager::drawAll();
+    EXPECT_EQ(w, nullptr);
+}
+
+} // namespace

@@ -105,21 +105,24 @@ int Button::onLButtonUp(int32_t, int, int)
 {
     focusOwner();
     m_state = 0;
-    if (m_mouseDown) {
-        m_mouseDown = 0;
-        releaseMouse();
-        if (lookOf(kindStyle()) != Look::Arrow) {
-            int x;
-            int y;
-            toolkitPlatform().cursorPos(x, y);
-            if (rect().contains(x, y)) {
-                Message m;
-                m.set(msg::Notify, id(), msg::Clicked, this);
-                click(parent(), m);
-            }
-        }
-    }
+    const bool wasDown = m_mouseDown;
+    m_mouseDown = 0;
     m_repeatCount = 0;
+    if (!wasDown)
+        return 1;
+    releaseMouse();
+    if (lookOf(kindStyle()) == Look::Arrow)
+        return 1;
+    int x;
+    int y;
+    toolkitPlatform().cursorPos(x, y);
+    if (rect().contains(x, y)) {
+        Message m;
+        m.set(msg::Notify, id(), msg::Clicked, this);
+        // The parent may close and delete this button while it handles the click: nothing of
+        // the button is touched afterwards.
+        click(parent(), m);
+    }
     return 1;
 }
 
@@ -146,14 +149,15 @@ int Button::onKeyUp(int key, int32_t)
 {
     if (key != vk::Space && key != vk::Return)
         return 1;
-    if (m_keyDown) {
-        m_keyDown = 0;
+    const bool wasDown = m_keyDown;
+    m_keyDown = 0;
+    m_repeatCount = 0;
+    if (wasDown) {
         m_state = 0;
         Message m;
         m.set(msg::Notify, id(), msg::Clicked, this);
         click(parent(), m);
     }
-    m_repeatCount = 0;
     return 1;
 }
 
