@@ -55,6 +55,14 @@ struct ToolkitLook {
     Rgba w2d_color_groupbox_text { 0, 0, 0, -1 };
     int BT_FS_groupbox { 1 };
     int BT_FW_groupbox { 700 };
+    // Fly tips.
+    int w2d_flytip_show_time { 2 };
+    int FLY_FS { 0 };
+    int FLY_FW { 700 };
+    Rgba w2d_color_flytip_text { 255, 240, 255, -1 };
+    Rgba w2d_color_flytip_fill { 38, 132, 12, 180 };
+    int w2d_flytip_border { 1 };
+    Rgba w2d_color_flytip_border { 84, 167, 27, 150 };
     // The message box's text font.
     int MSB_FS { 1 };
     int MSB_FW { 700 };

@@ -6,8 +6,10 @@
 #include "widgets/Utf8.h"
 #include "widgets/WindowManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 Window::Window()
 {
@@ -229,10 +231,112 @@ void Window::setTipText(const char* text)
     m_tipText.assign(t.substr(0, utf8::cutLength(t, TipTextMax)));
 }
 
-void Window::showTipAt(int, int) { }
+void Window::showTipAt(int, int) { showTip(m_tipText.c_str(), int(m_rect.left), int(m_rect.bottom + 10), 1); }
 void Window::onTipMouseMove(int, int) { }
-int Window::checkTip() { return 0; }
+
+int Window::checkTip()
+{
+    if (m_tipText.empty())
+        return 0;
+    int x;
+    int y;
+    toolkitPlatform().cursorPos(x, y);
+    Window* q = WindowManager::windowAt(x, y);
+    if (m_flyTip) {
+        if (q == m_flyTip && m_rect.contains(x, y))
+            return 1;
+        if (!q || q != this || WindowManager::mouseCapture()) {
+            m_tipRestCount = 0;
+            hideTip();
+        }
+        if (x != m_lastCursorX || y != m_lastCursorY) {
+            m_lastCursorX = x;
+            m_lastCursorY = y;
+            onTipMouseMove(x, y);
+        }
+        return 0;
+    }
+    if (q != this || WindowManager::mouseCapture()) {
+        m_tipRestCount = 0;
+        return 0;
+    }
+    if (++m_tipRestCount <= toolkitLook().w2d_flytip_show_time)
+        return 0;
+    m_tipRestCount = 0;
+    // Shown only when the cursor stood at the same pixel at two such checks.
+    if (x == m_lastCursorX && y == m_lastCursorY) {
+        showTipAt(x, y);
+    } else {
+        m_lastCursorX = x;
+        m_lastCursorY = y;
+    }
+    return 0;
+}
+
 int Window::keepsSceneHover() { return 0; }
+
+namespace {
+FlyTipFactory& tipFactory()
+{
+    static FlyTipFactory factory;
+    return factory;
+}
+} // namespace
+
+void setFlyTipFactory(FlyTipFactory factory) { tipFactory() = std::move(factory); }
+
+void Window::showTip(const char* text, int x, int y, int roll)
+{
+    hideTip();
+    if (!tipFactory())
+        return;
+    Rect r;
+    tipRect(text, x, y, r);
+    m_flyTip = tipFactory()(text ? text : "", r, roll != 0);
+}
+
+void Window::tipRect(const char* text, int x, int y, Rect& out) const
+{
+    const ToolkitLook& look = toolkitLook();
+    ToolkitFonts& fonts = toolkitFonts();
+    fonts.select(look.FLY_FS, look.FLY_FW);
+    const double h = fonts.charHeight();
+    double height = 2 * h;
+    double line = 0;
+    double widest = 0;
+    std::string_view t(text ? text : "");
+    size_t i = 0;
+    while (i < t.size()) {
+        const uint32_t cp = utf8::decode(t, i);
+        line += fonts.charWidth(cp == '\n' ? ' ' : cp);
+        if (cp == '\n') {
+            widest = std::max(widest, line);
+            line = 0;
+            height += h;
+        }
+    }
+    widest = std::max(widest, line);
+    const double width = 2 * fonts.charWidth('W') + widest;
+    Rect r { double(x), x + width, double(y), y + height };
+    const Rect m = toolkitPlatform().clientRect();
+    if (r.right > m.right) {
+        r.right = m.right;
+        r.left = r.right - width;
+    }
+    if (r.left < 0) {
+        r.left = 0;
+        r.right = width;
+    }
+    if (r.bottom > m.bottom) {
+        r.bottom = m.bottom;
+        r.top = r.bottom - height;
+    }
+    if (r.top < 0) {
+        r.top = 0;
+        r.bottom = height;
+    }
+    out = r;
+}
 
 void Window::hideTip()
 {

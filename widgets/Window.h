@@ -17,6 +17,7 @@
 #include "widgets/Rect.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -217,7 +218,14 @@ public:
     void removeGroupBox(GroupBox*) { }
     const std::vector<GroupBox*>& groupBoxes() const { return m_groupBoxes; }
     const char* tipText() const { return m_tipText.c_str(); }
+    // Shows a tip with its top-left corner at (x, y) in main-window coordinates, rolling out
+    // downwards when roll is set.
+    void showTip(const char* text, int x, int y, int roll);
     void hideTip();
+    Window* tipWindow() const { return m_flyTip; }
+    int hasTip() const { return m_flyTip ? 1 : 0; }
+    // The rectangle a tip with this text takes at (x, y), kept inside the main client area.
+    void tipRect(const char* text, int x, int y, Rect& out) const;
 
     // Flags of the draw pass, cleared at registration.
     int layoutDone() const { return m_layoutDone; }
@@ -316,8 +324,8 @@ private:
     double m_dragOffsetY { 0 };
     Rect m_textRect;
     Rect m_savedRect;
-    int m_lastCursorX { 0 };
-    int m_lastCursorY { 0 };
+    int m_lastCursorX { INT32_MIN };
+    int m_lastCursorY { INT32_MIN };
     // -1 until registered and again once the window has left the table, so a window that never
     // made it into the table cannot unregister another one.
     int64_t m_serial { -1 };
@@ -347,6 +355,11 @@ private:
 // (the frame's loading screens); the aligned point is the baseline; the scene's projection is
 // restored afterwards.
 void drawTextScreen(const Rect& r, const char* text, int ignored, uint32_t alignment, double depth, Rgba color = Rgba { 255, 255, 255, -1 });
+
+// Makes the tip windows (the controls install it; without one no tip shows). The tip is created,
+// registered and given its text by the factory; the asking window owns and deletes it.
+using FlyTipFactory = std::function<Window*(const char* text, const Rect& r, bool roll)>;
+void setFlyTipFactory(FlyTipFactory factory);
 
 // The main window's client rectangle (left and top 0).
 void getAppClientRect(Rect& out);
