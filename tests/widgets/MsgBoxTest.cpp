@@ -53,7 +53,8 @@ TEST_F(MsgBoxTest, OkByClickEnterOrSpaceAndCancelByEsc)
     const Case cases[] = {
         { "click",
             [] {
-                int x, y;
+                int x = -1;
+                int y = -1;
                 centreOf(msg::IdOk, x, y);
                 settablePlatform().setCursorPos(x, y);
                 WindowManager::onLButtonDown(0, x, y);
