@@ -54,7 +54,7 @@ int buttonEvent(Button which, int32_t flags, int x, int y)
 {
     const bool down = which == Button::LeftDown || which == Button::RightDown;
     const bool left = which == Button::LeftDown || which == Button::LeftUp;
-    const int hookType = left ? (down ? hook::LButtonDown : hook::LButtonUp) : (down ? hook::RButtonDown : hook::RButtonUp);
+    const int hookType = left ? (down ? hookType::LButtonDown : hookType::LButtonUp) : (down ? hookType::RButtonDown : hookType::RButtonUp);
     if (mouseHooks(hookType, flags, x, y))
         return 1;
 
@@ -143,7 +143,7 @@ int onRButtonUp(int32_t flags, int x, int y) { return buttonEvent(Button::RightU
 
 int onMouseMove(int32_t flags, int x, int y)
 {
-    if (mouseHooks(hook::MouseMove, flags, x, y))
+    if (mouseHooks(hookType::MouseMove, flags, x, y))
         return 1;
     if (Window* w = dragCapture())
         return w->onCaptionMouseMove(flags, x, y);
@@ -168,7 +168,7 @@ int onMouseMove(int32_t flags, int x, int y)
 
 int onLButtonDblClk(int32_t flags, int x, int y)
 {
-    if (mouseHooks(hook::LButtonDblClk, flags, x, y))
+    if (mouseHooks(hookType::LButtonDblClk, flags, x, y))
         return 1;
     if (Window* w = mouseCapture())
         return w->onLButtonDblClk(flags, x, y);
@@ -191,7 +191,7 @@ int onLButtonDblClk(int32_t flags, int x, int y)
 
 int onMouseWheel(int32_t keyFlags, int delta, int x, int y)
 {
-    if (mouseHooks(hook::Wheel, delta, x, y))
+    if (mouseHooks(hookType::Wheel, delta, x, y))
         return 1;
     if (Window* w = focus())
         return w->onMouseWheel(keyFlags, delta, x, y);
@@ -221,7 +221,7 @@ int onCommand(int32_t wParam, int32_t lParam)
 
 int onChar(uint32_t character, int32_t flags)
 {
-    if (keyHooks(hook::Char, character, flags))
+    if (keyHooks(hookType::Char, character, flags))
         return 1;
     Window* w = focus();
     if (!w || !usable(w))
@@ -235,7 +235,7 @@ int onChar(uint32_t character, int32_t flags)
 
 int onKeyDown(int key, int32_t flags)
 {
-    if (keyHooks(hook::KeyDown, uint32_t(key), flags))
+    if (keyHooks(hookType::KeyDown, uint32_t(key), flags))
         return 1;
     Window* w = focus();
     if (!w)
@@ -259,7 +259,7 @@ int onKeyDown(int key, int32_t flags)
 
 int onKeyUp(int key, int32_t flags)
 {
-    if (keyHooks(hook::KeyUp, uint32_t(key), flags))
+    if (keyHooks(hookType::KeyUp, uint32_t(key), flags))
         return 1;
     Window* w = focus();
     if (!w)
@@ -275,18 +275,18 @@ int handleEscTab(Window* focused, int key)
 {
     if (!focused)
         return 0;
-    if (key == vk::Escape) {
+    if (key == vkey::Escape) {
         Window* target = isForm(focused) ? focused : (isForm(focused->parent()) ? focused->parent() : nullptr);
         if (!target)
             return 0;
         return target->send(msg::Notify, msg::IdCancel, 0) ? 1 : 0;
     }
-    if (key == vk::Tab) {
+    if (key == vkey::Tab) {
         Window* parent = focused->parent();
         if (!isForm(parent))
             return 0;
         ToolkitPlatform& p = toolkitPlatform();
-        Window* next = (p.keyDown(vk::Shift) || p.keyDown(vk::Control)) ? prevFocusable(parent) : nextFocusable(parent);
+        Window* next = (p.keyDown(vkey::Shift) || p.keyDown(vkey::Control)) ? prevFocusable(parent) : nextFocusable(parent);
         if (!next)
             return 0;
         p.resetKeyQueue();

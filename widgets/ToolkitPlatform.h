@@ -15,7 +15,7 @@
 #include <vector>
 
 // Windows virtual-key numbers the toolkit itself tests.
-namespace vk {
+namespace vkey {
 constexpr int Back = 8;
 constexpr int Tab = 9;
 constexpr int Return = 13;
@@ -24,14 +24,14 @@ constexpr int Control = 17;
 constexpr int Menu = 18;
 constexpr int Escape = 27;
 constexpr int Space = 32;
-} // namespace vk
+} // namespace vkey
 
 // Cursor resources: the arrow, the text I-beam and the wait cursor.
-namespace cursor {
+namespace cursorId {
 constexpr int Arrow = 1000;
 constexpr int Text = 1002;
 constexpr int Wait = 1003;
-} // namespace cursor
+} // namespace cursorId
 
 class ToolkitPlatform {
 public:
@@ -78,7 +78,7 @@ private:
     int m_y { 0 };
     bool m_keys[256] {};
     bool m_captured { false };
-    int m_cursor { cursor::Arrow };
+    int m_cursor { cursorId::Arrow };
     std::vector<int> m_cursorHistory;
     Rect m_client { 0, 1024, 0, 768 };
     int m_keyQueueResets { 0 };

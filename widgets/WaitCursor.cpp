@@ -2,6 +2,6 @@
 
 #include "widgets/ToolkitPlatform.h"
 
-void beginWaitCursor() { toolkitPlatform().setCursor(cursor::Wait); }
+void beginWaitCursor() { toolkitPlatform().setCursor(cursorId::Wait); }
 
-void endWaitCursor() { toolkitPlatform().setCursor(cursor::Arrow); }
+void endWaitCursor() { toolkitPlatform().setCursor(cursorId::Arrow); }

@@ -124,7 +124,7 @@ int handleEscTab(Window* focused, int key);
 } // namespace WindowManager
 
 // Hook types, the first argument of Window::keyHook and Window::mouseHook.
-namespace hook {
+namespace hookType {
 constexpr int LButtonDown = 1;
 constexpr int LButtonUp = 2;
 constexpr int RButtonDown = 3;
@@ -135,7 +135,7 @@ constexpr int Wheel = 7;
 constexpr int Char = 8;
 constexpr int KeyDown = 9;
 constexpr int KeyUp = 10;
-} // namespace hook
+} // namespace hookType
 
 // Input answers the frame relies on.
 constexpr int InputDefer = -101;

@@ -116,13 +116,13 @@ TEST_F(ButtonTest, ArrowHeldWithSpaceRepeatsThenClicksOnRelease)
     Button arrow;
     arrow.createButton(&parent, 9, nullptr, buttonStyle::Arrow, 10, 10, 20, 20);
     ASSERT_EQ(WindowManager::focus(), &arrow);
-    WindowManager::onKeyDown(vk::Space, 0);
+    WindowManager::onKeyDown(vkey::Space, 0);
     for (int i = 0; i < 8; ++i)
-        WindowManager::onKeyDown(vk::Space, 0x40000000);
+        WindowManager::onKeyDown(vkey::Space, 0x40000000);
     WindowManager::deliverPosted();
     // Repeats 1 and 7, 8 post; 2..6 are silent.
     EXPECT_EQ(clicksFrom(9), 3);
-    WindowManager::onKeyUp(vk::Space, 0);
+    WindowManager::onKeyUp(vkey::Space, 0);
     EXPECT_EQ(clicksFrom(9), 4);
 }
 
@@ -130,9 +130,9 @@ TEST_F(ButtonTest, EnterOnAFocusedButtonClicks)
 {
     Button ok;
     ok.createButton(&parent, msg::IdOk, "OK", buttonStyle::Push, 10, 10, 90, 25);
-    EXPECT_EQ(WindowManager::onKeyDown(vk::Return, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown(vkey::Return, 0), 1);
     EXPECT_EQ(clicksFrom(msg::IdOk), 0);
-    EXPECT_EQ(WindowManager::onKeyUp(vk::Return, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyUp(vkey::Return, 0), 1);
     EXPECT_EQ(clicksFrom(msg::IdOk), 1);
     // Other keys are taken and ignored.
     EXPECT_EQ(WindowManager::onKeyDown('A', 0), 1);
@@ -217,8 +217,8 @@ TEST_F(ButtonClosingTest, ParentMayDeleteTheButtonWhileHandlingItsClick)
     // Again by keyboard.
     panel.close = std::make_unique<Button>();
     panel.close->createButton(&panel, 1, "Close", buttonStyle::Push, 10, 10, 90, 25);
-    EXPECT_EQ(WindowManager::onKeyDown(vk::Space, 0), 1);
-    EXPECT_EQ(WindowManager::onKeyUp(vk::Space, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown(vkey::Space, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyUp(vkey::Space, 0), 1);
     EXPECT_EQ(panel.close, nullptr);
 }
 

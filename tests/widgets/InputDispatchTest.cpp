@@ -124,7 +124,7 @@ TEST_F(InputDispatchTest, HooksComeFirstEvenBelowAModalForm)
     EXPECT_EQ(WindowManager::onLButtonDown(0, 50, 50), 1);
     EXPECT_EQ(WindowManager::onKeyDown(65, 0), 1);
     EXPECT_EQ(WindowManager::onChar(0xA3, 0), 1);
-    EXPECT_EQ(log, (std::vector<SlotCall> { { "popup.MouseHook", hook::LButtonDown, 50, 50 }, { "popup.KeyHook", hook::KeyDown, 65 }, { "popup.KeyHook", hook::Char, 0xA3 } }));
+    EXPECT_EQ(log, (std::vector<SlotCall> { { "popup.MouseHook", hookType::LButtonDown, 50, 50 }, { "popup.KeyHook", hookType::KeyDown, 65 }, { "popup.KeyHook", hookType::Char, 0xA3 } }));
 }
 
 TEST_F(InputDispatchTest, WheelGoesToTheFocusedWindowOnly)
@@ -155,19 +155,19 @@ TEST_F(InputDispatchTest, EscCancelsTheDialogOfTheFocusedControl)
     auto dialog = make("dialog", nullptr, 0, windowKind::Form, Rect { 0, 300, 0, 300 });
     auto edit = make("edit", dialog.get(), windowStyle::Focusable, windowKind::Plain, Rect { 10, 100, 10, 30 });
     log.clear();
-    EXPECT_EQ(WindowManager::onKeyDown(vk::Escape, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown(vkey::Escape, 0), 1);
     EXPECT_EQ(log, (std::vector<SlotCall> { { "dialog.Message", msg::Notify, msg::IdCancel, 0 } }));
     // A dialog that does not answer leaves Esc to the control.
     dialog->messageAnswer = 0;
     log.clear();
-    EXPECT_EQ(WindowManager::onKeyDown(vk::Escape, 0), 0);
-    EXPECT_EQ(log.back(), (SlotCall { "edit.KeyDown", vk::Escape, 0 }));
+    EXPECT_EQ(WindowManager::onKeyDown(vkey::Escape, 0), 0);
+    EXPECT_EQ(log.back(), (SlotCall { "edit.KeyDown", vkey::Escape, 0 }));
 
     auto panel = make("panel", nullptr, 0, windowKind::Plain, Rect { 400, 600, 0, 300 });
     auto box = make("box", panel.get(), windowStyle::Focusable, windowKind::Plain, Rect { 10, 100, 10, 30 });
     log.clear();
-    EXPECT_EQ(WindowManager::onKeyDown(vk::Escape, 0), 0);
-    EXPECT_EQ(log, (std::vector<SlotCall> { { "box.KeyDown", vk::Escape, 0 } }));
+    EXPECT_EQ(WindowManager::onKeyDown(vkey::Escape, 0), 0);
+    EXPECT_EQ(log, (std::vector<SlotCall> { { "box.KeyDown", vkey::Escape, 0 } }));
 }
 
 TEST_F(InputDispatchTest, TabMovesThroughTheDialogAndResetsTheKeyQueue)
@@ -179,26 +179,26 @@ TEST_F(InputDispatchTest, TabMovesThroughTheDialogAndResetsTheKeyQueue)
     memo->setKindStyle(0x20);
     const int resets = settablePlatform().keyQueueResets();
     WindowManager::setFocus(b.get());
-    EXPECT_EQ(WindowManager::onKeyDown(vk::Tab, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown(vkey::Tab, 0), 1);
     EXPECT_EQ(WindowManager::focus(), memo.get());
     EXPECT_EQ(settablePlatform().keyQueueResets(), resets + 1);
     // The memo keeps Tab for itself: it reaches its key handler.
     log.clear();
-    EXPECT_EQ(WindowManager::onKeyDown(vk::Tab, 0), 0);
-    EXPECT_EQ(log.back(), (SlotCall { "memo.KeyDown", vk::Tab, 0 }));
+    EXPECT_EQ(WindowManager::onKeyDown(vkey::Tab, 0), 0);
+    EXPECT_EQ(log.back(), (SlotCall { "memo.KeyDown", vkey::Tab, 0 }));
     // Shift+Tab and Ctrl+Tab go backwards, wrapping.
     WindowManager::setFocus(a.get());
-    settablePlatform().setKey(vk::Shift, true);
-    EXPECT_EQ(WindowManager::onKeyDown(vk::Tab, 0), 1);
+    settablePlatform().setKey(vkey::Shift, true);
+    EXPECT_EQ(WindowManager::onKeyDown(vkey::Tab, 0), 1);
     EXPECT_EQ(WindowManager::focus(), memo.get());
-    settablePlatform().setKey(vk::Shift, false);
-    settablePlatform().setKey(vk::Control, true);
-    EXPECT_EQ(WindowManager::onKeyDown(vk::Tab, 0), 1);
+    settablePlatform().setKey(vkey::Shift, false);
+    settablePlatform().setKey(vkey::Control, true);
+    EXPECT_EQ(WindowManager::onKeyDown(vkey::Tab, 0), 1);
     EXPECT_EQ(WindowManager::focus(), b.get());
-    settablePlatform().setKey(vk::Control, false);
+    settablePlatform().setKey(vkey::Control, false);
     memo->setKindStyle(0);
     WindowManager::setFocus(memo.get());
-    EXPECT_EQ(WindowManager::onKeyDown(vk::Tab, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown(vkey::Tab, 0), 1);
     EXPECT_EQ(WindowManager::focus(), a.get());
 }
 

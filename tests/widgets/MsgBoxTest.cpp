@@ -63,17 +63,17 @@ TEST_F(MsgBoxTest, OkByClickEnterOrSpaceAndCancelByEsc)
             msg::IdOk },
         { "enter",
             [] {
-                WindowManager::onKeyDown(vk::Return, 0);
-                WindowManager::onKeyUp(vk::Return, 0);
+                WindowManager::onKeyDown(vkey::Return, 0);
+                WindowManager::onKeyUp(vkey::Return, 0);
             },
             msg::IdOk },
         { "space",
             [] {
-                WindowManager::onKeyDown(vk::Space, 0);
-                WindowManager::onKeyUp(vk::Space, 0);
+                WindowManager::onKeyDown(vkey::Space, 0);
+                WindowManager::onKeyUp(vkey::Space, 0);
             },
             msg::IdOk },
-        { "esc", [] { WindowManager::onKeyDown(vk::Escape, 0); }, msg::IdCancel },
+        { "esc", [] { WindowManager::onKeyDown(vkey::Escape, 0); }, msg::IdCancel },
     };
     for (const Case& c : cases) {
         ScriptedPump local;
@@ -118,7 +118,7 @@ TEST_F(MsgBoxTest, YesNoFocusFollowsThePreference)
         int focused = 0;
         local.addAction([&] {
             focused = WindowManager::focus() ? WindowManager::focus()->id() : 0;
-            WindowManager::onKeyDown(vk::Escape, 0);
+            WindowManager::onKeyDown(vkey::Escape, 0);
         });
         setModalPump(&local);
         EXPECT_EQ(msgBoxYesNo(nullptr, "Delete?", c.preference), msg::IdCancel);

@@ -131,9 +131,9 @@ TEST(FrameTimer, FiresAtClockZeroAndAboveAThousandPerSecond)
 TEST(WaitCursor, SwitchesBetweenWaitAndArrow)
 {
     beginWaitCursor();
-    EXPECT_EQ(settablePlatform().currentCursor(), cursor::Wait);
+    EXPECT_EQ(settablePlatform().currentCursor(), cursorId::Wait);
     endWaitCursor();
-    EXPECT_EQ(settablePlatform().currentCursor(), cursor::Arrow);
+    EXPECT_EQ(settablePlatform().currentCursor(), cursorId::Arrow);
 }
 
 } // namespace

@@ -128,7 +128,7 @@ int Button::onLButtonUp(int32_t, int, int)
 
 int Button::onKeyDown(int key, int32_t)
 {
-    if (key != vk::Space && key != vk::Return)
+    if (key != vkey::Space && key != vkey::Return)
         return 1;
     if (!m_keyDown) {
         m_state = 2;
@@ -147,7 +147,7 @@ int Button::onKeyDown(int key, int32_t)
 
 int Button::onKeyUp(int key, int32_t)
 {
-    if (key != vk::Space && key != vk::Return)
+    if (key != vkey::Space && key != vkey::Return)
         return 1;
     const bool wasDown = m_keyDown;
     m_keyDown = 0;
