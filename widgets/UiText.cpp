@@ -1,5 +1,7 @@
 #include "widgets/UiText.h"
 
+#include "core/StringTable.h"
+
 #include <utility>
 
 namespace {
@@ -25,4 +27,11 @@ std::string builtIn(int id)
 
 void setUiTextSource(UiTextSource s) { source() = std::move(s); }
 
-std::string uiText(int id) { return source() ? source()(id) : builtIn(id); }
+std::string uiText(int id)
+{
+    if (source())
+        return source()(id);
+    int found = 0;
+    const char* text = StringTable::get(id, &found);
+    return found ? std::string(text) : builtIn(id);
+}

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "widgets/ModalPump.h"
+#include "widgets/UiText.h"
 #include "widgets/controls/Button.h"
 #include "widgets/controls/MsgBox.h"
 #include "widgets/controls/WindowText.h"
@@ -152,3 +153,13 @@ TEST_F(MsgBoxTest, LongTextIsCutAndQuitEndsTheBox)
 }
 
 } // namespace
+
+TEST(UiText, FallsBackForTheToolkitsOwnIdsOnly)
+{
+    EXPECT_EQ(uiText(100), "OK");
+    EXPECT_EQ(uiText(109), "No");
+    EXPECT_EQ(uiText(4321), "");
+    setUiTextSource([](int id) { return "text " + std::to_string(id); });
+    EXPECT_EQ(uiText(100), "text 100");
+    setUiTextSource(nullptr);
+}
