@@ -13,8 +13,8 @@
 //              [ ] settings from the user ini, sounds, fonts, primitives (not in this build
 //                  yet: the steps that need them are listed where they belong)
 
-#include "frame/Message.h"
-#include "frame/Rect.h"
+#include "widgets/Message.h"
+#include "widgets/Rect.h"
 #include "platform/gui/WinMessages.h"
 
 #include <cstdint>

@@ -127,7 +127,7 @@ int AppFrame::transition()
         createFade(kFadeOutKey, 0);
         m_transitionState = 2;
         Message m;
-        m.category = kMsgTransition;
+        m.category = msg::Transition;
         m.p1 = m_transitionOperation;
         m.p2 = 1;
         onMessage(m);
@@ -144,7 +144,7 @@ int AppFrame::transition()
         if (m_transitionWaitText)
             drawWaitText();
         Message m;
-        m.category = kMsgTransition;
+        m.category = msg::Transition;
         m.p1 = m_transitionOperation;
         m.p2 = 2;
         // The application does the long work of the operation inside this call.
@@ -156,7 +156,7 @@ int AppFrame::transition()
         createFade(kFadeInKey, 1);
         m_transitionState = 3;
         Message broadcast;
-        broadcast.category = kMsgBroadcast;
+        broadcast.category = msg::Broadcast;
         broadcast.p1 = 3;
         windowManager().broadcast(broadcast);
         return 1;
@@ -169,7 +169,7 @@ int AppFrame::transition()
         if (fade)
             fade->finish();
         Message m;
-        m.category = kMsgTransition;
+        m.category = msg::Transition;
         m.p1 = m_transitionOperation;
         m.p2 = 3;
         windowManager().postAppMessage(m);

@@ -255,7 +255,7 @@ int AppFrame::onKeyBinding(int key, intptr_t)
         if (b.modifier)
             ctrlKeyHeld = 0;
         Message m;
-        m.category = kMsgCommand;
+        m.category = msg::Notify;
         m.p1 = b.command;
         m.p2 = b.parameter;
         return onMessage(m);

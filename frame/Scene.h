@@ -3,7 +3,7 @@
 // take and draws itself under them; the scene manager keeps the registered scenes and which one
 // is active.
 
-#include "frame/Message.h"
+#include "widgets/Message.h"
 
 #include <cstdint>
 #include <vector>

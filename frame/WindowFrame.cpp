@@ -208,10 +208,11 @@ int AppFrame::onNcActivate(const Message&)
     return 1;
 }
 
-int AppFrame::onSetText(const Message& message)
+int AppFrame::onSetText(const Message&)
 {
-    if (m_window && message.p2)
-        m_window->setTitle(reinterpret_cast<const char*>(message.p2));
+    // The window text is the application name; message words are too narrow to carry a text.
+    if (m_window)
+        m_window->setTitle(m_appName);
     paintCaption();
     return 1;
 }

@@ -8,7 +8,7 @@
 // non-zero means taken (the scene must not see it); for character and key events 1 taken,
 // -101 "offer it again later", 0 not taken; onSetCursor -100 when no window chose a cursor.
 
-#include "frame/Message.h"
+#include "widgets/Message.h"
 
 #include <cstdint>
 

@@ -125,7 +125,7 @@ std::vector<intptr_t> phases(const RecordingApp& app)
 {
     std::vector<intptr_t> out;
     for (const Message& m : app.messages)
-        if (m.category == kMsgTransition && m.p1 == 107)
+        if (m.category == msg::Transition && m.p1 == 107)
             out.push_back(m.p2);
     return out;
 }
@@ -137,7 +137,7 @@ TEST_F(FrameStepFixture, TransitionRunsItsThreePhasesInOrder)
     struct Probe : RecordingApp {
         int onMessage(const Message& m) override
         {
-            if (m.category == kMsgTransition && m.p2 == 2) {
+            if (m.category == msg::Transition && m.p2 == 2) {
                 swapsAtWork = swapCount();
                 fadeOutGone = EffectRegistry::find(19) == nullptr || EffectRegistry::find(19)->isFinished();
             }

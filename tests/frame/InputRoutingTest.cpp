@@ -113,7 +113,7 @@ TEST_F(RoutingFixture, KeyBindingsMatchByModifierAndKey)
         app.onKeyDown(c.key, 0);
         if (c.command) {
             ASSERT_EQ(app.messages.size(), 1u) << c.name;
-            EXPECT_EQ(app.messages[0].category, kMsgCommand) << c.name;
+            EXPECT_EQ(app.messages[0].category, msg::Notify) << c.name;
             EXPECT_EQ(app.messages[0].p1, c.command) << c.name;
             EXPECT_TRUE(wm.log.empty()) << "a handled binding ends the key: " << c.name;
         } else {

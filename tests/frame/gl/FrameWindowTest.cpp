@@ -42,7 +42,7 @@ public:
     }
     int onMessage(const Message& m) override
     {
-        if (m.category == kMsgTransition) {
+        if (m.category == msg::Transition) {
             phases.push_back(static_cast<int>(m.p2));
             if (m.p2 == 2) {
                 auto* fade = dynamic_cast<FadeRectEffect*>(EffectRegistry::find(19));
