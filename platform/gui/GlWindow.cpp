@@ -328,6 +328,12 @@ CursorKind shownCursor()
     return g_shownCursor;
 }
 
+void captureMouse(bool on)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
 bool isSoftwareRenderer(const char* rendererString)
 {
     if (!rendererString)

@@ -100,6 +100,9 @@ enum class CursorKind { Arrow = 1000, Text = 1002, Wait = 1003 };
 void setCursor(CursorKind kind);
 CursorKind shownCursor();
 
+// Keeps mouse events coming to the window while the pointer is outside it (a drag).
+void captureMouse(bool on);
+
 // Mesa's software renderers are too slow for the scene and get a notice; llvmpipe is a capable
 // renderer and runs without one.
 bool isSoftwareRenderer(const char* rendererString);
