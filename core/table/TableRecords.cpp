@@ -826,7 +826,8 @@ int32_t Table::markCurrent(int32_t* indexOut)
     if (!validSlot(m_current))
         return 0;
     uint8_t* rec = slotPtr(m_current);
-    if (rec[kMarked])
+    // A free slot (the current one after a deletion) holds no record to protect.
+    if (rec[kMarked] || !inUse(rec[kStatus]))
         return 0;
     rec[kMarked] = 1;
     ++m_markedCount;
