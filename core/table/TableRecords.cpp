@@ -291,7 +291,7 @@ int32_t Table::setText(uint8_t* buffer, const char* name, const char* text, int3
     uint8_t* at = buffer + s->offset;
     std::memset(at, 0, size_t(s->size));
     if (text && length > 0)
-        std::memcpy(at, text, utf8CutLength(text, size_t(length), size_t(s->size)));
+        std::memcpy(at, text, utf8FitLength(std::string_view(text, size_t(length)), size_t(s->size)));
     return 1;
 }
 
