@@ -449,7 +449,7 @@ TEST_F(TableRecords, ReadOnlyTablesRefuseRecordChanges)
     EXPECT_EQ(t.liveCount(), 1);
 }
 
-TEST_F(TableRecords, AMillionSlotsGrowWithoutQuadraticCost)
+TEST_F(TableRecords, ManySlotsGrowWithoutQuadraticCost)
 {
     // Not a timing: a quadratic block growth would take minutes here under the sanitizers.
     Table tt;
