@@ -202,4 +202,20 @@ std::string fromCodePoints(std::u32string_view cps)
     return out;
 }
 
+size_t completeLength(std::string_view text)
+{
+    const size_t n = text.size();
+    size_t lead = n;
+    // The last character starts at most three continuation bytes back.
+    for (size_t back = 1; back <= 4 && back <= n; ++back) {
+        if ((static_cast<unsigned char>(text[n - back]) & 0xC0) != 0x80) {
+            lead = n - back;
+            break;
+        }
+    }
+    if (lead == n)
+        return n;
+    return n - lead < sequenceLength(static_cast<unsigned char>(text[lead])) ? lead : n;
+}
+
 } // namespace utf8

@@ -42,6 +42,8 @@ size_t offsetOf(std::string_view text, size_t index);
 
 // The largest prefix length of at most `maxBytes` bytes that ends on a character boundary.
 size_t cutLength(std::string_view text, size_t maxBytes);
+// The length of text without a character cut short at its end (a buffer that filled up).
+size_t completeLength(std::string_view text);
 // The text cut to at most `maxBytes` bytes without splitting a character.
 std::string cut(std::string_view text, size_t maxBytes);
 

@@ -9,7 +9,7 @@
 //              for the picture service)
 
 #include "widgets/Painter.h"
-#include "widgets/Rect.h"
+#include "core/Rect.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 //
 // Implemented: [x] 2D mode and depth  [x] fills, frames, lines, points, circles  [x] text
 
-#include "widgets/Rect.h"
+#include "core/Rect.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "widgets/ToolkitFonts.h"
 
-#include "widgets/Utf8.h"
+#include "core/Utf8.h"
 
 namespace {
 ToolkitFonts* g_installed = nullptr;

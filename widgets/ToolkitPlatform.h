@@ -9,7 +9,7 @@
 // Implemented: [x] cursor position  [x] key state  [x] capture (recorded)  [x] cursor shape
 //              [x] client area  [x] key-queue reset  [x] frame factor
 
-#include "widgets/Rect.h"
+#include "core/Rect.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "widgets/ToolkitFonts.h"
 #include "widgets/ToolkitLook.h"
 #include "widgets/ToolkitPlatform.h"
-#include "widgets/Utf8.h"
+#include "core/Utf8.h"
 #include "widgets/WindowManager.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 
 #include "widgets/Message.h"
 #include "widgets/Painter.h"
-#include "widgets/Rect.h"
+#include "core/Rect.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "widgets/ToolkitFonts.h"
 #include "widgets/ToolkitLook.h"
 #include "widgets/ToolkitPlatform.h"
-#include "widgets/Utf8.h"
+#include "core/Utf8.h"
 #include "widgets/Window.h"
 
 #include <algorithm>

@@ -17,7 +17,7 @@
 // Implemented: [x] every routine of the primitive set  [x] texturedSquare, which draws with
 // whatever texture the caller bound (a GL texture name today, a cache texture's name later).
 
-#include "frame/media/Rect.h"
+#include "core/Rect.h"
 
 #include <GL/gl.h>
 

@@ -1,6 +1,6 @@
 #include "ToolkitFixture.h"
 
-#include "widgets/Utf8.h"
+#include "core/Utf8.h"
 
 #include <cmath>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "widgets/ToolkitLook.h"
 #include "widgets/UiText.h"
-#include "widgets/Utf8.h"
+#include "core/Utf8.h"
 #include "widgets/controls/Button.h"
 #include "widgets/controls/WindowText.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The rectangle every geometric operation of the toolkit works with. Fields are stored left,
+// The rectangle every geometric operation of the toolkit and the drawing primitives works with. Fields are stored left,
 // right, top, bottom; set() takes them left, top, right, bottom. A rectangle is never
 // normalised: keeping right >= left and bottom >= top is the caller's business.
 
