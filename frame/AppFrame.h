@@ -14,7 +14,7 @@
 //                  yet: the steps that need them are listed where they belong)
 
 #include "widgets/Message.h"
-#include "widgets/Rect.h"
+#include "core/Rect.h"
 #include "platform/gui/WinMessages.h"
 
 #include <cstdint>
