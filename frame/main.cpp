@@ -1,5 +1,6 @@
 // kelvra's entry point.
 #include "frame/AppFrame.h"
+#include "frame/ToolkitBridge.h"
 
 namespace {
 
@@ -27,5 +28,6 @@ KelvraApp g_application;
 
 int main(int argc, char** argv)
 {
+    installToolkit();
     return kelvraMain(argc, argv);
 }

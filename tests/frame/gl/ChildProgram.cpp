@@ -1,6 +1,7 @@
 #include "tests/frame/gl/ChildProgram.h"
 
 #include "frame/AppFrame.h"
+#include "frame/ToolkitBridge.h"
 #include "platform/FileIo.h"
 #include "platform/gui/SingleInstance.h"
 #include "tests/support/Sandbox.h"
@@ -201,6 +202,8 @@ TEST(DISABLED_ChildProgram, Run)
     // The child's own test sandbox replaced the runtime folder: use the parent's.
     ::setenv("XDG_RUNTIME_DIR", std::getenv("KELVRA_TEST_RUNTIME"), 1);
     static kelvra::test::StubApp app;
+    if (std::getenv("KELVRA_TEST_TOOLKIT"))
+        installToolkit();
     std::vector<std::string> args = kelvra::test::ownCommandLine();
     std::vector<char*> argv;
     for (auto& a : args)

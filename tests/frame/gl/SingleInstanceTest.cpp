@@ -104,3 +104,12 @@ TEST(SingleInstance, InstanceLockIsCloseOnExec)
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
 }
+
+TEST(ProgramEntry, RunsWithTheToolkitUntilClosed)
+{
+    ChildProgram program("program", { "KELVRA_TEST_TOOLKIT=1" });
+    ASSERT_TRUE(program.waitForLog("ready restarted=0", kStartMs)) << program.errors();
+    // The desktop asking the program to end closes it as the close button does.
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.waitExit(kStartMs), 0) << program.errors();
+}
