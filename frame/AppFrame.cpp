@@ -5,6 +5,8 @@
 #include "core/IniFile.h"
 #include "core/Memory.h"
 #include "frame/Effect.h"
+#include "frame/media/Font2D.h"
+#include "frame/media/GLDraw.h"
 #include "frame/KeyQueue.h"
 #include "frame/Placement.h"
 #include "frame/Scene.h"
@@ -211,8 +213,7 @@ void AppFrame::readSettings()
 
 int AppFrame::sysCreate()
 {
-    // Not in this build yet, and so skipped here: SoundRegistry::init, GLDraw::init and
-    // Font2D::createAll.
+    // SoundRegistry::init belongs here once the sound layer is part of the build.
     readSettings();
     if (!beforeCreate())
         return 0;
@@ -267,6 +268,8 @@ int AppFrame::sysCreate()
     renderMode = GL_RENDER;
 
     initGLState();
+    GLDraw::init();
+    Font2D::createAll();
     EffectRegistry::init();
     windowManager().init();
     setBackColor(m_settings.backColor[0], m_settings.backColor[1], m_settings.backColor[2]);
@@ -284,10 +287,13 @@ int AppFrame::sysDestroy()
     }
     if (!onExit())
         return 0;
-    // Not in this build yet, and so skipped here: GLDraw::shutdown, Font2D::deleteAll and
-    // SoundRegistry::freeAll.
+    // SoundRegistry::freeAll belongs here once the sound layer is part of the build.
     GlobalParam::freeAll();
+    if (m_window)
+        GLDraw::shutdown();
     EffectRegistry::clear();
+    if (m_window)
+        Font2D::deleteAll();
     wm.shutdown();
     wm.clearPosted();
     platform::gui::stopTimer();

@@ -5,6 +5,10 @@
 #include "frame/FadeRectEffect.h"
 #include "core/GlobalParam.h"
 #include "frame/Scene.h"
+#include "frame/media/Font2D.h"
+#include "frame/media/GLDraw.h"
+#include "core/StringTable.h"
+#include "core/Utf8.h"
 #include "frame/SceneState.h"
 #include "frame/WindowManagerPort.h"
 #include "platform/Clock.h"
@@ -180,13 +184,34 @@ int AppFrame::transition()
     }
 }
 
+namespace {
+
+// A UI text as the fixed 255-byte buffers of the screens hold it, never cut inside a character.
+std::string screenText(int32_t id)
+{
+    std::string text = StringTable::get(id);
+    text.resize(utf8::cutLength(text, 254));
+    return text;
+}
+
+} // namespace
+
 void AppFrame::drawWaitText()
 {
-    // The black screen of the work phase. Its centred wait text (UI text 115) needs Font2D and
-    // the UI text table, which are not part of this build yet.
+    // The black screen of the work phase with the wait text centred on it.
     if (!m_headless) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (Font2D::isCreated()) {
+            set2DMode(1.0f);
+            glDisable(GL_TEXTURE_2D);
+            glColor3ub(200, 200, 200);
+            Font2D::select(0, 400);
+            std::string text = screenText(115);
+            int x = clientWidth() / 2 - Font2D::textWidth(text) / 2;
+            int y = clientHeight() / 2 - Font2D::charHeight(U'W') / 2;
+            Font2D::printText(x, y, text);
+        }
     }
     swapBuffers();
 }
@@ -219,25 +244,18 @@ void AppFrame::drawBanner()
 {
     if (!m_framePaused || renderMode != GL_RENDER || m_headless || !m_window)
         return;
-    // The paused box; its text (UI text 4045) and rounded corners come with Font2D and GLDraw.
     int cx = clientWidth() / 2;
     int cy = clientHeight() / 2;
+    Rect box { static_cast<double>(cx - 100), static_cast<double>(cx + 100), static_cast<double>(cy - 30),
+               static_cast<double>(cy + 30) };
     set2DMode(1.0f);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4ub(0, 0, 0, 150);
-    glRecti(cx - 100, cy - 30, cx + 100, cy + 30);
-    glColor4ub(200, 200, 200, 100);
-    glBegin(GL_LINE_LOOP);
-    glVertex2i(cx - 100, cy - 30);
-    glVertex2i(cx + 100, cy - 30);
-    glVertex2i(cx + 100, cy + 30);
-    glVertex2i(cx - 100, cy + 30);
-    glEnd();
-    glDisable(GL_BLEND);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
+    if (Font2D::isCreated()) {
+        Font2D::select(1, 400);
+        glColor3ub(255, 255, 255);
+        std::string text = screenText(4045);
+        Font2D::printText(cx - Font2D::textWidth(text) / 2, cy + 5, text);
+    }
+    GLDraw::roundRect(box, 4, false, 200, 200, 200, 100);
+    GLDraw::roundRect(box, 4, true, 0, 0, 0, 150);
     sceneProjection();
 }
