@@ -4,6 +4,19 @@
 // <prefix>/share/kelvra). Folder results that end in "/" keep that ending; in-memory paths
 // have no length cap. Functions answer 1 on success and 0 on failure, leaving `out` unchanged
 // on failure.
+//
+// Where each folder lives:
+//   documents  XDG_DOCUMENTS_DIR of user-dirs.dirs, else ~/Documents
+//   desktop    XDG_DESKTOP_DIR of user-dirs.dirs, else ~/Desktop
+//   data       documents + "/Kelvra/Data/"                 (made 0700 when missing)
+//   sync       documents + "/Kelvra/Sync/"                 (made 0700 when missing)
+//   settings   $XDG_CONFIG_HOME/kelvra/                     (made 0700 when missing)
+//   updater    $XDG_CACHE_HOME/kelvra/nimbrel/              (kept at 0700: downloads land there)
+//   temp       tmp/ in the private runtime folder           (kept at 0700; emptied at exit by
+//              the application through clearTempFolder(), see core/FolderListing.h)
+//   program    $KELVRA_DATA_DIR, the executable's folder when it holds Resources/, else
+//              <prefix>/share/kelvra/; never made
+// Nothing here changes the process's current folder.
 
 #include <string>
 
@@ -24,3 +37,9 @@ int getResourcesFolder(std::string& out);  // program folder + "Resources"
 int getTemplatesFolder(std::string& out);  // program folder + "Templates"
 int getHelpFolder(std::string& out);       // program folder + "Help"
 int getMusicFolder(std::string& out);      // program folder + "Music"
+
+// The sync or temp folder followed by `name`; 0 when the folder cannot be had.
+int getSyncFilePath(const std::string& name, std::string& out);
+int getTempFilePath(const std::string& name, std::string& out);
+// The music folder + "/" + name; 0 when the program folder cannot be found.
+int getMusicFile(std::string& out, const std::string& name);

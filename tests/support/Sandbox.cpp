@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvra::test {
 
@@ -23,6 +24,7 @@ Sandbox::Sandbox()
         return;
     }
     m_root = pattern;
+    m_ownerPid = ::getpid();
     for (const char* sub : { "home", "home/.config", "home/.local/share", "home/.cache", "run" })
         std::filesystem::create_directories(m_root + "/" + sub);
     ::chmod((m_root + "/run").c_str(), 0700);
@@ -45,7 +47,7 @@ Sandbox::~Sandbox()
         else
             ::unsetenv(it->name.c_str());
     }
-    if (!m_root.empty()) {
+    if (!m_root.empty() && ::getpid() == m_ownerPid) {
         std::error_code ec;
         // Tests may leave folders without permissions behind; give them back before removing.
         for (auto& entry : std::filesystem::recursive_directory_iterator(

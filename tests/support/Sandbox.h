@@ -34,6 +34,7 @@ private:
     std::string m_root;
     std::vector<SavedVar> m_saved;
     Sandbox* m_previous { nullptr };
+    int m_ownerPid { 0 }; // a forked child (a death test) exits without removing its parent's sandbox
 };
 
 // Writes a whole file (creating missing folders); fails the test on error.

@@ -1,0 +1,34 @@
+#include "core/TextCopy.h"
+
+#include <cstring>
+
+size_t utf8FitLength(std::string_view text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text.size();
+    size_t cut = maxBytes;
+    // Step back over continuation bytes (10xxxxxx) to the lead byte of the character that the
+    // cut would split, and cut before it.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+size_t copyTextToBuffer(char* out, size_t capacity, std::string_view text)
+{
+    if (!out || capacity == 0)
+        return 0;
+    size_t n = utf8FitLength(text, capacity - 1);
+    if (n > 0)
+        std::memmove(out, text.data(), n);
+    out[n] = '\0';
+    return n;
+}
+
+size_t boundedLength(const char* text, size_t capacity)
+{
+    if (!text)
+        return 0;
+    const void* nul = std::memchr(text, '\0', capacity);
+    return nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : capacity;
+}

@@ -1,0 +1,34 @@
+#include "core/ProcessHooks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+int g_mouse = 0;
+int g_key = 0;
+void countingFlusher(PendingEventKind kind)
+{
+    (kind == PendingEventKind::Mouse ? g_mouse : g_key)++;
+}
+} // namespace
+
+TEST(ProcessHooks, SmallServicesAnswerAsTheFrameExpects)
+{
+    osStartupHook();
+    osShutdownHook();
+    EXPECT_EQ(setGammaRamp(1.4f), 1);
+    EXPECT_FLOAT_EQ(powFloat(2.0f, 10.0f), 1024.0f);
+    EXPECT_FLOAT_EQ(powFloat(9.0f, 0.5f), 3.0f);
+    EXPECT_EQ(wasRestarted(), 0);
+    setWasRestarted(true);
+    EXPECT_EQ(wasRestarted(), 1);
+    setWasRestarted(false);
+
+    flushMouseMessage(); // nothing installed: nothing happens
+    setEventFlusher(countingFlusher);
+    flushMouseMessage();
+    flushKeyMessage();
+    flushKeyMessage();
+    setEventFlusher(nullptr);
+    EXPECT_EQ(g_mouse, 1);
+    EXPECT_EQ(g_key, 2);
+}
