@@ -3,11 +3,57 @@
 #include "core/Memory.h"
 
 #include <cstring>
+#include <mutex>
 #include <sys/mman.h>
 #include <utility>
 
 namespace {
-constexpr size_t kMapThreshold = size_t(64) << 20;
+constexpr size_t kMapThreshold = size_t(1) << 20;
+
+// One released large mapping, kept for the next large block.
+struct KeptMapping {
+    std::mutex lock;
+    uint8_t* data { nullptr };
+    size_t capacity { 0 };
+};
+
+KeptMapping& kept()
+{
+    static KeptMapping k;
+    return k;
+}
+
+void keepMapping(uint8_t* data, size_t capacity)
+{
+    KeptMapping& k = kept();
+    std::lock_guard<std::mutex> guard(k.lock);
+    if (k.data && k.capacity >= capacity) {
+        munmap(data, capacity);
+        return;
+    }
+    if (k.data)
+        munmap(k.data, k.capacity);
+#ifdef MADV_FREE
+    madvise(data, capacity, MADV_FREE);
+#endif
+    k.data = data;
+    k.capacity = capacity;
+}
+
+// The kept mapping when it holds at least `bytes`; its pages may have been reclaimed (they then
+// read as zero) or may hold old bytes.
+uint8_t* takeMapping(size_t bytes, size_t* capacity)
+{
+    KeptMapping& k = kept();
+    std::lock_guard<std::mutex> guard(k.lock);
+    if (!k.data || k.capacity < bytes)
+        return nullptr;
+    uint8_t* data = k.data;
+    *capacity = k.capacity;
+    k.data = nullptr;
+    k.capacity = 0;
+    return data;
+}
 
 uint8_t* mapZeroed(size_t bytes)
 {
@@ -26,11 +72,21 @@ uint8_t* mapZeroed(size_t bytes)
 }
 }
 
+void RecordBlock::trimCache()
+{
+    KeptMapping& k = kept();
+    std::lock_guard<std::mutex> guard(k.lock);
+    if (k.data)
+        munmap(k.data, k.capacity);
+    k.data = nullptr;
+    k.capacity = 0;
+}
+
 void RecordBlock::release()
 {
     if (m_data) {
         if (m_mapped)
-            munmap(m_data, m_capacity);
+            keepMapping(m_data, m_capacity);
         else
             gfree(m_data);
     }
@@ -48,13 +104,31 @@ void RecordBlock::swap(RecordBlock& other)
 
 bool RecordBlock::allocateZeroed(size_t bytes)
 {
+    return allocateFresh(bytes, true);
+}
+
+bool RecordBlock::allocate(size_t bytes)
+{
+    return allocateFresh(bytes, false);
+}
+
+bool RecordBlock::allocateFresh(size_t bytes, bool zeroed)
+{
     RecordBlock fresh;
     if (bytes >= kMapThreshold) {
-        fresh.m_data = mapZeroed(bytes);
+        size_t capacity = bytes;
+        fresh.m_data = takeMapping(bytes, &capacity);
+        if (fresh.m_data) {
+            if (zeroed)
+                std::memset(fresh.m_data, 0, bytes);
+        } else {
+            fresh.m_data = mapZeroed(bytes);
+        }
         fresh.m_mapped = true;
+        bytes = capacity;
     } else {
         fresh.m_data = static_cast<uint8_t*>(gmalloc(bytes));
-        if (fresh.m_data)
+        if (fresh.m_data && zeroed)
             std::memset(fresh.m_data, 0, bytes);
     }
     if (!fresh.m_data)
@@ -80,15 +154,8 @@ bool RecordBlock::reserve(size_t bytes, size_t keep)
         return true;
     }
     RecordBlock fresh;
-    if (bytes >= kMapThreshold) {
-        fresh.m_data = mapZeroed(bytes);
-        fresh.m_mapped = true;
-    } else {
-        fresh.m_data = static_cast<uint8_t*>(gmalloc(bytes));
-    }
-    if (!fresh.m_data)
+    if (!fresh.allocate(bytes))
         return false;
-    fresh.m_capacity = bytes;
     if (keep > 0)
         std::memcpy(fresh.m_data, m_data, keep);
     swap(fresh);

@@ -1,8 +1,12 @@
 #pragma once
 // RecordBlock: the memory behind a table's record slots. Capacity grows geometrically, so adding
 // a million records costs a few dozen reallocations instead of a million. Small blocks come from
-// gmalloc; blocks of 64 MiB and more are anonymous mappings with transparent huge pages asked for
+// gmalloc; blocks of 1 MiB and more are anonymous mappings with transparent huge pages asked for
 // (page faults dominate the cost of filling a large block) and grow in place with mremap.
+//
+// The last large mapping a table lets go of is kept (its pages handed back lazily with
+// MADV_FREE) and given to the next large block: closing a database and opening it again, or
+// loading a table in its place, then costs no page faults. trimCache() gives it back at once.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,12 +24,19 @@ public:
     // Replaces the block by `bytes` zero-filled bytes. False (and the block unchanged) when
     // memory is short.
     bool allocateZeroed(size_t bytes);
+    // As allocateZeroed, for callers that overwrite every byte: the content is unspecified.
+    bool allocate(size_t bytes);
     // Makes room for at least `bytes`, keeping the first `keep` bytes. False when memory is short.
     bool reserve(size_t bytes, size_t keep);
     void release();
     void swap(RecordBlock& other);
 
+    // Unmaps the kept large mapping, if any.
+    static void trimCache();
+
 private:
+    bool allocateFresh(size_t bytes, bool zeroed);
+
     uint8_t* m_data { nullptr };
     size_t m_capacity { 0 };
     bool m_mapped { false };

@@ -349,6 +349,7 @@ private:
 
     const FieldSlot* slotOf(const char* name) const;
     void rebuildLayout();
+    void rebuildNameIndex() const;
     bool readOnly() const { return m_accessLevel == AccessLevel::ReadOnly; }
     bool fieldsLocked() const
     {
@@ -395,6 +396,9 @@ private:
     int32_t m_freeHint { 0 };
     std::vector<FieldSlot> m_layout; // used descriptors in descriptor order
     std::vector<int32_t> m_memoOffsets; // offsets of the Memo values in a record
-    std::vector<int16_t> m_nameIndex; // open-addressed hash of names -> m_layout position, -1 empty
+    // Open-addressed hash of names -> m_layout position (-1 empty). Rebuilt on every structure
+    // change, and on a lookup that finds a name only by scanning (a caller renamed a field
+    // through fieldDefs()).
+    mutable std::vector<int16_t> m_nameIndex;
     std::vector<uint32_t> m_handleScratch;
 };

@@ -172,7 +172,6 @@ void Table::rebuildLayout()
 {
     m_layout.clear();
     m_memoOffsets.clear();
-    m_nameIndex.assign(kNameIndexSize, -1);
     int64_t offset = kRecordHeaderSize;
     for (int i = 0; i < kMaxFields; ++i) {
         const FieldDef& d = m_fields[i];
@@ -183,20 +182,28 @@ void Table::rebuildLayout()
             m_memoOffsets.push_back(slot.offset);
         offset += d.dataSize;
         m_layout.push_back(slot);
+    }
+    m_recordSize = int32_t(offset);
+    m_handleScratch.reserve(m_memoOffsets.size());
+    rebuildNameIndex();
+}
 
+void Table::rebuildNameIndex() const
+{
+    m_nameIndex.assign(kNameIndexSize, -1);
+    for (size_t pos = 0; pos < m_layout.size(); ++pos) {
+        const FieldDef& d = m_fields[m_layout[pos].index];
         size_t len = boundedLength(d.name, kNameSize);
         for (uint32_t h = hashName(d.name, len);; ++h) {
             int16_t& entry = m_nameIndex[h & (kNameIndexSize - 1)];
             if (entry < 0) {
-                entry = int16_t(m_layout.size() - 1);
+                entry = int16_t(pos);
                 break;
             }
             if (nameEquals(m_fields[m_layout[size_t(entry)].index], d.name, len))
                 break; // the first descriptor of a repeated name keeps it
         }
     }
-    m_recordSize = int32_t(offset);
-    m_handleScratch.reserve(m_memoOffsets.size());
 }
 
 const Table::FieldSlot* Table::slotOf(const char* name) const
@@ -209,11 +216,19 @@ const Table::FieldSlot* Table::slotOf(const char* name) const
     for (uint32_t h = hashName(name, len);; ++h) {
         int16_t entry = m_nameIndex[h & (kNameIndexSize - 1)];
         if (entry < 0)
-            return nullptr;
+            break;
         const FieldSlot& slot = m_layout[size_t(entry)];
         if (nameEquals(m_fields[slot.index], name, len))
             return &slot;
     }
+    // Not in the index: the name may have been written into a descriptor directly.
+    for (const FieldSlot& slot : m_layout) {
+        if (nameEquals(m_fields[slot.index], name, len)) {
+            rebuildNameIndex();
+            return &slot;
+        }
+    }
+    return nullptr;
 }
 
 FieldDef* Table::field(const char* name)

@@ -302,7 +302,7 @@ int32_t Table::load(int fd, int64_t pos)
         if (blockBytes % recordSize != 0)
             return 0;
         records = blockBytes / recordSize;
-        if (!block.allocateZeroed(size_t(blockBytes)))
+        if (!block.allocate(size_t(blockBytes)))
             return 0;
         if (!readBlock(fd, block.data(), int32_t(recordSize), int32_t(records), 1))
             return 0;
@@ -327,11 +327,15 @@ int32_t Table::load(int fd, int64_t pos)
             region.clear();
     }
     BlobStore& blobs = BlobStore::instance();
+    int32_t live = 0;
+    int32_t active = 0;
     for (int32_t s = 0; s < m_slotCount; ++s) {
         uint8_t* rec = slotPtr(s);
         uint8_t& status = rec[offsetof(RecordHeader, status)];
         if (status != RecordStatus::Live && status != RecordStatus::Tombstone)
             status = RecordStatus::Free;
+        live += status != RecordStatus::Free;
+        active += status == RecordStatus::Live;
         // Marks belong to filters of a running program; a file never carries one legitimately.
         rec[offsetof(RecordHeader, marked)] = 0;
         for (int32_t off : m_memoOffsets) {
@@ -358,9 +362,12 @@ int32_t Table::load(int fd, int64_t pos)
                 clearLoadedRef(r);
             writeRef(rec + off, r);
         }
-        progress("", s + 1, m_slotCount);
+        if (m_progress)
+            progress("", s + 1, m_slotCount);
     }
-    recount();
+    m_liveCount = live;
+    m_activeCount = active;
+    m_freeHint = 0;
     m_current = -1;
     m_saved = 1;
     return 1;

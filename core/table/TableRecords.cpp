@@ -699,7 +699,7 @@ void Table::deleteAll()
 
 void Table::dropRecords()
 {
-    for (int32_t s = 0; s < m_slotCount; ++s) {
+    for (int32_t s = 0; s < m_slotCount && !m_memoOffsets.empty(); ++s) {
         uint8_t* rec = slotPtr(s);
         if (inUse(rec[kStatus]))
             releaseSlotBlobs(rec);
@@ -722,6 +722,12 @@ int32_t Table::pack()
         m_slotCount = m_liveCount = m_activeCount = 0;
         m_current = -1;
         m_freeHint = 0;
+        m_saved = 0;
+        return 1;
+    }
+    if (m_liveCount == m_slotCount) {
+        // No free slot: nothing moves.
+        m_current = -1;
         m_saved = 0;
         return 1;
     }

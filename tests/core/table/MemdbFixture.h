@@ -15,18 +15,12 @@
 
 class MemdbTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        setRandomSeed(42);
-        m_liveAtStart = BlobStore::instance().liveCount();
-    }
+    void SetUp() override { setRandomSeed(42); }
     void TearDown() override
     {
-        EXPECT_EQ(BlobStore::instance().liveCount(), m_liveAtStart) << "Memo data leaked or freed twice";
+        // Every table of the test is gone: any Memo data still in the store was leaked.
+        EXPECT_EQ(BlobStore::instance().liveCount(), 0u) << "Memo data leaked";
     }
-
-private:
-    size_t m_liveAtStart { 0 };
 };
 
 struct FieldSpec {

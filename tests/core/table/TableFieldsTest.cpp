@@ -357,3 +357,30 @@ TEST_F(TableFields, LinkFieldRefusesCalculatedTargetsAndClearsTheLink)
     EXPECT_EQ(t.linkField("Name", "Flag"), 0);
     EXPECT_EQ(t.linkField("City", "Name"), 0); // City has no sort index
 }
+
+TEST_F(TableFields, AddFieldsToABlockOfOnlyFreeSlotsReleasesIt)
+{
+    Table t;
+    addFields(t, { { "A", 1, 2, 10 } });
+    addNamed(t, "A", "x");
+    addNamed(t, "A", "y");
+    t.deleteRecord(0, 0);
+    t.deleteRecord(1, 0);
+    ASSERT_EQ(t.slotCount(), 2);
+    EXPECT_EQ(addFields(t, { { "B", 8, 9, 8 } }), 1);
+    EXPECT_EQ(t.slotCount(), 0);
+    EXPECT_EQ(t.liveCount(), 0);
+    EXPECT_EQ(t.recordSize(), 32 + 18);
+    addNamed(t, "A", "z");
+    EXPECT_EQ(textAt(t, 0, "A"), "z");
+}
+
+TEST_F(TableFields, AFieldRenamedThroughItsDescriptorIsFoundByItsNewName)
+{
+    Table t;
+    addFields(t, { { "Old", 1, 2, 10 }, { "Other", 8, 9, 8 } });
+    std::strcpy(t.fieldDefs()[0].name, "New");
+    EXPECT_EQ(t.fieldIndex("New"), 0);
+    EXPECT_EQ(t.fieldIndex("Old"), -1);
+    EXPECT_EQ(t.fieldOffset("Other"), 42);
+}

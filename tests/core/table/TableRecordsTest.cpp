@@ -478,3 +478,33 @@ TEST(TableRecordsDeathTest, RunningOutOfMemoryForANewSlotStopsWithExitCode1)
         },
         testing::ExitedWithCode(1), "");
 }
+
+TEST_F(TableRecords, BlocksReusingReleasedMemoryStartClean)
+{
+    // Large blocks reuse the mapping of a table that went away: no old byte may show through.
+    {
+        Table old;
+        addFields(old, { { "Junk", 1, 2, 64 } });
+        RecBuf b(old);
+        setText(old, b, "Junk", std::string(63, 'J'));
+        for (int i = 0; i < 40000; ++i)
+            old.addRecord(b, 0, nullptr);
+    }
+    Table fresh;
+    addFields(fresh, { { "N", 8, 9, 8 } });
+    RecBuf b(fresh);
+    for (int i = 0; i < 40000; ++i) {
+        fresh.setNumber(b, "N", i);
+        fresh.addRecord(b, 0, nullptr);
+    }
+    ASSERT_EQ(addFields(fresh, { { "Added", 1, 2, 16 } }), 1);
+    RecBuf r(fresh);
+    for (int i = 0; i < 40000; i += 997) {
+        ASSERT_EQ(fresh.readRecord(r, i), 1);
+        double v = -1;
+        fresh.getNumber(r, "N", &v);
+        EXPECT_EQ(v, i);
+        EXPECT_EQ(getText(fresh, r, "Added"), "");
+    }
+    EXPECT_EQ(fresh.liveCount(), 40000);
+}

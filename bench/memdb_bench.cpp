@@ -1,0 +1,439 @@
+// The table engine beside SQLite on contact-like records (226 bytes each): adding records, and
+// saving and loading the table file, with a memory stream-read of the same bytes as the floor
+// that loading can approach.
+//
+//   add/kelvra/N        N addRecord calls into a new table, every value set by field name; the
+//                       block's memory is new to the process (every page faults in)
+//   add-warm/kelvra/N   the same, the block reusing the memory of the previous table
+//   add/sqlite/N        N INSERTs of a prepared statement in one transaction (:memory:, no index)
+//   save/kelvra/N       Table::save into a file (page cache, no fsync)
+//   save/sqlite/N       backup API from the :memory: database into a file (synchronous=OFF)
+//   load/kelvra/N       Table::load of that file into a new table (file in the page cache; the
+//                       block memory of the previous load is reused, as when a database is
+//                       closed and opened again)
+//   load-cold/kelvra/N  the same into memory never touched before (every page faults in)
+//   load/sqlite/N       backup API from the file into a new :memory: database
+//   streamread/floor/N  copying the file's bytes from one buffer into another
+//
+// Run pinned for steadier figures: taskset -c 2 build-bench/bin/memdb_bench
+#include "core/table/RecordBlock.h"
+#include "core/table/Table.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Row {
+    std::string name, email, city, phone;
+    double amount, visits;
+    int64_t code;
+    Date born;
+    Time call;
+};
+
+uint64_t splitmix(uint64_t& x)
+{
+    uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+const std::vector<Row>& rows(int64_t n)
+{
+    static std::map<int64_t, std::vector<Row>> cache;
+    auto& out = cache[n];
+    if (!out.empty())
+        return out;
+    uint64_t seed = 42;
+    static const char* first[] = { "Anna", "Ben", "Clara", "David", "Eva", "Farid", "Greta", "Hugo", "Ines", "Jon" };
+    static const char* last[] = { "Meyer", "Okafor", "Lindqvist", "Rossi", "Tanaka", "Novak", "Silva", "Byrne" };
+    out.reserve(size_t(n));
+    for (int64_t i = 0; i < n; ++i) {
+        uint64_t r = splitmix(seed);
+        Row row;
+        row.name = std::string(first[r % 10]) + " " + last[(r >> 8) % 8] + " " + std::to_string(i);
+        row.email = "user" + std::to_string(i) + "@example.org";
+        row.city = "City " + std::to_string((r >> 16) % 100);
+        row.phone = "+49 30 " + std::to_string(1000000 + (r >> 24) % 9000000);
+        row.amount = double((r >> 32) % 100000) / 100.0;
+        row.visits = double((r >> 40) % 500);
+        row.code = int64_t(r);
+        row.born = Date { int32_t(1 + r % 12), int32_t(1 + (r >> 4) % 28), int32_t(1930 + (r >> 12) % 80) };
+        row.call = Time { int32_t((r >> 20) % 24), int32_t((r >> 28) % 60) };
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+void defineContactFields(Table& t)
+{
+    struct Spec {
+        const char* name;
+        int32_t type, subtype, size;
+    } specs[] = {
+        { "Name", FieldType::Text, FieldType::General, 50 },
+        { "Email", FieldType::Text, FieldType::Email, 50 },
+        { "City", FieldType::Text, FieldType::General, 30 },
+        { "Phone", FieldType::Text, FieldType::Phone, 20 },
+        { "Amount", FieldType::Numeric, FieldType::Currency, 8 },
+        { "Visits", FieldType::Numeric, FieldType::Integer, 8 },
+        { "Code", FieldType::Int64, 0, 8 },
+        { "Born", FieldType::Date, 0, 12 },
+        { "Call", FieldType::Time, 0, 8 },
+    };
+    FieldDef defs[9] {};
+    for (int i = 0; i < 9; ++i)
+        Table::defineField(&defs[i], specs[i].name, specs[i].type, specs[i].subtype, specs[i].size, nullptr, 0,
+            nullptr, 0, 0, 0, nullptr);
+    t.addFields(defs, 9);
+}
+
+void fillTable(Table& t, const std::vector<Row>& data)
+{
+    uint8_t* b = t.newRecBuffer();
+    for (const Row& r : data) {
+        t.setText(b, "Name", r.name.c_str(), int32_t(r.name.size() + 1));
+        t.setText(b, "Email", r.email.c_str(), int32_t(r.email.size() + 1));
+        t.setText(b, "City", r.city.c_str(), int32_t(r.city.size() + 1));
+        t.setText(b, "Phone", r.phone.c_str(), int32_t(r.phone.size() + 1));
+        t.setNumber(b, "Amount", r.amount);
+        t.setNumber(b, "Visits", r.visits);
+        t.setInt64(b, "Code", r.code);
+        t.setDate(b, "Born", r.born.month, r.born.day, r.born.year);
+        t.setTimeValue(b, "Call", r.call.hour, r.call.minute);
+        t.addRecord(b, 0, nullptr);
+    }
+    t.freeRecBuffer(b);
+}
+
+void check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "memdb_bench: %s failed\n", what);
+        std::exit(1);
+    }
+}
+
+sqlite3* openMemoryDb()
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open(":memory:", &db) == SQLITE_OK, "sqlite3_open");
+    sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+    return db;
+}
+
+void createContacts(sqlite3* db)
+{
+    check(sqlite3_exec(db,
+              "CREATE TABLE contacts(name TEXT, email TEXT, city TEXT, phone TEXT, amount REAL, visits REAL,"
+              " code INTEGER, born INTEGER, call INTEGER)",
+              nullptr, nullptr, nullptr)
+            == SQLITE_OK,
+        "CREATE TABLE");
+}
+
+void insertRows(sqlite3* db, sqlite3_stmt* ins, const std::vector<Row>& data)
+{
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const Row& r : data) {
+        sqlite3_bind_text(ins, 1, r.name.c_str(), int(r.name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(ins, 2, r.email.c_str(), int(r.email.size()), SQLITE_STATIC);
+        sqlite3_bind_text(ins, 3, r.city.c_str(), int(r.city.size()), SQLITE_STATIC);
+        sqlite3_bind_text(ins, 4, r.phone.c_str(), int(r.phone.size()), SQLITE_STATIC);
+        sqlite3_bind_double(ins, 5, r.amount);
+        sqlite3_bind_double(ins, 6, r.visits);
+        sqlite3_bind_int64(ins, 7, r.code);
+        sqlite3_bind_int(ins, 8, r.born.year * 10000 + r.born.month * 100 + r.born.day);
+        sqlite3_bind_int(ins, 9, r.call.hour * 60 + r.call.minute);
+        check(sqlite3_step(ins) == SQLITE_DONE, "INSERT");
+        sqlite3_reset(ins);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+int64_t sqliteCount(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM contacts", -1, &st, nullptr);
+    sqlite3_step(st);
+    int64_t n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
+bool backup(sqlite3* from, sqlite3* to)
+{
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+    if (!b)
+        return false;
+    sqlite3_backup_step(b, -1);
+    return sqlite3_backup_finish(b) == SQLITE_OK;
+}
+
+const std::string& benchFolder()
+{
+    static const std::string folder = [] {
+        auto p = std::filesystem::temp_directory_path() / ("memdb_bench_" + std::to_string(getpid()));
+        std::filesystem::create_directories(p);
+        return p.string();
+    }();
+    return folder;
+}
+
+// One filled table per size, shared by the save and load benchmarks.
+Table& filledTable(int64_t n)
+{
+    static std::map<int64_t, std::unique_ptr<Table>> tables;
+    auto& t = tables[n];
+    if (!t) {
+        t = std::make_unique<Table>();
+        defineContactFields(*t);
+        t->setName("contacts");
+        fillTable(*t, rows(n));
+    }
+    return *t;
+}
+
+sqlite3* filledSqlite(int64_t n)
+{
+    static std::map<int64_t, sqlite3*> dbs;
+    sqlite3*& db = dbs[n];
+    if (!db) {
+        db = openMemoryDb();
+        createContacts(db);
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO contacts VALUES(?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr);
+        insertRows(db, ins, rows(n));
+        sqlite3_finalize(ins);
+    }
+    return db;
+}
+
+std::string kelvraFile(int64_t n)
+{
+    return benchFolder() + "/kelvra_" + std::to_string(n) + ".mdb";
+}
+
+std::string sqliteFile(int64_t n)
+{
+    return benchFolder() + "/sqlite_" + std::to_string(n) + ".db";
+}
+
+void report(benchmark::State& state, int64_t rowsDone, int64_t bytes)
+{
+    state.counters["rows"] = double(rowsDone);
+    state.SetBytesProcessed(bytes * int64_t(state.iterations()));
+}
+
+// --- add --------------------------------------------------------------------------------------
+
+void addKelvra(benchmark::State& state, bool cold)
+{
+    const auto& data = rows(state.range(0));
+    int64_t count = 0;
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            RecordBlock::trimCache();
+            state.ResumeTiming();
+        }
+        Table t;
+        defineContactFields(t);
+        fillTable(t, data);
+        count = t.activeCount();
+        bytes = t.blockSize();
+        state.PauseTiming();
+        t.freeData();
+        state.ResumeTiming();
+    }
+    check(count == int64_t(data.size()), "kelvra add count");
+    report(state, count, bytes);
+}
+
+void BM_AddKelvra(benchmark::State& state)
+{
+    addKelvra(state, true);
+}
+
+void BM_AddWarmKelvra(benchmark::State& state)
+{
+    addKelvra(state, false);
+}
+
+void BM_AddSqlite(benchmark::State& state)
+{
+    const auto& data = rows(state.range(0));
+    int64_t count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3* db = openMemoryDb();
+        createContacts(db);
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO contacts VALUES(?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr);
+        state.ResumeTiming();
+        insertRows(db, ins, data);
+        state.PauseTiming();
+        count = sqliteCount(db);
+        sqlite3_finalize(ins);
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    check(count == int64_t(data.size()), "sqlite add count");
+    report(state, count, 0);
+}
+
+// --- save -------------------------------------------------------------------------------------
+
+void BM_SaveKelvra(benchmark::State& state)
+{
+    Table& t = filledTable(state.range(0));
+    const std::string path = kelvraFile(state.range(0));
+    int64_t written = 0;
+    for (auto _ : state) {
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        written = t.save(fd, 0);
+        close(fd);
+    }
+    check(written == t.fileSize(), "kelvra save");
+    report(state, t.activeCount(), written);
+}
+
+void BM_SaveSqlite(benchmark::State& state)
+{
+    sqlite3* src = filledSqlite(state.range(0));
+    const std::string path = sqliteFile(state.range(0));
+    for (auto _ : state) {
+        std::filesystem::remove(path);
+        sqlite3* dst = nullptr;
+        check(sqlite3_open(path.c_str(), &dst) == SQLITE_OK, "open file db");
+        sqlite3_exec(dst, "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF;", nullptr, nullptr, nullptr);
+        check(backup(src, dst), "backup to file");
+        sqlite3_close(dst);
+    }
+    report(state, sqliteCount(src), int64_t(std::filesystem::file_size(path)));
+}
+
+// --- load -------------------------------------------------------------------------------------
+
+void loadKelvra(benchmark::State& state, bool cold)
+{
+    const int64_t n = state.range(0);
+    const std::string path = kelvraFile(n);
+    {
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        check(filledTable(n).save(fd, 0) > 0, "kelvra save for load");
+        close(fd);
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int64_t count = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            RecordBlock::trimCache();
+            state.ResumeTiming();
+        }
+        Table t;
+        check(t.load(fd, 0) == 1, "kelvra load");
+        count = t.activeCount();
+        state.PauseTiming();
+        t.freeData();
+        state.ResumeTiming();
+    }
+    close(fd);
+    check(count == n, "kelvra load count");
+    report(state, count, int64_t(std::filesystem::file_size(path)));
+}
+
+void BM_LoadKelvra(benchmark::State& state)
+{
+    loadKelvra(state, false);
+}
+
+void BM_LoadColdKelvra(benchmark::State& state)
+{
+    loadKelvra(state, true);
+}
+
+void BM_LoadSqlite(benchmark::State& state)
+{
+    const int64_t n = state.range(0);
+    const std::string path = sqliteFile(n);
+    {
+        std::filesystem::remove(path);
+        sqlite3* dst = nullptr;
+        sqlite3_open(path.c_str(), &dst);
+        sqlite3_exec(dst, "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF;", nullptr, nullptr, nullptr);
+        check(backup(filledSqlite(n), dst), "sqlite save for load");
+        sqlite3_close(dst);
+    }
+    int64_t count = 0;
+    for (auto _ : state) {
+        sqlite3* file = nullptr;
+        check(sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK, "open file db");
+        sqlite3* db = openMemoryDb();
+        check(backup(file, db), "backup from file");
+        sqlite3_close(file);
+        state.PauseTiming();
+        count = sqliteCount(db);
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    check(count == n, "sqlite load count");
+    report(state, count, int64_t(std::filesystem::file_size(path)));
+}
+
+// --- floor ------------------------------------------------------------------------------------
+
+void BM_StreamReadFloor(benchmark::State& state)
+{
+    Table& t = filledTable(state.range(0));
+    const size_t bytes = size_t(t.fileSize());
+    std::vector<uint8_t> source(bytes, 1);
+    std::vector<uint8_t> target(bytes, 0);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), bytes);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, t.activeCount(), int64_t(bytes));
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+BENCHMARK(BM_AddKelvra)->Name("add/kelvra")->Apply(sizes);
+BENCHMARK(BM_AddWarmKelvra)->Name("add-warm/kelvra")->Apply(sizes);
+BENCHMARK(BM_AddSqlite)->Name("add/sqlite")->Apply(sizes);
+BENCHMARK(BM_SaveKelvra)->Name("save/kelvra")->Apply(sizes);
+BENCHMARK(BM_SaveSqlite)->Name("save/sqlite")->Apply(sizes);
+BENCHMARK(BM_LoadKelvra)->Name("load/kelvra")->Apply(sizes);
+BENCHMARK(BM_LoadColdKelvra)->Name("load-cold/kelvra")->Apply(sizes);
+BENCHMARK(BM_LoadSqlite)->Name("load/sqlite")->Apply(sizes);
+BENCHMARK(BM_StreamReadFloor)->Name("streamread/floor")->Apply(sizes);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(benchFolder(), ignored);
+    return 0;
+}
