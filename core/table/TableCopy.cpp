@@ -55,7 +55,7 @@ int32_t Table::copyFrom(const Table* source, int32_t withRecords)
     const size_t bytes = size_t(source->m_recordSize) * size_t(source->m_slotCount);
     if (bytes > 0) {
         // Counts are taken only once the block exists: a table must never claim slots it lacks.
-        if (!m_block.allocateZeroed(bytes))
+        if (!m_block.allocate(bytes))
             return 0;
         std::memcpy(m_block.data(), source->m_block.data(), bytes);
     }

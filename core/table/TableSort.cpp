@@ -316,7 +316,7 @@ int32_t Table::sortBlock(SortKey* keys, int32_t n)
     // One copy into a new block instead of swapping records in place.
     const size_t size = size_t(m_recordSize);
     RecordBlock sorted;
-    if (!sorted.allocateZeroed(size * size_t(m_slotCount)))
+    if (!sorted.allocate(size * size_t(m_slotCount)))
         return 0;
     for (int32_t i = 0; i < m_slotCount; ++i)
         std::memcpy(sorted.data() + size * size_t(i), slotPtr(order[size_t(i)]), size);
