@@ -204,7 +204,7 @@ int32_t Table::blobToValue(Table* destination, uint8_t* record, const FieldDef* 
         std::memcpy(fileName, value.fileName, sizeof value.fileName);
         const Date d = blobDate(value);
         const Time t = blobTime(value);
-        const int32_t n = std::min(value.size, BlobStore::instance().size(value.dataHandle));
+        const int32_t n = std::min(int32_t(value.size), BlobStore::instance().size(value.dataHandle));
         return destination->setBlob(record, name.text, &d, &t, fileName, data, n);
     }
     case FieldType::Text: {

@@ -122,7 +122,7 @@ bool memoDataHolds(const PreparedCondition& c, const BlobRef& ref)
     const uint8_t* data = BlobStore::instance().data(ref.dataHandle);
     if (!data || ref.size <= 0)
         return false;
-    int32_t n = std::min(ref.size, BlobStore::instance().size(ref.dataHandle));
+    int32_t n = std::min(int32_t(ref.size), BlobStore::instance().size(ref.dataHandle));
     return textmatch::matchText(reinterpret_cast<const char*>(data), c.text, c.needle, size_t(n), c.op);
 }
 

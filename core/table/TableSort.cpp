@@ -387,7 +387,7 @@ bool valueEquals(const uint8_t* at, int32_t type, int32_t size, const void* valu
         const uint8_t* data = BlobStore::instance().data(ref.dataHandle);
         if (!data)
             return false;
-        const int32_t n = std::min(ref.size, BlobStore::instance().size(ref.dataHandle));
+        const int32_t n = std::min(int32_t(ref.size), BlobStore::instance().size(ref.dataHandle));
         return compareTextNoCaseN(reinterpret_cast<const char*>(data), text, size_t(n)) == 0;
     }
     default:
@@ -419,7 +419,7 @@ bool seekCompare(const uint8_t* at, int32_t type, int32_t size, const void* valu
         const uint8_t* data = Table::hasBlobData(ref) ? BlobStore::instance().data(ref.dataHandle) : nullptr;
         if (!data)
             return false;
-        const int32_t n = std::min(ref.size, BlobStore::instance().size(ref.dataHandle));
+        const int32_t n = std::min(int32_t(ref.size), BlobStore::instance().size(ref.dataHandle));
         *result = compareTextNoCaseN(reinterpret_cast<const char*>(data), static_cast<const char*>(value), size_t(n));
         return true;
     }
