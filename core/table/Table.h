@@ -78,6 +78,8 @@ public:
     int32_t addFields(const FieldDef* defs, int32_t n);
     int32_t deleteFields(const FieldDef* defs, int32_t n);
     int32_t deleteField(const char* name);
+    // The raw steps behind addFields and deleteFields: no access check, and insertFieldDefs takes
+    // the descriptors as they are (ids, names, sizes), so it is for descriptors already checked.
     int32_t insertFieldDefs(const FieldDef* defs, int32_t n);
     int32_t removeFieldDefs(const FieldDef* defs, int32_t n);
     int32_t compactFields();
@@ -365,6 +367,7 @@ private:
     void recount();
     void noteSlotFreed(int32_t slot);
     void dropRecords(); // every record and its Memo data, whatever the access level
+    void loadMemoData(int fd, int64_t memoStart, int64_t memoEnd);
 
     RecordBlock m_block;
     FieldDef* m_fields { nullptr };

@@ -283,6 +283,7 @@ int32_t Table::load(int fd, int64_t pos)
     if (fields > 0 && !readExactly(fd, defs.data(), size_t(kFieldDefSize * fields)))
         return 0;
     int64_t recordSize = kRecordHeaderSize;
+    std::vector<int32_t> memoOffsets;
     for (int64_t i = 0; i < fields; ++i) {
         FieldDef& d = defs[size_t(i)];
         if (!d.used || strnlen(d.name, kNameSize) >= size_t(kNameSize))
@@ -290,22 +291,46 @@ int32_t Table::load(int fd, int64_t pos)
         if (d.dataSize <= 0 || d.dataSize < FieldType::minimumDataSize(d.type))
             return 0;
         d.used = 1;
+        if (d.type == FieldType::Memo)
+            memoOffsets.push_back(int32_t(recordSize));
         recordSize += d.dataSize;
+        if (recordSize > INT32_MAX)
+            return 0;
     }
-    if (recordSize > INT32_MAX)
-        return 0;
 
-    // Records are kept only when the table has fields to give them a layout.
+    // Records are kept only when the table has fields to give them a layout. The block is read
+    // in slices, each put right (statuses, marks, handle words) while it is still in the cache.
     RecordBlock block;
     int64_t records = 0;
+    int32_t live = 0;
+    int32_t active = 0;
     if (blockBytes > 0 && fields > 0) {
         if (blockBytes % recordSize != 0)
             return 0;
         records = blockBytes / recordSize;
         if (!block.allocate(size_t(blockBytes)))
             return 0;
-        if (!readBlock(fd, block.data(), int32_t(recordSize), int32_t(records), 1))
-            return 0;
+        const int64_t perSlice = std::max<int64_t>(1, int64_t(kStagingBytes / 2) / recordSize);
+        progress("", 0, 1);
+        for (int64_t first = 0; first < records; first += perSlice) {
+            const int64_t n = std::min(perSlice, records - first);
+            uint8_t* slice = block.data() + size_t(first * recordSize);
+            if (!readExactly(fd, slice, size_t(n * recordSize)))
+                return 0;
+            for (int64_t i = 0; i < n; ++i) {
+                uint8_t* rec = slice + size_t(i * recordSize);
+                uint8_t& status = rec[offsetof(RecordHeader, status)];
+                if (status != RecordStatus::Live && status != RecordStatus::Tombstone)
+                    status = RecordStatus::Free;
+                live += status != RecordStatus::Free;
+                active += status == RecordStatus::Live;
+                // Marks belong to filters of a running program; a file never carries one.
+                rec[offsetof(RecordHeader, marked)] = 0;
+                // A handle means nothing outside the process that wrote it.
+                for (int32_t off : memoOffsets)
+                    storeWord<uint32_t>(rec + off + kHandleOffset, 0);
+            }
+        }
     }
 
     // Nothing can fail from here on: the old content goes and the new takes its place.
@@ -316,34 +341,37 @@ int32_t Table::load(int fd, int64_t pos)
     rebuildLayout();
     m_block.swap(block);
     m_slotCount = int32_t(records);
+    m_liveCount = live;
+    m_activeCount = active;
+    m_freeHint = 0;
     copyBoundedText(m_name, sizeof m_name, h.name);
 
-    const int64_t memoStart = pos + kHeaderSize + kFieldDefSize * fields + blockBytes;
-    const int64_t memoEnd = pos + h.totalSize;
+    if (!m_memoOffsets.empty() && m_slotCount > 0)
+        loadMemoData(fd, pos + kHeaderSize + kFieldDefSize * fields + blockBytes, pos + h.totalSize);
+    m_current = -1;
+    m_saved = 1;
+    return 1;
+}
+
+// The Memo data of every live or kept record: values whose data lies inside the Memo region
+// [memoStart, memoEnd) are read into the blob store, every other value is cleared.
+void Table::loadMemoData(int fd, int64_t memoStart, int64_t memoEnd)
+{
+    const int64_t blobBytes = memoEnd - memoStart;
     std::vector<uint8_t> region;
-    if (!m_memoOffsets.empty() && blobBytes > 0 && blobBytes <= kWholeMemoRegionLimit) {
+    if (blobBytes > 0 && blobBytes <= kWholeMemoRegionLimit) {
         region.resize(size_t(blobBytes));
         if (!preadExactly(fd, region.data(), region.size(), memoStart))
             region.clear();
     }
     BlobStore& blobs = BlobStore::instance();
-    int32_t live = 0;
-    int32_t active = 0;
     for (int32_t s = 0; s < m_slotCount; ++s) {
         uint8_t* rec = slotPtr(s);
-        uint8_t& status = rec[offsetof(RecordHeader, status)];
-        if (status != RecordStatus::Live && status != RecordStatus::Tombstone)
-            status = RecordStatus::Free;
-        live += status != RecordStatus::Free;
-        active += status == RecordStatus::Live;
-        // Marks belong to filters of a running program; a file never carries one legitimately.
-        rec[offsetof(RecordHeader, marked)] = 0;
+        const bool inUse = rec[offsetof(RecordHeader, status)] != RecordStatus::Free;
         for (int32_t off : m_memoOffsets) {
             BlobRef r = readRef(rec + off);
-            r.dataHandle = 0;
             bool loaded = false;
-            if (status != RecordStatus::Free && hasBlobData(r) && r.fileOffset >= memoStart
-                && int64_t(r.fileOffset) + r.size <= memoEnd) {
+            if (inUse && hasBlobData(r) && r.fileOffset >= memoStart && int64_t(r.fileOffset) + r.size <= memoEnd) {
                 uint32_t handle = 0;
                 if (!region.empty()) {
                     handle = blobs.create(region.data() + (r.fileOffset - memoStart), r.size);
@@ -365,12 +393,6 @@ int32_t Table::load(int fd, int64_t pos)
         if (m_progress)
             progress("", s + 1, m_slotCount);
     }
-    m_liveCount = live;
-    m_activeCount = active;
-    m_freeHint = 0;
-    m_current = -1;
-    m_saved = 1;
-    return 1;
 }
 
 int64_t Table::saveToFile(const char* path)

@@ -1,5 +1,7 @@
 #include "MemdbFixture.h"
 
+#include "platform/Clock.h"
+
 #include <cstring>
 
 namespace {
@@ -383,4 +385,61 @@ TEST_F(TableFields, AFieldRenamedThroughItsDescriptorIsFoundByItsNewName)
     EXPECT_EQ(t.fieldIndex("New"), 0);
     EXPECT_EQ(t.fieldIndex("Old"), -1);
     EXPECT_EQ(t.fieldOffset("Other"), 42);
+}
+
+TEST_F(TableFields, AutoValuesAndFieldMembers)
+{
+    platform::setFakeWallClockSeconds(1718454600); // 2024-06-15 12:30 UTC
+    Table t;
+    FieldDef d[4] {};
+    Table::defineField(&d[0], "Created", FieldType::Date, 0, 12, nullptr, AutoValue::Today, nullptr, 0, 0, 0, nullptr);
+    Table::defineField(&d[1], "At", FieldType::Time, 0, 8, nullptr, AutoValue::Now, nullptr, 0, 0, 0, nullptr);
+    Table::defineField(&d[2], "Country", FieldType::Text, 2, 30, nullptr, AutoValue::DefaultText, "Norway", 0, 0, 0,
+        "Countries");
+    Table::defineField(&d[3], "Plain_name", FieldType::Text, 2, 10, nullptr, 0, nullptr, 0, 0, 0, nullptr);
+    ASSERT_EQ(t.addFields(d, 4), 4);
+
+    Date today;
+    EXPECT_EQ(t.autoDate("Created", &today), 1);
+    EXPECT_EQ(today.year, 2024);
+    Time now;
+    EXPECT_EQ(t.autoTime("At", &now), 1);
+    EXPECT_EQ(t.autoTime("Created", &now), 0);
+    char text[255];
+    EXPECT_EQ(t.autoText("Country", text), 1);
+    EXPECT_STREQ(text, "Norway");
+    EXPECT_EQ(t.autoValueKind("Country"), AutoValue::DefaultText);
+    EXPECT_EQ(t.autoValueKind("Missing"), 0);
+    EXPECT_STREQ(t.field("Country")->listName, "Countries");
+    EXPECT_EQ(t.setFieldListName("Country", nullptr), 1);
+    EXPECT_STREQ(t.field("Country")->listName, "");
+
+    EXPECT_EQ(t.setFieldReserved("Country", 1, 2, 3, 4, 5), 1);
+    int32_t reserved[5];
+    std::memcpy(reserved, t.field("Country")->reserved, sizeof reserved);
+    EXPECT_EQ(reserved[2], 4);
+    EXPECT_EQ(reserved[3], 3);
+
+    char shown[kNameSize] {};
+    Table::displayFieldName("Plain_name~x", shown);
+    EXPECT_STREQ(shown, "Plain name-x");
+    char blanks[] = "a b c";
+    Table::blanksToUnderscores(blanks);
+    EXPECT_STREQ(blanks, "a_b_c");
+
+    int32_t count = 0;
+    FieldDef* list = t.fieldList(&count);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(count, 4);
+    EXPECT_STREQ(list[3].name, "Plain_name");
+    EXPECT_EQ(list[4].used, 0);
+    gfree(list);
+    FieldDef copy;
+    EXPECT_EQ(t.getFieldDef("At", &copy), 1);
+    EXPECT_EQ(int32_t(copy.type), FieldType::Time);
+    EXPECT_EQ(t.firstFreeFieldSlot(), 4);
+
+    Table* owned = new Table;
+    addFields(*owned, { { "X", 1, 2, 4 } });
+    Table::destroy(owned, 1);
 }
