@@ -4,6 +4,7 @@
 // kListFolders sub-folders, any other kind every entry. Null when the folder cannot be read. The
 // caller deletes the list (as a String).
 
+#include "core/FolderListing.h"
 #include "core/table/String.h"
 
 String* listFiles(const char* folder, const char* pattern, int limit, int kind);
