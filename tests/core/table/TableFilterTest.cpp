@@ -298,9 +298,9 @@ TEST_F(FilterTest, NavigationAndReadingThroughTheView)
 
     RecordHeader h;
     ASSERT_EQ(t.filterReadHeaderAt("v", &h, b, 2), 1);
-    EXPECT_EQ(t.filterLocateById("v", h.id), 1);
+    EXPECT_EQ(t.filterLocateById("v", int64_t(h.id)), 1);
     EXPECT_EQ(t.filterPosition("v"), 2);
-    EXPECT_EQ(t.filterLocateById("v", h.id + 1), 0);
+    EXPECT_EQ(t.filterLocateById("v", int64_t(h.id) + 1), 0);
 
     setText(t, b, "Name", "C2");
     t.setUser(9, AccessLevel::NoLogin, 0);
@@ -308,7 +308,7 @@ TEST_F(FilterTest, NavigationAndReadingThroughTheView)
     EXPECT_EQ(textAt(t, 2, "Name"), "C2");
     RecBuf c(t);
     t.readRecordHeader(&h, c, 2);
-    EXPECT_EQ(h.modifier, 9);
+    EXPECT_EQ(int64_t(h.modifier), 9);
 }
 
 // An entry past the list is refused; it never stands for the current position, which would

@@ -161,8 +161,8 @@ TEST_F(FormulaTest, RecalcStoresEveryFormulaThatEvaluatesAndStampsTheRecord)
     RecordHeader h;
     RecBuf b(t);
     t.readRecordHeader(&h, b, 1);
-    EXPECT_EQ(h.modifier, 8);
-    EXPECT_EQ(h.changed, 1);
+    EXPECT_EQ(int64_t(h.modifier), 8);
+    EXPECT_EQ(int(h.changed), 1);
 
     Table ro;
     ro.copyFrom(&t, 1);
