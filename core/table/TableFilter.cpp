@@ -17,6 +17,7 @@ namespace {
 
 constexpr size_t kStatus = offsetof(RecordHeader, status);
 constexpr size_t kMarked = offsetof(RecordHeader, marked);
+constexpr int32_t kPrefetchRecords = 16;
 
 // A condition made ready for a run: its field found once, its text folded once.
 struct PreparedCondition {
@@ -93,6 +94,28 @@ bool matchInt64(int64_t value, int64_t number, int32_t op)
     }
 }
 
+// Inline forms of Date::compare and Time::compare (year, month, day / hour, minute): a filter
+// compares once per record.
+int compareDateInline(const Date& a, const Date& b)
+{
+    if (a.year != b.year)
+        return a.year > b.year ? 1 : -1;
+    if (a.month != b.month)
+        return a.month > b.month ? 1 : -1;
+    if (a.day != b.day)
+        return a.day > b.day ? 1 : -1;
+    return 0;
+}
+
+int compareTimeInline(const Time& a, const Time& b)
+{
+    if (a.hour != b.hour)
+        return a.hour > b.hour ? 1 : -1;
+    if (a.minute != b.minute)
+        return a.minute > b.minute ? 1 : -1;
+    return 0;
+}
+
 bool matchDate(const Date& value, const Date& date, int32_t op)
 {
     switch (op) {
@@ -101,7 +124,7 @@ bool matchDate(const Date& value, const Date& date, int32_t op)
     case FilterOperator::NotEmpty:
         return Date::isValid(value) != 0;
     default:
-        return matchOrdered<Date>(Date::compare(value, date), op);
+        return matchOrdered<Date>(compareDateInline(value, date), op);
     }
 }
 
@@ -113,7 +136,7 @@ bool matchTime(const Time& value, const Time& time, int32_t op)
     case FilterOperator::NotEmpty:
         return Time::isValid(value) != 0;
     default:
-        return matchOrdered<Time>(Time::compare(value, time), op);
+        return matchOrdered<Time>(compareTimeInline(value, time), op);
     }
 }
 
@@ -431,14 +454,38 @@ int32_t Table::evalFilter(TableFilter* filter)
     int32_t last = -1;
     const size_t size = size_t(m_recordSize);
     const uint8_t* rec = m_block.data();
-    for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
-        if (rec[kStatus] == RecordStatus::Free)
-            continue;
-        last = slot;
-        if (all || passes(p, rec))
-            out.push_back(slot);
-        if (m_progress)
-            progress("", ++visited, m_liveCount);
+    // Without free slots every slot is listed or tested, and the status byte (often a cache line
+    // of its own) need not be read. One required condition, the common view, is tested directly.
+    const bool dense = m_liveCount == m_slotCount && !m_progress;
+    const PreparedCondition* single
+        = p.sufficient.empty() && p.required.size() == 1 ? &p.required.front() : nullptr;
+    if (dense && all) {
+        out.resize(size_t(m_slotCount));
+        for (int32_t slot = 0; slot < m_slotCount; ++slot)
+            out[size_t(slot)] = slot;
+        last = m_slotCount - 1;
+    } else if (dense && single) {
+        // Records are hundreds of bytes apart and only a line or two of each is read: fetch ahead
+        // rather than rely on the hardware noticing the stride.
+        const int32_t ahead = kPrefetchRecords;
+        const size_t at = size_t(single->offset);
+        for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
+            if (slot + ahead < m_slotCount)
+                __builtin_prefetch(rec + size * size_t(ahead) + at);
+            if (holds(*single, rec, true))
+                out.push_back(slot);
+        }
+        last = m_slotCount - 1;
+    } else {
+        for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
+            if (rec[kStatus] == RecordStatus::Free)
+                continue;
+            last = slot;
+            if (all || passes(p, rec))
+                out.push_back(slot);
+            if (m_progress)
+                progress("", ++visited, m_liveCount);
+        }
     }
     if (last >= 0)
         m_current = last; // the run walks the table's own iteration

@@ -18,6 +18,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 using namespace tableinternal;
 
@@ -435,6 +436,32 @@ int32_t Table::find(const char* field, const void* value)
     const FieldSlot* s = slotOf(field);
     if (!s || !value)
         return 0;
+    const size_t size = size_t(m_recordSize);
+    if (s->type == FieldType::Text) {
+        // The value folded once; most records differ in their first byte.
+        const size_t len = strnlen(static_cast<const char*>(value), size_t(s->size));
+        std::string folded(len, '\0');
+        for (size_t i = 0; i < len; ++i)
+            folded[i] = char(textmatch::fold(static_cast<const unsigned char*>(value)[i]));
+        const unsigned char first = len ? static_cast<unsigned char>(folded[0]) : 0;
+        const uint8_t* rec = m_block.data();
+        int32_t last = -1;
+        for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
+            if (rec[kStatus] == RecordStatus::Free)
+                continue;
+            last = slot;
+            const uint8_t* at = rec + s->offset;
+            if (textmatch::fold(at[0]) != first)
+                continue;
+            if (compareTextNoCaseN(reinterpret_cast<const char*>(at), folded.c_str(), size_t(s->size)) == 0) {
+                m_current = slot;
+                return 1;
+            }
+        }
+        if (last >= 0)
+            m_current = last;
+        return 0;
+    }
     for (int32_t slot = 0; slot < m_slotCount; ++slot) {
         const uint8_t* rec = slotPtr(slot);
         if (rec[kStatus] == RecordStatus::Free)

@@ -12,6 +12,10 @@ using namespace tableinternal;
 
 namespace {
 
+// Records ahead to fetch in the two passes: each reads or writes one value of records hundreds
+// of bytes apart.
+constexpr int32_t kPrefetchRecords = 16;
+
 enum class SummaryKind { Total, Maximum, Minimum };
 
 bool isBlank(char c)
@@ -80,9 +84,13 @@ int32_t Table::summarize(const char* summaryField, const char* text, double* out
     bool any = false;
     const size_t size = size_t(m_recordSize);
     const uint8_t* rec = m_block.data();
+    // Without free slots the status bytes need not be read: every slot counts.
+    const bool dense = m_liveCount == m_slotCount;
     if (readable) {
         for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
-            if (rec[offsetof(RecordHeader, status)] == RecordStatus::Free)
+            if (slot + kPrefetchRecords < m_slotCount)
+                __builtin_prefetch(rec + size * kPrefetchRecords + size_t(s->offset));
+            if (!dense && rec[offsetof(RecordHeader, status)] == RecordStatus::Free)
                 continue;
             const double v = loadWord<double>(rec + s->offset);
             if (std::isnan(v))
@@ -103,7 +111,9 @@ int32_t Table::summarize(const char* summaryField, const char* text, double* out
     if (target && target->type == FieldType::Numeric && target->size >= 8) {
         uint8_t* r = m_block.data();
         for (int32_t slot = 0; slot < m_slotCount; ++slot, r += size) {
-            if (r[offsetof(RecordHeader, status)] != RecordStatus::Free)
+            if (slot + kPrefetchRecords < m_slotCount)
+                __builtin_prefetch(r + size * kPrefetchRecords + size_t(target->offset), 1);
+            if (dense || r[offsetof(RecordHeader, status)] != RecordStatus::Free)
                 storeWord<double>(r + target->offset, result); // written back without stamping
         }
     }

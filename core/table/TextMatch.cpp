@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace textmatch {
 
 void Needle::set(const char* text, size_t max)
@@ -16,7 +20,10 @@ void Needle::set(const char* text, size_t max)
     folded[length] = 0;
 }
 
-// A plain substring search that backs up after a partial match, so "aab" holds "ab".
+// A plain substring search that backs up after a partial match, so "aab" holds "ab". Short values
+// (every Text field of a contact table) are searched 16 positions at a time: bytes OR 0x20 equal
+// to the first two needle bytes OR 0x20 pick the candidates (a superset of the folded matches),
+// which are then checked byte by byte.
 bool contains(const char* value, size_t n, const Needle& needle)
 {
     const size_t len = needle.length;
@@ -28,13 +35,42 @@ bool contains(const char* value, size_t n, const Needle& needle)
     const auto* v = reinterpret_cast<const unsigned char*>(value);
     const unsigned char first = needle.folded[0];
     const size_t last = m - len;
+    auto matchesAt = [&](const unsigned char* at) {
+        for (size_t k = 1; k < len; ++k) {
+            if (fold(at[k]) != needle.folded[k])
+                return false;
+        }
+        return true;
+    };
+#if defined(__SSE2__)
+    if (m <= 64) {
+        alignas(16) unsigned char buf[96] = {};
+        std::memcpy(buf, v, m);
+        const __m128i caseBit = _mm_set1_epi8(0x20);
+        const __m128i f0 = _mm_set1_epi8(char(first | 0x20));
+        const __m128i f1 = _mm_set1_epi8(char((len > 1 ? needle.folded[1] : 0) | 0x20));
+        for (size_t base = 0; base <= last; base += 16) {
+            const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + base)), caseBit);
+            uint32_t mask = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, f0)));
+            if (len > 1) {
+                const __m128i b
+                    = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + base + 1)), caseBit);
+                mask &= uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, f1)));
+            }
+            if (last - base < 15)
+                mask &= (1u << (last - base + 1)) - 1;
+            while (mask) {
+                const size_t i = base + size_t(__builtin_ctz(mask));
+                if (fold(buf[i]) == first && matchesAt(buf + i))
+                    return true;
+                mask &= mask - 1;
+            }
+        }
+        return false;
+    }
+#endif
     for (size_t i = 0; i <= last; ++i) {
-        if (fold(v[i]) != first)
-            continue;
-        size_t k = 1;
-        while (k < len && fold(v[i + k]) == needle.folded[k])
-            ++k;
-        if (k == len)
+        if (fold(v[i]) == first && matchesAt(v + i))
             return true;
     }
     return false;
