@@ -67,12 +67,38 @@ TEST(TextMatch, ContainsIsARealSubstringSearch)
         { "Hello", 3, "llo", false, false, false }, // only 3 bytes of the value count
         { "Hello", 3, "hel", true, true, true },
         { "ab", 20, "abc", false, false, false },
+        { "Ba", 20, "@", false, false, false }, // bytes that only look alike with the case bit
     };
     for (const Case& c : cases) {
         textmatch::Needle nd = needle(c.text);
         EXPECT_EQ(textmatch::contains(c.value, c.n, nd), c.contains) << c.value << " / " << c.text;
         EXPECT_EQ(textmatch::beginsWith(c.value, c.n, nd), c.begins) << c.value << " / " << c.text;
         EXPECT_EQ(textmatch::endsWith(c.value, c.n, nd), c.ends) << c.value << " / " << c.text;
+    }
+}
+
+// Values of any length: the search is checked against a plain one at every needle position.
+TEST(TextMatch, ContainsAgreesWithAPlainSearchOnLongValues)
+{
+    std::string value;
+    for (int k = 0; k < 300; ++k)
+        value += char("aAbB x"[k * 7 % 6]);
+    auto fold = [](std::string s) {
+        for (char& c : s)
+            c = char(textmatch::fold(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string folded = fold(value);
+    for (size_t n : { size_t(10), size_t(63), size_t(64), size_t(65), size_t(200), size_t(300) }) {
+        for (size_t start = 0; start + 3 < 300; start += 17) {
+            for (size_t len : { size_t(1), size_t(2), size_t(3), size_t(9) }) {
+                const std::string needleText = value.substr(start, len) + (start % 2 ? "" : "Q");
+                textmatch::Needle nd;
+                nd.set(needleText.c_str(), 99);
+                const bool expected = folded.substr(0, n).find(fold(needleText)) != std::string::npos;
+                EXPECT_EQ(textmatch::contains(value.c_str(), n, nd), expected) << n << " " << needleText;
+            }
+        }
     }
 }
 
