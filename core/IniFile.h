@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 int readIniString(const std::string& file, const std::string& section, const std::string& key, char* out, size_t size);
 int readIniString(const std::string& file, const std::string& section, const std::string& key, std::string& out);
@@ -21,6 +23,47 @@ int writeIniInt(const std::string& file, const std::string& section, const std::
 int writeIniIntWrap(const std::string& file, const std::string& section, const std::string& key, int32_t value);
 int writeIniDouble(const std::string& file, const std::string& section, const std::string& key, double value);
 int writeIniVec3(const std::string& file, const std::string& section, const std::string& key, double a, double b, double c);
+
+// Writers refuse (answer 0, file untouched) a section, key or value holding a line break or a
+// NUL, an empty section or key name, and a key name with "=" or starting with "[" or ";": each
+// would read back as something else. Leading blanks of a value are dropped; writing the value a
+// key already has leaves the file alone.
+
+// Every "key=value" line of the first section of that name, in file order, duplicates included,
+// values with their quotes removed. 1 when the section exists (out replaced), else 0.
+int readIniSection(const std::string& file, const std::string& section, std::vector<std::pair<std::string, std::string>>& out);
+// The names of the file's sections in file order, each once. 1 when the file could be read.
+int readIniSectionNames(const std::string& file, std::vector<std::string>& out);
+// Remove a key (every line of it in its section) or a whole section. 1 when the file is now
+// without it (also when it was never there), 0 when the file could not be saved.
+int deleteIniKey(const std::string& file, const std::string& section, const std::string& key);
+int deleteIniSection(const std::string& file, const std::string& section);
+
+// Several writes to one file saved in one locked rewrite: a save costs two flushes to disk, so
+// code that writes many keys at once (the configuration at start-up and exit) batches them.
+// A refused write (see above) makes commit() answer 0 and write nothing.
+class IniWriteBatch {
+public:
+    explicit IniWriteBatch(std::string file) : m_file(std::move(file)) { }
+
+    void setString(const std::string& section, const std::string& key, const std::string& text);
+    void setInt(const std::string& section, const std::string& key, int32_t value);
+    void setDouble(const std::string& section, const std::string& key, double value);
+    void setVec3(const std::string& section, const std::string& key, double a, double b, double c);
+
+    // Applies the writes in order; 1 when the file now holds them all. The batch is emptied.
+    int commit();
+
+private:
+    struct Write {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    std::string m_file;
+    std::vector<Write> m_writes;
+    bool m_refused { false };
+};
 
 // The same on the user settings file.
 int readSettingString(const std::string& section, const std::string& key, char* out, size_t size);

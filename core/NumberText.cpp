@@ -1,5 +1,6 @@
 #include "core/NumberText.h"
 
+#include "core/CNumber.h"
 #include "core/TextCopy.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace {
 
@@ -15,40 +15,14 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int clampDecimals(int decimals) { return std::clamp(decimals, 0, 100); }
 
-// Only the out-of-range case needs the C library: from_chars leaves the value untouched there,
-// and only strtod tells overflow (inf) from underflow (0 or a denormal).
-double readOutOfRange(std::string_view number)
-{
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    std::string copy(number);
-    if (cLocale == static_cast<locale_t>(0))
-        return 0.0;
-    return strtod_l(copy.c_str(), nullptr, cLocale);
-}
-
 } // namespace
 
 namespace Number {
 
 double readDouble(std::string_view text)
 {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    if (i < text.size() && text[i] == '+') {
-        ++i;
-        if (i < text.size() && text[i] == '-')
-            return 0.0;
-    }
-    const char* first = text.data() + i;
-    const char* last = text.data() + text.size();
     double value = 0.0;
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec == std::errc::result_out_of_range)
-        return readOutOfRange(std::string_view(first, static_cast<size_t>(ptr - first)));
-    if (ec != std::errc())
-        return 0.0;
-    return value;
+    return scanDoubleC(text, value) == 0 ? 0.0 : value;
 }
 
 bool readFiniteDouble(std::string_view text, double& out)
@@ -197,21 +171,7 @@ void formatDecimals(double amount, std::string& text, int decimals)
 
 int32_t readInt(const char* text)
 {
-    if (!text)
-        return 0;
-    const char* p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = (*p++ == '-');
-    int64_t value = 0;
-    for (; isDigit(*p); ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > INT32_MAX)
-            return negative ? INT32_MIN : INT32_MAX;
-    }
-    return static_cast<int32_t>(negative ? -value : value);
+    return text ? atoiC(text) : 0;
 }
 
 } // namespace Number

@@ -30,9 +30,6 @@ class Table;
 // Called during long loops as (table, text, i, n); tables run without one unless an owner sets it.
 using TableProgress = void (*)(Table* table, const char* text, int32_t i, int32_t n);
 
-// The UI text of an id (60..81 name the field kinds); a table asks it for type names.
-using TypeNameSource = const char* (*)(int id);
-
 // Access levels of the logged-in user.
 namespace AccessLevel {
 inline constexpr double NoLogin = -1.0; // everything allowed
@@ -107,11 +104,9 @@ public:
     static void displayFieldName(const char* source, char* destination);
     static void blanksToUnderscores(char* text);
 
-    // --- Type names -----------------------------------------------------------------------------
+    // --- Type names (UI texts 60..81; English names while no UI text table is loaded) ---------
     static const char* typeName(int32_t type, int32_t subtype);
     static int32_t typeFromName(const char* text, int32_t* typeOut, int32_t* subtypeOut);
-    // Where type names come from (the UI text table); built-in English names until one is set.
-    static void setTypeNameSource(TypeNameSource source);
 
     // --- Field members ------------------------------------------------------------------------
     int32_t setFieldListName(const char* fieldName, const char* listName);

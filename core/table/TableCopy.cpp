@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 using namespace tableinternal;
 
@@ -32,7 +33,7 @@ int32_t storeBoundedText(Table* table, uint8_t* record, const FieldDef* def, con
     if (size <= 0)
         return 0;
     const size_t len = strnlen(text, max);
-    const size_t cut = utf8CutLength(text, len, size_t(size - 1));
+    const size_t cut = utf8FitLength(std::string_view(text, len), size_t(size - 1));
     return table->setBytes(record, FieldName(def).text, text, int32_t(cut));
 }
 

@@ -2,6 +2,7 @@
 #include "core/table/Table.h"
 
 #include "core/Memory.h"
+#include "core/StringTable.h"
 #include "core/table/BlobStore.h"
 #include "core/table/BoundedText.h"
 #include "core/table/RandomId.h"
@@ -65,8 +66,6 @@ bool nameEquals(const FieldDef& def, const char* name, size_t len)
     return boundedLength(def.name, kNameSize) == len && std::memcmp(def.name, name, len) == 0;
 }
 
-TypeNameSource g_typeNameSource = nullptr;
-
 struct TypeNameEntry {
     int id;
     int32_t type;
@@ -100,13 +99,12 @@ constexpr TypeNameEntry kTypeNames[] = {
     { 81, FieldType::Memo, FieldType::ExternalImage, "External image" },
 };
 
+// The UI text of the kind; its English name while no UI text table is loaded (Tabulon, tests).
 const char* typeText(const TypeNameEntry& e)
 {
-    if (g_typeNameSource) {
-        const char* text = g_typeNameSource(e.id);
-        return text ? text : "";
-    }
-    return e.english;
+    int found = 0;
+    const char* text = StringTable::get(e.id, &found);
+    return found ? text : e.english;
 }
 
 int64_t newFieldId()
@@ -447,11 +445,6 @@ int32_t Table::typeFromName(const char* text, int32_t* typeOut, int32_t* subtype
     if (subtypeOut)
         *subtypeOut = subtype;
     return found;
-}
-
-void Table::setTypeNameSource(TypeNameSource source)
-{
-    g_typeNameSource = source;
 }
 
 // --- Descriptor arrays ------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 
 #include "core/Date.h"
 #include "core/table/BlobRef.h"
-#include "platform/Clock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,13 +40,15 @@ inline void writeRef(uint8_t* at, const BlobRef& r)
 // Today's date and the current time, from the program's clock.
 inline Date todayDate()
 {
-    std::tm t = platform::localTime();
-    return Date { t.tm_mon + 1, t.tm_mday, t.tm_year + 1900 };
+    Date d;
+    Date::today(d);
+    return d;
 }
 inline Time nowTime()
 {
-    std::tm t = platform::localTime();
-    return Time { t.tm_hour, t.tm_min };
+    Time t;
+    Time::now(t);
+    return t;
 }
 
 } // namespace tableinternal

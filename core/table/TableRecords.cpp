@@ -291,7 +291,7 @@ int32_t Table::setText(uint8_t* buffer, const char* name, const char* text, int3
     uint8_t* at = buffer + s->offset;
     std::memset(at, 0, size_t(s->size));
     if (text && length > 0)
-        std::memcpy(at, text, utf8CutLength(text, size_t(length), size_t(s->size)));
+        std::memcpy(at, text, utf8FitLength(std::string_view(text, size_t(length)), size_t(s->size)));
     return 1;
 }
 
@@ -826,7 +826,8 @@ int32_t Table::markCurrent(int32_t* indexOut)
     if (!validSlot(m_current))
         return 0;
     uint8_t* rec = slotPtr(m_current);
-    if (rec[kMarked])
+    // A free slot (the current one after a deletion) holds no record to protect.
+    if (rec[kMarked] || !inUse(rec[kStatus]))
         return 0;
     rec[kMarked] = 1;
     ++m_markedCount;

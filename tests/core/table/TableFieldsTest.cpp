@@ -1,6 +1,8 @@
 #include "MemdbFixture.h"
 
+#include "core/StringTable.h"
 #include "platform/Clock.h"
+#include "tests/support/Sandbox.h"
 
 #include <cstring>
 
@@ -442,4 +444,16 @@ TEST_F(TableFields, AutoValuesAndFieldMembers)
     Table* owned = new Table;
     addFields(*owned, { { "X", 1, 2, 4 } });
     Table::destroy(owned, 1);
+}
+
+TEST_F(TableFields, TypeNamesComeFromTheLoadedUiTexts)
+{
+    std::string file = kelvra::test::Sandbox::current()->path("strings.txt");
+    kelvra::test::writeFile(file, "[ID]\n61=Courriel\n");
+    StringTable::loadFrom(file);
+    EXPECT_STREQ(Table::typeName(FieldType::Text, FieldType::Email), "Courriel");
+    int32_t type = 0, subtype = 0;
+    EXPECT_EQ(Table::typeFromName("Courriel", &type, &subtype), 1);
+    EXPECT_EQ(subtype, FieldType::Email);
+    EXPECT_STREQ(Table::typeName(FieldType::Time, 0), "Time"); // an id the file lacks
 }

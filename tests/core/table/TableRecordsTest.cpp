@@ -214,6 +214,9 @@ TEST_F(TableRecords, MarkedRecordsBlockDeleteAndPack)
     EXPECT_EQ(t.unmarkRecord(0), 1);
     EXPECT_EQ(t.markedCount(), 0);
     EXPECT_EQ(t.deleteRecord(0, 0), 1);
+    EXPECT_EQ(t.currentIndex(), 0);
+    EXPECT_EQ(t.markCurrent(&idx), 0); // the current slot is free now
+    EXPECT_EQ(t.markedCount(), 0);
 }
 
 TEST_F(TableRecords, NavigationVisitsLiveAndTombstones)
@@ -446,7 +449,7 @@ TEST_F(TableRecords, ReadOnlyTablesRefuseRecordChanges)
     EXPECT_EQ(t.liveCount(), 1);
 }
 
-TEST_F(TableRecords, AMillionSlotsGrowWithoutQuadraticCost)
+TEST_F(TableRecords, ManySlotsGrowWithoutQuadraticCost)
 {
     // Not a timing: a quadratic block growth would take minutes here under the sanitizers.
     Table tt;

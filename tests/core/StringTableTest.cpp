@@ -1,0 +1,194 @@
+#include "core/Date.h"
+#include "core/IniStore.h"
+#include "core/StringTable.h"
+#include "tests/support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using kelvra::test::Sandbox;
+using kelvra::test::writeFile;
+
+namespace {
+
+std::string stringsPath()
+{
+    return Sandbox::current()->path("Resources/strings.txt");
+}
+
+} // namespace
+
+TEST(StringTable, LoadsIdsAndAnswersEmptyForMissingOnes)
+{
+    std::string text600(600, 'x');
+    writeFile(stringsPath(),
+        "[ID]\n"
+        "0=January\n"
+        "7=August\n"
+        "12=Sunday\n"
+        "13=\n"
+        "garbage line without equals\n"
+        "[unclosed\n"
+        "abc=not an id\n"
+        "4999=last\n"
+        "5000=beyond\n"
+        "-1=negative\n"
+        "100=" + text600 + "\n"
+        "101=" + std::string(509, 'y') + "\xC3\xA9" + "z\n"
+        "[Other]\n"
+        "1=elsewhere\n");
+    StringTable::loadFrom(stringsPath());
+
+    struct Case {
+        int32_t id;
+        int found;
+        std::string text;
+    } cases[] = {
+        { 0, 1, "January" }, { 7, 1, "August" }, { 12, 1, "Sunday" }, { 4999, 1, "last" },
+        { 13, 0, "" },    // empty value counts as absent
+        { 1, 0, "" },     // only section ID counts
+        { 5000, 0, "" }, { -1, 0, "" }, { 2, 0, "" },
+        { 100, 1, std::string(510, 'x') },
+        { 101, 1, std::string(509, 'y') },  // "é" would pass byte 510: left out whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        int found = -1;
+        EXPECT_EQ(StringTable::get(c.id, &found), c.text);
+        EXPECT_EQ(found, c.found);
+        found = -1;
+        EXPECT_EQ(StringTable::getLinear(c.id, &found), c.text);
+        EXPECT_EQ(found, c.found);
+    }
+    EXPECT_STREQ(StringTable::get(3), "");
+}
+
+TEST(StringTable, ReloadKeepsTextsOfIdsGoneFromTheFile)
+{
+    writeFile(stringsPath(), "[ID]\n1=one\n7=seven\n");
+    StringTable::loadFrom(stringsPath());
+    const char* one = StringTable::get(1);
+    writeFile(stringsPath(), "[ID]\n1=one\n2=two, a longer file\n");
+    StringTable::loadFrom(stringsPath());
+
+    int found = 0;
+    EXPECT_STREQ(StringTable::get(7, &found), "seven");
+    EXPECT_EQ(found, 1);
+    EXPECT_STREQ(StringTable::get(2), "two, a longer file");
+    EXPECT_EQ(StringTable::get(1), one) << "an unchanged text keeps its address";
+
+    // The scan list holds only what the last load read.
+    EXPECT_STREQ(StringTable::getLinear(7, &found), "");
+    EXPECT_EQ(found, 0);
+    StringTable::free();
+    EXPECT_STREQ(StringTable::getLinear(1, &found), "");
+    EXPECT_STREQ(StringTable::get(1, &found), "one");
+}
+
+TEST(StringTable, MissingFileLeavesEveryIdWithoutText)
+{
+    StringTable::loadFrom(Sandbox::current()->path("nothing/strings.txt"));
+    int found = -1;
+    EXPECT_STREQ(StringTable::get(0, &found), "");
+    EXPECT_EQ(found, 0);
+}
+
+TEST(StringTable, FullTableLoadParsesTheFileOnce)
+{
+    std::string file = "[ID]\n";
+    for (int id = 0; id < StringTable::kIdCount; ++id)
+        file += std::to_string(id) + "=Text number " + std::to_string(id) + " of the user interface\n";
+    writeFile(stringsPath(), file);
+    long before = ini::parseCount();
+    StringTable::loadFrom(stringsPath());
+    EXPECT_EQ(ini::parseCount() - before, 1);
+    EXPECT_STREQ(StringTable::get(4321), "Text number 4321 of the user interface");
+}
+
+TEST(HelpIndex, EntriesNeedTitleAndFile)
+{
+    std::string help = Sandbox::current()->path("Help");
+    writeFile(help + "/index.txt",
+        "[Index]\n"
+        "Title_0=Getting started\nFile_0=start.html\n"
+        "Title_1=No file\n"
+        "File_2=no-title.html\n"
+        "Title_3=Empty file\nFile_3=\n"
+        "Title_499=Last\nFile_499=last.html\n"
+        "Title_500=Beyond\nFile_500=beyond.html\n");
+    int found = -1;
+    EXPECT_STREQ(HelpIndex::filePath(0, &found), "") << "nothing loaded yet";
+    EXPECT_EQ(found, 0);
+
+    HelpIndex::loadFrom(help + "/");
+    EXPECT_EQ(HelpIndex::filePath(0, &found), help + "/start.html");
+    EXPECT_EQ(found, 1);
+    EXPECT_STREQ(HelpIndex::title(0), "Getting started");
+    EXPECT_EQ(HelpIndex::filePath(499), help + "/last.html");
+    for (int id : { 1, 2, 3, 500, -1 }) {
+        SCOPED_TRACE(id);
+        EXPECT_STREQ(HelpIndex::filePath(id, &found), "");
+        EXPECT_EQ(found, 0);
+    }
+    HelpIndex::free();
+    EXPECT_STREQ(HelpIndex::filePath(0, &found), "");
+}
+
+TEST(StringTable, ShippedTextsCoverDatesAndFieldTypes)
+{
+    StringTable::loadFrom(kelvra::test::sourceDir() + "/assets/Resources/strings.txt");
+    int found = 0;
+    for (int32_t id = 0; id < 40; ++id) {
+        SCOPED_TRACE(id);
+        StringTable::get(id, &found);
+        EXPECT_EQ(found, 1);
+    }
+    EXPECT_STREQ(StringTable::get(0), "January");
+    EXPECT_STREQ(StringTable::get(12), "Sunday");
+
+    // Field type names are matched back to types by text, so each must be unique.
+    std::set<std::string> typeNames;
+    for (int32_t id = 60; id <= 81; ++id) {
+        SCOPED_TRACE(id);
+        std::string name = StringTable::get(id, &found);
+        EXPECT_EQ(found, 1);
+        EXPECT_TRUE(typeNames.insert(name).second) << name;
+    }
+    for (int32_t id : { 100, 101, 108, 109, 115, 4045 }) {
+        SCOPED_TRACE(id);
+        StringTable::get(id, &found);
+        EXPECT_EQ(found, 1);
+    }
+}
+
+TEST(StringTable, DatesTakeTheirNamesFromTheLoadedTable)
+{
+    Date jan6 {};
+    jan6.year = 2009;
+    jan6.month = 1;
+    jan6.day = 6;
+    std::string name;
+    ASSERT_EQ(Date::monthName(jan6, name), 1);
+    EXPECT_EQ(name, "January") << "built-in names before any load";
+
+    writeFile(stringsPath(), "[ID]\n0=Januar\n14=Dienstag\n");
+    StringTable::loadFrom(stringsPath());
+    ASSERT_EQ(Date::monthName(jan6, name), 1);
+    EXPECT_EQ(name, "Januar");
+    ASSERT_EQ(Date::weekdayName(jan6, name, 1), 1);
+    EXPECT_EQ(name, "Dienstag");
+}
+
+TEST(StringTable, LoadReadsTheProgramFolder)
+{
+    StringTable::load();
+    int found = 0;
+    EXPECT_STREQ(StringTable::get(4045, &found), "Paused");
+    EXPECT_EQ(found, 1);
+
+    // There is no help index among the program data yet.
+    HelpIndex::load();
+    EXPECT_STREQ(HelpIndex::filePath(0, &found), "");
+    EXPECT_EQ(found, 0);
+}
