@@ -1,0 +1,104 @@
+#include "ToolkitFixture.h"
+
+#include "widgets/GroupBox.h"
+
+namespace {
+
+class GroupBoxTest : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        owner.create(nullptr, -1, nullptr, windowKind::Form, 0, 0, 0, 400, 300);
+    }
+    Window owner;
+};
+
+TEST_F(GroupBoxTest, FrameWithTitleLeavesAGapForIt)
+{
+    GroupBox box;
+    box.attach(&owner, "Name", groupBoxFlag::Frame);
+    box.setRect(10, 20, 200, 100);
+    box.draw();
+    auto lines = paint.callsNamed("line");
+    ASSERT_EQ(lines.size(), 5u);
+    const double tw = 4 * 7;
+    EXPECT_EQ(lines[0].rect, (Rect { 9, 21, 19, 19 }));
+    EXPECT_EQ(lines[1].rect, (Rect { 24 + tw + 5, 210, 19, 19 }));
+    auto texts = paint.callsNamed("text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "Name");
+    EXPECT_EQ(texts[0].rect.left, 24 + 1);
+}
+
+TEST_F(GroupBoxTest, LineWidthTwoDoublesTheLinesInside)
+{
+    GroupBox rule;
+    rule.attach(&owner, nullptr, groupBoxFlag::Rule);
+    rule.setRect(10, 20, 200, 0);
+    rule.setLineWidth(5);
+    rule.draw();
+    auto lines = paint.callsNamed("line");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rect, (Rect { 9, 210, 19, 19 }));
+    EXPECT_EQ(lines[1].rect, (Rect { 9, 210, 20, 20 }));
+    paint.clear();
+    GroupBox frame;
+    frame.attach(&owner, nullptr, groupBoxFlag::Frame);
+    frame.setRect(10, 20, 100, 50);
+    frame.setLineWidth(2);
+    frame.draw();
+    auto frames = paint.callsNamed("frame");
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].rect, (Rect { 9, 110, 19, 70 }));
+    EXPECT_EQ(frames[1].rect, (Rect { 10, 109, 20, 69 }));
+}
+
+TEST_F(GroupBoxTest, PanelsFillOrGradeInEitherDirection)
+{
+    GroupBox a;
+    a.attach(&owner, nullptr, groupBoxFlag::Gradient);
+    a.setRect(0, 0, 10, 10);
+    GroupBox b;
+    b.attach(&owner, nullptr, groupBoxFlag::GradientReversed);
+    b.setRect(0, 0, 10, 10);
+    GroupBox c;
+    c.attach(&owner, nullptr, groupBoxFlag::Fill | groupBoxFlag::Gradient);
+    c.setRect(0, 0, 10, 10);
+    a.draw();
+    b.draw();
+    c.draw();
+    auto grads = paint.callsNamed("gradientRect");
+    ASSERT_EQ(grads.size(), 2u);
+    EXPECT_EQ(grads[0].color, grads[1].color2);
+    EXPECT_EQ(grads[0].color2, grads[1].color);
+    EXPECT_EQ(paint.callsNamed("fillRect").size(), 1u);
+}
+
+TEST_F(GroupBoxTest, DrawnWithTheirOwnerOnlyForPlainAndFormKinds)
+{
+    GroupBox box;
+    box.attach(&owner, nullptr, groupBoxFlag::Frame);
+    box.setRect(5, 5, 20, 20);
+    Window button;
+    button.create(nullptr, 1, nullptr, windowKind::Button, windowStyle::NoBackground, 0, 0, 50, 50);
+    GroupBox ignored;
+    ignored.attach(&button, nullptr, groupBoxFlag::Fill);
+    WindowManager::drawAll();
+    EXPECT_EQ(paint.callsNamed("frame").size(), 1u);
+    // The owner's background only: the button's panel is never drawn.
+    EXPECT_EQ(paint.callsNamed("fillRect").size(), 1u);
+}
+
+TEST_F(GroupBoxTest, OwnerListsAtMostFiveHundred)
+{
+    std::vector<std::unique_ptr<GroupBox>> boxes;
+    for (int i = 0; i < 501; ++i) {
+        boxes.push_back(std::make_unique<GroupBox>());
+        boxes.back()->attach(&owner, nullptr, 0);
+    }
+    EXPECT_EQ(owner.groupBoxes().size(), 500u);
+    EXPECT_EQ(owner.addGroupBox(boxes.back().get()), 0);
+}
+
+} // namespace

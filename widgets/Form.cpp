@@ -1,0 +1,35 @@
+#include "widgets/Form.h"
+
+#include "widgets/ModalPump.h"
+#include "widgets/WindowManager.h"
+
+int Form::createForm(Window* parent, int32_t id, const char* caption, uint32_t style, double x, double y, double w, double h)
+{
+    int ok = create(parent, id, caption, windowKind::Form, 0, x, y, w, h);
+    setStyle(style | windowStyle::Focusable);
+    return ok;
+}
+
+int Form::runModal()
+{
+    while (!m_endFlag) {
+        if (!pumpMessages())
+            break;
+    }
+    return m_result;
+}
+
+void Form::endModal(int result)
+{
+    m_endFlag = 1;
+    m_result = result;
+    WindowManager::clearPosted();
+}
+
+int showControls(std::span<Window* const> controls, int flag)
+{
+    for (Window* w : controls)
+        if (w)
+            w->show(flag);
+    return int(controls.size());
+}

@@ -1,0 +1,13 @@
+#include "widgets/Painter.h"
+
+namespace {
+Painter* g_installed = nullptr;
+}
+
+Painter& painter()
+{
+    static NullPainter none;
+    return g_installed ? *g_installed : none;
+}
+
+void setPainter(Painter* p) { g_installed = p; }

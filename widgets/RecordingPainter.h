@@ -1,0 +1,51 @@
+#pragma once
+// A painter that draws nothing and logs every call with its coordinates, colour and the depth of
+// the 2D mode it fell into, so tests can check what a window draws, where and in which order.
+
+#include "widgets/Painter.h"
+
+#include <string>
+#include <vector>
+
+class RecordingPainter : public Painter {
+public:
+    struct Call {
+        std::string op;      // "fillRect", "line", "text", ...
+        Rect rect;           // rectangles; for lines and points x1 = left, x2 = right, y1 = top, y2 = bottom
+        Rgba color;
+        Rgba color2;         // frame3D dark, gradient bottom
+        double value { 0 };  // radius
+        bool flag { false }; // filled
+        std::string text;
+        TextDepth textDepth { TextDepth::Overlay };
+        double depth { 0 };  // depth of the 2D mode the call was made in
+    };
+
+    void begin2D(double depth) override;
+    void setLighting(bool on) override;
+    void restoreSceneProjection() override;
+    void fillRect(const Rect& r, Rgba c) override;
+    void fillRectF(const Rect& r, double red, double green, double blue, double alpha) override;
+    void frame(const Rect& r, Rgba c) override;
+    void frame3D(const Rect& r, Rgba light, Rgba dark) override;
+    void gradientRect(const Rect& r, Rgba top, Rgba bottom) override;
+    void roundRect(const Rect& r, double radius, bool filled, Rgba c) override;
+    void circle(double cx, double cy, double radius, Rgba c, bool filled) override;
+    void point(double x, double y, Rgba c) override;
+    void line(double x1, double y1, double x2, double y2, Rgba c) override;
+    void lineF(double x1, double y1, double x2, double y2, double red, double green, double blue, double alpha) override;
+    void text(double x, double y, std::string_view utf8, Rgba c, TextDepth depth) override;
+
+    const std::vector<Call>& calls() const { return m_calls; }
+    std::vector<Call> callsNamed(const std::string& op) const;
+    void clear() { m_calls.clear(); }
+    double depth() const { return m_depth; }
+    bool lighting() const { return m_lighting; }
+
+private:
+    Call& add(const char* op);
+
+    std::vector<Call> m_calls;
+    double m_depth { 0 };
+    bool m_lighting { true };
+};

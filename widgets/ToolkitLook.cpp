@@ -1,0 +1,7 @@
+#include "widgets/ToolkitLook.h"
+
+ToolkitLook& toolkitLook()
+{
+    static ToolkitLook look;
+    return look;
+}
