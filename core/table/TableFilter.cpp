@@ -256,7 +256,8 @@ TableFilter* Table::filter(const char* name, int32_t mode)
 {
     if (mode != 1)
         return findFilter(name);
-    if (!name || findFilter(name))
+    // A name that does not fit the 49 bytes could never be found again under the name given.
+    if (!name || strnlen(name, kNameSize) >= size_t(kNameSize) || findFilter(name))
         return nullptr;
     TableFilter* slots = m_filterSet.slots();
     for (int i = 0; i < kMaxFilters; ++i) {
@@ -459,20 +460,22 @@ int32_t Table::evalFilter(TableFilter* filter)
     const bool dense = m_liveCount == m_slotCount && !m_progress;
     const PreparedCondition* single
         = p.sufficient.empty() && p.required.size() == 1 ? &p.required.front() : nullptr;
-    if (dense && all) {
+    const bool noTests = p.sufficient.empty() && p.required.empty(); // every condition skipped
+    if (dense && (all || noTests)) {
         out.resize(size_t(m_slotCount));
         for (int32_t slot = 0; slot < m_slotCount; ++slot)
             out[size_t(slot)] = slot;
         last = m_slotCount - 1;
-    } else if (dense && single) {
+    } else if (dense) {
         // Records are hundreds of bytes apart and only a line or two of each is read: fetch ahead
         // rather than rely on the hardware noticing the stride.
         const int32_t ahead = kPrefetchRecords;
-        const size_t at = size_t(single->offset);
+        const PreparedCondition& lead = single ? *single : (p.required.empty() ? p.sufficient : p.required).front();
+        const size_t at = size_t(lead.offset);
         for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
             if (slot + ahead < m_slotCount)
                 __builtin_prefetch(rec + size * size_t(ahead) + at);
-            if (holds(*single, rec, true))
+            if (single ? holds(*single, rec, true) : passes(p, rec))
                 out.push_back(slot);
         }
         last = m_slotCount - 1;

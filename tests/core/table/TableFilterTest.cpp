@@ -194,6 +194,7 @@ TEST_F(FilterTest, FilterSlotsAndNames)
     TableFilter* f = t.filter("view", 1);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(t.filter("view", 1), nullptr);
+    EXPECT_EQ(t.filter(std::string(50, 'v').c_str(), 1), nullptr);
     EXPECT_EQ(t.filter("view", 0), f);
     EXPECT_EQ(t.filterExists("view"), 1);
     EXPECT_EQ(t.filterExists("View"), 0);
