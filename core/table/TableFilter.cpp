@@ -31,6 +31,7 @@ struct PreparedCondition {
     Time time;
     const char* text;
     textmatch::Needle needle;
+    bool equals16; // an equal or not-equal text test done 16 bytes at once
 };
 
 struct PreparedFilter {
@@ -154,6 +155,8 @@ bool holds(const PreparedCondition& c, const uint8_t* record, bool requiredPass)
     const uint8_t* at = record + c.offset;
     switch (c.type) {
     case FieldType::Text:
+        if (c.equals16)
+            return textmatch::equals16(reinterpret_cast<const char*>(at), c.needle) == (c.op == FilterOperator::Equal);
         return textmatch::matchText(reinterpret_cast<const char*>(at), c.text, c.needle, size_t(c.size), c.op);
     case FieldType::Numeric:
         return matchNumber(loadWord<double>(at), c.number, c.op);
@@ -424,6 +427,9 @@ template <typename SlotOf> PreparedFilter prepareFilter(const TableFilter& f, Sl
         pc.time = c.time;
         pc.text = c.text;
         pc.needle.set(c.text, sizeof c.text);
+        pc.equals16 = c.type == FieldType::Text
+            && (c.op == FilterOperator::Equal || c.op == FilterOperator::NotEqual)
+            && textmatch::canUseEquals16(pc.needle, size_t(pc.size));
         (c.connective == Connective::Sufficient ? p.sufficient : p.required).push_back(pc);
     }
     return p;

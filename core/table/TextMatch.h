@@ -26,6 +26,14 @@ bool contains(const char* value, size_t n, const Needle& needle);
 bool beginsWith(const char* value, size_t n, const Needle& needle);
 bool endsWith(const char* value, size_t n, const Needle& needle);
 
+// Equality of a value of at least 16 readable bytes with a needle of at most 15 bytes, as
+// compareTextNoCaseN(value, needle, n) == 0 for n >= 16: 16 bytes folded and compared at once.
+bool equals16(const char* value, const Needle& needle);
+inline bool canUseEquals16(const Needle& needle, size_t n)
+{
+    return needle.length < 16 && n >= 16;
+}
+
 // The text tests of operators 1-14 (the FilterOperator codes).
 bool matchText(const char* value, const char* text, const Needle& needle, size_t n, int32_t op);
 

@@ -23,7 +23,7 @@ struct Rec {
 };
 
 constexpr int kT1Size = 6;
-constexpr int kT2Size = 12;
+constexpr int kT2Size = 20; // wide enough for the 16-byte equality test
 const char kAlphabet[] = "aAbB_%c";
 
 struct Rng {

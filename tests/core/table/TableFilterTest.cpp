@@ -102,6 +102,25 @@ TEST(TextMatch, ContainsAgreesWithAPlainSearchOnLongValues)
     }
 }
 
+TEST(TextMatch, SixteenByteEqualityAgreesWithCompare)
+{
+    const unsigned char bytes[] = { 'a', 'A', 'z', 'Z', '@', '[', '`', '{', 0, 0xC3, 0xA9, 0x89, 0xFF, ' ' };
+    uint64_t x = 7;
+    for (int round = 0; round < 20000; ++round) {
+        char value[24] {};
+        char text[16] {};
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        const size_t len = (x >> 33) % 16;
+        for (size_t i = 0; i < len; ++i)
+            text[i] = char(bytes[((x >> (i * 3)) + i) % 13]); // no NUL inside the needle
+        for (size_t i = 0; i < 20; ++i)
+            value[i] = (round % 3 == 0 && i < len) ? text[i] ^ ((x >> i) & 1 ? 0x20 : 0) : char(bytes[((x >> (i * 2)) + round) % 14]);
+        textmatch::Needle nd;
+        nd.set(text, 99);
+        ASSERT_EQ(textmatch::equals16(value, nd), compareTextNoCaseN(value, text, 20) == 0) << round;
+    }
+}
+
 TEST(TextMatch, CompareFoldsAsciiOnlyAndStopsAtTheBound)
 {
     EXPECT_EQ(compareTextNoCaseN("smith", "SMITH", 10), 0);
