@@ -17,7 +17,7 @@ namespace {
 
 constexpr size_t kStatus = offsetof(RecordHeader, status);
 constexpr size_t kMarked = offsetof(RecordHeader, marked);
-constexpr int32_t kPrefetchRecords = 16;
+constexpr int32_t kPrefetchRecords = 48;
 
 // A condition made ready for a run: its field found once, its text folded once.
 struct PreparedCondition {
@@ -59,7 +59,7 @@ template <typename T> bool matchOrdered(int c, int32_t op)
     }
 }
 
-bool matchNumber(double value, double number, int32_t op)
+[[gnu::always_inline]] inline bool matchNumber(double value, double number, int32_t op)
 {
     switch (op) {
     case FilterOperator::Equal:
@@ -150,7 +150,7 @@ bool memoDataHolds(const PreparedCondition& c, const BlobRef& ref)
     return textmatch::matchText(reinterpret_cast<const char*>(data), c.text, c.needle, size_t(n), c.op);
 }
 
-bool holds(const PreparedCondition& c, const uint8_t* record, bool requiredPass)
+[[gnu::always_inline]] inline bool holds(const PreparedCondition& c, const uint8_t* record, bool requiredPass)
 {
     const uint8_t* at = record + c.offset;
     switch (c.type) {
@@ -182,7 +182,7 @@ bool holds(const PreparedCondition& c, const uint8_t* record, bool requiredPass)
 // A record passes when one sufficient condition holds; else it fails when one required condition
 // does not hold. A filter made only of sufficient conditions (an either/or filter) fails a record
 // that meets none of them.
-bool passes(const PreparedFilter& f, const uint8_t* record)
+[[gnu::always_inline]] inline bool passes(const PreparedFilter& f, const uint8_t* record)
 {
     for (const PreparedCondition& c : f.sufficient) {
         if (holds(c, record, false))
@@ -479,8 +479,10 @@ int32_t Table::evalFilter(TableFilter* filter)
         const PreparedCondition& lead = single ? *single : (p.required.empty() ? p.sufficient : p.required).front();
         const size_t at = size_t(lead.offset);
         for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
-            if (slot + ahead < m_slotCount)
+            if (slot + ahead < m_slotCount) {
                 __builtin_prefetch(rec + size * size_t(ahead) + at);
+                __builtin_prefetch(rec + size * size_t(ahead) + at + 15); // a value may cross a line
+            }
             if (single ? holds(*single, rec, true) : passes(p, rec))
                 out.push_back(slot);
         }
