@@ -213,7 +213,7 @@ int32_t Table::freeSortKeys(const char* filterName, SortKey* keys)
 
 // Keeps the first n keys whose fields exist (and are of a sortable type), moved to the front, with
 // their working members filled. The number kept.
-int32_t Table::prepareKeys(SortKey* keys, int32_t n, bool)
+int32_t Table::prepareKeys(SortKey* keys, int32_t n)
 {
     if (!keys)
         return 0;
@@ -307,7 +307,7 @@ int32_t Table::sortBlock(SortKey* keys, int32_t n)
     SortKey prepared[kMaxSortKeys];
     n = std::min<int32_t>(std::max<int32_t>(n, 0), kMaxSortKeys);
     std::copy(keys, keys + n, prepared);
-    n = prepareKeys(prepared, n, false);
+    n = prepareKeys(prepared, n);
     if (n == 0)
         return 0;
     std::vector<int32_t> order(static_cast<size_t>(m_slotCount));
@@ -336,7 +336,7 @@ int32_t Table::sortResults(TableFilter* filter)
 {
     if (!filter || m_recordSize <= kRecordHeaderSize || m_liveCount <= 0)
         return 0;
-    filter->sortKeyCount = prepareKeys(filter->sortKeys, filter->sortKeyCount, false);
+    filter->sortKeyCount = prepareKeys(filter->sortKeys, filter->sortKeyCount);
     if (filter->sortKeyCount == 0)
         return 0;
     sortSlots(filter->results, filter->sortKeys, filter->sortKeyCount);
@@ -351,7 +351,7 @@ int32_t Table::sortFilter(const char* filterName, const SortKey* keys, int32_t n
     n = std::min<int32_t>(std::max<int32_t>(n, 0), kMaxSortKeys);
     SortKey prepared[kMaxSortKeys];
     std::copy(keys, keys + n, prepared);
-    n = prepareKeys(prepared, n, false);
+    n = prepareKeys(prepared, n);
     std::copy(prepared, prepared + n, f->sortKeys);
     f->sortKeyCount = n;
     if (n == 0 || !f->hasResults || f->count == 0)
