@@ -212,9 +212,11 @@ int AppFrame::onNcActivate(const Message&)
     return 1;
 }
 
-int AppFrame::onSetText(const Message&)
+int AppFrame::onSetText(const Message& m)
 {
-    // The window text is the application name; message words are too narrow to carry a text.
+    // p2 carries the new window text (a NUL-terminated UTF-8 text), or null to keep the old one.
+    if (const auto* text = reinterpret_cast<const char*>(m.p2))
+        m_appName = text;
     if (m_window)
         m_window->setTitle(m_appName);
     paintCaption();
