@@ -3,6 +3,7 @@
 #include "frame/media/Font2D.h"
 #include "frame/media/GLDraw.h"
 #include "frame/media/GlState.h"
+#include "widgets/ToolkitPlatform.h"
 
 #include <GL/gl.h>
 
@@ -34,11 +35,17 @@ void GlPainter::setViewportSize(int width, int height)
 {
     m_width = std::max(1, width);
     m_height = std::max(1, height);
+    m_fixedSize = true;
 }
 
 void GlPainter::begin2D(double depth)
 {
     if (!m_inPass) {
+        if (!m_fixedSize) {
+            const Rect client = toolkitPlatform().clientRect();
+            m_width = std::max(1, int(client.right - client.left));
+            m_height = std::max(1, int(client.bottom - client.top));
+        }
         glPushAttrib(PassAttributes);
         glMatrixMode(GL_PROJECTION);
         glPushMatrix();

@@ -28,7 +28,8 @@ public:
     GlPainter() = default;
     ~GlPainter() override;
 
-    // The main window's client size in pixels, which the 2D projection maps.
+    // The client size in pixels the 2D projection maps. Until one is set, every pass takes the
+    // main window's client area from the toolkit's platform (ToolkitPlatform::clientRect).
     void setViewportSize(int width, int height);
     int viewportWidth() const { return m_width; }
     int viewportHeight() const { return m_height; }
@@ -55,6 +56,7 @@ public:
 private:
     int m_width { 1024 };
     int m_height { 768 };
+    bool m_fixedSize { false };
     bool m_inPass { false };
     std::function<void()> m_sceneProjection;
 };
