@@ -79,10 +79,10 @@ const std::vector<Row>& rows(int64_t n)
 
 void defineContactFields(Table& t)
 {
-    struct Spec {
+    struct Column {
         const char* name;
         int32_t type, subtype, size;
-    } specs[] = {
+    } columns[] = {
         { "Name", FieldType::Text, FieldType::General, 50 },
         { "Email", FieldType::Text, FieldType::Email, 50 },
         { "City", FieldType::Text, FieldType::General, 30 },
@@ -95,7 +95,7 @@ void defineContactFields(Table& t)
     };
     FieldDef defs[9] {};
     for (int i = 0; i < 9; ++i)
-        Table::defineField(&defs[i], specs[i].name, specs[i].type, specs[i].subtype, specs[i].size, nullptr, 0,
+        Table::defineField(&defs[i], columns[i].name, columns[i].type, columns[i].subtype, columns[i].size, nullptr, 0,
             nullptr, 0, 0, 0, nullptr);
     t.addFields(defs, 9);
 }

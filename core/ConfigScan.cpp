@@ -1,5 +1,7 @@
 #include "core/ConfigScan.h"
 
+#include "core/Utf8.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -133,13 +135,7 @@ bool parseLeadingInt(const char* text, int32_t& out)
 
 void cutUtf8(std::string& text, size_t maxBytes)
 {
-    if (text.size() <= maxBytes)
-        return;
-    size_t cut = maxBytes;
-    // Step back over continuation bytes so the cut lands before a character's lead byte.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    text.resize(cut);
+    text.resize(utf8::cutLength(text, maxBytes));
 }
 
 } // namespace config

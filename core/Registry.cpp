@@ -16,8 +16,10 @@ std::string sectionFor(const std::string& rootKey, const std::string& subKey)
     size_t first = subKey.find_first_not_of('\\');
     size_t last = subKey.find_last_not_of('\\');
     std::string section = rootKey;
-    if (first != std::string::npos)
-        section += "\\" + subKey.substr(first, last - first + 1);
+    if (first != std::string::npos) {
+        section += '\\';
+        section.append(subKey, first, last - first + 1);
+    }
     return section;
 }
 

@@ -1,17 +1,12 @@
 #include "core/TextCopy.h"
 
+#include "core/Utf8.h"
+
 #include <cstring>
 
 size_t utf8FitLength(std::string_view text, size_t maxBytes)
 {
-    if (text.size() <= maxBytes)
-        return text.size();
-    size_t cut = maxBytes;
-    // Step back over continuation bytes (10xxxxxx) to the lead byte of the character that the
-    // cut would split, and cut before it.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return cut;
+    return utf8::cutLength(text, maxBytes);
 }
 
 size_t copyTextToBuffer(char* out, size_t capacity, std::string_view text)

@@ -1,12 +1,33 @@
-// kelvra's entry point. The OpenGL frame is not built yet: until it is, the program says what
-// it would start and ends cleanly.
-#include <cstdio>
-#include <cstring>
+// kelvra's entry point.
+#include "frame/AppFrame.h"
+#include "frame/ToolkitBridge.h"
+
+namespace {
+
+// Stands in for the application object until the database application is part of the build:
+// a framed window that clears to black and closes on request.
+class KelvraApp : public AppFrame {
+public:
+    KelvraApp() : AppFrame("Kelvra", "KelvraClass") { }
+    int beforeCreate() override
+    {
+        // The settings file is not read yet, so there is no way to leave full screen: open framed.
+        settings().fullscreen = 0;
+        return 1;
+    }
+    int afterCreate() override
+    {
+        enableSceneRender();
+        return 1;
+    }
+};
+
+KelvraApp g_application;
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    bool restart = argc > 1 && std::strcmp(argv[1], "--Restart") == 0;
-    std::printf("Kelvra %s: the window and the record scene are not part of this build yet.\n",
-                restart ? "(restart)" : "");
-    return 0;
+    installToolkit();
+    return kelvraMain(argc, argv);
 }

@@ -1,0 +1,274 @@
+#pragma once
+// The one application window: its OpenGL context, the frame step and render pass, transitions,
+// input routing to the toolkit and the active scene, key bindings and the window's own frame.
+// The application object is a subclass that overrides the hooks (beforeCreate, afterCreate,
+// onExit, onTick, onMessage, ...); exactly one exists, made before the program entry runs.
+//
+// Implemented: [x] creation and release in a fixed order  [x] stored multisample count
+//              [x] software-renderer notice (softpipe, swrast)  [x] placement rules
+//              [x] frame step with 14 ms pacing and the frame factor  [x] render pass order
+//              [x] transitions with their three phases  [x] loading-progress counting
+//              [x] six input states, routing, key bindings, key queue  [x] frame hit test,
+//                  caption buttons, caption drag, frame drawn in GL, cut corners
+//              [ ] settings from the user ini, sounds, fonts, primitives (not in this build
+//                  yet: the steps that need them are listed where they belong)
+
+#include "widgets/Message.h"
+#include "core/Rect.h"
+#include "platform/gui/WinMessages.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform::gui {
+class GlWindow;
+}
+
+// A keyboard shortcut: while `modifier` is held (0: any), a key-down of `key` (0: any) sends
+// {5000, command, parameter} to the application.
+struct KeyBinding {
+    KeyBinding() = default;
+    KeyBinding(int32_t modifierKey, int32_t virtualKey, int32_t commandId, int32_t parameterValue)
+        : modifier(modifierKey), key(virtualKey), command(commandId), parameter(parameterValue) { }
+    int32_t modifier { 0 };
+    int32_t key { 0 };
+    int32_t command { 0 };
+    int32_t parameter { 0 };
+};
+
+// Window and graphics settings the frame reads at creation (from the configuration) and writes
+// at close; the application's beforeCreate may still change them.
+struct FrameSettings {
+    int fullscreen { 1 };          // a missing setting means full screen
+    int introWillPlay { 0 };       // a bare dialog frame while the intro plays
+    int antialiasing { 0 };        // multisampling wanted
+    int pixelformat { -1 };        // stored multisample count, -1 none
+    int bitsPerPixel { 0 };        // desktop colour depth the count was found for
+    float ambient[4] { 2.0f, 2.0f, 2.0f, 1.0f };
+    int backColor[3] { 255, 255, 255 };
+    bool placementSaved { false };
+    int placement[5] { 0, 0, 0, 0, 0 }; // x, y, width, height, maximised
+};
+
+// Input states: 1 on, 2 off.
+constexpr int32_t kInputOn = 1;
+constexpr int32_t kInputOff = 2;
+
+class AppFrame {
+public:
+    AppFrame(const char* applicationName, const char* className);
+    virtual ~AppFrame();
+    AppFrame(const AppFrame&) = delete;
+    AppFrame& operator=(const AppFrame&) = delete;
+
+    static AppFrame* instance();
+    const char* appName() const { return m_appName.c_str(); }
+    const char* className() const { return m_className.c_str(); }
+
+    // --- Virtual operations (the application overrides the hooks). ---
+    virtual int AppGLPixelFormat(int samples, int quiet);
+    virtual int AppGLFullScreen();
+    virtual void leaveFullScreen();
+    virtual void swapBuffers();
+    virtual void clearFrame();
+    virtual void initGLState();
+    virtual void savePlacement();
+    virtual int loadPlacement(int& x, int& y, int& width, int& height, int& maximized);
+    virtual void saveLastUsedFile(const char*) { }
+    virtual int loadLastUsedFile(std::string&) { return 0; }
+    virtual int beforeCreate() { return 1; }
+    virtual int afterCreate() { return 0; }
+    virtual int onExit() { return 1; }
+    virtual int onCommandHook(uintptr_t, intptr_t) { return 0; }
+    virtual int onTick() { return 0; }
+    virtual int onKeyDownHook(int, intptr_t) { return 0; }
+    virtual int onKeyUpHook(int, intptr_t) { return 0; }
+    virtual int onCharHook(uint32_t, intptr_t) { return 0; }
+    virtual int onMessage(const Message&) { return 0; }
+    virtual int dispatchEvent(const Message& message);
+    virtual void onGetMinMaxInfo();
+    virtual int onCaptionDblClk(const Message& message);
+    virtual int onNcLButtonDown(const Message& message);
+    virtual int onNcLButtonUp(const Message&) { return 0; }
+    virtual int onNcRButtonDown(const Message&) { return 0; }
+    virtual int onNcRButtonUp(const Message&) { return 0; }
+    virtual int onNcHitTest(const Message& message);
+    virtual int onNcPaint(const Message&);
+    virtual int onNcActivate(const Message&);
+    virtual int onSetText(const Message& message);
+    virtual int firstRunNotice() { return 1; }
+    virtual int confirmSoftwareRenderer() { return 1; }
+
+    // --- Creation and release. ---
+    // Creates the window and its context; false when creation failed (a message was shown).
+    bool osCreateWindow();
+    int sysCreate();
+    int sysDestroy();
+    // The window procedure: every message of the window reaches the frame here.
+    intptr_t wndProc(const WinMessage& message);
+
+    FrameSettings& settings() { return m_settings; }
+    platform::gui::GlWindow* window() const { return m_window.get(); }
+    int multisampleInUse() const { return m_multisampleInUse; }
+    const std::string& glInfo(int which) const { return m_glInfo[which & 3]; }
+    bool isFullscreen() const { return m_fullscreen != 0; }
+
+    // --- Drawing helpers. ---
+    void setBackColor(int red, int green, int blue);
+    const double* backColor() const { return m_backColor; }
+    void showWindows(int flag);
+    Rect clientRect() const;
+    int clientWidth() const;
+    int clientHeight() const;
+    // The viewport over the client area (the frame around it is the window's own).
+    void setClientViewport() const;
+    void set2DMode(float z) const;
+    int sceneProjection();
+    int scenePick(int x, int y);
+    // GL_VENDOR, GL_RENDERER, GL_VERSION or GL_EXTENSIONS formatted into `out`.
+    int glString(unsigned int which, std::string& out) const;
+    static double time();
+    static bool hasGLExtension(const char* name, const char* extensions);
+
+    // --- Frame step, render pass, transitions. ---
+    // One frame step when one is due; answers the milliseconds until the next is due.
+    uint64_t tick();
+    void renderFrame();
+    void startTransition(int operation, int state, int waitText);
+    void enableSceneRender() { m_renderFlag = 1; }
+    void disableSceneRender() { m_renderFlag = 0; }
+    int transition();
+    int transitionState() const { return m_transitionState; }
+    int transitionWaitText() const { return m_transitionWaitText; }
+    using LoadingDraw = void (*)(int total, int step);
+    void beginLoadingProgress(int total, LoadingDraw draw);
+    void stepLoadingProgress();
+    int loadingTotal() const { return m_loadingTotal; }
+    int loadingCounter() const { return m_loadingCounter; }
+    void drawBanner();
+    double framesPerSecond() const { return m_fps; }
+    // Headless frame steps and render passes for tests: swaps are counted, GL is not touched.
+    void setHeadless(bool on) { m_headless = on; }
+    int swapCount() const { return m_swapCount; }
+
+    // --- Input routing. ---
+    int onLButtonDblClk(uintptr_t keys, int x, int y);
+    int onLButtonDown(uintptr_t keys, int x, int y);
+    int onLButtonUp(uintptr_t keys, int x, int y);
+    int onRButtonDown(uintptr_t keys, int x, int y);
+    int onRButtonUp(uintptr_t keys, int x, int y);
+    int onMouseMove(uintptr_t keys, int x, int y);
+    int onMouseWheel(uintptr_t wParam, intptr_t lParam);
+    int onSetCursor(uintptr_t wParam, intptr_t lParam);
+    int onCommand(uintptr_t wParam, intptr_t lParam);
+    int onChar(uint32_t character, intptr_t lParam);
+    int onKeyDown(int key, intptr_t lParam);
+    int onKeyUp(int key, intptr_t lParam);
+    int onKeyMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    int onTimer();
+    void onSize();
+    static int routeChar(uintptr_t wParam, intptr_t lParam);
+    static int routeKeyDown(uintptr_t wParam, intptr_t lParam);
+    static int routeKeyUp(uintptr_t wParam, intptr_t lParam);
+
+    void setMouseInput(int32_t state);
+    void setLeftButtonInput(int32_t state);
+    void setRightButtonInput(int32_t state);
+    void setMouseMoveInput(int32_t state);
+    void setWheelInput(int32_t state);
+    void setKeyInput(int32_t state) { m_keyInput = state; }
+    void setKeyBindings(const KeyBinding* bindings, int count);
+    int keyBindingCount() const { return m_keyBindingCount; }
+    int onKeyBinding(int key, intptr_t lParam);
+    // The cursor the client area shows (1000 arrow, 1002 text, 1003 wait; 0 none chosen).
+    void setCurrentCursor(int cursor) { m_currentCursor = cursor; }
+    int currentCursor() const { return m_currentCursor; }
+
+    // --- The window's own frame. ---
+    struct FrameMetrics {
+        int border { 4 };     // frame strip left, right and bottom
+        int caption { 22 };   // caption strip height (below the top border)
+    };
+    static FrameMetrics frameMetrics() { return {}; }
+    // Client area offset in window coordinates ((0, 0) in full screen).
+    void clientOffset(int& x, int& y) const;
+    // The hit-test code (HT*) of a point in window coordinates for a window of this size.
+    int frameHitTest(int x, int y, int width, int height) const;
+    void clearWindowRegion();
+    int captionButtonState(int button) const { return m_captionButtons[button % 3]; }
+    void paintCaption();
+    int framePaused() const { return m_framePaused; }
+    void setFramePaused(int paused) { m_framePaused = paused; }
+    // While the caption is held: the move starts once the pointer has left a few pixels, so a
+    // click and a double click stay clicks.
+    void onCaptionDragMotion(int screenX, int screenY);
+
+private:
+    // Fills the settings from the configuration (user settings file and scene pack).
+    void readSettings();
+    void drawWaitText();
+    void createFade(int key, int direction);
+    int captionButtonAt(int x, int y, int width) const;
+    void runCaptionButton(int button);
+    void applyWindowShape();
+    bool mouseBlocked(int32_t classState) const;
+
+    // Members in the order of the stored description: timer, flags, transition, colour,
+    // bindings, names, input states, progress.
+    int32_t m_timerId { 100 };
+    int32_t m_timerInterval { 100 };
+    int32_t m_renderFlag { 0 };
+    int32_t m_transitionState { 0 };
+    int32_t m_transitionOperation { 0 };
+    int32_t m_transitionWaitText { 1 };
+    double m_backColor[3] { 1.0, 1.0, 1.0 };
+    int32_t m_keyBindingCount { 0 };
+    KeyBinding m_keyBindings[100];
+    std::string m_className;
+    std::string m_appName;
+    int32_t m_mouseInput { kInputOn };
+    int32_t m_wheelInput { kInputOn };
+    int32_t m_mouseMoveInput { kInputOn };
+    int32_t m_rightButtonInput { kInputOn };
+    int32_t m_leftButtonInput { kInputOn };
+    int32_t m_keyInput { kInputOn };
+    LoadingDraw m_loadingDraw { nullptr };
+
+    FrameSettings m_settings;
+    std::unique_ptr<platform::gui::GlWindow> m_window;
+    int32_t m_fullscreen { 0 };
+    int32_t m_multisampleInUse { 0 };
+    std::string m_glInfo[4];
+    int m_currentCursor { 0 };
+    int m_shownCursor { 0 };
+    int32_t m_captionButtons[3] { 0, 0, 0 }; // close, maximise, minimise
+    bool m_shaped { false };
+    int32_t m_framePaused { 0 };
+    bool m_captionLoop { false };
+    bool m_dragPending { false };
+    int m_dragStartX { 0 };
+    int m_dragStartY { 0 };
+    int m_dragWindowX { 0 };
+    int m_dragWindowY { 0 };
+
+    // Frame step.
+    double m_lastFrameTime { 0.0 };
+    int32_t m_frameCounter { 0 };
+    double m_measureStart { 0.0 };
+    double m_fps { 0.0 };
+    int32_t m_loadingTotal { 0 };
+    int32_t m_loadingCounter { 0 };
+    bool m_headless { false };
+    int m_swapCount { 0 };
+};
+
+// Keeps an angle in degrees within 0..360 the frame's way: 0 becomes 360.
+void wrapAngle(double& angle);
+
+// Shows the text (when given) in the "Error" box and ends the process with exit code 3.
+[[noreturn]] void fatalError(const char* text);
+
+// The program entry: single instance, restart hand-over, window creation, the message loop.
+// Answers the process exit code.
+int kelvraMain(int argc, char** argv);

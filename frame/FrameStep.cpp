@@ -1,0 +1,261 @@
+// The frame step, the render pass and the transition of AppFrame.
+#include "frame/AppFrame.h"
+
+#include "frame/Effect.h"
+#include "frame/FadeRectEffect.h"
+#include "core/GlobalParam.h"
+#include "frame/Scene.h"
+#include "frame/media/Font2D.h"
+#include "frame/media/GLDraw.h"
+#include "core/StringTable.h"
+#include "core/Utf8.h"
+#include "frame/SceneState.h"
+#include "frame/WindowManagerPort.h"
+#include "platform/Clock.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kFrameIntervalMs = 14.0;  // at most one frame per 14 ms
+constexpr double kLongestFrameMs = 50.0;   // slower frames animate as if they took 50 ms
+constexpr int32_t kFadeOutKey = 19;
+constexpr int32_t kFadeInKey = 18;
+
+bool fadeRunning(int32_t key, Effect*& effect)
+{
+    effect = EffectRegistry::find(key);
+    auto* fade = dynamic_cast<FadeRectEffect*>(effect);
+    return fade && !fade->isDone();
+}
+
+} // namespace
+
+uint64_t AppFrame::tick()
+{
+    double now = time();
+    double elapsed = now - m_lastFrameTime;
+    if (elapsed < kFrameIntervalMs)
+        return static_cast<uint64_t>(std::ceil(kFrameIntervalMs - elapsed));
+    m_lastFrameTime = now;
+    if (elapsed > kLongestFrameMs)
+        elapsed = kLongestFrameMs;
+
+    double f = GlobalParam::frameFactor();
+    if (renderMode == GL_RENDER) {
+        GlobalParam::setFrameFactor(f * 10.0 / elapsed);
+        if (Scene* scene = SceneManager::activeScene())
+            scene->animate();
+        EffectRegistry::updateAll();
+        windowManager().onFrame();
+        // SoundRegistry::updateAll belongs here once the sound layer is part of the build.
+        renderFrame();
+    }
+    GlobalParam::setFrameFactor(f);
+
+    double next = m_lastFrameTime + kFrameIntervalMs - time();
+    return next > 0.0 ? static_cast<uint64_t>(std::ceil(next)) : 0;
+}
+
+void AppFrame::renderFrame()
+{
+    if (!m_window && !m_headless)
+        return;
+    Scene* scene = SceneManager::activeScene();
+    if (renderMode == GL_RENDER) {
+        double t0 = time();
+        if (m_frameCounter++ == 0)
+            m_measureStart = t0;
+    }
+    bool multisample = m_settings.antialiasing && m_settings.pixelformat != -1;
+    if (multisample && !m_headless)
+        glEnable(GL_MULTISAMPLE);
+
+    clearFrame();
+    if (scene)
+        scene->setProjection();
+    if (!m_renderFlag)
+        return;
+    if (scene)
+        scene->render();
+    if (renderMode == GL_RENDER)
+        EffectRegistry::drawAll();
+    // The transition's work phase ends the pass: what it drew stays on screen without a swap.
+    if (m_transitionState != 0 && transition())
+        return;
+    if (renderMode == GL_RENDER) {
+        // From far away the scene's depth would hide the widgets.
+        if (cameraTransform().z > 5.0 && !m_headless)
+            glClear(GL_DEPTH_BUFFER_BIT);
+        windowManager().drawAll();
+    }
+    if (renderMode != GL_RENDER)
+        return;
+    if (introPlayerRunning && scene)
+        scene->drawOverlay();
+    drawBanner();
+    paintCaption();
+    if (multisample && !m_headless)
+        glDisable(GL_MULTISAMPLE);
+    swapBuffers();
+
+    double t1 = time();
+    if (m_frameCounter == 500 || t1 - m_measureStart > 1500.0) {
+        double span = t1 - m_measureStart;
+        m_fps = span > 0.0 ? m_frameCounter * 1000.0 / span : 0.0;
+        m_frameCounter = 0;
+    }
+}
+
+void AppFrame::startTransition(int operation, int state, int waitText)
+{
+    m_transitionOperation = operation;
+    m_transitionState = state;
+    m_transitionWaitText = waitText;
+}
+
+void AppFrame::createFade(int key, int direction)
+{
+    std::unique_ptr<Effect> fade = std::make_unique<FadeRectEffect>(direction, 0.0, 0.0, 0.0);
+    // A full registry (or the key still held by an earlier fade) leaves the fade unregistered:
+    // the transition then does not wait for this one.
+    EffectRegistry::add(key, -1, 1, fade);
+}
+
+int AppFrame::transition()
+{
+    switch (m_transitionState) {
+    case 1: {
+        createFade(kFadeOutKey, 0);
+        m_transitionState = 2;
+        Message m;
+        m.category = msg::Transition;
+        m.p1 = m_transitionOperation;
+        m.p2 = 1;
+        onMessage(m);
+        return 0;
+    }
+    case 2: {
+        Effect* fade = nullptr;
+        if (fadeRunning(kFadeOutKey, fade))
+            return 0;
+        if (fade)
+            fade->finish();
+        windowManager().drawAll();
+        swapBuffers();
+        if (m_transitionWaitText)
+            drawWaitText();
+        Message m;
+        m.category = msg::Transition;
+        m.p1 = m_transitionOperation;
+        m.p2 = 2;
+        // The application does the long work of the operation inside this call.
+        onMessage(m);
+        m_loadingTotal = 0;
+        if (m_transitionWaitText)
+            platform::sleepMs(300);
+        m_transitionWaitText = 1;
+        createFade(kFadeInKey, 1);
+        m_transitionState = 3;
+        Message broadcast;
+        broadcast.category = msg::Broadcast;
+        broadcast.p1 = 3;
+        windowManager().broadcast(broadcast);
+        return 1;
+    }
+    case 3: {
+        Effect* fade = nullptr;
+        if (fadeRunning(kFadeInKey, fade))
+            return 0;
+        m_transitionState = 0;
+        if (fade)
+            fade->finish();
+        Message m;
+        m.category = msg::Transition;
+        m.p1 = m_transitionOperation;
+        m.p2 = 3;
+        windowManager().postAppMessage(m);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+// A UI text as the fixed 255-byte buffers of the screens hold it, never cut inside a character.
+std::string screenText(int32_t id)
+{
+    std::string text = StringTable::get(id);
+    text.resize(utf8::cutLength(text, 254));
+    return text;
+}
+
+} // namespace
+
+void AppFrame::drawWaitText()
+{
+    // The black screen of the work phase with the wait text centred on it.
+    if (!m_headless) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (Font2D::isCreated()) {
+            set2DMode(1.0f);
+            glDisable(GL_TEXTURE_2D);
+            glColor3ub(200, 200, 200);
+            Font2D::select(0, 400);
+            std::string text = screenText(115);
+            int x = clientWidth() / 2 - Font2D::textWidth(text) / 2;
+            int y = clientHeight() / 2 - Font2D::charHeight(U'W') / 2;
+            Font2D::printText(x, y, text);
+        }
+    }
+    swapBuffers();
+}
+
+void AppFrame::beginLoadingProgress(int total, LoadingDraw draw)
+{
+    m_loadingDraw = draw;
+    m_loadingTotal = total > 0 ? total : 1;
+    m_loadingCounter = 0;
+}
+
+void AppFrame::stepLoadingProgress()
+{
+    if (m_loadingTotal == 0 || !m_loadingDraw)
+        return;
+    if (!m_headless) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    ++m_loadingCounter;
+    m_loadingDraw(m_loadingTotal, m_loadingCounter);
+    if (m_loadingCounter >= m_loadingTotal) {
+        m_loadingTotal = 0;
+        m_loadingDraw = nullptr;
+    }
+    swapBuffers();
+}
+
+void AppFrame::drawBanner()
+{
+    if (!m_framePaused || renderMode != GL_RENDER || m_headless || !m_window)
+        return;
+    int cx = clientWidth() / 2;
+    int cy = clientHeight() / 2;
+    Rect box { static_cast<double>(cx - 100), static_cast<double>(cx + 100), static_cast<double>(cy - 30),
+               static_cast<double>(cy + 30) };
+    set2DMode(1.0f);
+    if (Font2D::isCreated()) {
+        Font2D::select(1, 400);
+        glColor3ub(255, 255, 255);
+        std::string text = screenText(4045);
+        Font2D::printText(cx - Font2D::textWidth(text) / 2, cy + 5, text);
+    }
+    GLDraw::roundRect(box, 4, false, 200, 200, 200, 100);
+    GLDraw::roundRect(box, 4, true, 0, 0, 0, 150);
+    sceneProjection();
+}

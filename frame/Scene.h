@@ -1,0 +1,78 @@
+#pragma once
+// A full-window 3D view (the record scene, the intro) that receives the input the widgets do not
+// take and draws itself under them; the scene manager keeps the registered scenes and which one
+// is active.
+
+#include "widgets/Message.h"
+
+#include <cstdint>
+#include <vector>
+
+class Scene {
+public:
+    Scene() = default;
+    virtual ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Registers the scene under a unique id, runs onCreate and makes it active without
+    // notification. Answers 0 (and registers nothing) when the id is taken.
+    virtual int create(int32_t id, intptr_t parameter);
+    virtual int onCreate() { return 0; }
+    virtual int spareHook() { return 0; }
+    virtual int setProjection() { return 0; }
+    virtual int onTimer() { return 0; }
+    virtual int onLButtonDblClk(uintptr_t, int, int) { return 0; }
+    virtual int onLButtonDown(uintptr_t, int, int) { return 0; }
+    virtual int onLButtonUp(uintptr_t, int, int) { return 0; }
+    virtual int onRButtonDown(uintptr_t, int, int) { return 0; }
+    virtual int onRButtonUp(uintptr_t, int, int) { return 0; }
+    virtual int onMouseMove(uintptr_t, int, int) { return 0; }
+    virtual int onMouseWheel(uintptr_t, int /*delta*/, int, int) { return 0; }
+    virtual int onSetCursor() { return -100; }
+    virtual int onCommand(uintptr_t, intptr_t) { return 0; }
+    virtual int onChar(uint32_t /*codePoint*/, intptr_t) { return 0; }
+    virtual int onKeyDown(int /*virtualKey*/, intptr_t) { return 0; }
+    virtual int onKeyUp(int /*virtualKey*/, intptr_t) { return 0; }
+    virtual int onEvent(const Message&) { return 0; }
+    virtual void render() { }
+    virtual void animate() { }
+    virtual int onAppEvent(const Message&) { return 0; }
+    virtual void drawOverlay() { }
+    virtual void onActivate(int32_t /*previousId*/) { }
+    virtual void onDeactivate(int32_t /*nextId*/) { }
+    virtual int pick(int, int) { return -1; }
+
+    int32_t id() const { return m_id; }
+    int64_t registrationNumber() const { return m_registration; }
+    int32_t kind() const { return m_kind; }
+    void setKind(int32_t kind) { m_kind = kind; }
+
+private:
+    int32_t m_kind { 0 };
+    int64_t m_registration { 0 };
+    int32_t m_id { -1 };
+    bool m_registered { false };
+};
+
+// The registered scenes in registration order. The active and the previous scene are kept as
+// pointers, not list positions, so removing a scene that stands before them in the list cannot
+// make another scene active by accident.
+namespace SceneManager {
+
+constexpr int kCapacity = 200;
+
+Scene* find(int32_t id);
+int exists(int32_t id);
+Scene* activeScene();
+int32_t activeSceneId();
+// Makes the scene with this id active; with notify the new scene hears onActivate(old id)
+// before the old one hears onDeactivate(new id). Answers 0 when no scene has the id.
+int activate(int32_t id, int notify);
+int count();
+
+// Used by Scene itself.
+bool add(Scene* scene);
+void remove(Scene* scene);
+
+} // namespace SceneManager

@@ -1,0 +1,7 @@
+#pragma once
+// Joins the widget toolkit to the frame: the frame's window-manager calls go to the toolkit's
+// window manager, the toolkit's display interface and modal pump are the frame's, and messages
+// the toolkit addresses to the application reach the application object.
+
+// Installs all of it; the program calls it once before the window is created.
+void installToolkit();

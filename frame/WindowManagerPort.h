@@ -1,0 +1,62 @@
+#pragma once
+// What the frame needs of the widget toolkit's window manager. The toolkit builds on the frame,
+// so the frame calls it through this interface: the toolkit installs its implementation with
+// setWindowManager() at start-up. Until it does, a quiet stand-in answers "not taken" to every
+// input and delivers posted application messages itself on the timer tick.
+//
+// The input entry points answer as the toolkit's dispatch does: for mouse and command events
+// non-zero means taken (the scene must not see it); for character and key events 1 taken,
+// -101 "offer it again later", 0 not taken; onSetCursor -100 when no window chose a cursor.
+
+#include "widgets/Message.h"
+
+#include <cstdint>
+
+class WindowManagerPort {
+public:
+    virtual ~WindowManagerPort() = default;
+
+    // Life of the manager (window creation and close).
+    virtual void init() { }
+    virtual void shutdown() { }
+
+    // Passes over all windows.
+    virtual void onFrame() { }
+    virtual void drawAll() { }
+    virtual void onTimer();
+    virtual void onResize() { }
+    virtual void showTopLevel(int /*flag*/) { }
+
+    // Messages: a broadcast to every window and then the application; a message posted to the
+    // application, delivered on a later timer tick; dropping everything posted.
+    virtual void broadcast(const Message& message);
+    virtual void postAppMessage(const Message& message);
+    virtual void clearPosted();
+    // Hands an application event to its sender window's own handler; answers its result.
+    virtual int windowAppEvent(const Message&) { return 0; }
+
+    // Modal state: a form open above everything, a popup menu loop running.
+    virtual bool modalFormAbove() { return false; }
+    virtual bool popupMenuLoopRunning() { return false; }
+    // Closes the open menus (the menu bar's keyboard mode or every popup menu).
+    virtual void closeMenus() { }
+
+    // Input entry points (main-window client coordinates).
+    virtual int onLButtonDown(uintptr_t, int, int) { return 0; }
+    virtual int onLButtonUp(uintptr_t, int, int) { return 0; }
+    virtual int onRButtonDown(uintptr_t, int, int) { return 0; }
+    virtual int onRButtonUp(uintptr_t, int, int) { return 0; }
+    virtual int onLButtonDblClk(uintptr_t, int, int) { return 0; }
+    virtual int onMouseMove(uintptr_t, int, int) { return 0; }
+    virtual int onMouseWheel(uintptr_t /*keys*/, int /*delta*/, int, int) { return 0; }
+    virtual int onSetCursor() { return -100; }
+    virtual int onCommand(uintptr_t, intptr_t) { return 0; }
+    virtual int onChar(uint32_t, intptr_t) { return 0; }
+    virtual int onKeyDown(int, intptr_t) { return 0; }
+    virtual int onKeyUp(int, intptr_t) { return 0; }
+};
+
+// The installed window manager (never null: the stand-in until the toolkit installs its own).
+WindowManagerPort& windowManager();
+// Installs the toolkit's manager; null puts the stand-in back. The caller keeps ownership.
+void setWindowManager(WindowManagerPort* manager);

@@ -1,0 +1,57 @@
+#include "tests/frame/FrameTestSupport.h"
+
+#include "platform/gui/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+using kelvra::test::FakeWindowManager;
+using kelvra::test::RecordingApp;
+using kelvra::test::RecordingScene;
+
+TEST(AppFrameLifecycle, LosingTheFocusPausesOnlyOverTheRecordScene)
+{
+    RecordingApp app;
+    FakeWindowManager wm;
+    RecordingScene record, intro;
+    record.create(103, 0);
+    intro.create(104, 0);
+    app.wndProc({ WM_ACTIVATE, WA_INACTIVE, 0 });
+    EXPECT_EQ(app.framePaused(), 0) << "the intro keeps playing";
+    SceneManager::activate(103, 0);
+    app.wndProc({ WM_ACTIVATE, WA_INACTIVE, 0 });
+    EXPECT_EQ(app.framePaused(), 1);
+    app.wndProc({ WM_ACTIVATE, WA_ACTIVE, 0 });
+    EXPECT_EQ(app.framePaused(), 0);
+}
+
+TEST(AppFrameLifecycle, CloseUnderAModalFormActsAsEscapeAndTheWindowStays)
+{
+    RecordingApp app;
+    FakeWindowManager wm;
+    wm.modal = true;
+    wm.keyAnswer = 1;
+    app.wndProc({ WM_CLOSE, 0, 0 });
+    EXPECT_EQ(wm.log, (std::vector<std::string> { "keydown 27" }));
+    EXPECT_FALSE(platform::gui::quitRequested());
+}
+
+TEST(AppFrameLifecycle, ApplicationMayRefuseTheClose)
+{
+    struct Refusing : RecordingApp {
+        int onExit() override { return ++asked, 0; }
+        int asked { 0 };
+    } app;
+    FakeWindowManager wm;
+    app.wndProc({ WM_CLOSE, 0, 0 });
+    EXPECT_EQ(app.asked, 1);
+    EXPECT_FALSE(platform::gui::quitRequested());
+}
+
+TEST(AppFrameLifecycle, AgreedCloseEndsEveryLoop)
+{
+    RecordingApp app;
+    FakeWindowManager wm;
+    app.wndProc({ WM_CLOSE, 0, 0 });
+    EXPECT_TRUE(platform::gui::quitRequested());
+    EXPECT_FALSE(platform::gui::pumpOnce());
+}

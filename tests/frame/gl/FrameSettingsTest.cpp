@@ -1,0 +1,114 @@
+#include "core/Folders.h"
+#include "core/IniFile.h"
+#include "frame/AppFrame.h"
+#include "platform/gui/GlWindow.h"
+#include "platform/gui/MessagePump.h"
+#include "tests/support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class PlainApp : public AppFrame {
+public:
+    PlainApp() : AppFrame("KelvraTest", "KelvraTestClass") { }
+    int afterCreate() override { return 1; }
+};
+
+struct SettingsFixture : testing::Test {
+    void writeSettings(const std::string& global)
+    {
+        ASSERT_EQ(getSettingsIniPath(path), 1);
+        kelvra::test::writeFile(path, "[Global]\n" + global);
+    }
+    int32_t readInt(const char* key)
+    {
+        int32_t v = -99;
+        readSettingInt("Global", key, v);
+        return v;
+    }
+    void create()
+    {
+        std::string error;
+        ASSERT_TRUE(platform::gui::initVideo(error)) << error;
+        ASSERT_TRUE(app.osCreateWindow());
+    }
+    void TearDown() override { platform::gui::resetPump(); }
+
+    std::string path;
+    PlainApp app;
+};
+
+} // namespace
+
+TEST_F(SettingsFixture, MissingFullscreenKeyStartsInFullScreen)
+{
+    writeSettings("");
+    create();
+    int x, y, w, h;
+    app.window()->desktopBounds(x, y, w, h);
+    EXPECT_TRUE(app.isFullscreen());
+    EXPECT_EQ(app.clientWidth(), w);
+    EXPECT_EQ(app.clientHeight(), h);
+    app.sysDestroy();
+}
+
+TEST_F(SettingsFixture, StoredMultisampleFromAnotherColourDepthIsDropped)
+{
+    writeSettings("GlobalParam.fullscreen=0\nGlobalParam.graphicOptions.antialiasing=1\n"
+                  "GlobalParam.graphicOptions.pixelformat=4\nGlobalParam.graphicOptions.bits_per_pixel=16\n");
+    create();
+    EXPECT_EQ(app.multisampleInUse(), 0);
+    EXPECT_EQ(app.window()->samples(), 0);
+    EXPECT_EQ(readInt("GlobalParam.graphicOptions.antialiasing"), 0);
+    EXPECT_EQ(readInt("GlobalParam.graphicOptions.pixelformat"), -1);
+    EXPECT_EQ(readInt("GlobalParam.graphicOptions.bits_per_pixel"), 24);
+    app.sysDestroy();
+}
+
+TEST_F(SettingsFixture, StoredMultisampleIsUsedOnTheSameColourDepth)
+{
+    writeSettings("GlobalParam.fullscreen=0\nGlobalParam.graphicOptions.antialiasing=1\n"
+                  "GlobalParam.graphicOptions.pixelformat=4\nGlobalParam.graphicOptions.bits_per_pixel=24\n");
+    create();
+    EXPECT_EQ(app.multisampleInUse(), 1);
+    EXPECT_GE(app.window()->samples(), 4);
+    EXPECT_EQ(readInt("GlobalParam.graphicOptions.antialiasing"), 1);
+    app.sysDestroy();
+}
+
+TEST_F(SettingsFixture, PlacementIsRestoredAndSavedAtClose)
+{
+    writeSettings("GlobalParam.fullscreen=0\nwp_x=100\nwp_y=80\nwp_w=900\nwp_h=700\nwp_maximized=0\n");
+    create();
+    for (int i = 0; i < 20; ++i)
+        platform::gui::pumpOnce();
+    int x, y, w, h;
+    app.window()->position(x, y);
+    app.window()->size(w, h);
+    EXPECT_EQ(w, 900);
+    EXPECT_EQ(h, 700);
+    app.window()->setGeometry(120, 90, 1000, 720);
+    for (int i = 0; i < 20; ++i)
+        platform::gui::pumpOnce();
+    ASSERT_EQ(app.sysDestroy(), 1);
+    EXPECT_EQ(readInt("wp_w"), 1000);
+    EXPECT_EQ(readInt("wp_h"), 720);
+    EXPECT_EQ(readInt("wp_maximized"), 0);
+}
+
+TEST_F(SettingsFixture, PlacementOffTheDesktopFallsBackToTheDefault)
+{
+    writeSettings("GlobalParam.fullscreen=0\nwp_x=1500\nwp_y=80\nwp_w=900\nwp_h=700\nwp_maximized=0\n");
+    create();
+    int x, y, w, h, dx, dy, dw, dh;
+    app.window()->desktopBounds(dx, dy, dw, dh);
+    int maximized;
+    app.loadPlacement(x, y, w, h, maximized);
+    EXPECT_EQ(x, dw / 30);
+    EXPECT_EQ(w, dw - 2 * (dw / 30));
+    EXPECT_EQ(h, dh - 2 * (dh / 30));
+    app.sysDestroy();
+}

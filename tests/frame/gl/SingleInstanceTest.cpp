@@ -1,0 +1,115 @@
+#include "tests/frame/gl/ChildProgram.h"
+
+#include "platform/gui/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+
+using kelvra::test::ChildProgram;
+
+namespace {
+constexpr int kStartMs = 30000; // start-up under the sanitizers and a software rasteriser
+}
+
+TEST(SingleInstance, SecondStartRaisesTheFirstAndExitsWithOne)
+{
+    ChildProgram first("first");
+    ASSERT_TRUE(first.waitForLog("ready", kStartMs)) << first.errors();
+    ChildProgram second("second");
+    EXPECT_EQ(second.waitExit(kStartMs), 1) << second.errors();
+    EXPECT_NE(second.errors().find("already running; its window was brought forward"), std::string::npos)
+        << second.errors();
+    EXPECT_FALSE(second.waitForLog("ready", 0));
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.waitExit(kStartMs), 0) << first.errors();
+}
+
+TEST(SingleInstance, KilledInstanceLeavesNoStaleLock)
+{
+    {
+        ChildProgram first("first");
+        ASSERT_TRUE(first.waitForLog("ready", kStartMs)) << first.errors();
+        first.signal(SIGKILL);
+        EXPECT_EQ(first.waitExit(kStartMs), 128 + SIGKILL);
+    }
+    ChildProgram next("next");
+    EXPECT_TRUE(next.waitForLog("ready", kStartMs)) << next.errors();
+    // Its raise socket was bound again over the dead one's file.
+    ChildProgram third("third");
+    EXPECT_EQ(third.waitExit(kStartMs), 1);
+    EXPECT_NE(third.errors().find("brought forward"), std::string::npos) << third.errors();
+    next.signal(SIGTERM);
+    EXPECT_EQ(next.waitExit(kStartMs), 0);
+}
+
+TEST(SingleInstance, ChildOfTheProgramDoesNotInheritTheLock)
+{
+    pid_t sleeper = -1;
+    {
+        ChildProgram first("first", { "KELVRA_TEST_SPAWN=20" });
+        ASSERT_TRUE(first.waitForLog("spawned", kStartMs)) << first.errors();
+        std::string log = first.log();
+        sleeper = std::stoi(log.substr(log.find("spawned ") + 8));
+        first.signal(SIGTERM);
+        EXPECT_EQ(first.waitExit(kStartMs), 0);
+    }
+    ChildProgram next("next");
+    EXPECT_TRUE(next.waitForLog("ready", kStartMs)) << "the program's child still held the lock: " << next.errors();
+    next.signal(SIGTERM);
+    next.waitExit(kStartMs);
+    if (sleeper > 0)
+        ::kill(sleeper, SIGKILL);
+}
+
+TEST(SingleInstance, RestartWaitsForThePreviousInstanceToEnd)
+{
+    ChildProgram old("old", { "KELVRA_TEST_HOLD_RESTART=1" });
+    ASSERT_TRUE(old.waitForLog("ready", kStartMs)) << old.errors();
+    ChildProgram restarted("restarted", { "KELVRA_RESTART_WAIT_MS=60000" }, { "--Restart" });
+    // Without the wait it would find the old instance and end at once with 1.
+    EXPECT_EQ(restarted.waitExit(1500), -1) << restarted.errors();
+    old.signal(SIGTERM);
+    EXPECT_EQ(old.waitExit(kStartMs), 0);
+    ASSERT_TRUE(restarted.waitForLog("ready", kStartMs)) << restarted.errors();
+    EXPECT_TRUE(restarted.waitForLog("ready restarted=1", 0)) << restarted.log();
+    restarted.signal(SIGTERM);
+    EXPECT_EQ(restarted.waitExit(kStartMs), 0);
+}
+
+TEST(SingleInstance, RestartWaitIsBounded)
+{
+    ChildProgram old("old", { "KELVRA_TEST_HOLD_RESTART=1" });
+    ASSERT_TRUE(old.waitForLog("ready", kStartMs)) << old.errors();
+    // The old instance never ends: after the bounded wait the new start hands over to it.
+    ChildProgram restarted("restarted", { "KELVRA_RESTART_WAIT_MS=300" }, { "x--Restartx" });
+    EXPECT_EQ(restarted.waitExit(kStartMs), 1) << restarted.errors();
+    old.signal(SIGTERM);
+    EXPECT_EQ(old.waitExit(kStartMs), 0);
+}
+
+TEST(SingleInstance, InstanceLockIsCloseOnExec)
+{
+    platform::gui::InstanceGuard guard;
+    ASSERT_EQ(guard.acquire("KelvraLockTest"), platform::gui::InstanceGuard::Outcome::First);
+    platform::gui::InstanceGuard again;
+    EXPECT_EQ(again.acquire("KelvraLockTest"), platform::gui::InstanceGuard::Outcome::AnotherRuns);
+    char* argv[] = { const_cast<char*>("/bin/sleep"), const_cast<char*>("10"), nullptr };
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, "/bin/sleep", nullptr, nullptr, argv, nullptr), 0);
+    guard.release();
+    EXPECT_EQ(again.acquire("KelvraLockTest"), platform::gui::InstanceGuard::Outcome::First);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+TEST(ProgramEntry, RunsWithTheToolkitUntilClosed)
+{
+    ChildProgram program("program", { "KELVRA_TEST_TOOLKIT=1" });
+    ASSERT_TRUE(program.waitForLog("ready restarted=0", kStartMs)) << program.errors();
+    // The desktop asking the program to end closes it as the close button does.
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.waitExit(kStartMs), 0) << program.errors();
+}
