@@ -20,6 +20,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -65,6 +66,10 @@ class SdlMsgBoxTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The driver the other GL tests pin, rasterising on this thread: its worker threads
+        // would otherwise still be running when the leak checker stops the process at exit.
+        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        setenv("LP_NUM_THREADS", "0", 0);
         std::string error;
         if (!platform::gui::initVideo(error))
             GTEST_SKIP() << error;
