@@ -31,9 +31,14 @@ int main(int argc, char** argv)
 {
     installToolkit();
     // The toolkit draws over the scene and hands the projection back to the scene after each pass.
-    installToolkitDrawing([] {
-        if (AppFrame* app = AppFrame::instance())
-            app->sceneProjection();
-    });
+    installToolkitDrawing(
+        [](double depth) {
+            if (AppFrame* app = AppFrame::instance())
+                app->set2DMode(float(depth));
+        },
+        [] {
+            if (AppFrame* app = AppFrame::instance())
+                app->sceneProjection();
+        });
     return kelvraMain(argc, argv);
 }

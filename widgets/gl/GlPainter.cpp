@@ -24,13 +24,6 @@ void setColor(Rgba c)
 
 } // namespace
 
-GlPainter::~GlPainter()
-{
-    // A pass cut short (a modal loop that ended the program mid-draw) still gives the matrices back.
-    if (m_inPass)
-        restoreSceneProjection();
-}
-
 void GlPainter::setViewportSize(int width, int height)
 {
     m_width = std::max(1, width);
@@ -59,6 +52,10 @@ void GlPainter::begin2D(double depth)
         glDisable(GL_CULL_FACE);
         glDisable(GL_FOG);
         glDisable(GL_LIGHTING);
+    }
+    if (m_twoDMode) {
+        m_twoDMode(depth);
+        return;
     }
     glViewport(0, 0, m_width, m_height);
     glMatrixMode(GL_PROJECTION);

@@ -26,7 +26,6 @@
 class GlPainter : public Painter {
 public:
     GlPainter() = default;
-    ~GlPainter() override;
 
     // The client size in pixels the 2D projection maps. Until one is set, every pass takes the
     // main window's client area from the toolkit's platform (ToolkitPlatform::clientRect).
@@ -35,6 +34,10 @@ public:
     int viewportHeight() const { return m_height; }
     // Runs after the pass has put the scene's matrices back (the frame's scene projection).
     void setSceneProjection(std::function<void()> hook) { m_sceneProjection = std::move(hook); }
+    // Sets up the 2D mode at a depth in place of the painter's own viewport and matrices: the
+    // frame's, whose client area lies inside its drawn window frame. It must leave the same
+    // projection as described above, only with the viewport on the client area.
+    void setTwoDMode(std::function<void(double depth)> hook) { m_twoDMode = std::move(hook); }
     bool inPass() const { return m_inPass; }
 
     void begin2D(double depth) override;
@@ -59,4 +62,5 @@ private:
     bool m_fixedSize { false };
     bool m_inPass { false };
     std::function<void()> m_sceneProjection;
+    std::function<void(double)> m_twoDMode;
 };

@@ -19,8 +19,9 @@ GlPainter& toolkitGlPainter()
     return p;
 }
 
-void installToolkitDrawing(std::function<void()> sceneProjection)
+void installToolkitDrawing(std::function<void(double depth)> twoDMode, std::function<void()> sceneProjection)
 {
+    toolkitGlPainter().setTwoDMode(std::move(twoDMode));
     toolkitGlPainter().setSceneProjection(std::move(sceneProjection));
     setPainter(&toolkitGlPainter());
     setToolkitFonts(&fonts());
@@ -30,5 +31,6 @@ void removeToolkitDrawing()
 {
     setPainter(nullptr);
     setToolkitFonts(nullptr);
+    toolkitGlPainter().setTwoDMode({});
     toolkitGlPainter().setSceneProjection({});
 }

@@ -7,9 +7,11 @@
 
 class GlPainter;
 
-// `sceneProjection` runs after each toolkit pass has given the scene its matrices back (the
-// frame's scene projection); it may be empty.
-void installToolkitDrawing(std::function<void()> sceneProjection = {});
+// `twoDMode` sets up the 2D mode at a depth (the frame's, with the viewport on its client area;
+// empty: the painter's own over the whole client area); `sceneProjection` runs after each
+// toolkit pass has given the scene its matrices back (the frame's scene projection). Either may
+// be empty.
+void installToolkitDrawing(std::function<void(double depth)> twoDMode = {}, std::function<void()> sceneProjection = {});
 // Back to drawing nothing and fixed-width metrics.
 void removeToolkitDrawing();
 GlPainter& toolkitGlPainter();

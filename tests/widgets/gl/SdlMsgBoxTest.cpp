@@ -17,6 +17,7 @@
 #include "widgets/controls/MsgBox.h"
 #include "widgets/gl/ToolkitDrawing.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,35 @@ public:
         enableSceneRender();
         return 1;
     }
+    void swapBuffers() override
+    {
+        // The back buffer is undefined after a swap: look at the frame just before it.
+        if (probeWanted) {
+            int w, h;
+            window()->size(w, h);
+            glReadBuffer(GL_BACK);
+            glReadPixels(probeX, h - 1 - probeY, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, probe);
+            probeWanted = false;
+            probed = true;
+        }
+        AppFrame::swapBuffers();
+    }
+    // The pixel at a point of the client area in the next frame shown.
+    void probeClientPoint(int x, int y)
+    {
+        int ox = 0;
+        int oy = 0;
+        clientOffset(ox, oy);
+        probeX = x + ox;
+        probeY = y + oy;
+        probeWanted = true;
+        probed = false;
+    }
+    bool probeWanted { false };
+    bool probed { false };
+    int probeX { 0 };
+    int probeY { 0 };
+    unsigned char probe[4] {};
 };
 
 class Opener : public Form {
@@ -74,10 +104,15 @@ protected:
         if (!platform::gui::initVideo(error))
             GTEST_SKIP() << error;
         installToolkit();
-        installToolkitDrawing([] {
-            if (AppFrame* a = AppFrame::instance())
-                a->sceneProjection();
-        });
+        installToolkitDrawing(
+            [](double depth) {
+                if (AppFrame* app = AppFrame::instance())
+                    app->set2DMode(float(depth));
+            },
+            [] {
+                if (AppFrame* app = AppFrame::instance())
+                    app->sceneProjection();
+            });
         app = std::make_unique<ToolkitApp>();
         ASSERT_TRUE(app->osCreateWindow());
         ToolkitApp* a = app.get();
@@ -157,6 +192,15 @@ TEST_F(SdlMsgBoxTest, BoxClickedThroughSdlEventsAnswersYesOrNo)
             }
             auto* box = dynamic_cast<MsgBoxForm*>(WindowManager::topForm());
             if (!answerPushed && box && !box->isAnimating() && box->yesButton()->layoutDone()) {
+                // First a frame with the box at rest: the Yes button's lit upper face must show
+                // where the toolkit placed it, inside the frame's client area.
+                if (!app->probed) {
+                    if (!app->probeWanted) {
+                        const Rect& r = box->yesButton()->rect();
+                        app->probeClientPoint(int(r.left) + 8, int(r.top) + 5);
+                    }
+                    return;
+                }
                 answerPushed = true;
                 pushClick(choice == msg::IdYes ? static_cast<Window*>(box->yesButton()) : box->noButton());
             }
@@ -166,6 +210,10 @@ TEST_F(SdlMsgBoxTest, BoxClickedThroughSdlEventsAnswersYesOrNo)
         platform::gui::setPoller({});
         EXPECT_EQ(opener->asked, 1);
         EXPECT_TRUE(answerPushed);
+        EXPECT_EQ(app->probe[0], 77);
+        EXPECT_EQ(app->probe[1], 167);
+        EXPECT_EQ(app->probe[2], 37);
+        app->probed = false;
         EXPECT_EQ(opener->answer, choice);
         EXPECT_EQ(WindowManager::topForm(), opener.get());
         opener.reset();
