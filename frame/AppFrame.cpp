@@ -488,8 +488,8 @@ intptr_t AppFrame::wndProc(const WinMessage& m)
 {
     Message record;
     record.category = static_cast<int32_t>(m.message);
-    record.p1 = static_cast<int32_t>(m.wParam);
-    record.p2 = static_cast<int32_t>(m.lParam);
+    record.p1 = static_cast<intptr_t>(m.wParam);
+    record.p2 = m.lParam;
     switch (m.message) {
     case WM_DESTROY:
         platform::gui::requestQuit();

@@ -198,6 +198,7 @@ public:
     void clearWindowRegion();
     int captionButtonState(int button) const { return m_captionButtons[button % 3]; }
     void paintCaption();
+    void paintCaptionText(int width, const FrameMetrics& m);
     int framePaused() const { return m_framePaused; }
     void setFramePaused(int paused) { m_framePaused = paused; }
     // While the caption is held: the move starts once the pointer has left a few pixels, so a

@@ -5,6 +5,8 @@
 
 #include "frame/Scene.h"
 #include "frame/WindowManagerPort.h"
+#include "frame/media/Font2D.h"
+#include "core/Utf8.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/InputState.h"
 #include "platform/gui/MessagePump.h"
@@ -12,6 +14,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -208,9 +212,11 @@ int AppFrame::onNcActivate(const Message&)
     return 1;
 }
 
-int AppFrame::onSetText(const Message&)
+int AppFrame::onSetText(const Message& m)
 {
-    // The window text is the application name; message words are too narrow to carry a text.
+    // p2 carries the new window text (a NUL-terminated UTF-8 text), or null to keep the old one.
+    if (const auto* text = reinterpret_cast<const char*>(m.p2))
+        m_appName = text;
     if (m_window)
         m_window->setTitle(m_appName);
     paintCaption();
@@ -265,9 +271,9 @@ void AppFrame::paintCaption()
         line(W - 4, 0, W - 1, kCornerCut);
     }
 
-    // Caption buttons (and, once fonts are part of the build, the caption text) only over the
-    // record scene; the intro shows a bare black frame.
+    // Caption text and buttons only over the record scene; the intro shows a bare black frame.
     if (SceneManager::activeSceneId() == 103) {
+        paintCaptionText(W, m);
         int stripRight = W - m.border;
         int top = m.border + m.caption / 2 - kButtonSize / 2;
         for (int b = 0; b < 3; ++b) {
@@ -296,6 +302,27 @@ void AppFrame::paintCaption()
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
+}
+
+// The window text in white, centred in the caption strip right of the (absent) small icon's
+// place, in the 12-pixel normal face. Drawn as text, never as a format.
+void AppFrame::paintCaptionText(int width, const FrameMetrics& m)
+{
+    if (!Font2D::isCreated())
+        return;
+    constexpr int kSmallIconPlace = 16 + 2;
+    const std::string text = utf8::cut(m_appName, 1022);
+    int sizeClass = 0, weight = 400;
+    Font2D::current(sizeClass, weight);
+    Font2D::select(1, 400);
+    const double left = m.border + kSmallIconPlace;
+    const double right = width - m.border;
+    const double x = left + std::max(0.0, (right - left - Font2D::textWidth(text)) / 2.0);
+    // Capital letters stand centred on the strip's middle line.
+    const double baseline = std::floor((m.border + m.caption) / 2.0 + Font2D::charHeight(U'H') / 2.0);
+    glColor3ub(255, 255, 255);
+    Font2D::printText(x, baseline, text);
+    Font2D::select(sizeClass, weight);
 }
 
 void AppFrame::onGetMinMaxInfo()

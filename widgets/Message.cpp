@@ -12,12 +12,12 @@ AppMessageHandler& appHandler()
 }
 } // namespace
 
-void Message::set(int32_t cat, int32_t a, int32_t b, Window* from)
+void Message::set(int32_t cat, intptr_t a, intptr_t b, Window* from)
 {
     setAll(cat, a, b, 0, from);
 }
 
-void Message::setAll(int32_t cat, int32_t a, int32_t b, int32_t c, Window* from)
+void Message::setAll(int32_t cat, intptr_t a, intptr_t b, intptr_t c, Window* from)
 {
     sender = from;
     category = cat;
@@ -30,7 +30,7 @@ void setAppMessageHandler(AppMessageHandler handler) { appHandler() = std::move(
 
 bool hasAppMessageHandler() { return static_cast<bool>(appHandler()); }
 
-int appEvent(int32_t category, int32_t p1, int32_t p2, int32_t p3)
+int appEvent(int32_t category, intptr_t p1, intptr_t p2, intptr_t p3)
 {
     if (!appHandler())
         return 0;
@@ -49,7 +49,7 @@ int sendAppMessage(Message& message)
     return appMessage(message);
 }
 
-int sendAppCommand(int32_t category, int32_t p1, int32_t p2, int32_t p3)
+int sendAppCommand(int32_t category, intptr_t p1, intptr_t p2, intptr_t p3)
 {
     Message m;
     m.setAll(category, p1, p2, p3, nullptr);
@@ -62,7 +62,7 @@ int postAppMessage(Message& message)
     return WindowManager::post(nullptr, message);
 }
 
-int postAppCommand(int32_t category, int32_t p1, int32_t p2, int32_t p3)
+int postAppCommand(int32_t category, intptr_t p1, intptr_t p2, intptr_t p3)
 {
     Message m;
     m.setAll(category, p1, p2, p3, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The one record windows, their forms and the application talk through. A message is sent (the
 // receiver runs at once) or posted (kept on the window manager's stack and delivered on a later
-// timer tick, see WindowManager.h). Only the sender is a pointer; the other words are 32 bits.
+// timer tick, see WindowManager.h). The words are pointer-sized, so a word may carry a pointer
+// (a text for the window title, say) on this 64-bit machine.
 
 #include <cstdint>
 #include <functional>
@@ -26,13 +27,13 @@ constexpr int32_t IdBack = 5009;
 struct Message {
     Window* sender { nullptr };
     int32_t category { 0 };
-    int32_t p1 { 0 };
-    int32_t p2 { 0 };
-    int32_t p3 { 0 };
+    intptr_t p1 { 0 };
+    intptr_t p2 { 0 };
+    intptr_t p3 { 0 };
 
     // p3 := 0.
-    void set(int32_t cat, int32_t a, int32_t b, Window* from);
-    void setAll(int32_t cat, int32_t a, int32_t b, int32_t c, Window* from);
+    void set(int32_t cat, intptr_t a, intptr_t b, Window* from);
+    void setAll(int32_t cat, intptr_t a, intptr_t b, intptr_t c, Window* from);
 };
 
 // The application's message handler (the application frame's message operation). Everything
@@ -43,12 +44,12 @@ void setAppMessageHandler(AppMessageHandler handler);
 bool hasAppMessageHandler();
 
 // {no sender, category, p1, p2, p3} to the application at once; 0 when there is no handler.
-int appEvent(int32_t category, int32_t p1, int32_t p2, int32_t p3);
+int appEvent(int32_t category, intptr_t p1, intptr_t p2, intptr_t p3);
 // The record's words to the application; its sender is not passed on.
 int appMessage(const Message& message);
 // Clear the record's sender, then appMessage.
 int sendAppMessage(Message& message);
-int sendAppCommand(int32_t category, int32_t p1, int32_t p2, int32_t p3);
+int sendAppCommand(int32_t category, intptr_t p1, intptr_t p2, intptr_t p3);
 // Clear the record's sender and post it with no target; 1 pushed, 0 the stack is full.
 int postAppMessage(Message& message);
-int postAppCommand(int32_t category, int32_t p1, int32_t p2, int32_t p3);
+int postAppCommand(int32_t category, intptr_t p1, intptr_t p2, intptr_t p3);

@@ -525,7 +525,7 @@ void Window::screenToClientRect(const Window* ref, Rect& r) const { toClient2(re
 // ---- Messages ----
 
 namespace {
-int deliverNow(Window* target, int32_t category, int32_t p1, int32_t p2, int32_t p3)
+int deliverNow(Window* target, int32_t category, intptr_t p1, intptr_t p2, intptr_t p3)
 {
     Message m;
     m.setAll(category, p1, p2, p3, nullptr);
@@ -535,10 +535,10 @@ int deliverNow(Window* target, int32_t category, int32_t p1, int32_t p2, int32_t
 }
 } // namespace
 
-int Window::sendTo(Window* target, int32_t category, int32_t p1, int32_t p2) { return deliverNow(target, category, p1, p2, 0); }
-int Window::send(int32_t category, int32_t p1, int32_t p2) { return deliverNow(this, category, p1, p2, 0); }
-int Window::sendMessage(Window* target, int32_t category, int32_t p1, int32_t p2, int32_t p3) { return deliverNow(target, category, p1, p2, p3); }
-int Window::sendFull(int32_t category, int32_t p1, int32_t p2, int32_t p3) { return deliverNow(this, category, p1, p2, p3); }
+int Window::sendTo(Window* target, int32_t category, intptr_t p1, intptr_t p2) { return deliverNow(target, category, p1, p2, 0); }
+int Window::send(int32_t category, intptr_t p1, intptr_t p2) { return deliverNow(this, category, p1, p2, 0); }
+int Window::sendMessage(Window* target, int32_t category, intptr_t p1, intptr_t p2, intptr_t p3) { return deliverNow(target, category, p1, p2, p3); }
+int Window::sendFull(int32_t category, intptr_t p1, intptr_t p2, intptr_t p3) { return deliverNow(this, category, p1, p2, p3); }
 int Window::sendRecordTo(Window* target, const Message& m) { return deliverNow(target, m.category, m.p1, m.p2, 0); }
 int Window::sendRecord(const Message& m) { return deliverNow(this, m.category, m.p1, m.p2, 0); }
 int Window::sendRecordFullTo(Window* target, const Message& m) { return deliverNow(target, m.category, m.p1, m.p2, m.p3); }
@@ -560,7 +560,7 @@ int Window::postRecord(const Message& message) { return WindowManager::post(this
 int Window::postRecordFullTo(Window* target, const Message& message) { return WindowManager::post(target, message); }
 
 namespace {
-int postValues(Window* target, int32_t category, int32_t p1, int32_t p2, int32_t p3)
+int postValues(Window* target, int32_t category, intptr_t p1, intptr_t p2, intptr_t p3)
 {
     Message m;
     m.setAll(category, p1, p2, p3, nullptr);
@@ -568,7 +568,7 @@ int postValues(Window* target, int32_t category, int32_t p1, int32_t p2, int32_t
 }
 } // namespace
 
-int Window::post(int32_t category, int32_t p1, int32_t p2) { return postValues(this, category, p1, p2, 0); }
-int Window::postTo(Window* target, int32_t category, int32_t p1, int32_t p2) { return postValues(target, category, p1, p2, 0); }
-int Window::postFull(int32_t category, int32_t p1, int32_t p2, int32_t p3) { return postValues(this, category, p1, p2, p3); }
-int Window::postMessageTo(Window* target, int32_t category, int32_t p1, int32_t p2, int32_t p3) { return postValues(target, category, p1, p2, p3); }
+int Window::post(int32_t category, intptr_t p1, intptr_t p2) { return postValues(this, category, p1, p2, 0); }
+int Window::postTo(Window* target, int32_t category, intptr_t p1, intptr_t p2) { return postValues(target, category, p1, p2, 0); }
+int Window::postFull(int32_t category, intptr_t p1, intptr_t p2, intptr_t p3) { return postValues(this, category, p1, p2, p3); }
+int Window::postMessageTo(Window* target, int32_t category, intptr_t p1, intptr_t p2, intptr_t p3) { return postValues(target, category, p1, p2, p3); }

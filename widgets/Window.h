@@ -282,10 +282,10 @@ public:
 
     // Sending: the receiver's onMessage runs at once and its answer comes back; a null target
     // sends to the application.
-    static int sendTo(Window* target, int32_t category, int32_t p1, int32_t p2);
-    int send(int32_t category, int32_t p1, int32_t p2);
-    static int sendMessage(Window* target, int32_t category, int32_t p1, int32_t p2, int32_t p3);
-    int sendFull(int32_t category, int32_t p1, int32_t p2, int32_t p3);
+    static int sendTo(Window* target, int32_t category, intptr_t p1, intptr_t p2);
+    int send(int32_t category, intptr_t p1, intptr_t p2);
+    static int sendMessage(Window* target, int32_t category, intptr_t p1, intptr_t p2, intptr_t p3);
+    int sendFull(int32_t category, intptr_t p1, intptr_t p2, intptr_t p3);
     static int sendRecordTo(Window* target, const Message& message);
     int sendRecord(const Message& message);
     static int sendRecordFullTo(Window* target, const Message& message);
@@ -298,10 +298,10 @@ public:
     static int postRecordTo(Window* target, Message& message);
     int postRecord(const Message& message);
     static int postRecordFullTo(Window* target, const Message& message);
-    int post(int32_t category, int32_t p1, int32_t p2);
-    static int postTo(Window* target, int32_t category, int32_t p1, int32_t p2);
-    int postFull(int32_t category, int32_t p1, int32_t p2, int32_t p3);
-    static int postMessageTo(Window* target, int32_t category, int32_t p1, int32_t p2, int32_t p3);
+    int post(int32_t category, intptr_t p1, intptr_t p2);
+    static int postTo(Window* target, int32_t category, intptr_t p1, intptr_t p2);
+    int postFull(int32_t category, intptr_t p1, intptr_t p2, intptr_t p3);
+    static int postMessageTo(Window* target, int32_t category, intptr_t p1, intptr_t p2, intptr_t p3);
 
     // The text clip shared by all windows: set by drawText for the one call that follows.
     static void resetTextClip();

@@ -8,8 +8,8 @@
 // from newRecBuffer(), change it through the typed setters and write it back.
 //
 // Implemented: [x] fields  [x] records, marks, navigation  [x] table file
-//              [ ] filters  [ ] sorting and searching  [ ] summaries and formulas
-//              [ ] String and Struct tables  [ ] table copy and record import
+//              [x] filters  [x] sorting and searching  [x] summaries and formulas
+//              [x] String and Struct tables  [x] table copy and record import
 
 #include "core/Date.h"
 #include "core/table/BlobRef.h"
@@ -17,6 +17,9 @@
 #include "core/table/FieldType.h"
 #include "core/table/RecordBlock.h"
 #include "core/table/RecordHeader.h"
+#include "core/table/FormulaToken.h"
+#include "core/table/SortKey.h"
+#include "core/table/TableFilter.h"
 
 #include <cstdint>
 #include <string>
@@ -218,7 +221,117 @@ public:
     int32_t readBlock(int fd, uint8_t* memory, int32_t recordSize, int32_t count, int32_t mode);
     void progress(const char* text, int32_t i, int32_t n);
 
-    // Filters, sort keys, summaries and formulas join the table here.
+    // ==== Views, order, formulas and copies (TableFilter.cpp, TableSort.cpp, TableFormula.cpp,
+    // TableSummary.cpp, TableCopy.cpp) =================================================================
+
+    // --- Filter slots (names compared exactly) ---------------------------------------------------
+    // Mode 1 creates the filter (none when the name is taken or all 50 slots are used); any other
+    // mode finds it.
+    TableFilter* filter(const char* name, int32_t mode);
+    int32_t filterExists(const char* name);
+    int32_t newFilterName(char* out); // out holds kNameSize bytes
+    static TableFilter* setFilterAll(TableFilter* filter);
+    int32_t deleteFilter(const char* name);
+    int32_t usedFilterCount();
+    int32_t filterIndex(const char* name);
+    int32_t freeFilterSlot(const char* name);
+
+    // --- Conditions: 1 appended, 0 for a missing field, another type, a refused operator or a
+    // full filter ----------------------------------------------------------------------------------
+    int32_t addTextCondition(TableFilter* filter, const char* field, int32_t op, const char* text, int32_t connective);
+    int32_t addNumberCondition(TableFilter* filter, const char* field, int32_t op, double value, int32_t connective);
+    int32_t addInt64Condition(TableFilter* filter, const char* field, int32_t op, int64_t value, int32_t connective);
+    int32_t addDateCondition(TableFilter* filter, const char* field, int32_t op, int32_t month, int32_t day,
+        int32_t year, int32_t connective);
+    int32_t addTimeCondition(TableFilter* filter, const char* field, int32_t op, int32_t hour, int32_t minute,
+        int32_t connective);
+
+    // --- Running ------------------------------------------------------------------------------------
+    int32_t runFilter(const char* name); // the count, or -1 (no filter, nothing to run)
+    int32_t evalFilter(TableFilter* filter); // the count
+    int32_t testRecord(const uint8_t* record, TableFilter* filter);
+    int32_t refreshFilter(const char* name);
+    void refreshAllFilters();
+    int32_t filterCount(const char* name);
+
+    // --- Navigation of a result list ----------------------------------------------------------------
+    int32_t filterFirst(const char* name);
+    int32_t filterNext(const char* name);
+    int32_t filterLast(const char* name);
+    int32_t filterPrev(const char* name);
+    int32_t filterPosition(const char* name);
+    int32_t filterRewind(const char* name);
+    static int32_t isValidResult(const TableFilter* filter, int32_t n);
+    // The slot listed at entry n (the current position for n < 0), or -1.
+    int32_t filterSlotAt(const char* name, int32_t n);
+
+    // --- Records through a filter: entry n, or the current position when n < 0 ------------------------
+    int32_t filterReadAt(const char* name, uint8_t* buffer, int32_t n);
+    int32_t filterReadHeaderAt(const char* name, RecordHeader* header, uint8_t* buffer, int32_t n);
+    int32_t filterWriteAt(const char* name, uint8_t* buffer, int32_t n);
+    int32_t filterDeleteAt(const char* name, int32_t n, int32_t keep);
+    int32_t filterLocateById(const char* name, int64_t id);
+    int32_t filterMark(const char* name, int32_t n);
+    int32_t filterUnmark(const char* name, int32_t n);
+
+    // --- Sorting ------------------------------------------------------------------------------------
+    static SortKey* newRecordSortKeys(int32_t n); // none for n above 10
+    static int32_t setRecordSortKey(SortKey* key, const char* field, int32_t direction);
+    static void freeRecordSortKeys(SortKey* keys);
+    int32_t sortRecords(SortKey* keys, int32_t n);
+    SortKey* newSortKeys(const char* filterName, int32_t n);
+    int32_t setSortKey(const char* filterName, SortKey* key, const char* field, int32_t direction);
+    int32_t freeSortKeys(const char* filterName, SortKey* keys);
+    int32_t sortFilter(const char* filterName, const SortKey* keys, int32_t n);
+    int32_t sortBlock(SortKey* keys, int32_t n);
+    int32_t sortResults(TableFilter* filter);
+
+    // --- Searching: the value in the field's own form (text, double, int64, Date, Time) ---------------
+    int32_t find(const char* field, const void* value);
+    int32_t filterLocate(const char* filterName, const char* field, const void* value);
+    int32_t filterFind(const char* filterName, const char* field, double value);
+    int32_t filterFindDate(const char* filterName, const char* field, Date value);
+    int32_t filterFindTime(const char* filterName, const char* field, Time value);
+    int32_t filterSeekAscending(const char* filterName, const void* value);
+    int32_t filterSeekDescending(const char* filterName, const void* value);
+    int32_t filterSeekAscendingNumber(const char* filterName, double value);
+    int32_t filterSeekAscendingDate(const char* filterName, Date value);
+    int32_t filterSeekAscendingTime(const char* filterName, Time value);
+    int32_t filterSeekDescendingNumber(const char* filterName, double value);
+    int32_t filterSeekDescendingDate(const char* filterName, Date value);
+    int32_t filterSeekDescendingTime(const char* filterName, Time value);
+
+    // --- Summaries and calculated fields ------------------------------------------------------------
+    int32_t summarize(const char* summaryField, const char* text, double* out, const FieldDef* def);
+    int32_t calcSummary(const char* field, double* out);
+    int32_t checkSummary(const FieldDef* def, const char* field, const char* text);
+    int32_t evalFormulaText(const char* field, const char* formula, double* out, const uint8_t* record,
+        const FieldDef* defs, int32_t count);
+    int32_t calcField(const char* field, double* out, const uint8_t* record);
+    int32_t checkFormula(const FieldDef* defs, int32_t count, const char* field, const char* formula);
+    int32_t evalFormula(const FieldDef* defs, int32_t count, const char* field, const char* formula)
+    {
+        return checkFormula(defs, count, field, formula);
+    }
+    int32_t recalcAll();
+    int32_t tokenizeFormula(const char* formula, FormulaToken* tokens, const uint8_t* record, const char* ownName,
+        const FieldDef* defs, int32_t count);
+    static int32_t evalTokens(FormulaToken* tokens, int32_t n, double* out);
+    static int32_t evalTokenRange(int32_t first, int32_t last, const FormulaToken* tokens, double* out);
+    static int32_t collapseTokens(int32_t first, int32_t last, FormulaToken* tokens, double value, int32_t compact);
+    static void underscoresToBlanks(char* text);
+
+    // --- Table copy and record import ----------------------------------------------------------------
+    int32_t copyFrom(const Table* source, int32_t withRecords);
+    static int32_t importRecords(Table* destination, Table* source);
+    static int32_t convertValue(const Table* source, Table* destination, const uint8_t* sourceRecord,
+        uint8_t* destinationRecord, const FieldDef* sourceDef, const FieldDef* destinationDef);
+    static int32_t textToValue(Table* destination, uint8_t* record, const FieldDef* def, const char* text);
+    static int32_t numberToText(Table* destination, uint8_t* record, const FieldDef* def, double value);
+    static int32_t dateToText(Table* destination, uint8_t* record, const FieldDef* def, const Date& value);
+    static int32_t timeToText(Table* destination, uint8_t* record, const FieldDef* def, const Time& value);
+    static int32_t blobToValue(Table* destination, uint8_t* record, const FieldDef* def, const BlobRef& value);
+    // ==== end of views, order, formulas and copies ======================================================
 
 private:
     // Where a used field lives in a record, cached so that per-record work never scans the
@@ -267,6 +380,15 @@ private:
     int64_t m_userId { -1 };
     double m_accessLevel { AccessLevel::NoLogin };
     int32_t m_databaseMode { 0 };
+
+    // ==== Views, order, formulas and copies: private part ================================================
+    TableFilter* findFilter(const char* name);
+    int32_t entrySlot(TableFilter* filter, int32_t n);
+    int32_t prepareKeys(SortKey* keys, int32_t n);
+    void sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n);
+    int32_t seek(const char* filterName, const void* value, bool forward);
+    TableFilterSet m_filterSet;
+    // ==== end ==============================================================================================
 
     // Lowest slot that may be free: slots below it are all in use.
     int32_t m_freeHint { 0 };

@@ -270,17 +270,8 @@ std::string formatLimitedV(size_t limit, const char* format, va_list args)
     if (n < 0)
         return {};
     size_t length = std::min(size_t(n), limit);
-    if (size_t(n) > length) {
-        // The cut may have left the first bytes of a character: drop them.
-        for (size_t back = 1; back <= 3 && back <= length; ++back) {
-            const auto b = static_cast<unsigned char>(buffer[length - back]);
-            if ((b & 0xC0) != 0x80) {
-                if (utf8::sequenceLength(b) > back)
-                    length -= back;
-                break;
-            }
-        }
-    }
+    if (size_t(n) > length) // the cut may have left the first bytes of a character
+        length = utf8::completeLength(std::string_view(buffer.data(), length));
     return std::string(buffer.data(), length);
 }
 

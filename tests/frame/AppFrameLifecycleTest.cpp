@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using kelvra::test::FakeWindowManager;
 using kelvra::test::RecordingApp;
 using kelvra::test::RecordingScene;
@@ -54,4 +56,15 @@ TEST(AppFrameLifecycle, AgreedCloseEndsEveryLoop)
     app.wndProc({ WM_CLOSE, 0, 0 });
     EXPECT_TRUE(platform::gui::quitRequested());
     EXPECT_FALSE(platform::gui::pumpOnce());
+}
+
+TEST(AppFrameLifecycle, SetTextCarriesTheNewWindowTextInItsPointerWord)
+{
+    RecordingApp app;
+    FakeWindowManager wm;
+    const std::string title = "Kelvra – Kontakte.kdb";
+    app.wndProc({ WM_SETTEXT, 0, reinterpret_cast<intptr_t>(title.c_str()) });
+    EXPECT_EQ(std::string(app.appName()), title);
+    app.wndProc({ WM_SETTEXT, 0, 0 });
+    EXPECT_EQ(std::string(app.appName()), title) << "no text keeps the old one";
 }

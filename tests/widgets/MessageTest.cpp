@@ -225,3 +225,13 @@ TEST(Rect, ContainsCountsAllFourEdges)
 }
 
 } // namespace
+
+TEST(MessageWords, CarryAPointerWhole)
+{
+    static const char text[] = "a window text";
+    Message m;
+    m.setAll(msg::Notify, 7, reinterpret_cast<intptr_t>(text), -1, nullptr);
+    static_assert(sizeof(m.p2) == sizeof(void*));
+    EXPECT_EQ(reinterpret_cast<const char*>(m.p2), text);
+    EXPECT_EQ(m.p3, -1);
+}

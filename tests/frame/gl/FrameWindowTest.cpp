@@ -1,6 +1,7 @@
 #include "frame/AppFrame.h"
 #include "frame/Effect.h"
 #include "frame/FadeRectEffect.h"
+#include "frame/Scene.h"
 #include "platform/Clock.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
@@ -10,6 +11,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -218,4 +223,98 @@ TEST_F(FrameWindowFixture, CaptionDoubleClickMaximisesAndRestores)
     EXPECT_TRUE(app.window()->isMaximized());
     doubleClick();
     EXPECT_FALSE(app.window()->isMaximized());
+}
+
+namespace {
+
+// The record scene's id: caption text and buttons are drawn only while it is active.
+class CaptionScene : public Scene {
+};
+
+// Writes the back buffer as a binary PPM, for a person to look at after a run.
+void saveFrame(const std::string& path, int w, int h)
+{
+    std::vector<unsigned char> rgb(size_t(w) * size_t(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return;
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (int y = h - 1; y >= 0; --y)
+        std::fwrite(rgb.data() + size_t(y) * size_t(w) * 3, 1, size_t(w) * 3, f);
+    std::fclose(f);
+}
+
+class CaptionApp : public PhaseApp {
+public:
+    void swapBuffers() override
+    {
+        if (capture) {
+            window()->size(width, height);
+            pixels.assign(size_t(width) * size_t(height) * 4, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadBuffer(GL_BACK);
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            saveFrame("frame_first_frame.ppm", width, height); // in the test's working folder
+            capture = false;
+        }
+        AppFrame::swapBuffers();
+    }
+    // Pixel at window coordinates (y down).
+    const unsigned char* at(int x, int y) const { return &pixels[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4]; }
+    bool capture { false };
+    int width { 0 };
+    int height { 0 };
+    std::vector<unsigned char> pixels;
+};
+
+struct CaptionFixture : testing::Test {
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(platform::gui::initVideo(error)) << error;
+        ASSERT_TRUE(app.osCreateWindow());
+    }
+    void TearDown() override
+    {
+        app.sysDestroy();
+        platform::gui::resetPump();
+    }
+    CaptionApp app;
+    CaptionScene scene;
+};
+
+} // namespace
+
+TEST_F(CaptionFixture, FirstFrameShowsTheTitleCentredInTheCaption)
+{
+    ASSERT_EQ(scene.create(103, 0), 1);
+    for (int i = 0; i < 20; ++i)
+        platform::gui::pumpOnce();
+    app.renderFrame();
+    app.capture = true;
+    app.renderFrame();
+    ASSERT_FALSE(app.pixels.empty());
+
+    // White (inked) pixels in the caption strip: where the title stands, and only there.
+    const AppFrame::FrameMetrics m = AppFrame::frameMetrics();
+    int inkLeft = app.width, inkRight = -1, ink = 0;
+    for (int y = m.border; y < m.border + m.caption; ++y) {
+        for (int x = m.border + 18; x < app.width - m.border - 60; ++x) {
+            if (app.at(x, y)[0] > 128 && app.at(x, y)[1] > 128 && app.at(x, y)[2] > 128) {
+                ++ink;
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+        }
+    }
+    EXPECT_GT(ink, 40) << "the title \"KelvraTest\" leaves white pixels";
+    const double middle = (m.border + 18 + app.width - m.border) / 2.0;
+    EXPECT_NEAR((inkLeft + inkRight) / 2.0, middle, 6.0);
+    EXPECT_LT(inkRight - inkLeft, 120);
+    // Not a blank frame: the strip is black around the text, the top outline grey.
+    EXPECT_EQ(app.at(m.border + 2, m.border + 2)[0], 0);
+    EXPECT_EQ(app.at(app.width / 2, 0)[0], 120);
 }

@@ -1,0 +1,701 @@
+// Filters of a Table: named views whose conditions pick records into a result list of slot
+// indexes, and the reading, writing, marking and navigation of records through that list.
+#include "core/table/Table.h"
+
+#include "core/table/BlobStore.h"
+#include "core/table/BoundedText.h"
+#include "core/table/TableInternal.h"
+#include "core/table/TextMatch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+using namespace tableinternal;
+
+namespace {
+
+constexpr size_t kStatus = offsetof(RecordHeader, status);
+constexpr size_t kMarked = offsetof(RecordHeader, marked);
+constexpr int32_t kPrefetchRecords = 48;
+
+// A condition made ready for a run: its field found once, its text folded once.
+struct PreparedCondition {
+    int32_t type;
+    int32_t op;
+    int32_t offset;
+    int32_t size;
+    double number;
+    int64_t int64Value;
+    Date date;
+    Time time;
+    const char* text;
+    textmatch::Needle needle;
+    bool equals16; // an equal or not-equal text test done 16 bytes at once
+};
+
+struct PreparedFilter {
+    std::vector<PreparedCondition> sufficient;
+    std::vector<PreparedCondition> required;
+};
+
+template <typename T> bool matchOrdered(int c, int32_t op)
+{
+    switch (op) {
+    case FilterOperator::Equal:
+        return c == 0;
+    case FilterOperator::NotEqual:
+        return c != 0;
+    case FilterOperator::Less:
+        return c < 0;
+    case FilterOperator::Greater:
+        return c > 0;
+    case FilterOperator::LessOrEqual:
+        return c <= 0;
+    case FilterOperator::GreaterOrEqual:
+        return c >= 0;
+    default:
+        return false;
+    }
+}
+
+[[gnu::always_inline]] inline bool matchNumber(double value, double number, int32_t op)
+{
+    switch (op) {
+    case FilterOperator::Equal:
+        return value == number;
+    case FilterOperator::NotEqual:
+        return value != number;
+    case FilterOperator::Less:
+        return value < number;
+    case FilterOperator::Greater:
+        return value > number;
+    case FilterOperator::LessOrEqual:
+        return value <= number;
+    case FilterOperator::GreaterOrEqual:
+        return value >= number;
+    case FilterOperator::Empty:
+        return value == 0;
+    case FilterOperator::NotEmpty:
+        return value != 0;
+    default:
+        return false;
+    }
+}
+
+bool matchInt64(int64_t value, int64_t number, int32_t op)
+{
+    switch (op) {
+    case FilterOperator::Empty:
+        return value == 0;
+    case FilterOperator::NotEmpty:
+        return value != 0;
+    default:
+        return matchOrdered<int64_t>(compareInt64(value, number), op);
+    }
+}
+
+// Inline forms of Date::compare and Time::compare (year, month, day / hour, minute): a filter
+// compares once per record.
+int compareDateInline(const Date& a, const Date& b)
+{
+    if (a.year != b.year)
+        return a.year > b.year ? 1 : -1;
+    if (a.month != b.month)
+        return a.month > b.month ? 1 : -1;
+    if (a.day != b.day)
+        return a.day > b.day ? 1 : -1;
+    return 0;
+}
+
+int compareTimeInline(const Time& a, const Time& b)
+{
+    if (a.hour != b.hour)
+        return a.hour > b.hour ? 1 : -1;
+    if (a.minute != b.minute)
+        return a.minute > b.minute ? 1 : -1;
+    return 0;
+}
+
+bool matchDate(const Date& value, const Date& date, int32_t op)
+{
+    switch (op) {
+    case FilterOperator::Empty:
+        return !Date::isValid(value);
+    case FilterOperator::NotEmpty:
+        return Date::isValid(value) != 0;
+    default:
+        return matchOrdered<Date>(compareDateInline(value, date), op);
+    }
+}
+
+bool matchTime(const Time& value, const Time& time, int32_t op)
+{
+    switch (op) {
+    case FilterOperator::Empty:
+        return !Time::isValid(value);
+    case FilterOperator::NotEmpty:
+        return Time::isValid(value) != 0;
+    default:
+        return matchOrdered<Time>(compareTimeInline(value, time), op);
+    }
+}
+
+bool memoDataHolds(const PreparedCondition& c, const BlobRef& ref)
+{
+    const uint8_t* data = BlobStore::instance().data(ref.dataHandle);
+    if (!data || ref.size <= 0)
+        return false;
+    int32_t n = std::min(int32_t(ref.size), BlobStore::instance().size(ref.dataHandle));
+    return textmatch::matchText(reinterpret_cast<const char*>(data), c.text, c.needle, size_t(n), c.op);
+}
+
+[[gnu::always_inline]] inline bool holds(const PreparedCondition& c, const uint8_t* record, bool requiredPass)
+{
+    const uint8_t* at = record + c.offset;
+    switch (c.type) {
+    case FieldType::Text:
+        if (c.equals16)
+            return textmatch::equals16(reinterpret_cast<const char*>(at), c.needle) == (c.op == FilterOperator::Equal);
+        return textmatch::matchText(reinterpret_cast<const char*>(at), c.text, c.needle, size_t(c.size), c.op);
+    case FieldType::Numeric:
+        return matchNumber(loadWord<double>(at), c.number, c.op);
+    case FieldType::Int64:
+        return matchInt64(loadWord<int64_t>(at), c.int64Value, c.op);
+    case FieldType::Date:
+        return matchDate(loadWord<Date>(at), c.date, c.op);
+    case FieldType::Time:
+        return matchTime(loadWord<Time>(at), c.time, c.op);
+    case FieldType::Memo: {
+        const BlobRef ref = readRef(at);
+        // The required pass tries the value's file name before its data.
+        if (requiredPass
+            && textmatch::matchText(ref.fileName, c.text, c.needle, sizeof ref.fileName, c.op))
+            return true;
+        return memoDataHolds(c, ref);
+    }
+    default:
+        return false;
+    }
+}
+
+// A record passes when one sufficient condition holds; else it fails when one required condition
+// does not hold. A filter made only of sufficient conditions (an either/or filter) fails a record
+// that meets none of them.
+[[gnu::always_inline]] inline bool passes(const PreparedFilter& f, const uint8_t* record)
+{
+    for (const PreparedCondition& c : f.sufficient) {
+        if (holds(c, record, false))
+            return true;
+    }
+    for (const PreparedCondition& c : f.required) {
+        if (!holds(c, record, true))
+            return false;
+    }
+    return f.required.empty() ? f.sufficient.empty() : true;
+}
+
+bool nameIs(const TableFilter& f, const char* name)
+{
+    return f.used && std::strncmp(f.name, name, kNameSize) == 0;
+}
+
+bool acceptsType(int32_t conditionType, int32_t fieldType)
+{
+    if (conditionType == FieldType::Text)
+        return fieldType == FieldType::Text || fieldType == FieldType::Memo;
+    return conditionType == fieldType;
+}
+
+bool textOnlyOperator(int32_t op)
+{
+    return op == FilterOperator::Contains || op == FilterOperator::NotContains
+        || (op >= FilterOperator::BeginsWith && op <= FilterOperator::NotEndsWith);
+}
+
+// Appends a condition to the first inactive slot; fills only what every kind shares.
+FilterCondition* appendCondition(const Table& table, TableFilter* filter, const char* field, int32_t op,
+    int32_t conditionType, int32_t connective)
+{
+    if (!filter || !field)
+        return nullptr;
+    const int32_t type = table.fieldType(field);
+    if (type == 0 || !acceptsType(conditionType, type))
+        return nullptr;
+    if (conditionType != FieldType::Text && textOnlyOperator(op))
+        return nullptr;
+    filter->allRecords = 0;
+    for (FilterCondition& c : filter->conditions) {
+        if (c.active)
+            continue;
+        c = FilterCondition {};
+        c.active = 1;
+        c.op = op;
+        c.type = type;
+        copyBoundedText(c.fieldName, sizeof c.fieldName, field);
+        c.connective = connective;
+        return &c;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// --- Filter slots -------------------------------------------------------------------------------
+
+TableFilter* Table::findFilter(const char* name)
+{
+    if (!name || !m_filterSet.allocated() || strnlen(name, kNameSize) >= size_t(kNameSize))
+        return nullptr;
+    TableFilter* slots = m_filterSet.slots();
+    for (int i = 0; i < kMaxFilters; ++i) {
+        if (nameIs(slots[i], name))
+            return &slots[i];
+    }
+    return nullptr;
+}
+
+TableFilter* Table::filter(const char* name, int32_t mode)
+{
+    if (mode != 1)
+        return findFilter(name);
+    // A name that does not fit the 49 bytes could never be found again under the name given.
+    if (!name || strnlen(name, kNameSize) >= size_t(kNameSize) || findFilter(name))
+        return nullptr;
+    TableFilter* slots = m_filterSet.slots();
+    for (int i = 0; i < kMaxFilters; ++i) {
+        if (slots[i].used)
+            continue;
+        slots[i] = TableFilter {};
+        slots[i].used = 1;
+        copyBoundedText(slots[i].name, sizeof slots[i].name, name);
+        return &slots[i];
+    }
+    return nullptr;
+}
+
+int32_t Table::filterExists(const char* name)
+{
+    return findFilter(name) ? 1 : 0;
+}
+
+// Any name that no used filter bears will do; all 1000 are never taken while 50 slots exist,
+// so this answers 0 only in theory.
+int32_t Table::newFilterName(char* out)
+{
+    char name[kNameSize];
+    for (int i = 0; i < 1000; ++i) {
+        std::snprintf(name, sizeof name, "__filter_%d", i);
+        if (!findFilter(name)) {
+            std::memcpy(out, name, std::strlen(name) + 1);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+TableFilter* Table::setFilterAll(TableFilter* filter)
+{
+    if (filter)
+        filter->allRecords = 1;
+    return filter;
+}
+
+int32_t Table::deleteFilter(const char* name)
+{
+    TableFilter* f = findFilter(name);
+    if (!f)
+        return 0;
+    *f = TableFilter {};
+    return 1;
+}
+
+int32_t Table::usedFilterCount()
+{
+    if (!m_filterSet.allocated())
+        return 0;
+    int32_t n = 0;
+    TableFilter* slots = m_filterSet.slots();
+    for (int i = 0; i < kMaxFilters; ++i)
+        n += slots[i].used ? 1 : 0;
+    return n;
+}
+
+int32_t Table::filterIndex(const char* name)
+{
+    TableFilter* f = findFilter(name);
+    return f ? int32_t(f - m_filterSet.slots()) : -1;
+}
+
+int32_t Table::freeFilterSlot(const char* name)
+{
+    if (findFilter(name))
+        return -1;
+    TableFilter* slots = m_filterSet.slots();
+    for (int i = 0; i < kMaxFilters; ++i) {
+        if (!slots[i].used)
+            return i;
+    }
+    return -1;
+}
+
+// --- Conditions ---------------------------------------------------------------------------------
+
+int32_t Table::addTextCondition(TableFilter* filter, const char* field, int32_t op, const char* text,
+    int32_t connective)
+{
+    FilterCondition* c = appendCondition(*this, filter, field, op, FieldType::Text, connective);
+    if (!c)
+        return 0;
+    copyBoundedText(c->text, sizeof c->text, text);
+    return 1;
+}
+
+int32_t Table::addNumberCondition(TableFilter* filter, const char* field, int32_t op, double value,
+    int32_t connective)
+{
+    FilterCondition* c = appendCondition(*this, filter, field, op, FieldType::Numeric, connective);
+    if (!c)
+        return 0;
+    c->number = value;
+    return 1;
+}
+
+int32_t Table::addInt64Condition(TableFilter* filter, const char* field, int32_t op, int64_t value,
+    int32_t connective)
+{
+    FilterCondition* c = appendCondition(*this, filter, field, op, FieldType::Int64, connective);
+    if (!c)
+        return 0;
+    c->int64Value = value;
+    return 1;
+}
+
+int32_t Table::addDateCondition(TableFilter* filter, const char* field, int32_t op, int32_t month, int32_t day,
+    int32_t year, int32_t connective)
+{
+    FilterCondition* c = appendCondition(*this, filter, field, op, FieldType::Date, connective);
+    if (!c)
+        return 0;
+    c->date = Date { month, day, year };
+    return 1;
+}
+
+int32_t Table::addTimeCondition(TableFilter* filter, const char* field, int32_t op, int32_t hour, int32_t minute,
+    int32_t connective)
+{
+    FilterCondition* c = appendCondition(*this, filter, field, op, FieldType::Time, connective);
+    if (!c)
+        return 0;
+    c->time = Time { hour, minute };
+    return 1;
+}
+
+// --- Running ------------------------------------------------------------------------------------
+
+namespace {
+// Resolves the active conditions against the table's current fields. A condition whose field is
+// gone, or now of a type other than the one it was made for, is skipped.
+template <typename SlotOf> PreparedFilter prepareFilter(const TableFilter& f, SlotOf slotOf)
+{
+    PreparedFilter p;
+    for (const FilterCondition& c : f.conditions) {
+        if (!c.active)
+            continue;
+        auto s = slotOf(c.fieldName);
+        if (!s || s->size <= 0 || s->type != c.type)
+            continue;
+        switch (c.type) {
+        case FieldType::Text:
+        case FieldType::Numeric:
+        case FieldType::Int64:
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::Memo:
+            break;
+        default:
+            continue;
+        }
+        PreparedCondition pc {};
+        pc.type = c.type;
+        pc.op = c.op;
+        pc.offset = s->offset;
+        pc.size = s->size;
+        pc.number = c.number;
+        pc.int64Value = c.int64Value;
+        pc.date = c.date;
+        pc.time = c.time;
+        pc.text = c.text;
+        pc.needle.set(c.text, sizeof c.text);
+        pc.equals16 = c.type == FieldType::Text
+            && (c.op == FilterOperator::Equal || c.op == FilterOperator::NotEqual)
+            && textmatch::canUseEquals16(pc.needle, size_t(pc.size));
+        (c.connective == Connective::Sufficient ? p.sufficient : p.required).push_back(pc);
+    }
+    return p;
+}
+}
+
+int32_t Table::testRecord(const uint8_t* record, TableFilter* filter)
+{
+    if (!record || !filter)
+        return 0;
+    PreparedFilter p = prepareFilter(*filter, [this](const char* n) { return slotOf(n); });
+    return passes(p, record) ? 1 : 0;
+}
+
+int32_t Table::evalFilter(TableFilter* filter)
+{
+    if (!filter)
+        return -1;
+    filter->hasResults = true;
+    filter->results.clear();
+    filter->position = -1;
+    filter->count = 0;
+    const bool all = filter->allRecords == 1;
+    PreparedFilter p;
+    if (!all)
+        p = prepareFilter(*filter, [this](const char* n) { return slotOf(n); });
+    std::vector<int32_t>& out = filter->results;
+    int32_t visited = 0;
+    int32_t last = -1;
+    const size_t size = size_t(m_recordSize);
+    const uint8_t* rec = m_block.data();
+    // Without free slots every slot is listed or tested, and the status byte (often a cache line
+    // of its own) need not be read. One required condition, the common view, is tested directly.
+    const bool dense = m_liveCount == m_slotCount && !m_progress;
+    const PreparedCondition* single
+        = p.sufficient.empty() && p.required.size() == 1 ? &p.required.front() : nullptr;
+    const bool noTests = p.sufficient.empty() && p.required.empty(); // every condition skipped
+    if (dense && (all || noTests)) {
+        out.resize(size_t(m_slotCount));
+        for (int32_t slot = 0; slot < m_slotCount; ++slot)
+            out[size_t(slot)] = slot;
+        last = m_slotCount - 1;
+    } else if (dense) {
+        // Records are hundreds of bytes apart and only a line or two of each is read: fetch ahead
+        // rather than rely on the hardware noticing the stride.
+        const int32_t ahead = kPrefetchRecords;
+        const PreparedCondition& lead = single ? *single : (p.required.empty() ? p.sufficient : p.required).front();
+        const size_t at = size_t(lead.offset);
+        for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
+            if (slot + ahead < m_slotCount) {
+                __builtin_prefetch(rec + size * size_t(ahead) + at);
+                __builtin_prefetch(rec + size * size_t(ahead) + at + 15); // a value may cross a line
+            }
+            if (single ? holds(*single, rec, true) : passes(p, rec))
+                out.push_back(slot);
+        }
+        last = m_slotCount - 1;
+    } else {
+        for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
+            if (rec[kStatus] == RecordStatus::Free)
+                continue;
+            last = slot;
+            if (all || passes(p, rec))
+                out.push_back(slot);
+            if (m_progress)
+                progress("", ++visited, m_liveCount);
+        }
+    }
+    if (last >= 0)
+        m_current = last; // the run walks the table's own iteration
+    filter->count = int32_t(out.size());
+    return filter->count;
+}
+
+int32_t Table::runFilter(const char* name)
+{
+    TableFilter* f = findFilter(name);
+    if (!f)
+        return -1;
+    if (f->allRecords == 0) {
+        f->activeCount = 0;
+        for (const FilterCondition& c : f->conditions)
+            f->activeCount += c.active == 1 ? 1 : 0;
+        if (f->activeCount == 0)
+            return -1;
+    }
+    return evalFilter(f);
+}
+
+int32_t Table::refreshFilter(const char* name)
+{
+    TableFilter* f = findFilter(name);
+    if (!f)
+        return 0;
+    evalFilter(f);
+    if (f->count > 0 && f->sortKeyCount > 0) {
+        sortResults(f);
+        return 1;
+    }
+    return 0;
+}
+
+void Table::refreshAllFilters()
+{
+    if (!m_filterSet.allocated())
+        return;
+    TableFilter* slots = m_filterSet.slots();
+    for (int i = 0; i < kMaxFilters; ++i) {
+        if (slots[i].used)
+            refreshFilter(slots[i].name);
+    }
+}
+
+int32_t Table::filterCount(const char* name)
+{
+    TableFilter* f = findFilter(name);
+    return f && f->hasResults ? f->count : 0;
+}
+
+// --- Navigation ---------------------------------------------------------------------------------
+
+int32_t Table::filterFirst(const char* name)
+{
+    TableFilter* f = findFilter(name);
+    if (!f || !f->hasResults || f->count <= 0)
+        return 0;
+    f->position = 0;
+    return 1;
+}
+
+int32_t Table::filterNext(const char* name)
+{
+    TableFilter* f = findFilter(name);
+    if (!f || !f->hasResults || f->position == -1)
+        return 0;
+    if (f->position + 1 < f->count) {
+        ++f->position;
+        return 1;
+    }
+    return 0;
+}
+
+int32_t Table::filterLast(const char* name)
+{
+    TableFilter* f = findFilter(name);
+    if (!f || !f->hasResults || f->count <= 0)
+        return 0;
+    f->position = f->count - 1;
+    return 1;
+}
+
+int32_t Table::filterPrev(const char* name)
+{
+    TableFilter* f = findFilter(name);
+    if (!f || !f->hasResults || f->position == -1)
+        return 0;
+    if (f->position - 1 >= 0) {
+        --f->position;
+        return 1;
+    }
+    return 0;
+}
+
+int32_t Table::filterPosition(const char* name)
+{
+    TableFilter* f = findFilter(name);
+    return f && f->hasResults ? f->position : 0;
+}
+
+int32_t Table::filterRewind(const char* name)
+{
+    TableFilter* f = findFilter(name);
+    if (!f || !f->hasResults)
+        return 0;
+    f->position = -1;
+    return 1;
+}
+
+int32_t Table::isValidResult(const TableFilter* filter, int32_t n)
+{
+    return filter && n >= 0 && n < filter->count ? 1 : 0;
+}
+
+// An entry past the list never stands for the current position: a stale or mistyped index must
+// not read, write or delete some other record.
+int32_t Table::entrySlot(TableFilter* filter, int32_t n)
+{
+    if (!filter || !filter->hasResults)
+        return -1;
+    if (n < 0)
+        n = filter->position;
+    if (!isValidResult(filter, n))
+        return -1;
+    return filter->results[size_t(n)];
+}
+
+int32_t Table::filterSlotAt(const char* name, int32_t n)
+{
+    return entrySlot(findFilter(name), n);
+}
+
+// --- Records through a filter -------------------------------------------------------------------
+
+int32_t Table::filterReadAt(const char* name, uint8_t* buffer, int32_t n)
+{
+    int32_t slot = entrySlot(findFilter(name), n);
+    return slot >= 0 ? readRecord(buffer, slot) : 0;
+}
+
+int32_t Table::filterReadHeaderAt(const char* name, RecordHeader* header, uint8_t* buffer, int32_t n)
+{
+    int32_t slot = entrySlot(findFilter(name), n);
+    return slot >= 0 ? readRecordHeader(header, buffer, slot) : 0;
+}
+
+int32_t Table::filterWriteAt(const char* name, uint8_t* buffer, int32_t n)
+{
+    int32_t slot = entrySlot(findFilter(name), n);
+    return slot >= 0 ? updateRecord(buffer, slot) : 0;
+}
+
+int32_t Table::filterDeleteAt(const char* name, int32_t n, int32_t keep)
+{
+    int32_t slot = entrySlot(findFilter(name), n);
+    return slot >= 0 ? deleteRecord(slot, keep) : 0;
+}
+
+int32_t Table::filterLocateById(const char* name, int64_t id)
+{
+    TableFilter* f = findFilter(name);
+    if (!f || !f->hasResults)
+        return 0;
+    for (int32_t i = 0; i < f->count; ++i) {
+        int32_t slot = f->results[size_t(i)];
+        if (!validSlot(slot))
+            continue;
+        const uint8_t* rec = slotPtr(slot);
+        if (rec[kStatus] == RecordStatus::Live && getRecId(rec) == id) {
+            f->position = i;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int32_t Table::filterMark(const char* name, int32_t n)
+{
+    TableFilter* f = findFilter(name);
+    if (!f || n < 0)
+        return 0;
+    int32_t slot = entrySlot(f, n);
+    if (!validSlot(slot))
+        return 0;
+    uint8_t* rec = slotPtr(slot);
+    if (rec[kMarked])
+        return 0;
+    rec[kMarked] = 1;
+    ++m_markedCount;
+    return 1;
+}
+
+int32_t Table::filterUnmark(const char* name, int32_t n)
+{
+    TableFilter* f = findFilter(name);
+    if (!f || n < 0)
+        return 0;
+    int32_t slot = entrySlot(f, n);
+    return validSlot(slot) ? unmarkRecord(slot) : 0;
+}

@@ -1,0 +1,564 @@
+// Sorting and searching: the record block and filter result lists ordered by up to ten keys, and
+// values found among the records or in a filter's results.
+//
+// Sorts work on extracted keys: one sequential pass turns every record into a short
+// order-preserving byte string (record class, then each key's value) and its position; the compact
+// array is sorted, and only records whose strings tie fall back to comparing the records
+// themselves. The order is total: records that are not live (free slots, tombstones, stale
+// entries) come first and keep their order among themselves, NaN sorts before every number, and
+// records equal in every key keep their earlier order.
+#include "core/table/Table.h"
+
+#include "core/table/BlobStore.h"
+#include "core/table/BoundedText.h"
+#include "core/table/TableInternal.h"
+#include "core/table/TextMatch.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+using namespace tableinternal;
+
+namespace {
+
+constexpr size_t kStatus = offsetof(RecordHeader, status);
+constexpr int32_t kMemoNameOffset = int32_t(offsetof(BlobRef, fileName));
+
+// Numbers in sort order: NaN first, then by value, -0 equal to +0.
+int numberTotal(const void* a, const void* b, int32_t)
+{
+    const double x = loadWord<double>(static_cast<const uint8_t*>(a));
+    const double y = loadWord<double>(static_cast<const uint8_t*>(b));
+    const bool nx = std::isnan(x), ny = std::isnan(y);
+    if (nx || ny)
+        return nx == ny ? 0 : (nx ? -1 : 1);
+    return compareNumber(x, y);
+}
+
+// Compares two live records by the prepared keys.
+int compareByKeys(const uint8_t* a, const uint8_t* b, const SortKey* keys, int32_t n)
+{
+    for (int32_t k = 0; k < n; ++k) {
+        const SortKey& key = keys[k];
+        const int32_t off = key.valueOffset + (key.memoFlag ? kMemoNameOffset : 0);
+        const int c = key.compare(a + off, b + off, key.compareLength);
+        if (c != 0)
+            return key.direction == 0 ? c : (c == 1 ? -1 : 1);
+    }
+    return 0;
+}
+
+// An order-preserving byte string of a record's keys, cut to kKeyBytes.
+constexpr size_t kKeyBytes = 24;
+
+struct KeyWriter {
+    uint8_t bytes[kKeyBytes] {};
+    size_t length { 0 };
+    bool complete { true };
+    bool invert { false };
+
+    void put(uint8_t b)
+    {
+        if (length < kKeyBytes)
+            bytes[length++] = invert ? uint8_t(~b) : b;
+        else
+            complete = false;
+    }
+    void putWord(uint64_t v, int nBytes)
+    {
+        for (int i = nBytes - 1; i >= 0; --i)
+            put(uint8_t(v >> (8 * i)));
+    }
+    void putText(const uint8_t* text, size_t n)
+    {
+        for (size_t i = 0; i < n && text[i] != 0; ++i) {
+            if (length >= kKeyBytes) {
+                complete = false;
+                return;
+            }
+            put(textmatch::fold(text[i]));
+        }
+        put(0);
+    }
+};
+
+uint64_t orderedDouble(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d == 0)
+        d = 0.0; // -0 sorts with +0
+    const uint64_t bits = std::bit_cast<uint64_t>(d);
+    return (bits & 0x8000000000000000ull) ? ~bits : (bits | 0x8000000000000000ull);
+}
+
+uint32_t biased(int32_t v)
+{
+    return uint32_t(v) ^ 0x80000000u;
+}
+
+void writeKey(KeyWriter& w, const uint8_t* rec, const SortKey& key, int32_t type)
+{
+    w.invert = key.direction != 0;
+    const uint8_t* at = rec + key.valueOffset;
+    switch (type) {
+    case FieldType::Text:
+        w.putText(at, size_t(key.compareLength));
+        break;
+    case FieldType::Memo:
+        w.putText(at + kMemoNameOffset, kBlobFileNameSize);
+        break;
+    case FieldType::Numeric:
+        w.putWord(orderedDouble(loadWord<double>(at)), 8);
+        break;
+    case FieldType::Int64:
+        w.putWord(uint64_t(loadWord<int64_t>(at)) ^ 0x8000000000000000ull, 8);
+        break;
+    case FieldType::Date: {
+        const Date d = loadWord<Date>(at);
+        w.putWord(biased(d.year), 4);
+        w.putWord(biased(d.month), 4);
+        w.putWord(biased(d.day), 4);
+        break;
+    }
+    case FieldType::Time: {
+        const Time t = loadWord<Time>(at);
+        w.putWord(biased(t.hour), 4);
+        w.putWord(biased(t.minute), 4);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+int32_t typeOfKey(const SortKey& key)
+{
+    if (key.memoFlag)
+        return FieldType::Memo;
+    if (key.compare == sortcompare::text)
+        return FieldType::Text;
+    if (key.compare == numberTotal)
+        return FieldType::Numeric;
+    if (key.compare == sortcompare::int64)
+        return FieldType::Int64;
+    if (key.compare == sortcompare::date)
+        return FieldType::Date;
+    if (key.compare == sortcompare::time)
+        return FieldType::Time;
+    return 0;
+}
+
+struct SortItem {
+    uint64_t w[3];
+    int32_t slot;
+    int32_t pos; // position before the sort; high bit set when w does not hold every key whole
+};
+
+constexpr int32_t kIncomplete = int32_t(0x80000000u);
+
+uint64_t loadBigEndian(const uint8_t* p)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+} // namespace
+
+// --- Sort keys ----------------------------------------------------------------------------------
+
+SortKey* Table::newRecordSortKeys(int32_t n)
+{
+    if (n < 0 || n > kMaxSortKeys)
+        return nullptr;
+    return new SortKey[size_t(n == 0 ? 1 : n)];
+}
+
+int32_t Table::setRecordSortKey(SortKey* key, const char* field, int32_t direction)
+{
+    if (!key)
+        return 0;
+    copyBoundedText(key->fieldName, sizeof key->fieldName, field);
+    key->direction = direction;
+    return 1;
+}
+
+void Table::freeRecordSortKeys(SortKey* keys)
+{
+    delete[] keys;
+}
+
+SortKey* Table::newSortKeys(const char* filterName, int32_t n)
+{
+    return findFilter(filterName) ? newRecordSortKeys(n) : nullptr;
+}
+
+int32_t Table::setSortKey(const char* filterName, SortKey* key, const char* field, int32_t direction)
+{
+    return findFilter(filterName) ? setRecordSortKey(key, field, direction) : 0;
+}
+
+int32_t Table::freeSortKeys(const char* filterName, SortKey* keys)
+{
+    if (!findFilter(filterName))
+        return 0;
+    freeRecordSortKeys(keys);
+    return 1;
+}
+
+// Keeps the first n keys whose fields exist (and are of a sortable type), moved to the front, with
+// their working members filled. The number kept.
+int32_t Table::prepareKeys(SortKey* keys, int32_t n)
+{
+    if (!keys)
+        return 0;
+    n = std::min<int32_t>(std::max<int32_t>(n, 0), kMaxSortKeys);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        SortKey key = keys[i];
+        const FieldSlot* s = slotOf(key.fieldName);
+        if (!s)
+            continue;
+        key.valueOffset = s->offset;
+        key.compareLength = 0;
+        key.memoFlag = 0;
+        switch (s->type) {
+        case FieldType::Text:
+            key.compare = sortcompare::text;
+            key.compareLength = s->size;
+            break;
+        case FieldType::Numeric:
+            key.compare = numberTotal;
+            break;
+        case FieldType::Memo:
+            key.compare = sortcompare::text;
+            key.compareLength = kBlobFileNameSize;
+            key.memoFlag = 1;
+            break;
+        case FieldType::Date:
+            key.compare = sortcompare::date;
+            break;
+        case FieldType::Time:
+            key.compare = sortcompare::time;
+            break;
+        case FieldType::Int64:
+            key.compare = sortcompare::int64;
+            break;
+        default:
+            continue;
+        }
+        keys[kept++] = key;
+    }
+    return kept;
+}
+
+// Reorders `slots` by the prepared keys; stable, and total whatever the slots hold.
+void Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n)
+{
+    int32_t types[kMaxSortKeys];
+    for (int32_t k = 0; k < n; ++k)
+        types[k] = typeOfKey(keys[k]);
+    std::vector<SortItem> items(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const int32_t slot = slots[i];
+        KeyWriter w;
+        SortItem& item = items[i];
+        item.slot = slot;
+        item.pos = int32_t(i);
+        if (validSlot(slot) && slotPtr(slot)[kStatus] == RecordStatus::Live) {
+            const uint8_t* rec = slotPtr(slot);
+            w.put(1);
+            for (int32_t k = 0; k < n && w.complete; ++k)
+                writeKey(w, rec, keys[k], types[k]);
+        }
+        // Records that are not live stay at class 0 with nothing else: equal, in list order.
+        item.w[0] = loadBigEndian(w.bytes);
+        item.w[1] = loadBigEndian(w.bytes + 8);
+        item.w[2] = loadBigEndian(w.bytes + 16);
+        if (!w.complete)
+            item.pos |= kIncomplete;
+    }
+    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+        for (int i = 0; i < 3; ++i) {
+            if (a.w[i] != b.w[i])
+                return a.w[i] < b.w[i];
+        }
+        if ((a.pos | b.pos) & kIncomplete) {
+            // Both are live here: a non-live record's string is all zeros and complete.
+            const int c = compareByKeys(slotPtr(a.slot), slotPtr(b.slot), keys, n);
+            if (c != 0)
+                return c < 0;
+        }
+        return (a.pos & ~kIncomplete) < (b.pos & ~kIncomplete);
+    });
+    for (size_t i = 0; i < items.size(); ++i)
+        slots[i] = items[i].slot;
+}
+
+int32_t Table::sortBlock(SortKey* keys, int32_t n)
+{
+    if (m_recordSize <= kRecordHeaderSize || m_liveCount < 1 || m_slotCount <= 0)
+        return 0;
+    SortKey prepared[kMaxSortKeys];
+    n = std::min<int32_t>(std::max<int32_t>(n, 0), kMaxSortKeys);
+    std::copy(keys, keys + n, prepared);
+    n = prepareKeys(prepared, n);
+    if (n == 0)
+        return 0;
+    std::vector<int32_t> order(static_cast<size_t>(m_slotCount));
+    for (int32_t i = 0; i < m_slotCount; ++i)
+        order[size_t(i)] = i;
+    sortSlots(order, prepared, n);
+    // One copy into a new block instead of swapping records in place.
+    const size_t size = size_t(m_recordSize);
+    RecordBlock sorted;
+    if (!sorted.allocate(size * size_t(m_slotCount)))
+        return 0;
+    for (int32_t i = 0; i < m_slotCount; ++i)
+        std::memcpy(sorted.data() + size * size_t(i), slotPtr(order[size_t(i)]), size);
+    m_block.swap(sorted);
+    m_freeHint = 0; // the free slots now stand in front
+    m_saved = 0;
+    return 1;
+}
+
+int32_t Table::sortRecords(SortKey* keys, int32_t n)
+{
+    return sortBlock(keys, n);
+}
+
+int32_t Table::sortResults(TableFilter* filter)
+{
+    if (!filter || m_recordSize <= kRecordHeaderSize || m_liveCount <= 0)
+        return 0;
+    filter->sortKeyCount = prepareKeys(filter->sortKeys, filter->sortKeyCount);
+    if (filter->sortKeyCount == 0)
+        return 0;
+    sortSlots(filter->results, filter->sortKeys, filter->sortKeyCount);
+    return 1;
+}
+
+int32_t Table::sortFilter(const char* filterName, const SortKey* keys, int32_t n)
+{
+    TableFilter* f = findFilter(filterName);
+    if (!f || !keys)
+        return 0;
+    n = std::min<int32_t>(std::max<int32_t>(n, 0), kMaxSortKeys);
+    SortKey prepared[kMaxSortKeys];
+    std::copy(keys, keys + n, prepared);
+    n = prepareKeys(prepared, n);
+    std::copy(prepared, prepared + n, f->sortKeys);
+    f->sortKeyCount = n;
+    if (n == 0 || !f->hasResults || f->count == 0)
+        return 0;
+    return sortResults(f);
+}
+
+// --- Searching ----------------------------------------------------------------------------------
+
+namespace {
+
+// Equality of a record's value with a value in the field's own form.
+bool valueEquals(const uint8_t* at, int32_t type, int32_t size, const void* value, bool memoByName)
+{
+    switch (type) {
+    case FieldType::Text:
+        return compareTextNoCaseN(reinterpret_cast<const char*>(at), static_cast<const char*>(value), size_t(size))
+            == 0;
+    case FieldType::Numeric:
+        return compareNumber(loadWord<double>(at), loadWord<double>(static_cast<const uint8_t*>(value))) == 0;
+    case FieldType::Int64:
+        return loadWord<int64_t>(at) == loadWord<int64_t>(static_cast<const uint8_t*>(value));
+    case FieldType::Date:
+        return Date::compare(loadWord<Date>(at), *static_cast<const Date*>(value)) == 0;
+    case FieldType::Time:
+        return Time::compare(loadWord<Time>(at), *static_cast<const Time*>(value)) == 0;
+    case FieldType::Memo: {
+        const BlobRef ref = readRef(at);
+        if (!Table::hasBlobData(ref))
+            return false;
+        const char* text = static_cast<const char*>(value);
+        if (memoByName && compareTextNoCaseN(ref.fileName, text, sizeof ref.fileName) == 0)
+            return true;
+        const uint8_t* data = BlobStore::instance().data(ref.dataHandle);
+        if (!data)
+            return false;
+        const int32_t n = std::min(int32_t(ref.size), BlobStore::instance().size(ref.dataHandle));
+        return compareTextNoCaseN(reinterpret_cast<const char*>(data), text, size_t(n)) == 0;
+    }
+    default:
+        return false;
+    }
+}
+
+// The record's value against the given one for a seek; false when the value cannot be compared.
+bool seekCompare(const uint8_t* at, int32_t type, int32_t size, const void* value, int* result)
+{
+    switch (type) {
+    case FieldType::Text:
+        *result = compareTextNoCaseN(reinterpret_cast<const char*>(at), static_cast<const char*>(value), size_t(size));
+        return true;
+    case FieldType::Numeric:
+        *result = compareNumber(loadWord<double>(at), loadWord<double>(static_cast<const uint8_t*>(value)));
+        return true;
+    case FieldType::Int64:
+        *result = compareInt64(loadWord<int64_t>(at), loadWord<int64_t>(static_cast<const uint8_t*>(value)));
+        return true;
+    case FieldType::Date:
+        *result = Date::compare(loadWord<Date>(at), *static_cast<const Date*>(value));
+        return true;
+    case FieldType::Time:
+        *result = Time::compare(loadWord<Time>(at), *static_cast<const Time*>(value));
+        return true;
+    case FieldType::Memo: {
+        const BlobRef ref = readRef(at);
+        const uint8_t* data = Table::hasBlobData(ref) ? BlobStore::instance().data(ref.dataHandle) : nullptr;
+        if (!data)
+            return false;
+        const int32_t n = std::min(int32_t(ref.size), BlobStore::instance().size(ref.dataHandle));
+        *result = compareTextNoCaseN(reinterpret_cast<const char*>(data), static_cast<const char*>(value), size_t(n));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int32_t Table::find(const char* field, const void* value)
+{
+    const FieldSlot* s = slotOf(field);
+    if (!s || !value)
+        return 0;
+    const size_t size = size_t(m_recordSize);
+    if (s->type == FieldType::Text) {
+        // The value folded once; most records differ in their first byte.
+        const size_t len = strnlen(static_cast<const char*>(value), size_t(s->size));
+        std::string folded(len, '\0');
+        for (size_t i = 0; i < len; ++i)
+            folded[i] = char(textmatch::fold(static_cast<const unsigned char*>(value)[i]));
+        const unsigned char first = len ? static_cast<unsigned char>(folded[0]) : 0;
+        const uint8_t* rec = m_block.data();
+        int32_t last = -1;
+        for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
+            if (rec[kStatus] == RecordStatus::Free)
+                continue;
+            last = slot;
+            const uint8_t* at = rec + s->offset;
+            if (textmatch::fold(at[0]) != first)
+                continue;
+            if (compareTextNoCaseN(reinterpret_cast<const char*>(at), folded.c_str(), size_t(s->size)) == 0) {
+                m_current = slot;
+                return 1;
+            }
+        }
+        if (last >= 0)
+            m_current = last;
+        return 0;
+    }
+    for (int32_t slot = 0; slot < m_slotCount; ++slot) {
+        const uint8_t* rec = slotPtr(slot);
+        if (rec[kStatus] == RecordStatus::Free)
+            continue;
+        m_current = slot;
+        if (valueEquals(rec + s->offset, s->type, s->size, value, true))
+            return 1;
+    }
+    return 0;
+}
+
+int32_t Table::filterLocate(const char* filterName, const char* field, const void* value)
+{
+    TableFilter* f = findFilter(filterName);
+    const FieldSlot* s = slotOf(field);
+    if (!f || !f->hasResults || !s || !value)
+        return 0;
+    for (int32_t i = 0; i < f->count; ++i) {
+        const int32_t slot = f->results[size_t(i)];
+        if (!validSlot(slot))
+            continue;
+        if (valueEquals(slotPtr(slot) + s->offset, s->type, s->size, value, false)) {
+            f->position = i;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int32_t Table::filterFind(const char* filterName, const char* field, double value)
+{
+    return filterLocate(filterName, field, &value);
+}
+
+int32_t Table::filterFindDate(const char* filterName, const char* field, Date value)
+{
+    return filterLocate(filterName, field, &value);
+}
+
+int32_t Table::filterFindTime(const char* filterName, const char* field, Time value)
+{
+    return filterLocate(filterName, field, &value);
+}
+
+int32_t Table::seek(const char* filterName, const void* value, bool forward)
+{
+    TableFilter* f = findFilter(filterName);
+    if (!f || !f->hasResults || f->sortKeyCount < 1 || !value)
+        return 0;
+    const FieldSlot* s = slotOf(f->sortKeys[0].fieldName);
+    if (!s)
+        return 0;
+    for (int32_t k = 0; k < f->count; ++k) {
+        const int32_t i = forward ? k : f->count - 1 - k;
+        const int32_t slot = f->results[size_t(i)];
+        if (!validSlot(slot))
+            continue;
+        int c = 0;
+        if (seekCompare(slotPtr(slot) + s->offset, s->type, s->size, value, &c) && c >= 0) {
+            f->position = i;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int32_t Table::filterSeekAscending(const char* filterName, const void* value)
+{
+    return seek(filterName, value, true);
+}
+
+int32_t Table::filterSeekDescending(const char* filterName, const void* value)
+{
+    return seek(filterName, value, false);
+}
+
+int32_t Table::filterSeekAscendingNumber(const char* filterName, double value)
+{
+    return seek(filterName, &value, true);
+}
+int32_t Table::filterSeekAscendingDate(const char* filterName, Date value)
+{
+    return seek(filterName, &value, true);
+}
+int32_t Table::filterSeekAscendingTime(const char* filterName, Time value)
+{
+    return seek(filterName, &value, true);
+}
+int32_t Table::filterSeekDescendingNumber(const char* filterName, double value)
+{
+    return seek(filterName, &value, false);
+}
+int32_t Table::filterSeekDescendingDate(const char* filterName, Date value)
+{
+    return seek(filterName, &value, false);
+}
+int32_t Table::filterSeekDescendingTime(const char* filterName, Time value)
+{
+    return seek(filterName, &value, false);
+}

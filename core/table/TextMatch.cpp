@@ -1,0 +1,161 @@
+// Text tests of filter conditions.
+#include "core/table/TextMatch.h"
+
+#include "core/table/FilterCondition.h"
+#include "core/table/SortKey.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace textmatch {
+
+void Needle::set(const char* text, size_t max)
+{
+    length = text ? strnlen(text, max < sizeof folded ? max : sizeof folded - 1) : 0;
+    for (size_t i = 0; i < length; ++i)
+        folded[i] = fold(static_cast<unsigned char>(text[i]));
+    folded[length] = 0;
+}
+
+// A plain substring search that backs up after a partial match, so "aab" holds "ab". Short values
+// (every Text field of a contact table) are searched 16 positions at a time: bytes OR 0x20 equal
+// to the first two needle bytes OR 0x20 pick the candidates (a superset of the folded matches),
+// which are then checked byte by byte.
+bool contains(const char* value, size_t n, const Needle& needle)
+{
+    const size_t len = needle.length;
+    if (len == 0)
+        return false;
+    const size_t m = strnlen(value, n);
+    if (len > m)
+        return false;
+    const auto* v = reinterpret_cast<const unsigned char*>(value);
+    const unsigned char first = needle.folded[0];
+    const size_t last = m - len;
+    auto matchesAt = [&](const unsigned char* at) {
+        for (size_t k = 1; k < len; ++k) {
+            if (fold(at[k]) != needle.folded[k])
+                return false;
+        }
+        return true;
+    };
+#if defined(__SSE2__)
+    if (m <= 64) {
+        alignas(16) unsigned char buf[96] = {};
+        std::memcpy(buf, v, m);
+        const __m128i caseBit = _mm_set1_epi8(0x20);
+        const __m128i f0 = _mm_set1_epi8(char(first | 0x20));
+        const __m128i f1 = _mm_set1_epi8(char((len > 1 ? needle.folded[1] : 0) | 0x20));
+        for (size_t base = 0; base <= last; base += 16) {
+            const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + base)), caseBit);
+            uint32_t mask = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, f0)));
+            if (len > 1) {
+                const __m128i b
+                    = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + base + 1)), caseBit);
+                mask &= uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, f1)));
+            }
+            if (last - base < 15)
+                mask &= (1u << (last - base + 1)) - 1;
+            while (mask) {
+                const size_t i = base + size_t(__builtin_ctz(mask));
+                if (fold(buf[i]) == first && matchesAt(buf + i))
+                    return true;
+                mask &= mask - 1;
+            }
+        }
+        return false;
+    }
+#endif
+    for (size_t i = 0; i <= last; ++i) {
+        if (fold(v[i]) == first && matchesAt(v + i))
+            return true;
+    }
+    return false;
+}
+
+bool equals16(const char* value, const Needle& needle)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value));
+    const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('A'));
+    const __m128i upper = _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(25)), t); // 'A'..'Z'
+    const __m128i folded = _mm_add_epi8(v, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+    const __m128i want = _mm_loadu_si128(reinterpret_cast<const __m128i*>(needle.folded));
+    const uint32_t mask = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, want)));
+    // The needle's bytes and its terminator: what follows a NUL of the value does not count.
+    const uint32_t span = (1u << (needle.length + 1)) - 1;
+    return (mask & span) == span;
+#else
+    return compareTextNoCaseN(value, reinterpret_cast<const char*>(needle.folded), 16) == 0;
+#endif
+}
+
+bool beginsWith(const char* value, size_t n, const Needle& needle)
+{
+    const size_t len = needle.length;
+    if (len == 0 || len > n)
+        return false;
+    const auto* v = reinterpret_cast<const unsigned char*>(value);
+    for (size_t i = 0; i < len; ++i) {
+        if (fold(v[i]) != needle.folded[i])
+            return false; // a NUL in the value ends it too: the needle holds none
+    }
+    return true;
+}
+
+bool endsWith(const char* value, size_t n, const Needle& needle)
+{
+    const size_t len = needle.length;
+    const size_t m = strnlen(value, n);
+    if (len == 0 || m == 0 || len > m)
+        return false;
+    const auto* v = reinterpret_cast<const unsigned char*>(value) + (m - len);
+    for (size_t i = 0; i < len; ++i) {
+        if (fold(v[i]) != needle.folded[i])
+            return false;
+    }
+    return true;
+}
+
+bool matchText(const char* value, const char* text, const Needle& needle, size_t n, int32_t op)
+{
+    (void)text;
+    const char* folded = reinterpret_cast<const char*>(needle.folded);
+    switch (op) {
+    case FilterOperator::Equal:
+        return compareTextNoCaseN(value, folded, n) == 0;
+    case FilterOperator::NotEqual:
+        return compareTextNoCaseN(value, folded, n) != 0;
+    case FilterOperator::Less:
+        return compareTextNoCaseN(value, folded, n) < 0;
+    case FilterOperator::Greater:
+        return compareTextNoCaseN(value, folded, n) > 0;
+    case FilterOperator::LessOrEqual:
+        return compareTextNoCaseN(value, folded, n) <= 0;
+    case FilterOperator::GreaterOrEqual:
+        return compareTextNoCaseN(value, folded, n) >= 0;
+    case FilterOperator::Contains:
+        return contains(value, n, needle);
+    case FilterOperator::NotContains:
+        return !contains(value, n, needle);
+    case FilterOperator::Empty:
+        return n == 0 || value[0] == 0;
+    case FilterOperator::NotEmpty:
+        return n > 0 && value[0] != 0;
+    case FilterOperator::BeginsWith:
+        return beginsWith(value, n, needle);
+    case FilterOperator::NotBeginsWith:
+        return !beginsWith(value, n, needle);
+    case FilterOperator::EndsWith:
+        return endsWith(value, n, needle);
+    case FilterOperator::NotEndsWith:
+        return !endsWith(value, n, needle);
+    default:
+        return false;
+    }
+}
+
+} // namespace textmatch
