@@ -1,4 +1,5 @@
-// toolkit_gallery: every control of the toolkit built so far, in one dialog over a plain
+// toolkit_gallery: every control of the toolkit built so far (labels, push, check and radio
+// buttons, a group box, fly tips, the message box), in one dialog over a plain
 // gradient scene, in a window of its own. It is how a person looks at the toolkit; with
 // --screenshot <file.png> it draws a few frames, saves the last one and exits (0 on success).
 //
@@ -17,6 +18,7 @@
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
 #include "widgets/controls/Button.h"
+#include "widgets/controls/FlyTip.h"
 #include "widgets/controls/MsgBox.h"
 #include "widgets/controls/WindowText.h"
 #include "widgets/gl/Font2DToolkitFonts.h"
@@ -63,6 +65,9 @@ public:
         m_answer.createControl(this, -1, windowStyle::NoBackground, 0, 0, 0, 0, 0);
         m_answer.setText("No question asked yet.");
         m_group.attach(this, "Choices", groupBoxFlag::Frame);
+        // Rest the cursor on these two for their fly tips.
+        m_push.setTipText("A push button: its click reaches the dialog as a notification.");
+        m_ask.setTipText("Opens a Yes/No message box over everything and shows the answer.");
         m_push.setFocus();
         return 1;
     }
@@ -181,6 +186,7 @@ int main(int argc, char** argv)
     setPainter(&painter);
     setModalPump(&pump);
     WindowManager::init();
+    installFlyTips();
 
     platform::gui::setWindowProcedure(toolkitWindowProcedure);
     int frames = 0;
