@@ -1,6 +1,7 @@
 // kelvra's entry point.
 #include "frame/AppFrame.h"
 #include "frame/ToolkitBridge.h"
+#include "widgets/gl/ToolkitDrawing.h"
 
 namespace {
 
@@ -29,5 +30,15 @@ KelvraApp g_application;
 int main(int argc, char** argv)
 {
     installToolkit();
+    // The toolkit draws over the scene and hands the projection back to the scene after each pass.
+    installToolkitDrawing(
+        [](double depth) {
+            if (AppFrame* app = AppFrame::instance())
+                app->set2DMode(float(depth));
+        },
+        [] {
+            if (AppFrame* app = AppFrame::instance())
+                app->sceneProjection();
+        });
     return kelvraMain(argc, argv);
 }

@@ -6,13 +6,13 @@ namespace {
 ToolkitFonts* g_installed = nullptr;
 }
 
-FixedFontMetrics& fixedFontMetrics()
+FixedToolkitFonts& fixedToolkitFonts()
 {
-    static FixedFontMetrics fonts;
+    static FixedToolkitFonts fonts;
     return fonts;
 }
 
-ToolkitFonts& toolkitFonts() { return g_installed ? *g_installed : fixedFontMetrics(); }
+ToolkitFonts& toolkitFonts() { return g_installed ? *g_installed : fixedToolkitFonts(); }
 
 void setToolkitFonts(ToolkitFonts* fonts) { g_installed = fonts; }
 

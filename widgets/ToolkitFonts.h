@@ -1,7 +1,7 @@
 #pragma once
 // The 2D fonts as the toolkit sees them: one current font (size class 0..3, weight 400 or 700)
 // that selection changes and drawing uses, and the metrics layout needs. The frame's font module
-// implements it over its glyph atlas; until then, and in tests, FixedFontMetrics gives every
+// implements it over its glyph atlas; until then, and in tests, FixedToolkitFonts gives every
 // glyph the same width, so layouts, carets and tips are exact numbers.
 //
 // Implemented: [x] selection  [x] per-code-point widths  [x] height of 'a'
@@ -22,7 +22,7 @@ public:
     virtual double charHeight() = 0;
 };
 
-class FixedFontMetrics : public ToolkitFonts {
+class FixedToolkitFonts : public ToolkitFonts {
 public:
     void select(int sizeClass, int weight) override
     {
@@ -51,9 +51,9 @@ private:
 };
 
 ToolkitFonts& toolkitFonts();
-// Installs the fonts (not owned); null goes back to the built-in FixedFontMetrics.
+// Installs the fonts (not owned); null goes back to the built-in FixedToolkitFonts.
 void setToolkitFonts(ToolkitFonts* fonts);
-FixedFontMetrics& fixedFontMetrics();
+FixedToolkitFonts& fixedToolkitFonts();
 
 // Width of a UTF-8 text in the current font, one advance per code point.
 double textWidth(std::string_view utf8);

@@ -13,11 +13,11 @@ protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
-        fixedFontMetrics().setMetrics(10, 14);
+        fixedToolkitFonts().setMetrics(10, 14);
     }
     void TearDown() override
     {
-        fixedFontMetrics().setMetrics(7, 14);
+        fixedToolkitFonts().setMetrics(7, 14);
         ToolkitTest::TearDown();
     }
     std::unique_ptr<WindowText> label(uint32_t textStyleBits, const char* text, double w = 200, double h = 100)

@@ -6,7 +6,7 @@
 #include "frame/media/GLDraw.h"
 #include "frame/media/GlyphAtlas.h"
 #include "frame/media/Text3D.h"
-#include "tests/frame/media/GlContextFixture.h"
+#include "tests/support/gl/GlContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "frame/media/GLDraw.h"
 
-#include "tests/frame/media/GlContextFixture.h"
+#include "tests/support/gl/GlContext.h"
 
 #include <GL/glu.h>
 

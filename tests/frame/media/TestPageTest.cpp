@@ -3,7 +3,7 @@
 #include "frame/media/Font2D.h"
 #include "frame/media/GLDraw.h"
 #include "frame/media/Text3D.h"
-#include "tests/frame/media/GlContextFixture.h"
+#include "tests/support/gl/GlContext.h"
 
 #include <GL/glu.h>
 

@@ -1,7 +1,7 @@
 #include "frame/media/Text3D.h"
 
 #include "frame/media/Font2D.h"
-#include "tests/frame/media/GlContextFixture.h"
+#include "tests/support/gl/GlContext.h"
 
 #include <GL/glu.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A hidden SDL window with a compatibility-profile GL context of a known size, for the GL tests
-// of the media layer. The tests draw into the back buffer and read it back with glReadPixels;
+// of the media layer and the toolkit. The tests draw into the back buffer and read it back with glReadPixels;
 // nothing is ever swapped to the screen. Without a display (no X server) the tests are
 // skipped with a message rather than failed.
 

@@ -1,4 +1,4 @@
-#include "tests/frame/media/GlContextFixture.h"
+#include "tests/support/gl/GlContext.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>

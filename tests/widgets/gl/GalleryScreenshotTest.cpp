@@ -1,0 +1,89 @@
+// toolkit_gallery --screenshot: the real program draws its dialog over the scene, saves the frame
+// and exits 0; the picture holds the scene, the dialog and its caption text where they belong.
+
+#include "tests/support/Sandbox.h"
+#include "tests/support/gl/GlContext.h"
+
+#include "platform/Spawn.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <vector>
+
+using Px = kelvra::test::Rgba;
+
+namespace {
+
+struct Picture {
+    int width { 0 };
+    int height { 0 };
+    std::vector<Px> pixels;
+    Px at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+bool readPng(const std::string& path, Picture& out)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.pixels.resize(size_t(image.width) * image.height);
+    const bool ok = png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+TEST(GalleryScreenshot, ShowsTheDialogWithItsCaptionOverTheScene)
+{
+    {
+        // Only to learn whether a display is there (and to pin the GL driver the child inherits).
+        kelvra::test::GlContext probe(16, 16);
+        if (!probe.ok())
+            GTEST_SKIP() << probe.error();
+    }
+    const std::string shot = kelvra::test::Sandbox::current()->path("gallery.png");
+    std::string error;
+    const int rc = platform::spawnAndWaitFor({ KELVRA_TOOLKIT_GALLERY, "--screenshot", shot }, 60'000, &error);
+    ASSERT_EQ(rc, 0) << error;
+    Picture p;
+    ASSERT_TRUE(readPng(shot, p));
+    ASSERT_EQ(p.width, 800);
+    ASSERT_EQ(p.height, 600);
+
+    // Not blank: the scene's gradient, the dialog and its controls make many colours.
+    std::set<uint32_t> colours;
+    for (const Px& c : p.pixels)
+        colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+    EXPECT_GT(colours.size(), 200u);
+    // The scene: dark blue at the top, light blue at the bottom, outside the dialog.
+    EXPECT_LT(p.at(10, 5).b, 140);
+    EXPECT_GT(p.at(10, 595).b, 200);
+    EXPECT_GT(p.at(10, 595).b, p.at(10, 5).b);
+
+    // The 520 x 360 dialog is centred: left 140, top 120; its caption strip is rows 120..139,
+    // with the caption printed from x = 145, and the strip's lower half white right of the text.
+    int ink = 0;
+    int inkRightOfText = 0;
+    for (int y = 121; y < 140; ++y) {
+        for (int x = 145; x < 260; ++x) {
+            ink += p.at(x, y).r < 60 ? 1 : 0;
+            inkRightOfText += p.at(x + 300, y).r < 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 60);
+    EXPECT_EQ(inkRightOfText, 0);
+    for (int x = 300; x < 650; x += 10)
+        EXPECT_EQ(p.at(x, 135), (Px { 255, 255, 255, 255 })) << x;
+    // Buttons' green faces inside the dialog (the close button at its lower right).
+    const Px close = p.at(596, 462);
+    EXPECT_GT(close.g, close.r + 50) << close;
+}
+
+} // namespace
