@@ -61,24 +61,21 @@ private:
     static int32_t flags(uintptr_t keys) { return static_cast<int32_t>(keys & 0xFFFF); }
 };
 
-class FramePump : public ModalPump {
-public:
-    int pumpOnce() override
-    {
-        int goOn = platform::gui::pumpOnce() ? 1 : 0;
-        if (!goOn)
-            setApplicationQuitting(true);
-        return goOn;
-    }
-};
-
 } // namespace
+
+int GuiModalPump::pumpOnce()
+{
+    if (platform::gui::pumpOnce())
+        return 1;
+    setApplicationQuitting(true);
+    return 0;
+}
 
 void installToolkit()
 {
     static ToolkitWindowManager manager;
     static FrameToolkitPlatform display;
-    static FramePump pump;
+    static GuiModalPump pump;
     setWindowManager(&manager);
     setToolkitPlatform(&display);
     setModalPump(&pump);

@@ -41,10 +41,3 @@ intptr_t toolkitWindowProcedure(const WinMessage& m)
     }
 }
 
-int GuiModalPump::pumpOnce()
-{
-    if (platform::gui::pumpOnce())
-        return 1;
-    setApplicationQuitting(true);
-    return 0;
-}
