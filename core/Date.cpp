@@ -303,20 +303,8 @@ void Date::parse(char* text, size_t capacity, Date* out, int weekdayStyle, const
 
 int Date::orderFromDateFormat(std::string_view format)
 {
-    for (size_t i = 0; i + 1 < format.size(); ++i) {
-        if (format[i] != '%')
-            continue;
-        size_t j = i + 1;
-        // glibc flags and width, then the E and O modifiers.
-        while (j < format.size() && format[j] != '\0' && std::strchr("_-0^#", format[j]))
-            ++j;
-        while (j < format.size() && format[j] >= '0' && format[j] <= '9')
-            ++j;
-        if (j < format.size() && (format[j] == 'E' || format[j] == 'O'))
-            ++j;
-        if (j >= format.size())
-            break;
-        switch (format[j]) {
+    for (char c : platform::strftimeConversions(format)) {
+        switch (c) {
         case 'm': case 'b': case 'B': case 'h': case 'D':
             return 1;
         case 'd': case 'e': case 'j': case 'Y': case 'y': case 'C': case 'G': case 'g': case 'F':
@@ -324,7 +312,6 @@ int Date::orderFromDateFormat(std::string_view format)
         default:
             break;
         }
-        i = j;
     }
     return 2;
 }

@@ -270,21 +270,9 @@ void Time::parseOrNow(char* text, size_t capacity, Time* out)
 
 int Time::clockFromTimeFormat(std::string_view format)
 {
-    for (size_t i = 0; i + 1 < format.size(); ++i) {
-        if (format[i] != '%')
-            continue;
-        size_t j = i + 1;
-        while (j < format.size() && format[j] != '\0' && std::strchr("_-0^#", format[j]))
-            ++j;
-        while (j < format.size() && format[j] >= '0' && format[j] <= '9')
-            ++j;
-        if (j < format.size() && (format[j] == 'E' || format[j] == 'O'))
-            ++j;
-        if (j >= format.size())
-            break;
-        if (format[j] == 'I' || format[j] == 'l' || format[j] == 'r')
+    for (char c : platform::strftimeConversions(format)) {
+        if (c == 'I' || c == 'l' || c == 'r')
             return 1;
-        i = j;
     }
     return 2;
 }

@@ -1,5 +1,7 @@
 #include "platform/RegionalSettings.h"
 
+#include <cstring>
+
 #include <langinfo.h>
 #include <locale.h>
 
@@ -20,6 +22,27 @@ RegionalTimeFormats regionalTimeFormats()
         out.timeFormat = t;
     freelocale(loc);
     return out;
+}
+
+std::string strftimeConversions(std::string_view format)
+{
+    std::string letters;
+    for (size_t i = 0; i + 1 < format.size(); ++i) {
+        if (format[i] != '%')
+            continue;
+        size_t j = i + 1;
+        while (j < format.size() && format[j] != '\0' && std::strchr("_-0^#", format[j]))
+            ++j;
+        while (j < format.size() && format[j] >= '0' && format[j] <= '9')
+            ++j;
+        if (j < format.size() && (format[j] == 'E' || format[j] == 'O'))
+            ++j;
+        if (j >= format.size())
+            break;
+        letters += format[j];
+        i = j;
+    }
+    return letters;
 }
 
 } // namespace platform

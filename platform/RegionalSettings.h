@@ -6,6 +6,7 @@
 // Implemented: [x] D_FMT and T_FMT of the user's LC_TIME  [ ] separators chosen apart from the locale
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -17,5 +18,9 @@ struct RegionalTimeFormats {
 // Reads the formats each time it is called (the callers keep what they need). When the user's
 // locale cannot be opened the "C" locale's formats are answered.
 RegionalTimeFormats regionalTimeFormats();
+
+// The conversion letters of a strftime format in order, with glibc's flags, widths and the E and O
+// modifiers stepped over: "%-d.%m.%Y" gives "dmY".
+std::string strftimeConversions(std::string_view format);
 
 } // namespace platform
