@@ -157,6 +157,9 @@ public:
     // The frame rate and the camera's place in the bottom-left corner; every render pass draws it
     // while the frame-rate setting is on.
     void drawFpsLine();
+    // The line's text for a frame rate and the camera's position and rotation.
+    static std::string fpsLineText(double framesPerSecond, double x, double y, double z, double yaw, double pitch,
+        double roll);
     double framesPerSecond() const { return m_fps; }
     // Headless frame steps and render passes for tests: swaps are counted, GL is not touched.
     void setHeadless(bool on) { m_headless = on; }

@@ -267,15 +267,20 @@ void AppFrame::drawBanner()
     sceneProjection();
 }
 
+std::string AppFrame::fpsLineText(double framesPerSecond, double x, double y, double z, double yaw, double pitch,
+    double roll)
+{
+    // Numbers formatted here by a literal of ours; the line is then drawn as plain text.
+    return formatLimited(254, "FPS: %3.1f: xt=%3.2f,yt=%3.2f,zt=%3.2f | xr=%3.2f,yr=%3.2f,zr=%3.2f", framesPerSecond,
+        x, y, z, yaw, pitch, roll);
+}
+
 void AppFrame::drawFpsLine()
 {
     if (renderMode != GL_RENDER || m_headless || !m_window || !Font2D::isCreated())
         return;
-    const CameraTransform& camera = cameraTransform();
-    // Numbers formatted here by a literal of ours; the line is then drawn as plain text.
-    const std::string text =
-        formatLimited(254, "FPS: %3.1f: xt=%3.2f,yt=%3.2f,zt=%3.2f | xr=%3.2f,yr=%3.2f,zr=%3.2f", m_fps, camera.x,
-            camera.y, camera.z, camera.yaw, camera.pitch, camera.roll);
+    const CameraTransform& c = cameraTransform();
+    const std::string text = fpsLineText(m_fps, c.x, c.y, c.z, c.yaw, c.pitch, c.roll);
     set2DMode(1.0f);
     Font2D::select(0, 400);
     glColor3ub(200, 200, 200);

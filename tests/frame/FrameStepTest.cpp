@@ -261,3 +261,9 @@ TEST_F(FrameStepFixture, FrameRateIsMeasuredOverAtMost500FramesOrOneAndAHalfSeco
     }
     EXPECT_NEAR(app.framesPerSecond(), 500 * 1000.0 / 998.0, 1e-9);
 }
+
+TEST(FrameRateLine, ShowsTheRateAndTheCameraPlaceAndTurn)
+{
+    EXPECT_EQ(AppFrame::fpsLineText(71.428, 0.5, -1.25, 12.0, 360.0, 90.126, 0.0),
+        "FPS: 71.4: xt=0.50,yt=-1.25,zt=12.00 | xr=360.00,yr=90.13,zr=0.00");
+}
