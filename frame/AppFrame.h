@@ -7,7 +7,8 @@
 // Implemented: [x] creation and release in a fixed order  [x] stored multisample count
 //              [x] software-renderer notice (softpipe, swrast)  [x] placement rules
 //              [x] frame step with 14 ms pacing and the frame factor  [x] render pass order
-//              [x] transitions with their three phases  [x] loading-progress counting
+//              [x] transitions with their three phases  [x] loading-progress screens
+//              [x] paused banner and frame-rate line
 //              [x] six input states, routing, key bindings, key queue  [x] frame hit test,
 //                  caption buttons, caption drag, frame drawn in GL, cut corners
 //              [ ] settings from the user ini, sounds, fonts, primitives (not in this build
@@ -45,6 +46,7 @@ struct FrameSettings {
     int antialiasing { 0 };        // multisampling wanted
     int pixelformat { -1 };        // stored multisample count, -1 none
     int bitsPerPixel { 0 };        // desktop colour depth the count was found for
+    int showFrameRate { 0 };       // the frame-rate line over every frame
     float ambient[4] { 2.0f, 2.0f, 2.0f, 1.0f };
     int backColor[3] { 255, 255, 255 };
     bool placementSaved { false };
@@ -146,7 +148,18 @@ public:
     void stepLoadingProgress();
     int loadingTotal() const { return m_loadingTotal; }
     int loadingCounter() const { return m_loadingCounter; }
+    // The loading screens, for beginLoadingProgress: a centred "Loading n%" line, an outlined
+    // bar, a bar with a head and the percentage beside it.
+    static void drawLoadingText(int total, int step);
+    static void drawLoadingBar(int total, int step);
+    static void drawLoadingBarWithPercent(int total, int step);
     void drawBanner();
+    // The frame rate and the camera's place in the bottom-left corner; every render pass draws it
+    // while the frame-rate setting is on.
+    void drawFpsLine();
+    // The line's text for a frame rate and the camera's position and rotation.
+    static std::string fpsLineText(double framesPerSecond, double x, double y, double z, double yaw, double pitch,
+        double roll);
     double framesPerSecond() const { return m_fps; }
     // Headless frame steps and render passes for tests: swaps are counted, GL is not touched.
     void setHeadless(bool on) { m_headless = on; }

@@ -7,6 +7,7 @@
 #include "frame/Scene.h"
 #include "frame/media/Font2D.h"
 #include "frame/media/GLDraw.h"
+#include "frame/media/GlState.h"
 #include "core/StringTable.h"
 #include "core/Utf8.h"
 #include "frame/SceneState.h"
@@ -96,6 +97,8 @@ void AppFrame::renderFrame()
     if (introPlayerRunning && scene)
         scene->drawOverlay();
     drawBanner();
+    if (m_settings.showFrameRate)
+        drawFpsLine();
     paintCaption();
     if (multisample && !m_headless)
         glDisable(GL_MULTISAMPLE);
@@ -255,7 +258,32 @@ void AppFrame::drawBanner()
         std::string text = screenText(4045);
         Font2D::printText(cx - Font2D::textWidth(text) / 2, cy + 5, text);
     }
-    GLDraw::roundRect(box, 4, false, 200, 200, 200, 100);
-    GLDraw::roundRect(box, 4, true, 0, 0, 0, 150);
+    {
+        // The scene leaves lighting on, which would swap the box colours for its material.
+        glstate::Capability lighting(GL_LIGHTING, false);
+        GLDraw::roundRect(box, 4, false, 200, 200, 200, 100);
+        GLDraw::roundRect(box, 4, true, 0, 0, 0, 150);
+    }
+    sceneProjection();
+}
+
+std::string AppFrame::fpsLineText(double framesPerSecond, double x, double y, double z, double yaw, double pitch,
+    double roll)
+{
+    // Numbers formatted here by a literal of ours; the line is then drawn as plain text.
+    return formatLimited(254, "FPS: %3.1f: xt=%3.2f,yt=%3.2f,zt=%3.2f | xr=%3.2f,yr=%3.2f,zr=%3.2f", framesPerSecond,
+        x, y, z, yaw, pitch, roll);
+}
+
+void AppFrame::drawFpsLine()
+{
+    if (renderMode != GL_RENDER || m_headless || !m_window || !Font2D::isCreated())
+        return;
+    const CameraTransform& c = cameraTransform();
+    const std::string text = fpsLineText(m_fps, c.x, c.y, c.z, c.yaw, c.pitch, c.roll);
+    set2DMode(1.0f);
+    Font2D::select(0, 400);
+    glColor3ub(200, 200, 200);
+    Font2D::printText(11, clientHeight() - 10, text);
     sceneProjection();
 }

@@ -227,3 +227,43 @@ TEST_F(FrameStepFixture, LoadingProgressCountsToItsTotalThenStops)
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>> { { 3, 1 }, { 3, 2 }, { 3, 3 } }));
     EXPECT_EQ(app.loadingTotal(), 0);
 }
+
+TEST_F(FrameStepFixture, LoadingProgressEndsWhenATransitionReachesItsWorkPhase)
+{
+    static int draws;
+    draws = 0;
+    app.beginLoadingProgress(5, [](int, int) { ++draws; });
+    app.stepLoadingProgress();
+    ASSERT_EQ(app.loadingTotal(), 5);
+    app.startTransition(108, 2, 0);
+    runFrames(app, [&] { return app.transitionState() == 3; });
+    EXPECT_EQ(app.loadingTotal(), 0);
+    app.stepLoadingProgress();
+    EXPECT_EQ(draws, 1) << "a load cut short by the work phase draws no further screens";
+}
+
+TEST_F(FrameStepFixture, FrameRateIsMeasuredOverAtMost500FramesOrOneAndAHalfSeconds)
+{
+    // The set-up's frame opened the measurement; at 14 ms a frame the window closes on the first
+    // frame more than 1500 ms after it: frame 109, 1512 ms on.
+    int frames = runFrames(app, [&] { return app.framesPerSecond() != 0.0; });
+    EXPECT_EQ(frames, 108);
+    EXPECT_NEAR(app.framesPerSecond(), 109 * 1000.0 / 1512.0, 1e-9);
+
+    // Fast frames close the window at 500 of them, long before 1.5 s have passed.
+    double before = app.framesPerSecond();
+    for (int i = 1; i <= 500; ++i) {
+        platform::advanceFakeMonotonicMs(2);
+        app.renderFrame();
+        if (i == 499) {
+            EXPECT_EQ(app.framesPerSecond(), before);
+        }
+    }
+    EXPECT_NEAR(app.framesPerSecond(), 500 * 1000.0 / 998.0, 1e-9);
+}
+
+TEST(FrameRateLine, ShowsTheRateAndTheCameraPlaceAndTurn)
+{
+    EXPECT_EQ(AppFrame::fpsLineText(71.428, 0.5, -1.25, 12.0, 360.0, 90.126, 0.0),
+        "FPS: 71.4: xt=0.50,yt=-1.25,zt=12.00 | xr=360.00,yr=90.13,zr=0.00");
+}
