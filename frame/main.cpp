@@ -12,7 +12,7 @@ public:
     KelvraApp() : AppFrame("Kelvra", "KelvraClass") { }
     int beforeCreate() override
     {
-        // The settings file is not read yet, so there is no way to leave full screen: open framed.
+        // Until the application's menus exist there is no way to leave full screen: open framed.
         settings().fullscreen = 0;
         return 1;
     }
