@@ -362,6 +362,7 @@ private:
     void recount();
     void noteSlotFreed(int32_t slot);
     void dropRecords(); // every record and its Memo data, whatever the access level
+    void clearFilterResults();
     void loadMemoData(int fd, int64_t memoStart, int64_t memoEnd);
 
     RecordBlock m_block;

@@ -475,13 +475,24 @@ int32_t Table::evalFilter(TableFilter* filter)
     } else if (dense) {
         // Records are hundreds of bytes apart and only a line or two of each is read: fetch ahead
         // rather than rely on the hardware noticing the stride.
+        // The bytes every test reads, first to last (a value may cross a line); a wide span is
+        // fetched a line at a time, up to four lines.
+        size_t lo = size_t(m_recordSize), hi = 0;
+        for (const auto* list : { &p.sufficient, &p.required }) {
+            for (const PreparedCondition& c : *list) {
+                lo = std::min(lo, size_t(c.offset));
+                hi = std::max(hi, size_t(c.offset + c.size) - 1);
+            }
+        }
+        hi = std::min(hi, lo + 3 * 64);
         const int32_t ahead = kPrefetchRecords;
-        const PreparedCondition& lead = single ? *single : (p.required.empty() ? p.sufficient : p.required).front();
-        const size_t at = size_t(lead.offset);
+        const size_t reach = size * size_t(ahead);
         for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
             if (slot + ahead < m_slotCount) {
-                __builtin_prefetch(rec + size * size_t(ahead) + at);
-                __builtin_prefetch(rec + size * size_t(ahead) + at + 15); // a value may cross a line
+                const uint8_t* next = rec + reach;
+                for (size_t b = lo; b < hi; b += 64)
+                    __builtin_prefetch(next + b);
+                __builtin_prefetch(next + hi);
             }
             if (single ? holds(*single, rec, true) : passes(p, rec))
                 out.push_back(slot);
