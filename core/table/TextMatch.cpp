@@ -41,7 +41,37 @@ bool contains(const char* value, size_t n, const Needle& needle)
         return true;
     };
 #if defined(__SSE2__)
-    if (n >= 16) {
+    if (n >= 16 && n <= 64) {
+        // A field of up to 64 bytes (every Text field of a contact table): the masks of the whole
+        // field are built in a fixed number of loads, with no branch on where the value ends.
+        const __m128i caseBit = _mm_set1_epi8(0x20);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i f0 = _mm_set1_epi8(char(first | 0x20));
+        const __m128i f1 = _mm_set1_epi8(char((len > 1 ? needle.folded[1] : 0) | 0x20));
+        uint64_t m0 = 0, m1 = 0, end = 0;
+        for (size_t base = 0; base < n; base += 16) {
+            const size_t at = base + 16 <= n ? base : n - 16; // overlapping bits agree
+            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + at));
+            const __m128i a = _mm_or_si128(raw, caseBit);
+            m0 |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, f0)))) << at;
+            m1 |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, f1)))) << at;
+            end |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(raw, zero)))) << at;
+        }
+        uint64_t cand = len > 1 ? m0 & (m1 >> 1) : m0;
+        // Starts from which the needle fits in the field, and that lie before the value's NUL.
+        const size_t starts = n - len + 1;
+        if (starts < 64)
+            cand &= (uint64_t(1) << starts) - 1;
+        if (end)
+            cand &= (end & (0 - end)) - 1;
+        while (cand) {
+            if (matchesAt(v + __builtin_ctzll(cand)))
+                return true;
+            cand &= cand - 1;
+        }
+        return false;
+    }
+    if (n > 64) {
         const __m128i caseBit = _mm_set1_epi8(0x20);
         const __m128i zero = _mm_setzero_si128();
         const __m128i f0 = _mm_set1_epi8(char(first | 0x20));
