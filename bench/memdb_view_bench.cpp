@@ -205,40 +205,51 @@ template <typename Body> void timed(benchmark::State& state, const char* op, con
     }
 }
 
-int64_t sqliteRows(sqlite3* db, const char* sql, const std::vector<std::pair<int, std::string>>& texts,
-    const std::vector<std::pair<int, double>>& numbers)
-{
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK, sql);
-    for (const auto& t : texts)
-        sqlite3_bind_text(st, t.first, t.second.c_str(), int(t.second.size()), SQLITE_STATIC);
-    for (const auto& v : numbers)
-        sqlite3_bind_double(st, v.first, v.second);
-    int64_t rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
-        ++rows;
+// A prepared statement stepped to its end, its rowids kept in a list as a filter keeps its slots
+// (the list keeps its capacity from one run to the next, as a filter's does).
+class SqliteQuery {
+public:
+    SqliteQuery(sqlite3* db, const char* sql) { check(sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) == SQLITE_OK, sql); }
+    ~SqliteQuery() { sqlite3_finalize(m_st); }
+    SqliteQuery(const SqliteQuery&) = delete;
+    SqliteQuery& operator=(const SqliteQuery&) = delete;
+    int64_t run(const std::vector<std::pair<int, std::string>>& texts, const std::vector<std::pair<int, double>>& numbers)
+    {
+        sqlite3_reset(m_st);
+        for (const auto& t : texts)
+            sqlite3_bind_text(m_st, t.first, t.second.c_str(), int(t.second.size()), SQLITE_STATIC);
+        for (const auto& v : numbers)
+            sqlite3_bind_double(m_st, v.first, v.second);
+        m_rows.clear();
+        while (sqlite3_step(m_st) == SQLITE_ROW)
+            m_rows.push_back(sqlite3_column_int64(m_st, 0));
+        benchmark::DoNotOptimize(m_rows.data());
+        return int64_t(m_rows.size());
     }
-    sqlite3_finalize(st);
-    return rows;
-}
+
+private:
+    sqlite3_stmt* m_st { nullptr };
+    std::vector<int64_t> m_rows;
+};
 
 // --- floor --------------------------------------------------------------------------------------
 
+// The table's own record block (the same bytes and pages every scan walks), read once whole.
 void BM_BlockFloor(benchmark::State& state)
 {
     Dataset& d = dataset(state.range(0));
     const size_t bytes = size_t(d.table->blockSize());
-    std::vector<uint64_t> block(bytes / 8, 1);
+    const auto* block = reinterpret_cast<const uint8_t*>(d.table->blockData());
     timed(state, "streamread-block", "floor", [&](benchmark::State&) {
         uint64_t a = 0, b = 0, c = 0, e = 0;
-        const uint64_t* p = block.data();
-        const size_t words = block.size();
+        const size_t words = bytes / 8;
         for (size_t i = 0; i + 4 <= words; i += 4) {
-            a += p[i];
-            b += p[i + 1];
-            c += p[i + 2];
-            e += p[i + 3];
+            uint64_t w[4];
+            std::memcpy(w, block + i * 8, sizeof w);
+            a += w[0];
+            b += w[1];
+            c += w[2];
+            e += w[3];
         }
         benchmark::DoNotOptimize(a + b + c + e);
         return int64_t(d.table->activeCount());
@@ -267,7 +278,8 @@ void filterSqlite(benchmark::State& state, const char* op, const char* sql,
 {
     Dataset& d = dataset(state.range(0));
     int64_t rows = 0;
-    timed(state, op, "sqlite", [&](benchmark::State&) { return rows = sqliteRows(d.db, sql, texts, numbers); });
+    SqliteQuery q(d.db, sql);
+    timed(state, op, "sqlite", [&](benchmark::State&) { return rows = q.run(texts, numbers); });
     auto ours = timings().find(key(op, "count", state.range(0)));
     check(ours == timings().end() || int64_t(ours->second) == rows, "same count as SQLite");
 }
@@ -341,7 +353,8 @@ void sortKelvra(benchmark::State& state, const char* op, std::vector<std::pair<c
 void sortSqlite(benchmark::State& state, const char* op, const char* sql)
 {
     Dataset& d = dataset(state.range(0));
-    timed(state, op, "sqlite", [&](benchmark::State&) { return sqliteRows(d.db, sql, {}, {}); });
+    SqliteQuery q(d.db, sql);
+    timed(state, op, "sqlite", [&](benchmark::State&) { return q.run({}, {}); });
 }
 
 void BM_Sort1Kelvra(benchmark::State& state)
@@ -374,9 +387,8 @@ void BM_FindKelvra(benchmark::State& state)
 void BM_FindSqlite(benchmark::State& state)
 {
     Dataset& d = dataset(state.range(0));
-    timed(state, "find", "sqlite", [&](benchmark::State&) {
-        return sqliteRows(d.db, "SELECT rowid FROM contacts WHERE name = ? COLLATE NOCASE LIMIT 1", { { 1, d.probeName } }, {});
-    });
+    SqliteQuery q(d.db, "SELECT rowid FROM contacts WHERE name = ? COLLATE NOCASE LIMIT 1");
+    timed(state, "find", "sqlite", [&](benchmark::State&) { return q.run({ { 1, d.probeName } }, {}); });
 }
 
 // --- summaries and recalculation ----------------------------------------------------------------

@@ -188,6 +188,8 @@ public:
     int32_t markedCount() const { return m_markedCount; }
     int32_t recordSize() const { return m_recordSize; }
     int64_t blockSize() const { return int64_t(m_recordSize) * m_slotCount; }
+    // The record block itself, slot after slot, blockSize() bytes: for reading it in place.
+    const uint8_t* blockData() const { return m_block.data(); }
     void setReuseFreeSlots(int32_t flag) { m_reuseFreeSlots = flag; }
     static void* allocZeroed(size_t n);
     static int64_t newRecordId();
@@ -362,6 +364,7 @@ private:
     void recount();
     void noteSlotFreed(int32_t slot);
     void dropRecords(); // every record and its Memo data, whatever the access level
+    void clearFilterResults();
     void loadMemoData(int fd, int64_t memoStart, int64_t memoEnd);
 
     RecordBlock m_block;

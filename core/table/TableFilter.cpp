@@ -157,6 +157,8 @@ bool memoDataHolds(const PreparedCondition& c, const BlobRef& ref)
     case FieldType::Text:
         if (c.equals16)
             return textmatch::equals16(reinterpret_cast<const char*>(at), c.needle) == (c.op == FilterOperator::Equal);
+        if (c.op == FilterOperator::Contains)
+            return textmatch::contains(reinterpret_cast<const char*>(at), size_t(c.size), c.needle);
         return textmatch::matchText(reinterpret_cast<const char*>(at), c.text, c.needle, size_t(c.size), c.op);
     case FieldType::Numeric:
         return matchNumber(loadWord<double>(at), c.number, c.op);
@@ -475,16 +477,35 @@ int32_t Table::evalFilter(TableFilter* filter)
     } else if (dense) {
         // Records are hundreds of bytes apart and only a line or two of each is read: fetch ahead
         // rather than rely on the hardware noticing the stride.
-        const int32_t ahead = kPrefetchRecords;
-        const PreparedCondition& lead = single ? *single : (p.required.empty() ? p.sufficient : p.required).front();
-        const size_t at = size_t(lead.offset);
-        for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
-            if (slot + ahead < m_slotCount) {
-                __builtin_prefetch(rec + size * size_t(ahead) + at);
-                __builtin_prefetch(rec + size * size_t(ahead) + at + 15); // a value may cross a line
+        // The first and last byte every test reads (a value may cross a line).
+        size_t lo = size_t(m_recordSize), hi = 0;
+        for (const auto* list : { &p.sufficient, &p.required }) {
+            for (const PreparedCondition& c : *list) {
+                lo = std::min(lo, size_t(c.offset));
+                hi = std::max(hi, size_t(c.offset + c.size) - 1);
             }
-            if (single ? holds(*single, rec, true) : passes(p, rec))
-                out.push_back(slot);
+        }
+        const int32_t ahead = kPrefetchRecords;
+        const size_t reach = size * size_t(ahead);
+        // One loop per kind of test, so the common single condition runs without dispatch.
+        auto scan = [&](auto&& test) {
+            for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
+                if (slot + ahead < m_slotCount) {
+                    __builtin_prefetch(rec + reach + lo);
+                    __builtin_prefetch(rec + reach + hi);
+                }
+                if (test(rec))
+                    out.push_back(slot);
+            }
+        };
+        if (single && single->type == FieldType::Text && single->op == FilterOperator::Contains) {
+            const size_t at = size_t(single->offset), n = size_t(single->size);
+            const textmatch::Needle& needle = single->needle;
+            scan([&](const uint8_t* r) { return textmatch::contains(reinterpret_cast<const char*>(r + at), n, needle); });
+        } else if (single) {
+            scan([&](const uint8_t* r) { return holds(*single, r, true); });
+        } else {
+            scan([&](const uint8_t* r) { return passes(p, r); });
         }
         last = m_slotCount - 1;
     } else {

@@ -709,6 +709,22 @@ void Table::dropRecords()
     m_markedCount = 0;
     m_current = -1;
     m_freeHint = 0;
+    clearFilterResults();
+}
+
+// Every view lists slots of records that are gone: a later record in the same slot must not show
+// through a list made before it existed. The filters and their conditions stay.
+void Table::clearFilterResults()
+{
+    if (!m_filterSet.allocated())
+        return;
+    TableFilter* slots = m_filterSet.slots();
+    for (int i = 0; i < kMaxFilters; ++i) {
+        TableFilter& f = slots[i];
+        std::vector<int32_t>().swap(f.results);
+        f.count = 0;
+        f.position = -1;
+    }
 }
 
 int32_t Table::pack()

@@ -20,55 +20,93 @@ void Needle::set(const char* text, size_t max)
     folded[length] = 0;
 }
 
-// A plain substring search that backs up after a partial match, so "aab" holds "ab". Short values
-// (every Text field of a contact table) are searched 16 positions at a time: bytes OR 0x20 equal
-// to the first two needle bytes OR 0x20 pick the candidates (a superset of the folded matches),
-// which are then checked byte by byte.
+// A plain substring search that backs up after a partial match, so "aab" holds "ab". Values of
+// 16 bytes or more are scanned 16 bytes at a time straight from the field: bytes OR 0x20 equal to
+// the first two needle bytes OR 0x20 pick the candidates (a superset of the folded matches), the
+// first NUL ends the value, and each candidate is then checked byte by byte. No load reaches past
+// the field's n bytes: the last block is taken overlapping the one before it.
 bool contains(const char* value, size_t n, const Needle& needle)
 {
     const size_t len = needle.length;
-    if (len == 0)
-        return false;
-    const size_t m = strnlen(value, n);
-    if (len > m)
+    if (len == 0 || len > n)
         return false;
     const auto* v = reinterpret_cast<const unsigned char*>(value);
     const unsigned char first = needle.folded[0];
-    const size_t last = m - len;
+    // The needle holds no NUL, so a candidate that runs into the value's end fails on that byte.
     auto matchesAt = [&](const unsigned char* at) {
-        for (size_t k = 1; k < len; ++k) {
+        for (size_t k = 0; k < len; ++k) {
             if (fold(at[k]) != needle.folded[k])
                 return false;
         }
         return true;
     };
 #if defined(__SSE2__)
-    if (m <= 64) {
-        alignas(16) unsigned char buf[96] = {};
-        std::memcpy(buf, v, m);
+    if (n >= 16 && n <= 64) {
+        // A field of up to 64 bytes (every Text field of a contact table): the masks of the whole
+        // field are built in a fixed number of loads, with no branch on where the value ends.
         const __m128i caseBit = _mm_set1_epi8(0x20);
+        const __m128i zero = _mm_setzero_si128();
         const __m128i f0 = _mm_set1_epi8(char(first | 0x20));
         const __m128i f1 = _mm_set1_epi8(char((len > 1 ? needle.folded[1] : 0) | 0x20));
-        for (size_t base = 0; base <= last; base += 16) {
-            const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + base)), caseBit);
-            uint32_t mask = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, f0)));
-            if (len > 1) {
-                const __m128i b
-                    = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + base + 1)), caseBit);
-                mask &= uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, f1)));
-            }
-            if (last - base < 15)
-                mask &= (1u << (last - base + 1)) - 1;
-            while (mask) {
-                const size_t i = base + size_t(__builtin_ctz(mask));
-                if (fold(buf[i]) == first && matchesAt(buf + i))
+        uint64_t m0 = 0, m1 = 0, end = 0;
+        for (size_t base = 0; base < n; base += 16) {
+            const size_t at = base + 16 <= n ? base : n - 16; // overlapping bits agree
+            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + at));
+            const __m128i a = _mm_or_si128(raw, caseBit);
+            m0 |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, f0)))) << at;
+            m1 |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, f1)))) << at;
+            end |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(raw, zero)))) << at;
+        }
+        uint64_t cand = len > 1 ? m0 & (m1 >> 1) : m0;
+        // Starts from which the needle fits in the field, and that lie before the value's NUL.
+        const size_t starts = n - len + 1;
+        if (starts < 64)
+            cand &= (uint64_t(1) << starts) - 1;
+        if (end)
+            cand &= (end & (0 - end)) - 1;
+        while (cand) {
+            if (matchesAt(v + __builtin_ctzll(cand)))
+                return true;
+            cand &= cand - 1;
+        }
+        return false;
+    }
+    if (n > 64) {
+        const __m128i caseBit = _mm_set1_epi8(0x20);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i f0 = _mm_set1_epi8(char(first | 0x20));
+        const __m128i f1 = _mm_set1_epi8(char((len > 1 ? needle.folded[1] : 0) | 0x20));
+        for (size_t base = 0; base < n; base += 16) {
+            const size_t at = base + 16 <= n ? base : n - 16;
+            const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + at));
+            const __m128i a = _mm_or_si128(raw, caseBit);
+            uint32_t cand = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, f0)));
+            if (len > 1) // the second byte of the last position lies in the next block: keep it
+                cand &= (uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(a, f1))) >> 1) | 0x8000u;
+            uint32_t end = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(raw, zero)));
+            const uint32_t seen = ~((1u << (base - at)) - 1); // positions the block before covered
+            cand &= seen;
+            end &= seen;
+            if (end)
+                cand &= (1u << __builtin_ctz(end)) - 1; // bytes after the NUL are no part of the value
+            while (cand) {
+                const size_t i = at + size_t(__builtin_ctz(cand));
+                if (i + len > n)
+                    return false;
+                if (matchesAt(v + i))
                     return true;
-                mask &= mask - 1;
+                cand &= cand - 1;
             }
+            if (end)
+                return false;
         }
         return false;
     }
 #endif
+    const size_t m = strnlen(value, n);
+    if (len > m)
+        return false;
+    const size_t last = m - len;
     for (size_t i = 0; i <= last; ++i) {
         if (fold(v[i]) == first && matchesAt(v + i))
             return true;

@@ -21,7 +21,8 @@ struct Needle {
 };
 
 // 1 when the value holds the needle anywhere in its first n bytes (before its NUL), folding
-// case. An empty needle never matches.
+// case. An empty needle never matches. All n bytes must be readable (a field, a Memo's data),
+// whatever follows the NUL: contains reads them in blocks of 16.
 bool contains(const char* value, size_t n, const Needle& needle);
 bool beginsWith(const char* value, size_t n, const Needle& needle);
 bool endsWith(const char* value, size_t n, const Needle& needle);

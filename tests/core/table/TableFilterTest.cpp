@@ -3,6 +3,7 @@
 
 #include "core/table/TextMatch.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,9 +72,12 @@ TEST(TextMatch, ContainsIsARealSubstringSearch)
     };
     for (const Case& c : cases) {
         textmatch::Needle nd = needle(c.text);
-        EXPECT_EQ(textmatch::contains(c.value, c.n, nd), c.contains) << c.value << " / " << c.text;
-        EXPECT_EQ(textmatch::beginsWith(c.value, c.n, nd), c.begins) << c.value << " / " << c.text;
-        EXPECT_EQ(textmatch::endsWith(c.value, c.n, nd), c.ends) << c.value << " / " << c.text;
+        // The value in a field of n bytes, as a record holds it.
+        std::string field(c.n, '\0');
+        std::memcpy(field.data(), c.value, std::min(c.n, std::strlen(c.value)));
+        EXPECT_EQ(textmatch::contains(field.data(), c.n, nd), c.contains) << c.value << " / " << c.text;
+        EXPECT_EQ(textmatch::beginsWith(field.data(), c.n, nd), c.begins) << c.value << " / " << c.text;
+        EXPECT_EQ(textmatch::endsWith(field.data(), c.n, nd), c.ends) << c.value << " / " << c.text;
     }
 }
 
@@ -97,6 +101,36 @@ TEST(TextMatch, ContainsAgreesWithAPlainSearchOnLongValues)
                 nd.set(needleText.c_str(), 99);
                 const bool expected = folded.substr(0, n).find(fold(needleText)) != std::string::npos;
                 EXPECT_EQ(textmatch::contains(value.c_str(), n, nd), expected) << n << " " << needleText;
+            }
+        }
+    }
+}
+
+// Fields of every width, with the value ending early and stale bytes after its NUL that would
+// match: only the value's own bytes count, and a match may sit flush against the field's end.
+TEST(TextMatch, ContainsStopsAtTheTerminatorAndTheFieldEnd)
+{
+    const std::string stale = "Ross\xc3\xa9 ROSSI ross";
+    for (size_t n = 1; n <= 70; ++n) {
+        for (size_t valueLen = 0; valueLen <= n; ++valueLen) {
+            std::string field(n, '\0');
+            for (size_t i = 0; i < valueLen; ++i)
+                field[i] = "xRa r\xc3\xa9"[(i * 5 + n) % 7];
+            if (valueLen >= 4)
+                std::memcpy(&field[valueLen - 4], "rOsS", 4);
+            for (size_t i = valueLen + 1; i < n; ++i)
+                field[i] = stale[(i - valueLen - 1) % stale.size()];
+            const std::string own = field.substr(0, valueLen);
+            for (const char* text : { "ross", "Ross\xc3\xa9", "ROSSI", "\xc3\xa9", "a r", "x" }) {
+                textmatch::Needle nd;
+                nd.set(text, 99);
+                std::string foldedOwn = own, foldedText = text;
+                for (char& c : foldedOwn)
+                    c = char(textmatch::fold(static_cast<unsigned char>(c)));
+                for (char& c : foldedText)
+                    c = char(textmatch::fold(static_cast<unsigned char>(c)));
+                ASSERT_EQ(textmatch::contains(field.data(), n, nd), foldedOwn.find(foldedText) != std::string::npos)
+                    << "n " << n << " value " << valueLen << " text " << text;
             }
         }
     }
@@ -422,4 +456,37 @@ TEST_F(FilterTest, ViewsListTombstonesAndNotFreeSlots)
     EXPECT_EQ(t.runFilter("v"), 2);
     EXPECT_EQ(t.currentIndex(), 1); // the run leaves the table at the last record it visited
     EXPECT_EQ(names("v"), (std::vector<std::string> { "live", "kept" }));
+}
+
+// A view made before the records went must not show the records that later take their slots.
+TEST_F(FilterTest, FreeDataAndDeleteAllEmptyEveryView)
+{
+    for (const char* n : { "anna", "ben", "clara" })
+        add(n);
+    Table::setFilterAll(t.filter("all", 1));
+    t.addTextCondition(t.filter("a", 1), "Name", FilterOperator::Contains, "a", Connective::Required);
+    ASSERT_EQ(t.runFilter("all"), 3);
+    ASSERT_EQ(t.runFilter("a"), 2);
+    ASSERT_EQ(t.filterFirst("all"), 1);
+
+    t.freeData();
+    for (const char* f : { "all", "a" }) {
+        EXPECT_EQ(t.filterCount(f), 0) << f;
+        EXPECT_EQ(t.filterFirst(f), 0) << f;
+        EXPECT_EQ(t.filterSlotAt(f, 0), -1) << f;
+    }
+    addFields(t, { { "Name", FieldType::Text, FieldType::General, 20 } });
+    RecBuf b(t);
+    setText(t, b, "Name", "new");
+    ASSERT_EQ(t.addRecord(b, 0, nullptr), 1);
+    EXPECT_EQ(t.filterReadAt("all", b, 0), 0);
+    EXPECT_EQ(t.filterWriteAt("all", b, 0), 0);
+    EXPECT_EQ(t.filterDeleteAt("all", 0, 0), 0);
+    EXPECT_EQ(t.liveCount(), 1);
+    EXPECT_EQ(t.refreshFilter("all"), 0);
+    EXPECT_EQ(names("all"), (std::vector<std::string> { "new" }));
+
+    t.deleteAll();
+    EXPECT_EQ(t.filterCount("all"), 0);
+    EXPECT_EQ(t.filterSlotAt("all", 0), -1);
 }
