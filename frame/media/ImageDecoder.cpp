@@ -150,6 +150,17 @@ PixelBuffer decodeMemory(const uint8_t* data, size_t length, int& width, int& he
 
 } // namespace
 
+bool decodeFileRaw(const std::string& fileName, RawImage& out)
+{
+    std::vector<uint8_t> bytes;
+    out = RawImage {};
+    if (!readWholeFile(fileName, bytes) || !decodeAny(bytes.data(), bytes.size(), out)) {
+        out = RawImage {};
+        return false;
+    }
+    return true;
+}
+
 void fillTransparentEdgeColours(uint8_t* bgra, int width, int height)
 {
     // Reads only pixels with alpha and writes only pixels without, so the order does not matter.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct RawImage {
@@ -17,6 +18,9 @@ struct RawImage {
 bool imageSizeAllowed(int64_t width, int64_t height);
 // Sizes the buffer for width x height, or false when the size is refused or memory is short.
 bool allocateRawImage(RawImage& image, int width, int height);
+
+// A picture file as it stands (top row first, RGBA); false when it cannot be read or decoded.
+bool decodeFileRaw(const std::string& fileName, RawImage& out);
 
 bool decodePng(const uint8_t* data, size_t length, RawImage& out);
 bool decodeJpeg(const uint8_t* data, size_t length, RawImage& out);
