@@ -207,3 +207,20 @@ TEST_F(TextureTest, MemoryAndPixelLoadersMakeUncachedTextures)
 }
 
 } // namespace
+
+namespace {
+
+// A texture held by a static that outlives the cache: released at exit after the cache is gone,
+// without touching it. No GL context here, so the GL calls are no-ops.
+TEST(TextureCacheTeardown, TextureReleasedAfterTheCacheIsGoneLeavesItAlone)
+{
+    EXPECT_EXIT(
+        {
+            static std::shared_ptr<GLSmartTexture> heldPastTheCache;
+            heldPastTheCache = GLSmartTexture::get("/x/late-release.png");
+            std::exit(GLSmartTexture::cached("/x/late-release.png") ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace
