@@ -1,6 +1,9 @@
 // kelvra's entry point.
 #include "frame/AppFrame.h"
+#include "frame/SceneState.h"
 #include "frame/ToolkitBridge.h"
+#include "frame/media/TextureImage.h"
+#include "widgets/controls/PictureButton.h"
 #include "widgets/gl/ToolkitDrawing.h"
 
 namespace {
@@ -30,6 +33,13 @@ KelvraApp g_application;
 int main(int argc, char** argv)
 {
     installToolkit();
+    // The menu bar's picture buttons stay blank while the scene's mouse-look holds the cursor.
+    PictureButton::setMouseLookFlag(&mouseLookActive);
+    // Every picture decoded for a texture set advances the loading screen.
+    TextureImage::setProgressHook([] {
+        if (AppFrame* app = AppFrame::instance())
+            app->stepLoadingProgress();
+    });
     // The toolkit draws over the scene and hands the projection back to the scene after each pass.
     installToolkitDrawing(
         [](double depth) {

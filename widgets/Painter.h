@@ -7,10 +7,15 @@
 // (RecordingPainter.h) logs every call instead, so drawing rules are checked without a display.
 //
 // Implemented: [x] 2D mode and depth  [x] fills, frames, lines, points, circles  [x] text
+//              [x] pictures from files
 
 #include "core/Rect.h"
 
+#include <string>
 #include <string_view>
+
+// A picture file the painter has prepared for drawing; 0 means none (missing or undecodable).
+using PictureHandle = int;
 
 struct Rgba {
     int r { 0 };
@@ -51,6 +56,27 @@ public:
     // A UTF-8 run in the current font (ToolkitFonts) with its baseline starting at (x, y). The
     // text is drawn as it stands; it is never a format.
     virtual void text(double x, double y, std::string_view utf8, Rgba c, TextDepth depth) = 0;
+
+    // Pictures: a file (full path) prepared once, then drawn by handle. The same name gives the
+    // same handle. A painter without pictures answers 0 and draws none.
+    virtual PictureHandle loadPicture(const std::string& fileName)
+    {
+        (void)fileName;
+        return 0;
+    }
+    // False (and 0 x 0) for handle 0.
+    virtual bool pictureSize(PictureHandle handle, int& width, int& height)
+    {
+        (void)handle;
+        width = height = 0;
+        return false;
+    }
+    // The picture stretched into r, its colours multiplied by (red, green, blue) in 0..1, blended
+    // with alpha 1..255 (0 opaque).
+    virtual void picture(const Rect& r, PictureHandle handle, double red, double green, double blue, int alpha)
+    {
+        (void)r, (void)handle, (void)red, (void)green, (void)blue, (void)alpha;
+    }
 };
 
 // Draws nothing; the toolkit's painter until the frame installs one.

@@ -1,5 +1,7 @@
 #include "widgets/RecordingPainter.h"
 
+#include <cmath>
+
 RecordingPainter::Call& RecordingPainter::add(const char* op)
 {
     Call c;
@@ -115,4 +117,38 @@ void RecordingPainter::text(double x, double y, std::string_view utf8, Rgba c, T
     k.text = std::string(utf8);
     k.color = c;
     k.textDepth = depth;
+}
+
+PictureHandle RecordingPainter::addPicture(const std::string& fileName, int width, int height)
+{
+    m_pictures.push_back(Picture { fileName, width, height });
+    return PictureHandle(m_pictures.size());
+}
+
+PictureHandle RecordingPainter::loadPicture(const std::string& fileName)
+{
+    add("loadPicture").text = fileName;
+    for (size_t i = 0; i < m_pictures.size(); ++i) {
+        if (m_pictures[i].name == fileName)
+            return PictureHandle(i + 1);
+    }
+    return 0;
+}
+
+bool RecordingPainter::pictureSize(PictureHandle handle, int& width, int& height)
+{
+    width = height = 0;
+    if (handle <= 0 || size_t(handle) > m_pictures.size())
+        return false;
+    width = m_pictures[size_t(handle) - 1].width;
+    height = m_pictures[size_t(handle) - 1].height;
+    return true;
+}
+
+void RecordingPainter::picture(const Rect& r, PictureHandle handle, double red, double green, double blue, int alpha)
+{
+    Call& c = add("picture");
+    c.rect = r;
+    c.color = Rgba { int(std::lround(red * 255)), int(std::lround(green * 255)), int(std::lround(blue * 255)), alpha };
+    c.value = handle;
 }

@@ -35,6 +35,13 @@ public:
     void line(double x1, double y1, double x2, double y2, Rgba c) override;
     void lineF(double x1, double y1, double x2, double y2, double red, double green, double blue, double alpha) override;
     void text(double x, double y, std::string_view utf8, Rgba c, TextDepth depth) override;
+    // Only names given to addPicture load; each load is logged as "loadPicture" with the name.
+    // A drawn picture is logged as "picture": the rectangle, the tint in color (0..255, rounded)
+    // with the alpha in color.a, the handle in value.
+    PictureHandle loadPicture(const std::string& fileName) override;
+    bool pictureSize(PictureHandle handle, int& width, int& height) override;
+    void picture(const Rect& r, PictureHandle handle, double red, double green, double blue, int alpha) override;
+    PictureHandle addPicture(const std::string& fileName, int width, int height);
 
     const std::vector<Call>& calls() const { return m_calls; }
     std::vector<Call> callsNamed(const std::string& op) const;
@@ -45,6 +52,12 @@ public:
 private:
     Call& add(const char* op);
 
+    struct Picture {
+        std::string name;
+        int width { 0 };
+        int height { 0 };
+    };
+    std::vector<Picture> m_pictures;
     std::vector<Call> m_calls;
     double m_depth { 0 };
     bool m_lighting { true };

@@ -456,6 +456,42 @@ void Button::drawFlat(const Rect& r, Rgba text, int look)
         y += 1;
     }
     drawCaptionAt(x, y, text);
+    if (m_picture.empty())
+        return;
+    const int alpha = look == 3 ? 100 : 255;
+    const Rgba outline = look == 0 ? Rgba { 180, 180, 180, -1 }
+        : look == 3                ? Rgba { 150, 150, 150, -1 }
+                                   : Rgba { 0, 0, 0, -1 };
+    frameRect(r, outline.r, outline.g, outline.b, outline.a);
+    const PictureHandle handle = pictureHandle();
+    if (!handle)
+        return;
+    if (look == 2) {
+        m.left += 2;
+        m.right += 2;
+        m.top += 2;
+        m.bottom += 2;
+    }
+    const double tint = look == 0 ? 1.0 : look == 3 ? 0.8 : 0.97;
+    clientToScreenRect(this, m);
+    painter().picture(m, handle, tint, tint, tint, alpha);
+}
+
+void Button::setPicture(const char* fileName)
+{
+    m_picture = fileName ? fileName : "";
+    m_pictureHandle = 0;
+    m_pictureTried = false;
+}
+
+PictureHandle Button::pictureHandle()
+{
+    // One attempt per name: a missing file is not looked for again on every frame.
+    if (!m_pictureTried && !m_picture.empty()) {
+        m_pictureTried = true;
+        m_pictureHandle = painter().loadPicture(m_picture);
+    }
+    return m_pictureHandle;
 }
 
 double Button::captionWidth()

@@ -5,7 +5,7 @@
 // {5000, id, 1001}.
 //
 // Implemented: [x] push, check, radio, arrow and flat looks  [x] mouse, keys, auto-repeat
-//              [ ] picture faces (the name is kept; drawing waits for the picture service)
+//              [x] pictures of flat buttons (through the painter's pictures)
 
 #include "widgets/FrameTimer.h"
 #include "widgets/Window.h"
@@ -59,7 +59,8 @@ public:
     void setCheck(int flag) { m_checked = flag != 0; }
     void check(int flag) { setCheck(flag); }
     void setArrow(int arrow) { m_arrow = arrow; }
-    void setPicture(const char* fileName) { m_picture = fileName ? fileName : ""; }
+    // The picture of a flat button (full path), prepared by the painter at the first draw.
+    void setPicture(const char* fileName);
     const std::string& picture() const { return m_picture; }
     bool canRepeat() const { return m_repeatCount <= 5; }
     int click(Window* target, const Message& message);
@@ -83,6 +84,7 @@ private:
     void drawLook(int look);
     void focusOutline(const Rect& r);
     void labelOutline();
+    PictureHandle pictureHandle();
 
     FrameTimer m_frameTimer { 30 };
     int m_textShadow { 0 };
@@ -94,6 +96,8 @@ private:
     TextColors m_down;
     TextColors m_disabled;
     std::string m_picture;
+    PictureHandle m_pictureHandle { 0 };
+    bool m_pictureTried { false };
     int m_state { 0 };
     int m_checked { 0 };
     int m_mouseDown { 0 };

@@ -18,6 +18,7 @@
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
 #include "widgets/controls/Button.h"
+#include "widgets/controls/PictureButton.h"
 #include "widgets/controls/FlyTip.h"
 #include "widgets/controls/MsgBox.h"
 #include "widgets/controls/WindowText.h"
@@ -46,6 +47,7 @@ enum GalleryId : int32_t {
     IdRadioB = 103,
     IdAsk = 104,
     IdQuit = 105,
+    IdPicture = 106,
 };
 
 class GalleryForm : public Form {
@@ -64,6 +66,8 @@ public:
         m_quit.createButton(this, IdQuit, "Close", buttonStyle::Push, 0, 0, 0, 0);
         m_answer.createControl(this, -1, windowStyle::NoBackground, 0, 0, 0, 0, 0);
         m_answer.setText("No question asked yet.");
+        m_picture.createPicture(this, IdPicture, "Full screen");
+        m_picture.setTipText("A picture button: the menu bar's full-screen picture, tinted.");
         m_group.attach(this, "Choices", groupBoxFlag::Frame);
         // Rest the cursor on these two for their fly tips.
         m_push.setTipText("A push button: its click reaches the dialog as a notification.");
@@ -85,6 +89,7 @@ public:
         m_ask.move(l, c.top + 235, 140, 25);
         m_answer.move(l + 155, c.top + 238, 300, 25);
         m_quit.move(c.right - 110, c.bottom - 35, 90, 25);
+        m_picture.move(l + 320, c.top + 90, 26, 24);
         return 1;
     }
     int onMessage(const Message& message) override
@@ -116,6 +121,7 @@ private:
     Button m_radioB;
     Button m_ask;
     Button m_quit;
+    PictureButton m_picture { "full_screen.png" };
     WindowText m_answer;
     GroupBox m_group;
 };

@@ -3,6 +3,7 @@
 #include "frame/media/Font2D.h"
 #include "frame/media/GLDraw.h"
 #include "frame/media/GlState.h"
+#include "frame/media/TextureImage.h"
 #include "widgets/ToolkitPlatform.h"
 
 #include <GL/gl.h>
@@ -145,4 +146,45 @@ void GlPainter::text(double x, double y, std::string_view utf8, Rgba c, TextDept
         Font2D::printText(x, y, utf8);
         glDepthMask(mask);
     }
+}
+
+GlPainter::GlPainter() = default;
+GlPainter::~GlPainter() = default;
+
+TextureImageView* GlPainter::pictureOf(PictureHandle handle) const
+{
+    if (handle <= 0 || size_t(handle) > m_pictures.size())
+        return nullptr;
+    return m_pictures[size_t(handle) - 1].get();
+}
+
+PictureHandle GlPainter::loadPicture(const std::string& fileName)
+{
+    auto it = m_pictureNames.find(fileName);
+    if (it != m_pictureNames.end())
+        return it->second;
+    auto view = std::make_unique<TextureImageView>();
+    view->setFilter(float(GL_NEAREST));
+    if (view->loadFiles({ fileName }) != 1)
+        return 0;
+    m_pictures.push_back(std::move(view));
+    const PictureHandle handle = PictureHandle(m_pictures.size());
+    m_pictureNames.emplace(fileName, handle);
+    return handle;
+}
+
+bool GlPainter::pictureSize(PictureHandle handle, int& width, int& height)
+{
+    width = height = 0;
+    const TextureImageView* view = pictureOf(handle);
+    return view && view->firstImageSize(width, height);
+}
+
+void GlPainter::picture(const Rect& r, PictureHandle handle, double red, double green, double blue, int alpha)
+{
+    TextureImageView* view = pictureOf(handle);
+    if (!view)
+        return;
+    view->setAlpha(alpha);
+    view->draw(nullptr, r.left, r.top, r.right, r.bottom, 0, red, green, blue);
 }

@@ -15,6 +15,9 @@
 // Both matrices are pushed at the first begin2D of a pass and popped at its end; the scene's
 // own projection hook, when set, runs after that.
 //
+// Pictures: drawn textured with the depth test off when blended (see TextureImage.h); texturing,
+// blending and the depth test are given back as found.
+//
 // Text: TextDepth::Printed draws alpha-tested glyphs with the depth test and depth writes on, so
 // only inked pixels write depth; TextDepth::Overlay draws with the depth test off and writes no
 // depth at all, so a fill drawn later at the same depth covers it.
@@ -22,10 +25,16 @@
 #include "widgets/Painter.h"
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TextureImageView;
 
 class GlPainter : public Painter {
 public:
-    GlPainter() = default;
+    GlPainter();
+    ~GlPainter() override;
 
     // The client size in pixels the 2D projection maps. Until one is set, every pass takes the
     // main window's client area from the toolkit's platform (ToolkitPlatform::clientRect).
@@ -55,8 +64,16 @@ public:
     void line(double x1, double y1, double x2, double y2, Rgba c) override;
     void lineF(double x1, double y1, double x2, double y2, double red, double green, double blue, double alpha) override;
     void text(double x, double y, std::string_view utf8, Rgba c, TextDepth depth) override;
+    // Pictures go through shared textures (nearest-pixel filtering); a file that cannot be
+    // decoded answers 0 and is tried again on the next load.
+    PictureHandle loadPicture(const std::string& fileName) override;
+    bool pictureSize(PictureHandle handle, int& width, int& height) override;
+    void picture(const Rect& r, PictureHandle handle, double red, double green, double blue, int alpha) override;
 
 private:
+    TextureImageView* pictureOf(PictureHandle handle) const;
+    std::vector<std::unique_ptr<TextureImageView>> m_pictures;
+    std::map<std::string, PictureHandle> m_pictureNames;
     int m_width { 1024 };
     int m_height { 768 };
     bool m_fixedSize { false };
