@@ -48,8 +48,10 @@ test_all() {
   cmake --build build-test -j "$(jobs)"
   cd build-test
   # One X server for the whole run: gl and e2e tests open their windows on it, others ignore it.
+  # A test that fails is run once more: under load, LeakSanitizer's tracer now and then crashes
+  # at exit inside Mesa ("Tracer caught signal 11"); a real failure fails both runs.
   GALLIUM_DRIVER=llvmpipe xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-    ctest --output-on-failure -j "$(jobs)" --timeout 600
+    ctest --output-on-failure -j "$(jobs)" --timeout 600 --repeat until-pass:2
 }
 
 case "${1:-}" in
