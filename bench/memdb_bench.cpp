@@ -16,6 +16,7 @@
 //   streamread/floor/N  copying the file's bytes from one buffer into another
 //
 // Run pinned for steadier figures: taskset -c 2 build-bench/bin/memdb_bench
+#include "bench/ContactRows.h"
 #include "core/table/RecordBlock.h"
 #include "core/table/Table.h"
 
@@ -34,46 +35,14 @@
 
 namespace {
 
-struct Row {
-    std::string name, email, city, phone;
-    double amount, visits;
-    int64_t code;
-    Date born;
-    Time call;
-};
-
-uint64_t splitmix(uint64_t& x)
-{
-    uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
+using Row = ContactRow;
 
 const std::vector<Row>& rows(int64_t n)
 {
     static std::map<int64_t, std::vector<Row>> cache;
     auto& out = cache[n];
-    if (!out.empty())
-        return out;
-    uint64_t seed = 42;
-    static const char* first[] = { "Anna", "Ben", "Clara", "David", "Eva", "Farid", "Greta", "Hugo", "Ines", "Jon" };
-    static const char* last[] = { "Meyer", "Okafor", "Lindqvist", "Rossi", "Tanaka", "Novak", "Silva", "Byrne" };
-    out.reserve(size_t(n));
-    for (int64_t i = 0; i < n; ++i) {
-        uint64_t r = splitmix(seed);
-        Row row;
-        row.name = std::string(first[r % 10]) + " " + last[(r >> 8) % 8] + " " + std::to_string(i);
-        row.email = "user" + std::to_string(i) + "@example.org";
-        row.city = "City " + std::to_string((r >> 16) % 100);
-        row.phone = "+49 30 " + std::to_string(1000000 + (r >> 24) % 9000000);
-        row.amount = double((r >> 32) % 100000) / 100.0;
-        row.visits = double((r >> 40) % 500);
-        row.code = int64_t(r);
-        row.born = Date { int32_t(1 + r % 12), int32_t(1 + (r >> 4) % 28), int32_t(1930 + (r >> 12) % 80) };
-        row.call = Time { int32_t((r >> 20) % 24), int32_t((r >> 28) % 60) };
-        out.push_back(std::move(row));
-    }
+    if (out.empty())
+        out = makeContactRows(n);
     return out;
 }
 

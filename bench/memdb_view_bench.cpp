@@ -18,6 +18,7 @@
 //
 // Each sqlite line carries "kelvra_x": SQLite's time over ours (how many times faster we are);
 // each kelvra line of a scan carries "floor_x": our time over the floor's.
+#include "bench/ContactRows.h"
 #include "core/table/Table.h"
 
 #include <benchmark/benchmark.h>
@@ -33,45 +34,7 @@
 
 namespace {
 
-struct Row {
-    std::string name, email, city, phone;
-    double amount, visits;
-    int64_t code;
-    Date born;
-    Time call;
-};
-
-uint64_t splitmix(uint64_t& x)
-{
-    uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-std::vector<Row> makeRows(int64_t n)
-{
-    std::vector<Row> out;
-    uint64_t seed = 42;
-    static const char* first[] = { "Anna", "Ben", "Clara", "David", "Eva", "Farid", "Greta", "Hugo", "Ines", "Jon" };
-    static const char* last[] = { "Meyer", "Okafor", "Lindqvist", "Rossi", "Tanaka", "Novak", "Silva", "Byrne" };
-    out.reserve(size_t(n));
-    for (int64_t i = 0; i < n; ++i) {
-        uint64_t r = splitmix(seed);
-        Row row;
-        row.name = std::string(first[r % 10]) + " " + last[(r >> 8) % 8] + " " + std::to_string(i);
-        row.email = "user" + std::to_string(i) + "@example.org";
-        row.city = "City " + std::to_string((r >> 16) % 100);
-        row.phone = "+49 30 " + std::to_string(1000000 + (r >> 24) % 9000000);
-        row.amount = double((r >> 32) % 100000) / 100.0;
-        row.visits = double((r >> 40) % 500);
-        row.code = int64_t(r);
-        row.born = Date { int32_t(1 + r % 12), int32_t(1 + (r >> 4) % 28), int32_t(1930 + (r >> 12) % 80) };
-        row.call = Time { int32_t((r >> 20) % 24), int32_t((r >> 28) % 60) };
-        out.push_back(std::move(row));
-    }
-    return out;
-}
+using Row = ContactRow;
 
 void check(bool ok, const char* what)
 {
@@ -95,16 +58,16 @@ Dataset& dataset(int64_t n)
     if (d)
         return *d;
     d = std::make_unique<Dataset>();
-    d->rows = makeRows(n);
+    d->rows = makeContactRows(n);
     d->probeName = d->rows[size_t(n * 9 / 10)].name;
 
     d->table = std::make_unique<Table>();
     Table& t = *d->table;
-    struct Spec {
+    struct Column {
         const char* name;
         int32_t type, subtype, size;
         const char* formula;
-    } specs[] = {
+    } columns[] = {
         { "Name", FieldType::Text, FieldType::General, 50, nullptr },
         { "Email", FieldType::Text, FieldType::Email, 50, nullptr },
         { "City", FieldType::Text, FieldType::General, 30, nullptr },
@@ -119,7 +82,7 @@ Dataset& dataset(int64_t n)
     };
     FieldDef defs[11] {};
     for (int i = 0; i < 11; ++i)
-        Table::defineField(&defs[i], specs[i].name, specs[i].type, specs[i].subtype, specs[i].size, specs[i].formula,
+        Table::defineField(&defs[i], columns[i].name, columns[i].type, columns[i].subtype, columns[i].size, columns[i].formula,
             0, nullptr, 0, 0, 0, nullptr);
     check(t.addFields(defs, 11) == 11, "fields");
     uint8_t* b = t.newRecBuffer();
