@@ -1,5 +1,7 @@
 #include "bench/ContactRows.h"
 
+#include "core/table/Table.h"
+
 namespace {
 
 uint64_t splitmix(uint64_t& x)
@@ -34,4 +36,22 @@ std::vector<ContactRow> makeContactRows(int64_t n)
         out.push_back(std::move(row));
     }
     return out;
+}
+
+void fillContactTable(Table& t, const std::vector<ContactRow>& rows)
+{
+    uint8_t* b = t.newRecBuffer();
+    for (const ContactRow& r : rows) {
+        t.setText(b, "Name", r.name.c_str(), int32_t(r.name.size() + 1));
+        t.setText(b, "Email", r.email.c_str(), int32_t(r.email.size() + 1));
+        t.setText(b, "City", r.city.c_str(), int32_t(r.city.size() + 1));
+        t.setText(b, "Phone", r.phone.c_str(), int32_t(r.phone.size() + 1));
+        t.setNumber(b, "Amount", r.amount);
+        t.setNumber(b, "Visits", r.visits);
+        t.setInt64(b, "Code", r.code);
+        t.setDate(b, "Born", r.born.month, r.born.day, r.born.year);
+        t.setTimeValue(b, "Call", r.call.hour, r.call.minute);
+        t.addRecord(b, 0, nullptr);
+    }
+    t.freeRecBuffer(b);
 }

@@ -4,6 +4,8 @@
 
 #include "core/Date.h"
 
+class Table;
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,3 +21,7 @@ struct ContactRow {
 // n rows from a fixed seed: names of 10 x 8 first/last names and a number, 100 cities,
 // amounts 0..999.99, birth dates 1930..2009.
 std::vector<ContactRow> makeContactRows(int64_t n);
+
+// Adds every row as a record; the table holds at least the fields Name, Email, City, Phone
+// (text), Amount, Visits (numeric), Code (Int64), Born (date) and Call (time).
+void fillContactTable(Table& table, const std::vector<ContactRow>& rows);

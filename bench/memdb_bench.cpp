@@ -69,24 +69,6 @@ void defineContactFields(Table& t)
     t.addFields(defs, 9);
 }
 
-void fillTable(Table& t, const std::vector<Row>& data)
-{
-    uint8_t* b = t.newRecBuffer();
-    for (const Row& r : data) {
-        t.setText(b, "Name", r.name.c_str(), int32_t(r.name.size() + 1));
-        t.setText(b, "Email", r.email.c_str(), int32_t(r.email.size() + 1));
-        t.setText(b, "City", r.city.c_str(), int32_t(r.city.size() + 1));
-        t.setText(b, "Phone", r.phone.c_str(), int32_t(r.phone.size() + 1));
-        t.setNumber(b, "Amount", r.amount);
-        t.setNumber(b, "Visits", r.visits);
-        t.setInt64(b, "Code", r.code);
-        t.setDate(b, "Born", r.born.month, r.born.day, r.born.year);
-        t.setTimeValue(b, "Call", r.call.hour, r.call.minute);
-        t.addRecord(b, 0, nullptr);
-    }
-    t.freeRecBuffer(b);
-}
-
 void check(bool ok, const char* what)
 {
     if (!ok) {
@@ -170,7 +152,7 @@ Table& filledTable(int64_t n)
         t = std::make_unique<Table>();
         defineContactFields(*t);
         t->setName("contacts");
-        fillTable(*t, rows(n));
+        fillContactTable(*t, rows(n));
     }
     return *t;
 }
@@ -221,7 +203,7 @@ void addKelvra(benchmark::State& state, bool cold)
         }
         Table t;
         defineContactFields(t);
-        fillTable(t, data);
+        fillContactTable(t, data);
         count = t.activeCount();
         bytes = t.blockSize();
         state.PauseTiming();

@@ -85,20 +85,7 @@ Dataset& dataset(int64_t n)
         Table::defineField(&defs[i], columns[i].name, columns[i].type, columns[i].subtype, columns[i].size, columns[i].formula,
             0, nullptr, 0, 0, 0, nullptr);
     check(t.addFields(defs, 11) == 11, "fields");
-    uint8_t* b = t.newRecBuffer();
-    for (const Row& r : d->rows) {
-        t.setText(b, "Name", r.name.c_str(), int32_t(r.name.size() + 1));
-        t.setText(b, "Email", r.email.c_str(), int32_t(r.email.size() + 1));
-        t.setText(b, "City", r.city.c_str(), int32_t(r.city.size() + 1));
-        t.setText(b, "Phone", r.phone.c_str(), int32_t(r.phone.size() + 1));
-        t.setNumber(b, "Amount", r.amount);
-        t.setNumber(b, "Visits", r.visits);
-        t.setInt64(b, "Code", r.code);
-        t.setDate(b, "Born", r.born.month, r.born.day, r.born.year);
-        t.setTimeValue(b, "Call", r.call.hour, r.call.minute);
-        t.addRecord(b, 0, nullptr);
-    }
-    t.freeRecBuffer(b);
+    fillContactTable(t, d->rows);
 
     check(sqlite3_open(":memory:", &d->db) == SQLITE_OK, "sqlite3_open");
     sqlite3_exec(d->db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
