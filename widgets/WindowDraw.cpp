@@ -150,6 +150,32 @@ void Window::drawTextAt(double x, double y, const char* text, int length)
     resetTextClip();
 }
 
+namespace {
+
+// Where text of width tw and glyph height h starts inside r for the alignment flags; left and
+// top are the defaults.
+void alignedTextOrigin(const Rect& r, double tw, double h, uint32_t alignment, double& x, double& y)
+{
+    x = r.left;
+    y = r.top;
+    const double centreY = r.top + (r.bottom - r.top) / 2 - h / 2 - h / 4;
+    if (alignment & textAlign::Center) {
+        x = r.left + (r.right - r.left) / 2 - tw / 2;
+        y = centreY;
+        return;
+    }
+    if (alignment & textAlign::CenterX)
+        x = r.left + (r.right - r.left) / 2 - tw / 2;
+    else if (!(alignment & textAlign::Left) && (alignment & textAlign::Right))
+        x = r.right - tw;
+    if (alignment & textAlign::CenterY)
+        y = centreY;
+    else if (!(alignment & textAlign::Top) && (alignment & textAlign::Bottom))
+        y = r.bottom - h;
+}
+
+} // namespace
+
 void Window::drawText(const Rect& r, const char* text, int length, uint32_t alignment)
 {
     ToolkitFonts& fonts = toolkitFonts();
@@ -157,25 +183,8 @@ void Window::drawText(const Rect& r, const char* text, int length, uint32_t alig
     const double tw = textWidth(t);
     const double h = fonts.charHeight();
     g_textClip = r;
-    double x = r.left;
-    double y = r.top;
-    if (alignment & textAlign::Center) {
-        x = r.left + (r.right - r.left) / 2 - tw / 2;
-        y = r.top + (r.bottom - r.top) / 2 - h / 2 - h / 4;
-    } else {
-        if (alignment & textAlign::CenterX)
-            x = r.left + (r.right - r.left) / 2 - tw / 2;
-        else if (alignment & textAlign::Left)
-            x = r.left;
-        else if (alignment & textAlign::Right)
-            x = r.right - tw;
-        if (alignment & textAlign::CenterY)
-            y = r.top + (r.bottom - r.top) / 2 - h / 2 - h / 4;
-        else if (alignment & textAlign::Top)
-            y = r.top;
-        else if (alignment & textAlign::Bottom)
-            y = r.bottom - h;
-    }
+    double x, y;
+    alignedTextOrigin(r, tw, h, alignment, x, y);
     drawTextAt(x, y, t.data(), int(t.size()));
     m_textRect.left = x;
     m_textRect.top = y;
@@ -236,21 +245,8 @@ void drawTextScreen(const Rect& r, const char* text, int, uint32_t alignment, do
     const std::string_view t = textOf(text, -1);
     const double tw = textWidth(t);
     const double h = fonts.charHeight();
-    double x = r.left;
-    double y = r.top;
-    if (alignment & textAlign::Center) {
-        x = r.left + (r.right - r.left) / 2 - tw / 2;
-        y = r.top + (r.bottom - r.top) / 2 - h / 2 - h / 4;
-    } else {
-        if (alignment & textAlign::CenterX)
-            x = r.left + (r.right - r.left) / 2 - tw / 2;
-        else if (alignment & textAlign::Right)
-            x = r.right - tw;
-        if (alignment & textAlign::CenterY)
-            y = r.top + (r.bottom - r.top) / 2 - h / 2 - h / 4;
-        else if (alignment & textAlign::Bottom)
-            y = r.bottom - h;
-    }
+    double x, y;
+    alignedTextOrigin(r, tw, h, alignment, x, y);
     Painter& p = painter();
     p.begin2D(depth);
     // Printed at the aligned point itself: it is the baseline.
