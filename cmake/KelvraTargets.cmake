@@ -1,4 +1,4 @@
-# kelvra_add_library(<name> [DIR <folder>] [EXCLUDE <sub-folders>...] [LIBS <deps>...])
+# kelvra_add_library(<name> [DIR <folder>] [EXCLUDE <sub-folders or files>...] [LIBS <deps>...])
 # One static library per subsystem folder: every .cpp below the folder (default: the current
 # one), except main.cpp files that belong to executables and the excluded sub-folders.
 function(kelvra_add_library name)
@@ -9,7 +9,7 @@ function(kelvra_add_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   foreach(sub ${ARG_EXCLUDE})
-    list(FILTER srcs EXCLUDE REGEX "^${ARG_DIR}/${sub}/")
+    list(FILTER srcs EXCLUDE REGEX "^${ARG_DIR}/${sub}(/|$)")
   endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})

@@ -128,11 +128,11 @@ int AppFrame::onSetCursor(uintptr_t, intptr_t lParam)
 {
     // Over the frame the frame's own cursors show.
     if (lParamX(lParam) != HTCLIENT)
-        return -100;
-    if (windowManager().onSetCursor() != -100)
+        return NoCursorChosen;
+    if (windowManager().onSetCursor() != NoCursorChosen)
         return 0;
     if (Scene* scene = SceneManager::activeScene())
-        if (scene->onSetCursor() != -100)
+        if (scene->onSetCursor() != NoCursorChosen)
             return 0;
     int wanted = m_currentCursor ? m_currentCursor : static_cast<int>(platform::gui::CursorKind::Arrow);
     if (wanted != m_shownCursor) {
@@ -155,8 +155,8 @@ int AppFrame::onChar(uint32_t character, intptr_t lParam)
     int taken = windowManager().onChar(character, lParam);
     if (taken == 1)
         return 0;
-    if (taken == -101)
-        return -101;
+    if (taken == InputDefer)
+        return InputDefer;
     if (windowManager().modalFormAbove())
         return 0;
     if (Scene* scene = SceneManager::activeScene())
@@ -172,8 +172,8 @@ int AppFrame::onKeyDown(int key, intptr_t lParam)
     int taken = wm.onKeyDown(key, lParam);
     if (taken == 1)
         return 0;
-    if (taken == -101)
-        return -101;
+    if (taken == InputDefer)
+        return InputDefer;
     if (wm.modalFormAbove())
         return 0;
     if (Scene* scene = SceneManager::activeScene())

@@ -52,7 +52,7 @@ int dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam)
         q.skipNext = false;
         return 0;
     }
-    if (route(message, wParam, lParam) == -101)
+    if (route(message, wParam, lParam) == InputDefer)
         push(message, wParam, lParam);
     return 0;
 }

@@ -2,9 +2,9 @@
 #include "frame/LoadingScreens.h"
 
 #include "frame/AppFrame.h"
-#include "frame/media/Font2D.h"
-#include "frame/media/GLDraw.h"
-#include "frame/media/GlState.h"
+#include "media/Font2D.h"
+#include "media/GLDraw.h"
+#include "media/GlState.h"
 
 #include <GL/gl.h>
 

@@ -3,6 +3,7 @@
 // take and draws itself under them; the scene manager keeps the registered scenes and which one
 // is active.
 
+#include "platform/gui/WinMessages.h"
 #include "widgets/Message.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ public:
     virtual int onRButtonUp(uintptr_t, int, int) { return 0; }
     virtual int onMouseMove(uintptr_t, int, int) { return 0; }
     virtual int onMouseWheel(uintptr_t, int /*delta*/, int, int) { return 0; }
-    virtual int onSetCursor() { return -100; }
+    virtual int onSetCursor() { return NoCursorChosen; }
     virtual int onCommand(uintptr_t, intptr_t) { return 0; }
     virtual int onChar(uint32_t /*codePoint*/, intptr_t) { return 0; }
     virtual int onKeyDown(int /*virtualKey*/, intptr_t) { return 0; }

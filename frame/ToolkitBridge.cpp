@@ -4,7 +4,7 @@
 #include "frame/FrameToolkitPlatform.h"
 #include "frame/WindowManagerPort.h"
 #include "platform/gui/MessagePump.h"
-#include "widgets/ModalPump.h"
+#include "platform/gui/ModalPump.h"
 #include "widgets/Window.h"
 #include "widgets/WindowManager.h"
 
@@ -62,14 +62,6 @@ private:
 };
 
 } // namespace
-
-int GuiModalPump::pumpOnce()
-{
-    if (platform::gui::pumpOnce())
-        return 1;
-    setApplicationQuitting(true);
-    return 0;
-}
 
 void installToolkit()
 {

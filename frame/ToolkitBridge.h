@@ -3,13 +3,5 @@
 // window manager, the toolkit's display interface and modal pump are the frame's, and messages
 // the toolkit addresses to the application reach the application object.
 
-#include "widgets/ModalPump.h"
-
-// The toolkit's modal loops step the program's one message pump; a quit ends every level.
-class GuiModalPump : public ModalPump {
-public:
-    int pumpOnce() override;
-};
-
 // Installs all of it; the program calls it once before the window is created.
 void installToolkit();

@@ -5,7 +5,7 @@
 
 #include "frame/Scene.h"
 #include "frame/WindowManagerPort.h"
-#include "frame/media/Font2D.h"
+#include "media/Font2D.h"
 #include "core/Utf8.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/InputState.h"

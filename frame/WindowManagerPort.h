@@ -8,6 +8,7 @@
 // non-zero means taken (the scene must not see it); for character and key events 1 taken,
 // -101 "offer it again later", 0 not taken; onSetCursor -100 when no window chose a cursor.
 
+#include "platform/gui/WinMessages.h"
 #include "widgets/Message.h"
 
 #include <cstdint>
@@ -49,7 +50,7 @@ public:
     virtual int onLButtonDblClk(uintptr_t, int, int) { return 0; }
     virtual int onMouseMove(uintptr_t, int, int) { return 0; }
     virtual int onMouseWheel(uintptr_t /*keys*/, int /*delta*/, int, int) { return 0; }
-    virtual int onSetCursor() { return -100; }
+    virtual int onSetCursor() { return NoCursorChosen; }
     virtual int onCommand(uintptr_t, intptr_t) { return 0; }
     virtual int onChar(uint32_t, intptr_t) { return 0; }
     virtual int onKeyDown(int, intptr_t) { return 0; }

@@ -1,6 +1,6 @@
 #include "widgets/Form.h"
 
-#include "widgets/ModalPump.h"
+#include "platform/gui/ModalPump.h"
 #include "widgets/WindowManager.h"
 
 int Form::createForm(Window* parent, int32_t id, const char* caption, uint32_t style, double x, double y, double w, double h)

@@ -8,6 +8,7 @@
 // posted messages hold serials and look the window up again, so a window that has gone is simply
 // not found. Everything here runs on the UI thread.
 
+#include "platform/gui/WinMessages.h"
 #include "widgets/Message.h"
 
 #include <cstdint>
@@ -136,7 +137,3 @@ constexpr int Char = 8;
 constexpr int KeyDown = 9;
 constexpr int KeyUp = 10;
 } // namespace hookType
-
-// Input answers the frame relies on.
-constexpr int InputDefer = -101;
-constexpr int NoCursorChosen = -100;

@@ -1,4 +1,5 @@
 #include "platform/gui/MessagePump.h"
+#include "platform/gui/ModalPump.h"
 
 #include "platform/Clock.h"
 
@@ -159,3 +160,11 @@ void resetPump()
 }
 
 } // namespace platform::gui
+
+int GuiModalPump::pumpOnce()
+{
+    if (platform::gui::pumpOnce())
+        return 1;
+    setApplicationQuitting(true);
+    return 0;
+}

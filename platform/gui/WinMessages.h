@@ -167,3 +167,9 @@ constexpr int lParamY(intptr_t lParam) { return static_cast<int16_t>(static_cast
 // The signed high word of a wParam (the wheel delta) and its low word (the key flags).
 constexpr int wParamHighSigned(uintptr_t wParam) { return static_cast<int16_t>(static_cast<uint16_t>((wParam >> 16) & 0xFFFF)); }
 constexpr int wParamLow(uintptr_t wParam) { return static_cast<int>(wParam & 0xFFFF); }
+
+// Input answers of the toolkit and the scenes that the frame relies on: a key a busy window
+// cannot take yet (the frame queues it and offers it again later), and a set-cursor message that
+// no window answered with a cursor of its own.
+constexpr int InputDefer = -101;
+constexpr int NoCursorChosen = -100;

@@ -1,6 +1,6 @@
 // Fuzzes the picture decoders over bytes in memory. Whatever the bytes, a decode answers null with
 // 0 x 0, or a buffer of exactly the size it reports within the size caps.
-#include "frame/media/ImageDecoder.h"
+#include "media/ImageDecoder.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "ToolkitFixture.h"
 
 #include "widgets/Form.h"
-#include "widgets/ModalPump.h"
+#include "platform/gui/ModalPump.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "ToolkitFixture.h"
 
 #include "platform/Clock.h"
-#include "widgets/ModalPump.h"
+#include "platform/gui/ModalPump.h"
 #include "widgets/UiText.h"
 #include "widgets/controls/Button.h"
 #include "widgets/controls/MsgBox.h"

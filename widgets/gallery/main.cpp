@@ -7,14 +7,14 @@
 // translator) but without the application frame: the translated input goes straight to the
 // toolkit's window manager, and the scene is a plain gradient.
 
-#include "frame/media/Font2D.h"
-#include "frame/media/GLDraw.h"
+#include "media/Font2D.h"
+#include "media/GLDraw.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
 #include "widgets/Form.h"
 #include "widgets/GroupBox.h"
 #include "widgets/Message.h"
-#include "widgets/ModalPump.h"
+#include "platform/gui/ModalPump.h"
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
 #include "widgets/controls/Button.h"

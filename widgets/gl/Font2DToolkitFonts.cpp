@@ -1,6 +1,6 @@
 #include "widgets/gl/Font2DToolkitFonts.h"
 
-#include "frame/media/Font2D.h"
+#include "media/Font2D.h"
 
 void Font2DToolkitFonts::select(int sizeClass, int weight) { Font2D::select(sizeClass, weight); }
 

@@ -1,9 +1,9 @@
 #include "widgets/gl/GlPainter.h"
 
-#include "frame/media/Font2D.h"
-#include "frame/media/GLDraw.h"
-#include "frame/media/GlState.h"
-#include "frame/media/TextureImage.h"
+#include "media/Font2D.h"
+#include "media/GLDraw.h"
+#include "media/GlState.h"
+#include "media/TextureImage.h"
 #include "widgets/ToolkitPlatform.h"
 
 #include <GL/gl.h>
@@ -186,5 +186,5 @@ void GlPainter::picture(const Rect& r, PictureHandle handle, double red, double 
     if (!view)
         return;
     view->setAlpha(alpha);
-    view->draw(nullptr, r.left, r.top, r.right, r.bottom, 0, red, green, blue);
+    view->draw(r.left, r.top, r.right, r.bottom, 0, red, green, blue);
 }

@@ -20,7 +20,7 @@ intptr_t toolkitWindowProcedure(const WinMessage& m)
     case WM_MOUSEWHEEL: return WindowManager::onMouseWheel(keys, wParamHighSigned(m.wParam), x, y);
     case WM_SETCURSOR:
         // No window chose a cursor: the arrow.
-        if (lParamX(m.lParam) == HTCLIENT && WindowManager::onSetCursor() == -100)
+        if (lParamX(m.lParam) == HTCLIENT && WindowManager::onSetCursor() == NoCursorChosen)
             toolkitPlatform().setCursor(cursorId::Arrow);
         return 1;
     case WM_KEYDOWN:

@@ -1,10 +1,10 @@
 #pragma once
 // For a window that shows nothing but the toolkit (no application frame, no scene input): the
 // window procedure that hands the translated input and the window timer to the window manager's
-// entry points. Its dialogs run on the frame's GuiModalPump (frame/ToolkitBridge.h).
+// entry points. Its dialogs run on the program's GuiModalPump (platform/gui/ModalPump.h).
 
 #include "platform/gui/WinMessages.h"
-#include "frame/ToolkitBridge.h"
+#include "platform/gui/ModalPump.h"
 
 #include <cstdint>
 

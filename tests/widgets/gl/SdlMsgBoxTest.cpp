@@ -10,7 +10,7 @@
 #include "platform/gui/MessagePump.h"
 #include "widgets/Form.h"
 #include "widgets/Message.h"
-#include "widgets/ModalPump.h"
+#include "platform/gui/ModalPump.h"
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
 #include "widgets/controls/Button.h"

@@ -5,9 +5,9 @@
 
 #include "tests/support/gl/GlContext.h"
 
-#include "frame/media/Font2D.h"
-#include "frame/media/GLDraw.h"
-#include "widgets/ModalPump.h"
+#include "media/Font2D.h"
+#include "media/GLDraw.h"
+#include "platform/gui/ModalPump.h"
 #include "widgets/ToolkitLook.h"
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"

@@ -1,0 +1,323 @@
+#include "media/Font2D.h"
+
+#include "core/Utf8.h"
+#include "media/FontFace.h"
+#include "media/FontLocator.h"
+#include "media/GlState.h"
+#include "media/GlyphAtlas.h"
+#include "media/Text3D.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The real fonts as FontMetrics: advances and cell heights from the open faces.
+class FaceMetrics : public FontMetrics {
+public:
+    std::array<std::unique_ptr<FontFace>, kFontCount> faces;
+
+    int width(int font, char32_t cp) const override
+    {
+        const FontFace* f = at(font);
+        return f ? f->advance(cp) : 0;
+    }
+    int height(int font, char32_t) const override
+    {
+        const FontFace* f = at(font);
+        return f ? f->cellHeight() : 0;
+    }
+    const FontFace* at(int font) const
+    {
+        return font >= 0 && font < kFontCount ? faces[size_t(font)].get() : nullptr;
+    }
+};
+
+struct State {
+    bool created { false };
+    std::unique_ptr<FaceMetrics> real;
+    std::array<std::unique_ptr<GlyphAtlas>, 8> atlases;
+    const FontMetrics* installed { nullptr };
+    int sizeClass { 1 };
+    int weight { 400 };
+    int chosenClass { 1 };
+    bool bold { false };
+    bool selected { false }; // no metric table until the first select
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+std::string resolve(const std::string& file, const std::string& family, int weight, int& index)
+{
+    index = 0;
+    if (!file.empty())
+        return file;
+    const FontFileRef ref = findFontFile(family, weight);
+    index = ref.index;
+    return ref.path;
+}
+
+GlyphAtlas* currentAtlas()
+{
+    State& s = state();
+    if (!s.created)
+        return nullptr;
+    return s.atlases[size_t(2 * s.chosenClass + (s.bold ? 1 : 0))].get();
+}
+
+// The GL state text is drawn with (see Font2D.h); put back when the guard goes.
+struct TextState {
+    glstate::Texture2D texture;
+    glstate::Capability texturing { GL_TEXTURE_2D, true };
+    glstate::Capability lighting { GL_LIGHTING, false };
+    glstate::Capability cull { GL_CULL_FACE, false };
+    glstate::Capability genS { GL_TEXTURE_GEN_S, false };
+    glstate::Capability genT { GL_TEXTURE_GEN_T, false };
+    glstate::Capability alphaTest { GL_ALPHA_TEST, true };
+    glstate::AlphaFunc alphaFunc { GL_GREATER, 0.0f };
+    glstate::Blend blend { true };
+    TextState() { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE); }
+};
+
+// Emits the glyphs of `cps` from pen x along baseline y; answers the pen after them.
+double drawCodePoints(GlyphAtlas& atlas, double x, double y, const std::u32string& cps)
+{
+    // Uploads must not fall between glBegin and glEnd: fetch every glyph first.
+    for (char32_t cp : cps) {
+        if (cp != '\n' && Font2D::isPrintable(cp))
+            atlas.glyph(cp);
+    }
+    TextState textState;
+    const double baseline = std::floor(y + 0.375);
+    int bound = -1;
+    bool open = false;
+    for (char32_t cp : cps) {
+        if (cp == '\n')
+            cp = ' ';
+        if (!Font2D::isPrintable(cp))
+            continue;
+        const AtlasGlyph& g = atlas.glyph(cp);
+        if (g.page >= 0) {
+            if (g.page != bound) {
+                if (open)
+                    glEnd();
+                glBindTexture(GL_TEXTURE_2D, atlas.pageTexture(g.page));
+                bound = g.page;
+                glBegin(GL_QUADS);
+                open = true;
+            }
+            const double left = std::floor(x + 0.375) + g.left;
+            const double top = baseline - g.top;
+            glTexCoord2f(g.u0, g.v0);
+            glVertex2d(left, top);
+            glTexCoord2f(g.u1, g.v0);
+            glVertex2d(left + g.width, top);
+            glTexCoord2f(g.u1, g.v1);
+            glVertex2d(left + g.width, top + g.rows);
+            glTexCoord2f(g.u0, g.v1);
+            glVertex2d(left, top + g.rows);
+        }
+        x += Font2D::charWidth(cp);
+    }
+    if (open)
+        glEnd();
+    return x;
+}
+
+} // namespace
+
+bool Font2D::createAll(const FontSettings& settings)
+{
+    State& s = state();
+    if (s.created)
+        deleteAll();
+
+    auto real = std::make_unique<FaceMetrics>();
+    int index = 0;
+    std::string path = resolve(settings.file3DNormal, settings.face3D, 400, index);
+    const double em3D = FontFace::emForCellHeight(path, index, settings.cellHeight3D);
+    real->faces[FontMetrics::kOutlineNormal] = FontFace::open(path, index, em3D);
+    path = resolve(settings.file3DBold, settings.face3D, 700, index);
+    real->faces[FontMetrics::kOutlineBold] = FontFace::open(path, index, FontFace::emForCellHeight(path, index, settings.cellHeight3D));
+    for (int sizeClass = 0; sizeClass < 4; ++sizeClass) {
+        const int em = settings.sizes2D[size_t(sizeClass)];
+        path = resolve(settings.file2DNormal, settings.face2D, 400, index);
+        real->faces[size_t(FontMetrics::font2D(sizeClass, false))] = FontFace::open(path, index, em);
+        path = resolve(settings.file2DBold, settings.face2D, 700, index);
+        real->faces[size_t(FontMetrics::font2D(sizeClass, true))] = FontFace::open(path, index, em);
+    }
+    for (const auto& face : real->faces) {
+        if (!face)
+            return false;
+    }
+
+    s.real = std::move(real);
+    for (int sizeClass = 0; sizeClass < 4; ++sizeClass) {
+        for (int b = 0; b < 2; ++b)
+            s.atlases[size_t(2 * sizeClass + b)] = std::make_unique<GlyphAtlas>(*s.real->faces[size_t(FontMetrics::font2D(sizeClass, b != 0))]);
+    }
+    Text3D::buildLists(s.real->faces[FontMetrics::kOutlineNormal].get(), s.real->faces[FontMetrics::kOutlineBold].get());
+    s.created = true;
+    measureAll();
+    return true;
+}
+
+void Font2D::deleteAll()
+{
+    State& s = state();
+    Text3D::deleteLists();
+    for (auto& atlas : s.atlases)
+        atlas.reset();
+    s.real.reset();
+    s.created = false;
+}
+
+bool Font2D::isCreated() { return state().created; }
+
+void Font2D::select(int sizeClass, int weight)
+{
+    State& s = state();
+    s.chosenClass = sizeClass >= 0 && sizeClass <= 2 ? sizeClass : 3;
+    s.bold = weight != 400;
+    s.sizeClass = sizeClass;
+    s.weight = weight;
+    s.selected = true;
+}
+
+void Font2D::current(int& sizeClass, int& weight)
+{
+    sizeClass = state().sizeClass;
+    weight = state().weight;
+}
+
+int Font2D::listBase() { return 3000 + 2000 * state().chosenClass + (state().bold ? 1000 : 0); }
+
+int Font2D::currentFont() { return FontMetrics::font2D(state().chosenClass, state().bold); }
+
+bool Font2D::isPrintable(char32_t cp)
+{
+    if (cp == '\n')
+        return true;
+    if (cp < 32 || (cp >= 127 && cp < 160))
+        return false;
+    if (cp >= 0xD800 && cp <= 0xDFFF)
+        return false;
+    return cp <= 0x10FFFF;
+}
+
+int Font2D::charWidth(char32_t cp)
+{
+    const State& s = state();
+    if (cp == '\n')
+        cp = ' ';
+    const FontMetrics* m = metrics();
+    if (!s.selected || !m || !isPrintable(cp))
+        return 0;
+    return m->width(currentFont(), cp);
+}
+
+int Font2D::charHeight(char32_t cp)
+{
+    const State& s = state();
+    if (cp == '\n')
+        cp = ' ';
+    const FontMetrics* m = metrics();
+    if (!s.selected || !m || !isPrintable(cp))
+        return 0;
+    return m->height(currentFont(), cp);
+}
+
+int Font2D::textWidth(std::string_view text)
+{
+    int width = 0;
+    size_t pos = 0;
+    while (pos < text.size())
+        width += charWidth(utf8::decode(text, pos));
+    return width;
+}
+
+double Font2D::printText(double x, double y, std::string_view text)
+{
+    GlyphAtlas* atlas = currentAtlas();
+    if (!atlas)
+        return x + textWidth(text);
+    return drawCodePoints(*atlas, x, y, utf8::toCodePoints(text));
+}
+
+int Font2D::drawGlyph(double x, double y, char32_t cp)
+{
+    if (GlyphAtlas* atlas = currentAtlas())
+        drawCodePoints(*atlas, x, y, std::u32string(1, cp));
+    return charWidth(cp);
+}
+
+namespace {
+
+std::string formatLimitedV(size_t limit, const char* format, va_list args)
+{
+    std::vector<char> buffer(limit + 1);
+    const int n = std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    if (n < 0)
+        return {};
+    size_t length = std::min(size_t(n), limit);
+    if (size_t(n) > length) // the cut may have left the first bytes of a character
+        length = utf8::completeLength(std::string_view(buffer.data(), length));
+    return std::string(buffer.data(), length);
+}
+
+} // namespace
+
+std::string formatLimited(size_t limit, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = formatLimitedV(limit, format, args);
+    va_end(args);
+    return text;
+}
+
+void Font2D::printAt(double x, double y, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = formatLimitedV(2031, format, args);
+    va_end(args);
+    printText(x, y, text);
+}
+
+void Font2D::measureAll()
+{
+    const State& s = state();
+    if (!s.real)
+        return;
+    for (const auto& face : s.real->faces) {
+        for (char32_t cp = 32; cp < 127; ++cp)
+            face->advance(cp);
+    }
+}
+
+void Font2D::useMetrics(const FontMetrics* metrics) { state().installed = metrics; }
+
+const FontMetrics* Font2D::metrics()
+{
+    const State& s = state();
+    if (s.installed)
+        return s.installed;
+    return s.real.get();
+}
+
+const FontFace* Font2D::face(int font)
+{
+    const State& s = state();
+    return s.real ? s.real->at(font) : nullptr;
+}

@@ -1,0 +1,136 @@
+// GIF through giflib, first frame only. The frame is read line by line after its size has been
+// checked, so a header cannot make giflib allocate a huge raster.
+#include "media/ImageFormats.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct MemoryReader {
+    const uint8_t* data;
+    size_t length;
+    size_t pos;
+};
+
+int readFromMemory(GifFileType* gif, GifByteType* buffer, int count)
+{
+    auto* reader = static_cast<MemoryReader*>(gif->UserData);
+    if (count <= 0)
+        return 0;
+    const size_t left = reader->length - reader->pos;
+    const size_t n = std::min(size_t(count), left);
+    std::memcpy(buffer, reader->data + reader->pos, n);
+    reader->pos += n;
+    return int(n);
+}
+
+struct GifCloser {
+    GifFileType* gif;
+    ~GifCloser()
+    {
+        int error = 0;
+        if (gif)
+            DGifCloseFile(gif, &error);
+    }
+};
+
+bool readFirstFrame(GifFileType* gif, RawImage& out)
+{
+    if (!imageSizeAllowed(gif->SWidth, gif->SHeight))
+        return false;
+    int transparent = -1;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) != GIF_OK)
+            return false;
+        if (type == TERMINATE_RECORD_TYPE)
+            return false; // no frame at all
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* ext = nullptr;
+            if (DGifGetExtension(gif, &code, &ext) != GIF_OK)
+                return false;
+            if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) {
+                GraphicsControlBlock gcb {};
+                if (DGifExtensionToGCB(ext[0], ext + 1, &gcb) == GIF_OK)
+                    transparent = gcb.TransparentColor;
+            }
+            while (ext) {
+                if (DGifGetExtensionNext(gif, &ext) != GIF_OK)
+                    return false;
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE)
+            return false;
+        if (DGifGetImageDesc(gif) != GIF_OK)
+            return false;
+        break;
+    }
+
+    const GifImageDesc& desc = gif->Image;
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (!map || !map->Colors || map->ColorCount <= 0 || desc.Width <= 0 || desc.Height <= 0
+        || desc.Width > kMaxImageSide || desc.Height > kMaxImageSide)
+        return false;
+    if (!allocateRawImage(out, gif->SWidth, gif->SHeight))
+        return false;
+
+    std::vector<GifPixelType> line(size_t(desc.Width));
+    auto putLine = [&](int row) {
+        const int y = desc.Top + row;
+        if (y < 0 || y >= out.height)
+            return;
+        for (int x = 0; x < desc.Width; ++x) {
+            const int cx = desc.Left + x;
+            if (cx < 0 || cx >= out.width)
+                continue;
+            const int index = line[size_t(x)];
+            if (index == transparent || index >= map->ColorCount)
+                continue; // stays fully transparent
+            uint8_t* p = out.rgba.data() + (size_t(y) * size_t(out.width) + size_t(cx)) * 4;
+            p[0] = map->Colors[index].Red;
+            p[1] = map->Colors[index].Green;
+            p[2] = map->Colors[index].Blue;
+            p[3] = 255;
+        }
+    };
+    if (desc.Interlace) {
+        static const int kStart[4] = { 0, 4, 2, 1 };
+        static const int kStep[4] = { 8, 8, 4, 2 };
+        for (int pass = 0; pass < 4; ++pass) {
+            for (int row = kStart[pass]; row < desc.Height; row += kStep[pass]) {
+                if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK)
+                    return false;
+                putLine(row);
+            }
+        }
+    } else {
+        for (int row = 0; row < desc.Height; ++row) {
+            if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK)
+                return false;
+            putLine(row);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool decodeGif(const uint8_t* data, size_t length, RawImage& out)
+{
+    MemoryReader reader { data, length, 0 };
+    int error = 0;
+    GifCloser closer { DGifOpen(&reader, readFromMemory, &error) };
+    if (!closer.gif)
+        return false;
+    if (!readFirstFrame(closer.gif, out)) {
+        out = RawImage {};
+        return false;
+    }
+    return true;
+}
