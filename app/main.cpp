@@ -6,6 +6,8 @@
 #include "widgets/controls/PictureButton.h"
 #include "widgets/gl/ToolkitDrawing.h"
 
+using namespace kelvra;
+
 namespace {
 
 // Stands in for the application object until the database application is part of the build:

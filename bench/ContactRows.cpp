@@ -2,6 +2,8 @@
 
 #include "core/table/Table.h"
 
+using namespace kelvra;
+
 namespace {
 
 uint64_t splitmix(uint64_t& x)

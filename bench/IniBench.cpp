@@ -17,6 +17,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace kelvra;
+
 namespace {
 
 // A private folder for the run's files, removed at exit.

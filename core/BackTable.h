@@ -30,6 +30,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kelvra {
+
 struct BackTable {
     static constexpr int kLines = 50;
     static constexpr int kLayers = 50;
@@ -94,3 +96,5 @@ struct BackTable {
     int32_t reflectorCount { 0 };
     int32_t circleCount { 0 };   // circle records filled after record 0
 };
+
+} // namespace kelvra

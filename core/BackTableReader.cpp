@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace kelvra {
+
 namespace {
 
 constexpr const char* kParam = "Param";
@@ -175,3 +177,5 @@ void GlobalParam::readBackTable()
     for (auto& p : t.pictures)
         scenePath(file, p);
 }
+
+} // namespace kelvra

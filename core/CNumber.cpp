@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <locale.h>
 
+namespace kelvra {
+
 namespace {
 
 bool isBlank(char c)
@@ -134,3 +136,5 @@ std::string formatDoubleC(double value)
         return "0.000000";
     return std::string(buf, result.ptr);
 }
+
+} // namespace kelvra

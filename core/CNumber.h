@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace kelvra {
+
 // atoi: leading blanks, an optional sign, digits; anything after is ignored. Out-of-range values
 // clamp to the int32 limits; no digits gives 0.
 int32_t atoiC(std::string_view text);
@@ -27,3 +29,5 @@ int scanIntListC(std::string_view text, int32_t* out, int count);
 // "%d" and "%lf" (six decimals).
 std::string formatIntC(int32_t value);
 std::string formatDoubleC(double value);
+
+} // namespace kelvra

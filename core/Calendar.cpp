@@ -1,5 +1,7 @@
 #include "core/Calendar.h"
 
+namespace kelvra {
+
 namespace calendar {
 
 // H. Hinnant's days_from_civil / civil_from_days: eras of 400 years (146097 days), years
@@ -34,3 +36,5 @@ int weekdayOfDays(int64_t days)
 }
 
 } // namespace calendar
+
+} // namespace kelvra

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 namespace calendar {
 
 // Days from 1970-01-01 to the given date (negative before it). Month 1..12.
@@ -16,3 +18,5 @@ void civilFromDays(int64_t days, int32_t& year, int32_t& month, int32_t& day);
 int weekdayOfDays(int64_t days);
 
 } // namespace calendar
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace kelvra {
+
 namespace config {
 
 namespace {
@@ -139,3 +141,5 @@ void cutUtf8(std::string& text, size_t maxBytes)
 }
 
 } // namespace config
+
+} // namespace kelvra

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kelvra {
+
 namespace config {
 
 // Colour components: 0..255; when `alphaMayBeOpaque`, the fourth may also be -1 (opaque).
@@ -29,3 +31,5 @@ bool parseLeadingInt(const char* text, int32_t& out);
 void cutUtf8(std::string& text, size_t maxBytes);
 
 } // namespace config
+
+} // namespace kelvra

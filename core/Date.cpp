@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+namespace kelvra {
+
 namespace {
 
 // Indexed by month; entry 0 is unused.
@@ -333,3 +335,5 @@ void Date::setTextLookup(TextLookup lookup)
 {
     g_textLookup = lookup;
 }
+
+} // namespace kelvra

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+namespace kelvra {
+
 struct Time;
 
 struct Date {
@@ -159,3 +161,5 @@ struct MoneyValue {
     char currency[20] {}; // NUL-terminated currency text
     double amount { 0.0 };
 };
+
+} // namespace kelvra

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace kelvra {
+
 namespace {
 
 // Entries collect here and reach the file in blocks and at close, so a chatty loader does not
@@ -95,3 +97,5 @@ void consoleAtExit()
 {
     consoleClose();
 }
+
+} // namespace kelvra

@@ -4,8 +4,12 @@
 
 #include <string>
 
+namespace kelvra {
+
 int consoleOpen();     // 1 when it was open already, else the new descriptor (-1 on failure)
 void consoleClose();
 bool consoleIsOpen();
 void consoleLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void consoleAtExit();
+
+} // namespace kelvra

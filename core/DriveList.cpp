@@ -8,6 +8,8 @@
 #include <string_view>
 #include <unistd.h>
 
+namespace kelvra {
+
 namespace {
 
 std::string g_mountTable;
@@ -197,3 +199,5 @@ int enumNetworkShares(DirEntryList& list, const std::string& server)
     }
     return 1;
 }
+
+} // namespace kelvra

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace kelvra {
+
 enum : int32_t {
     kDirEntryDrive = 8,
     kDirEntryNetwork = 17,
@@ -39,3 +41,5 @@ int enumNetworkShares(DirEntryList& list, const std::string& server);
 
 // Test seam: the mount table to read in place of /proc/self/mounts ("" restores it).
 void setMountTablePath(const std::string& path);
+
+} // namespace kelvra

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace kelvra {
+
 namespace {
 
 bool takeShareLock(int fd, uint32_t share)
@@ -245,3 +247,5 @@ int saveBufferToTempFile(const std::string& sourcePath, const void* buffer, size
     platform::AtomicFile file(path);
     return file.open(0600) && file.write(buffer, count) && file.commit() ? 1 : 0;
 }
+
+} // namespace kelvra

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kelvra {
+
 enum : uint32_t {
     kFileAccessRead = 0x1,
     kFileAccessWrite = 0x2,
@@ -57,3 +59,5 @@ char* readWholeFile(const std::string& path, int64_t& size);
 // Answers 1 when every byte is on disk, 0 when the name is unusable ("", ".", "..", control
 // characters, longer than 255 bytes) or the save failed; an older file then stays as it was.
 int saveBufferToTempFile(const std::string& sourcePath, const void* buffer, size_t count, std::string& outPath);
+
+} // namespace kelvra

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace kelvra {
+
 namespace {
 
 struct RawEntry {
@@ -147,3 +149,5 @@ void clearTempFolder()
             ::unlink(path.c_str());
     }
 }
+
+} // namespace kelvra

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kelvra {
+
 enum : int {
     kListFiles = 1,   // entries that are not folders, matching the pattern
     kListFolders = 2, // folders other than "." and ".."
@@ -53,3 +55,5 @@ bool listFolders(const std::string& folder, std::vector<FolderEntry>& entries, b
 // Deletes every file of the temp folder; sub-folders and their files stay. Links are removed,
 // never followed.
 void clearTempFolder();
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace kelvra {
+
 namespace {
 
 const char* const kProductFolder = "Kelvra";
@@ -185,3 +187,5 @@ int getMusicFile(std::string& out, const std::string& name)
     out = folder + "/" + name;
     return 1;
 }
+
+} // namespace kelvra

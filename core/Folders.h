@@ -20,6 +20,8 @@
 
 #include <string>
 
+namespace kelvra {
+
 int getDocumentsFolder(std::string& out);  // no trailing "/"
 int getDesktopFolder(std::string& out);    // no trailing "/"
 int getDataFolder(std::string& out);       // ends with "/", created when missing
@@ -43,3 +45,5 @@ int getSyncFilePath(const std::string& name, std::string& out);
 int getTempFilePath(const std::string& name, std::string& out);
 // The music folder + "/" + name; 0 when the program folder cannot be found.
 int getMusicFile(std::string& out, const std::string& name);
+
+} // namespace kelvra

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace kelvra {
+
 namespace {
 
 struct HelpEntry {
@@ -84,3 +86,5 @@ void HelpIndex::free()
     g_entries.clear();
     g_entries.shrink_to_fit();
 }
+
+} // namespace kelvra

@@ -2,6 +2,8 @@
 
 #include "core/TextEncoding.h"
 
+namespace kelvra {
+
 namespace {
 
 bool isBlank(char c)
@@ -297,3 +299,5 @@ std::string IniDocument::serialize() const
     }
     return out;
 }
+
+} // namespace kelvra

@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+namespace kelvra {
+
 class IniDocument {
 public:
     using Pair = std::pair<std::string, std::string>;
@@ -84,3 +86,5 @@ namespace ini {
 std::string foldName(std::string_view text);
 std::string_view trimBlanks(std::string_view text);
 } // namespace ini
+
+} // namespace kelvra

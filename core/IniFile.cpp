@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace kelvra {
+
 using ini::trimBlanks;
 
 namespace {
@@ -209,3 +211,5 @@ int deleteIniSection(const std::string& file, const std::string& section)
         return 0;
     return ini::modify(file, [&](IniDocument& doc) { return doc.removeSection(section); });
 }
+
+} // namespace kelvra

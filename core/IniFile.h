@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace kelvra {
+
 int readIniString(const std::string& file, const std::string& section, const std::string& key, char* out, size_t size);
 int readIniString(const std::string& file, const std::string& section, const std::string& key, std::string& out);
 int readIniInt(const std::string& file, const std::string& section, const std::string& key, int32_t& out);
@@ -71,3 +73,5 @@ int readSettingString(const std::string& section, const std::string& key, std::s
 int readSettingInt(const std::string& section, const std::string& key, int32_t& out);
 int writeSettingString(const std::string& section, const std::string& key, const std::string& text);
 int writeSettingInt(const std::string& section, const std::string& key, int32_t value);
+
+} // namespace kelvra

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <sys/stat.h>
 
+namespace kelvra {
+
 namespace ini {
 
 namespace {
@@ -200,3 +202,5 @@ void setBeforeCommitHook(void (*hook)())
 }
 
 } // namespace ini
+
+} // namespace kelvra

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+namespace kelvra {
+
 namespace ini {
 
 // The parsed file, or null when it does not exist or cannot be read. The document is shared
@@ -36,3 +38,5 @@ void clearCache();
 void setBeforeCommitHook(void (*hook)());
 
 } // namespace ini
+
+} // namespace kelvra

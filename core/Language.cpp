@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace kelvra {
+
 Language::Language(int32_t capacity)
     : m_count(capacity < 0 ? 0 : capacity)
 {
@@ -136,3 +138,5 @@ Language& helpTexts()
     static Language instance(500);
     return instance;
 }
+
+} // namespace kelvra

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kelvra {
+
 class Language {
 public:
     // An index of `capacity` entries. When the index cannot be allocated the program cannot go
@@ -48,3 +50,5 @@ private:
 // The program's two indexed text files, with room for 500 entries each.
 Language& uiTexts();
 Language& helpTexts();
+
+} // namespace kelvra

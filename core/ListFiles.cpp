@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace kelvra {
+
 String* listFiles(const char* folder, const char* pattern, int limit, int kind)
 {
     if (!folder)
@@ -21,3 +23,5 @@ String* listFiles(const char* folder, const char* pattern, int limit, int kind)
     list->setAutoRefresh(1);
     return list;
 }
+
+} // namespace kelvra

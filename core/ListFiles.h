@@ -7,4 +7,8 @@
 #include "core/FolderListing.h"
 #include "core/table/String.h"
 
+namespace kelvra {
+
 String* listFiles(const char* folder, const char* pattern, int limit, int kind);
+
+} // namespace kelvra

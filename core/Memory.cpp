@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace kelvra {
+
 namespace {
 std::atomic<long> g_allocationsLeft { -1 };
 std::atomic<FatalReporter> g_reporter { nullptr };
@@ -48,3 +50,5 @@ void setGmallocFailAfter(long allowed)
 {
     g_allocationsLeft.store(allowed);
 }
+
+} // namespace kelvra

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+namespace kelvra {
+
 void* gmalloc(size_t size);
 void gfree(void* block);
 
@@ -23,3 +25,5 @@ void setFatalReporter(FatalReporter reporter);
 // Test seam: after `allowed` more successful allocations every gmalloc answers null, until reset
 // with a negative value. Linux overcommits memory, so out-of-memory paths are reached this way.
 void setGmallocFailAfter(long allowed);
+
+} // namespace kelvra

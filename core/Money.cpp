@@ -3,6 +3,8 @@
 #include "core/NumberText.h"
 #include "core/TextCopy.h"
 
+namespace kelvra {
+
 namespace {
 
 // A plain buffer, so that it holds "$" before any constructor runs. Kept to 19 bytes so that it
@@ -257,3 +259,5 @@ void setCurrency(MoneyValue& value, std::string_view currency)
 }
 
 } // namespace Money
+
+} // namespace kelvra

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace kelvra {
+
 namespace Money {
 
 inline constexpr int kCurrencyCount = 5;
@@ -51,3 +53,5 @@ int compare(const MoneyValue& a, const MoneyValue& b);
 void setCurrency(MoneyValue& value, std::string_view currency);
 
 } // namespace Money
+
+} // namespace kelvra

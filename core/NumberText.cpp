@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace kelvra {
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -192,3 +194,5 @@ int prependChar(char* text, size_t capacity, char c)
     text[0] = c;
     return 1;
 }
+
+} // namespace kelvra

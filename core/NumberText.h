@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace kelvra {
+
 namespace Number {
 
 // Removes every character that is not a digit, "." or "-", in place; 1 when a digit was present.
@@ -55,3 +57,5 @@ int32_t readInt(const char* text);
 // (answers 0) when the capacity leaves no room.
 void prependChar(std::string& text, char c);
 int prependChar(char* text, size_t capacity, char c);
+
+} // namespace kelvra

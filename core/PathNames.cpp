@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace kelvra {
+
 namespace {
 
 // Where the file name starts (after the last "/") and where its extension starts (the last
@@ -118,3 +120,5 @@ void shortenMiddle(const std::string& text, int budget, const CharWidthFn& charW
         }
     }
 }
+
+} // namespace kelvra

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace kelvra {
+
 int getFileExtension(const std::string& path, std::string& out);   // ".txt", "" when none
 int getFileTitle(const std::string& path, std::string& out);       // the name without extension
 int getFileNameWithExt(const std::string& path, std::string& out); // title + extension
@@ -23,3 +25,5 @@ using CharWidthFn = std::function<int(char32_t)>;
 // chosen. When nothing fits the text stays whole. Characters are code points, so a cut never
 // splits a UTF-8 sequence (a byte that is not valid UTF-8 counts as one character).
 void shortenMiddle(const std::string& text, int budget, const CharWidthFn& charWidth, std::string& out);
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+namespace kelvra {
+
 namespace {
 
 unsigned char foldAscii(unsigned char c)
@@ -99,3 +101,5 @@ int isPathInsideFolder(const std::string& path, const std::string& folder)
         return 1;
     return p.size() > f.size() && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/' ? 1 : 0;
 }
+
+} // namespace kelvra

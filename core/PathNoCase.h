@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace kelvra {
+
 // The path of `relative` (components separated by "/") below `folder`, each component matched
 // exactly when it exists, else ignoring case; components that match nothing are kept as
 // written, so the result names the file that is missing.
@@ -24,3 +26,5 @@ int isPathInsideFolder(const std::string& path, const std::string& folder);
 
 // The canonical form of a path (links, "." and ".." resolved), or "" when it does not exist.
 std::string canonicalPath(const std::string& path);
+
+} // namespace kelvra

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 
+namespace kelvra {
+
 namespace {
 std::atomic<EventFlusher> g_flusher { nullptr };
 std::atomic<bool> g_restarted { false };
@@ -52,3 +54,5 @@ void setWasRestarted(bool restarted)
 {
     g_restarted.store(restarted);
 }
+
+} // namespace kelvra

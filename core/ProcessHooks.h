@@ -7,6 +7,8 @@
 //              [x] event dropping through a flusher the frame installs (the core has no event queue)
 //              [x] restart flag set by the program entry
 
+namespace kelvra {
+
 void osStartupHook();
 void osShutdownHook();
 
@@ -28,3 +30,5 @@ float powFloat(float base, float exponent);
 // program entry sets it.
 int wasRestarted();
 void setWasRestarted(bool restarted);
+
+} // namespace kelvra

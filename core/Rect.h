@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace kelvra {
+
 struct Rect {
     double left { 0 };
     double right { 0 };
@@ -26,3 +28,5 @@ struct Rect {
 };
 
 inline double roundToNearest(double x) { return std::floor(x + 0.5); }
+
+} // namespace kelvra

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace kelvra {
+
 namespace {
 
 // The default value of a key has no name; in the file it is the key "@".
@@ -114,3 +116,5 @@ int readInstallPath(std::string& out)
         return 0;
     return readInstallPathIn(file, out);
 }
+
+} // namespace kelvra

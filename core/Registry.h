@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace kelvra {
+
 inline constexpr const char* kRegistryCurrentUser = "HKEY_CURRENT_USER";
 inline constexpr const char* kProductRegistryKey = "SOFTWARE\\Brannock\\Kelvra";
 inline constexpr const char* kInstallPathValue = "Path";
@@ -30,3 +32,5 @@ int writeRegistryStringIn(const std::string& registryFile, const std::string& ro
 char* readRegistryStringIn(const std::string& registryFile, const std::string& rootKey, const std::string& subKey, const char* valueName);
 int storeInstallPathIn(const std::string& registryFile, const std::string& programFolder);
 int readInstallPathIn(const std::string& registryFile, std::string& out);
+
+} // namespace kelvra

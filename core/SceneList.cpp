@@ -12,6 +12,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+namespace kelvra {
+
 namespace {
 
 constexpr const char* kPackId = "Dovrane";
@@ -247,3 +249,5 @@ const char* GlobalParam::sceneFile(const char* name)
         defaultScenePath(buffer);
     return buffer.c_str();
 }
+
+} // namespace kelvra

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace kelvra {
+
 // The Scene.txt paths of the installed packs, in folder-name order (ASCII case ignored).
 std::vector<std::string> findScenePacks();
 
@@ -38,3 +40,5 @@ public:
     // `name` inside `folder`, found ignoring case when it is not there as written.
     static std::string fileInFolder(const std::string& folder, const std::string& name);
 };
+
+} // namespace kelvra

@@ -2,6 +2,8 @@
 #include "core/Folders.h"
 #include "core/IniFile.h"
 
+namespace kelvra {
+
 namespace {
 
 // An empty path would land in the working folder; it reads and writes nothing.
@@ -54,3 +56,5 @@ int writeSettingInt(const std::string& section, const std::string& key, int32_t 
         return 0;
     return writeIniInt(file, section, key, value);
 }
+
+} // namespace kelvra

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace kelvra {
+
 namespace {
 
 unsigned char lower(unsigned char c)
@@ -214,3 +216,5 @@ int shellPrint(const char* file, int /*showCommand*/)
         return refused;
     return start({ "lp", resolved });
 }
+
+} // namespace kelvra

@@ -15,6 +15,8 @@
 //
 // Results keep the convention the callers test: above 32 on success, 32 or below on failure.
 
+namespace kelvra {
+
 enum : int {
     kShellStarted = 42,        // the program was started
     kShellFileNotFound = 2,    // the document does not exist
@@ -29,3 +31,5 @@ int sendMail(const char* address, int showCommand);
 int shellOpen(const char* target, int showCommand);
 // Prints a document on the default printer.
 int shellPrint(const char* file, int showCommand);
+
+} // namespace kelvra

@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+namespace kelvra {
+
 namespace {
 
 struct TextItem {
@@ -98,3 +100,5 @@ void StringTable::free()
     g_items.clear();
     g_items.shrink_to_fit();
 }
+
+} // namespace kelvra

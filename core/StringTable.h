@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kelvra {
+
 class StringTable {
 public:
     StringTable() = delete;
@@ -50,3 +52,5 @@ public:
 
     static void free();
 };
+
+} // namespace kelvra

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace kelvra {
+
 size_t utf8FitLength(std::string_view text, size_t maxBytes)
 {
     return utf8::cutLength(text, maxBytes);
@@ -27,3 +29,5 @@ size_t boundedLength(const char* text, size_t capacity)
     const void* nul = std::memchr(text, '\0', capacity);
     return nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : capacity;
 }
+
+} // namespace kelvra

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace kelvra {
+
 // The longest prefix of `text` of at most `maxBytes` bytes that ends on a character boundary.
 size_t utf8FitLength(std::string_view text, size_t maxBytes);
 
@@ -16,3 +18,5 @@ size_t copyTextToBuffer(char* out, size_t capacity, std::string_view text);
 // The length of a NUL-terminated text inside a buffer of `capacity` bytes (capacity when the
 // buffer holds no NUL).
 size_t boundedLength(const char* text, size_t capacity);
+
+} // namespace kelvra

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 namespace encoding {
 
 bool isValidUtf8(std::string_view text)
@@ -60,3 +62,5 @@ size_t utf8BomLength(std::string_view text)
 }
 
 } // namespace encoding
+
+} // namespace kelvra

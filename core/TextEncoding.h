@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace kelvra {
+
 namespace encoding {
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -24,3 +26,5 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
 size_t utf8BomLength(std::string_view text);
 
 } // namespace encoding
+
+} // namespace kelvra

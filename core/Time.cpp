@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+namespace kelvra {
+
 namespace {
 
 char g_amText[256] = " am";
@@ -316,3 +318,5 @@ int formatFileTime(uint64_t fileTime, char* out, size_t capacity)
         return 0;
     return static_cast<int>(copyTextToBuffer(out, capacity, s));
 }
+
+} // namespace kelvra

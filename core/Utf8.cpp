@@ -1,5 +1,7 @@
 #include "core/Utf8.h"
 
+namespace kelvra {
+
 namespace utf8 {
 
 namespace {
@@ -219,3 +221,5 @@ size_t completeLength(std::string_view text)
 }
 
 } // namespace utf8
+
+} // namespace kelvra

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace kelvra {
+
 namespace utf8 {
 
 inline constexpr char32_t kReplacement = 0xFFFD;
@@ -52,3 +54,5 @@ std::u32string toCodePoints(std::string_view text);
 std::string fromCodePoints(std::u32string_view cps);
 
 } // namespace utf8
+
+} // namespace kelvra

@@ -2,6 +2,8 @@
 
 #include "core/GlobalParam.h"
 
+namespace kelvra {
+
 FadeOutAnimator::FadeOutAnimator(double* target, double rate)
     : m_target(target)
     , m_rate(rate)
@@ -45,3 +47,5 @@ void FadeInAnimator::update()
         finish();
     }
 }
+
+} // namespace kelvra

@@ -4,6 +4,8 @@
 
 #include "frame/Effect.h"
 
+namespace kelvra {
+
 class FadeOutAnimator : public Effect {
 public:
     FadeOutAnimator(double* target, double rate);
@@ -27,3 +29,5 @@ private:
     double m_current { 0.0 };
     double m_original;
 };
+
+} // namespace kelvra

@@ -26,6 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace kelvra {
+
 namespace {
 AppFrame* g_instance = nullptr;
 }
@@ -670,3 +672,5 @@ int kelvraMain(int argc, char** argv)
     // driver first, and what the driver keeps for the process would show up as lost memory.
     return 0;
 }
+
+} // namespace kelvra

@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+namespace kelvra {
+
 namespace platform::gui {
 class GlWindow;
 }
@@ -286,3 +288,5 @@ void wrapAngle(double& angle);
 // The program entry: single instance, restart hand-over, window creation, the message loop.
 // Answers the process exit code.
 int kelvraMain(int argc, char** argv);
+
+} // namespace kelvra

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace kelvra {
+
 namespace {
 
 int g_liveEffects = 0;
@@ -193,3 +195,5 @@ int count()
 }
 
 } // namespace EffectRegistry
+
+} // namespace kelvra

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace kelvra {
+
 class Effect {
 public:
     // A snapshot of the camera transform; no camera following, no life.
@@ -68,3 +70,5 @@ void updateKeys345();
 int count();
 
 } // namespace EffectRegistry
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+namespace kelvra {
+
 FadeRectEffect::FadeRectEffect(int direction, double red, double green, double blue)
     : m_color { red, green, blue }
     , m_direction(direction)
@@ -47,3 +49,5 @@ void FadeRectEffect::draw()
     glEnable(GL_TEXTURE_2D);
     app->sceneProjection();
 }
+
+} // namespace kelvra

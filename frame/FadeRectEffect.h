@@ -5,6 +5,8 @@
 
 #include "frame/Effect.h"
 
+namespace kelvra {
+
 class FadeRectEffect : public Effect {
 public:
     FadeRectEffect(int direction, double red, double green, double blue);
@@ -23,3 +25,5 @@ private:
     double m_alpha;
     int32_t m_done { 0 };
 };
+
+} // namespace kelvra

@@ -18,6 +18,8 @@
 
 #include <cmath>
 
+namespace kelvra {
+
 namespace {
 
 constexpr double kFrameIntervalMs = 14.0;  // at most one frame per 14 ms
@@ -287,3 +289,5 @@ void AppFrame::drawFpsLine()
     Font2D::printText(11, clientHeight() - 10, text);
     sceneProjection();
 }
+
+} // namespace kelvra

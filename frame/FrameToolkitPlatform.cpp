@@ -6,6 +6,8 @@
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/InputState.h"
 
+namespace kelvra {
+
 void FrameToolkitPlatform::cursorPos(int& x, int& y)
 {
     platform::gui::mousePosition(x, y);
@@ -44,3 +46,5 @@ double FrameToolkitPlatform::frameFactor()
 {
     return GlobalParam::frameFactor();
 }
+
+} // namespace kelvra

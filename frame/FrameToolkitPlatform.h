@@ -6,6 +6,8 @@
 
 #include "widgets/ToolkitPlatform.h"
 
+namespace kelvra {
+
 class FrameToolkitPlatform : public ToolkitPlatform {
 public:
     void cursorPos(int& x, int& y) override;
@@ -16,3 +18,5 @@ public:
     void resetKeyQueue() override;
     double frameFactor() override;
 };
+
+} // namespace kelvra

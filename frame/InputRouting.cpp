@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace kelvra {
+
 bool AppFrame::mouseBlocked(int32_t classState) const
 {
     return m_mouseInput == kInputOff || classState == kInputOff;
@@ -270,3 +272,5 @@ int AppFrame::dispatchEvent(const Message& message)
     Scene* scene = SceneManager::activeScene();
     return scene ? scene->onAppEvent(message) : 0;
 }
+
+} // namespace kelvra

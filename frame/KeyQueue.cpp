@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace kelvra {
+
 namespace {
 
 struct QueuedKey {
@@ -94,3 +96,5 @@ int count()
 }
 
 } // namespace KeyQueue
+
+} // namespace kelvra

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 namespace KeyQueue {
 
 constexpr int kCapacity = 500;
@@ -23,3 +25,5 @@ bool isReplaying();
 int count();
 
 } // namespace KeyQueue
+
+} // namespace kelvra

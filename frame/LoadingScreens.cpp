@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace kelvra {
+
 namespace {
 
 constexpr float kScreenDepth = 0.995f;
@@ -148,3 +150,5 @@ void AppFrame::drawLoadingBarWithPercent(int total, int step)
     }
     app->sceneProjection();
 }
+
+} // namespace kelvra

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kelvra {
+
 // Percent of the load done: step x 100 / total in whole numbers, at most 100, and 100 once the
 // step has reached the total (or when there is no total to divide by).
 int loadingPercent(int total, int step);
@@ -38,3 +40,5 @@ struct PercentBarLayout {
     std::vector<Piece> trail;
 };
 PercentBarLayout percentBarLayout(int clientWidth, int clientHeight, int total, int step);
+
+} // namespace kelvra

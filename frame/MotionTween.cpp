@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace kelvra {
+
 void MotionTween::reset()
 {
     for (Axis& a : m_axis)
@@ -143,3 +145,5 @@ void MotionTween::current(double& x, double& y, double& z) const
 double MotionTween::distanceX() const { return std::fabs(m_axis[0].start - m_axis[0].target); }
 double MotionTween::distanceY() const { return std::fabs(m_axis[1].start - m_axis[1].target); }
 double MotionTween::distanceZ() const { return std::fabs(m_axis[2].start - m_axis[2].target); }
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 class MotionTween {
 public:
     MotionTween() { reset(); }
@@ -57,3 +59,5 @@ private:
     double m_duration { 1.0 };
     int32_t m_allDone { 0 };
 };
+
+} // namespace kelvra

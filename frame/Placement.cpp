@@ -1,5 +1,7 @@
 #include "frame/Placement.h"
 
+namespace kelvra {
+
 bool placementInsideDesktop(const int p[4], const int d[4])
 {
     auto inX = [&](int x) { return x >= d[0] && x <= d[0] + d[2]; };
@@ -15,3 +17,5 @@ void defaultPlacement(int w, int h, int out[5])
     out[3] = h - 2 * (h / 30);
     out[4] = 0;
 }
+
+} // namespace kelvra

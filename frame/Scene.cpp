@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kelvra {
+
 namespace {
 
 struct SceneList {
@@ -121,3 +123,5 @@ void remove(Scene* scene)
 }
 
 } // namespace SceneManager
+
+} // namespace kelvra

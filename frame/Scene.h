@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kelvra {
+
 class Scene {
 public:
     Scene() = default;
@@ -77,3 +79,5 @@ bool add(Scene* scene);
 void remove(Scene* scene);
 
 } // namespace SceneManager
+
+} // namespace kelvra

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+namespace kelvra {
+
 int32_t sceneDragActive = 0;
 int32_t mouseLookActive = 0;
 int32_t ctrlKeyHeld = 0;
@@ -25,3 +27,5 @@ void CameraTransform::rotate() const
     glRotated(yaw, 0.0, 1.0, 0.0);
     glRotated(roll, 0.0, 0.0, 1.0);
 }
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 // The record scene's camera: yaw, pitch, roll in degrees, then the position.
 struct CameraTransform {
     double yaw { 0.0 };
@@ -32,3 +34,5 @@ extern int32_t introPlayerRunning;
 
 // GL_RENDER (7168), or GL_SELECT (7170) while a scene's pick runs its selection pass.
 extern int32_t renderMode;
+
+} // namespace kelvra

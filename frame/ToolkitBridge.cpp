@@ -8,6 +8,8 @@
 #include "widgets/Window.h"
 #include "widgets/WindowManager.h"
 
+namespace kelvra {
+
 namespace {
 
 class ToolkitWindowManager : public WindowManagerPort {
@@ -27,7 +29,7 @@ public:
     void postAppMessage(const Message& message) override
     {
         Message copy = message;
-        ::postAppMessage(copy);
+        kelvra::postAppMessage(copy);
     }
     void clearPosted() override { WindowManager::clearPosted(); }
     int windowAppEvent(const Message& message) override
@@ -76,3 +78,5 @@ void installToolkit()
         return app ? app->onMessage(message) : 0;
     });
 }
+
+} // namespace kelvra

@@ -3,5 +3,9 @@
 // window manager, the toolkit's display interface and modal pump are the frame's, and messages
 // the toolkit addresses to the application reach the application object.
 
+namespace kelvra {
+
 // Installs all of it; the program calls it once before the window is created.
 void installToolkit();
+
+} // namespace kelvra

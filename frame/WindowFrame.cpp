@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace kelvra {
+
 namespace {
 
 constexpr int kButtonSize = 16;
@@ -356,3 +358,5 @@ void AppFrame::onSize()
         scene->setProjection();
     windowManager().onResize();
 }
+
+} // namespace kelvra

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace kelvra {
+
 namespace {
 
 // The stand-in's posted stack: delivered last in first out, as the toolkit's is.
@@ -61,3 +63,5 @@ void setWindowManager(WindowManagerPort* manager)
 {
     g_manager = manager;
 }
+
+} // namespace kelvra

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 class WindowManagerPort {
 public:
     virtual ~WindowManagerPort() = default;
@@ -61,3 +63,5 @@ public:
 WindowManagerPort& windowManager();
 // Installs the toolkit's manager; null puts the stand-in back. The caller keeps ownership.
 void setWindowManager(WindowManagerPort* manager);
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 
 #include <bit>
 
+namespace kelvra {
+
 namespace {
 
 uint32_t u16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
@@ -159,3 +161,5 @@ bool decodeBmp(const uint8_t* data, size_t length, RawImage& out)
     }
     return true;
 }
+
+} // namespace kelvra

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace kelvra {
+
 namespace {
 
 // The real fonts as FontMetrics: advances and cell heights from the open faces.
@@ -321,3 +323,5 @@ const FontFace* Font2D::face(int font)
     const State& s = state();
     return s.real ? s.real->at(font) : nullptr;
 }
+
+} // namespace kelvra

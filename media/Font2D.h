@@ -24,6 +24,8 @@
 #include <string>
 #include <string_view>
 
+namespace kelvra {
+
 class FontFace;
 
 // Faces and sizes of the ten fonts; the caller fills it from the configuration.
@@ -92,3 +94,5 @@ public:
     // The open face of a font (FontMetrics numbering), or null.
     static const FontFace* face(int font);
 };
+
+} // namespace kelvra

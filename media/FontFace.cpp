@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kelvra {
+
 class FreeTypeLibrary {
 public:
     FreeTypeLibrary()
@@ -262,3 +264,5 @@ bool FontFace::outline(char32_t cp, double deviation, GlyphOutline& out) const
     std::erase_if(out.contours, [](const auto& c) { return c.size() < 3; });
     return true;
 }
+
+} // namespace kelvra

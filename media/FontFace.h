@@ -12,6 +12,8 @@
 
 struct FT_FaceRec_;
 
+namespace kelvra {
+
 struct GlyphBitmap {
     int width { 0 };
     int rows { 0 };
@@ -63,3 +65,5 @@ private:
     int m_ascent { 0 };
     mutable std::unordered_map<char32_t, int> m_advances;
 };
+
+} // namespace kelvra

@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+namespace kelvra {
+
 FontFileRef findFontFile(const std::string& family, int weight)
 {
     FontFileRef ref;
@@ -31,3 +33,5 @@ FontFileRef findFontFile(const std::string& family, int weight)
     FcPatternDestroy(pattern);
     return ref;
 }
+
+} // namespace kelvra

@@ -5,9 +5,13 @@
 
 #include <string>
 
+namespace kelvra {
+
 struct FontFileRef {
     std::string path; // empty when nothing matched
     int index { 0 };  // face index inside a collection file
 };
 
 FontFileRef findFontFile(const std::string& family, int weight);
+
+} // namespace kelvra

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <unordered_map>
 
+namespace kelvra {
+
 class FontMetrics {
 public:
     static constexpr int kFontCount = 10;
@@ -53,3 +55,5 @@ private:
     std::array<int, kFontCount> m_height {};
     std::unordered_map<unsigned long long, int> m_special;
 };
+
+} // namespace kelvra

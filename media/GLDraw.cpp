@@ -8,6 +8,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace kelvra {
+
 namespace {
 
 struct Tables {
@@ -302,3 +304,5 @@ void GLDraw::texturedSquare(float s)
     glVertex3f(-h, h, 0);
     glEnd();
 }
+
+} // namespace kelvra

@@ -23,6 +23,8 @@
 
 #include <array>
 
+namespace kelvra {
+
 double colorByteToFloat(int value);
 
 class GLDraw {
@@ -82,3 +84,5 @@ public:
     static const std::array<double, 25>& cosTable();
     static const std::array<double, 25>& sinTable();
 };
+
+} // namespace kelvra

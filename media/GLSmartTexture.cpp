@@ -7,6 +7,8 @@
 
 #include <map>
 
+namespace kelvra {
+
 namespace {
 
 // Constant-initialised, so it stays readable after the cache itself has been destroyed at exit.
@@ -126,3 +128,5 @@ void buildMipmaps(const uint8_t* pixels, int width, int height, bool alpha)
         pixels);
     glPopClientAttrib();
 }
+
+} // namespace kelvra

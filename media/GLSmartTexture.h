@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+namespace kelvra {
+
 class GLSmartTexture {
 public:
     GLSmartTexture();
@@ -71,3 +73,5 @@ void releaseCachedTexture(GLSmartTexture* texture);
 // Uploads a full mipmap chain into the bound texture from a decoder buffer: bottom row first,
 // B,G,R(,A), 24-bit rows padded to 4 bytes.
 void buildMipmaps(const uint8_t* pixels, int width, int height, bool alpha);
+
+} // namespace kelvra

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace kelvra {
+
 namespace {
 
 struct MemoryReader {
@@ -134,3 +136,5 @@ bool decodeGif(const uint8_t* data, size_t length, RawImage& out)
     }
     return true;
 }
+
+} // namespace kelvra

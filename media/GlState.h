@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+namespace kelvra {
+
 namespace glstate {
 
 // A capability (glEnable/glDisable) held at a given value.
@@ -164,3 +166,5 @@ private:
 };
 
 } // namespace glstate
+
+} // namespace kelvra

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace kelvra {
+
 namespace {
 // One empty texel column and row between glyphs keeps nearest sampling from bleeding.
 constexpr int kGap = 1;
@@ -94,3 +96,5 @@ const AtlasGlyph& GlyphAtlas::glyph(char32_t cp)
     }
     return m_glyphs.emplace(cp, entry).first->second;
 }
+
+} // namespace kelvra

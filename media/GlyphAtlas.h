@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace kelvra {
+
 class FontFace;
 
 struct AtlasGlyph {
@@ -50,3 +52,5 @@ private:
     int m_shelfY { 0 };
     int m_shelfHeight { 0 };
 };
+
+} // namespace kelvra

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <new>
 
+namespace kelvra {
+
 bool imageSizeAllowed(int64_t width, int64_t height)
 {
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide
@@ -217,3 +219,5 @@ PixelBuffer decodeImageMemoryRGB(const uint8_t* data, size_t length, int& width,
 {
     return decodeMemory(data, length, width, height, toBgr);
 }
+
+} // namespace kelvra

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+namespace kelvra {
+
 using PixelBuffer = std::unique_ptr<uint8_t[]>;
 
 constexpr int kMaxImageSide = 16384;
@@ -36,3 +38,5 @@ PixelBuffer decodeImageMemoryRGB(const uint8_t* data, size_t length, int& width,
 
 // The edge-colour pass over a 32-bit buffer (see decodeImageARGB).
 void fillTransparentEdgeColours(uint8_t* bgra, int width, int height);
+
+} // namespace kelvra

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kelvra {
+
 struct RawImage {
     int width { 0 };
     int height { 0 };
@@ -26,3 +28,5 @@ bool decodePng(const uint8_t* data, size_t length, RawImage& out);
 bool decodeJpeg(const uint8_t* data, size_t length, RawImage& out);
 bool decodeGif(const uint8_t* data, size_t length, RawImage& out);
 bool decodeBmp(const uint8_t* data, size_t length, RawImage& out);
+
+} // namespace kelvra

@@ -13,6 +13,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+namespace kelvra {
+
 namespace {
 
 bool writePng(const void* pixels, int width, int height, uint32_t format, const std::string& fileName)
@@ -148,3 +150,5 @@ bool maskToTransparent(const std::string& imageName, const std::string& maskName
     }
     return saveRgbaPng(image.rgba.data(), image.width, image.height, imageName + ".png");
 }
+
+} // namespace kelvra

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kelvra {
+
 // The writer index for a MIME type: 0 "image/png", 1 "image/jpeg", -1 for anything else.
 int findEncoderClsid(const std::string& mime);
 
@@ -26,3 +28,5 @@ bool readBlueChannel(const std::string& fileName, uint8_t* out, int width, int h
 // The picture with every pixel cleared (all four channels 0) where the mask's red is not 0,
 // written as PNG to the picture's name with ".png" added.
 bool maskToTransparent(const std::string& image, const std::string& mask);
+
+} // namespace kelvra

@@ -8,6 +8,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+namespace kelvra {
+
 namespace {
 
 struct JpegError {
@@ -69,3 +71,5 @@ bool decodeJpeg(const uint8_t* data, size_t length, RawImage& out)
         out = RawImage {};
     return ok;
 }
+
+} // namespace kelvra

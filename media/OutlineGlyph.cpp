@@ -10,6 +10,8 @@
 #include <deque>
 #include <memory>
 
+namespace kelvra {
+
 namespace {
 
 using Point = std::array<double, 3>;
@@ -141,3 +143,5 @@ void emitOutlineMesh(const OutlineMesh& mesh)
     }
     glTranslated(mesh.advance, 0, 0);
 }
+
+} // namespace kelvra

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace kelvra {
+
 class FontFace;
 
 struct OutlineMesh {
@@ -24,3 +26,5 @@ bool buildOutlineMesh(const FontFace& face, char32_t cp, double deviation, doubl
 // Emits the mesh as one GL_TRIANGLES primitive followed by a translation by its advance, the
 // way a glyph list of the 3D fonts always ended.
 void emitOutlineMesh(const OutlineMesh& mesh);
+
+} // namespace kelvra

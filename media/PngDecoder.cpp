@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace kelvra {
+
 bool decodePng(const uint8_t* data, size_t length, RawImage& out)
 {
     png_image image;
@@ -27,3 +29,5 @@ bool decodePng(const uint8_t* data, size_t length, RawImage& out)
     }
     return true;
 }
+
+} // namespace kelvra

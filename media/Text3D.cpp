@@ -10,6 +10,8 @@
 #include <cmath>
 #include <unordered_map>
 
+namespace kelvra {
+
 namespace {
 
 constexpr double kDeviation = 0.01; // em
@@ -215,3 +217,5 @@ void Text3D::draw(Text3DStyle& style, std::string_view text, double size)
     s.style.bottom = s.style.top - double(s.lines.size()) * s.h;
     style = s.style;
 }
+
+} // namespace kelvra

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kelvra {
+
 class FontFace;
 
 struct Text3DStyle {
@@ -69,3 +71,5 @@ public:
     // Number of triangles of a glyph list (test and diagnostics aid), 0 when it has none.
     static size_t glyphTriangles(int fontId, char32_t cp);
 };
+
+} // namespace kelvra

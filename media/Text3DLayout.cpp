@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace kelvra {
+
 namespace {
 
 // trunc(value) limited to 0..cap; infinities and NaN (a zero-sized font) stay inside too.
@@ -96,3 +98,5 @@ std::vector<std::string> layoutText3D(std::string_view text, int mode, double le
     const int maxLines = truncatedCount((top - bottom) / lineHeight, kText3DMaxLines);
     return wrappedLines(cps, maxChars, maxLines);
 }
+
+} // namespace kelvra

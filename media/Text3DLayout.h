@@ -15,8 +15,12 @@
 #include <string_view>
 #include <vector>
 
+namespace kelvra {
+
 inline constexpr int kText3DMaxLines = 50;
 inline constexpr int kText3DMaxLineChars = 254;
 
 std::vector<std::string> layoutText3D(std::string_view text, int mode, double left, double top, double right,
     double bottom, double charWidth, double lineHeight);
+
+} // namespace kelvra

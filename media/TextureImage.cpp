@@ -6,6 +6,8 @@
 
 #include <GL/glu.h>
 
+namespace kelvra {
+
 namespace {
 
 std::function<void()>& progressHook()
@@ -325,3 +327,5 @@ void PictureImage::drawFaded(double left, double top, double right, double botto
     glVertex2d(left, bottom);
     glEnd();
 }
+
+} // namespace kelvra

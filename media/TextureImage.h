@@ -27,6 +27,8 @@
 #include <vector>
 
 
+namespace kelvra {
+
 class TextureImage {
 public:
     TextureImage() = default;
@@ -127,3 +129,5 @@ private:
     double m_hideValues[3] { 0, 0, 0 };
     float m_filter { float(GL_NEAREST) };
 };
+
+} // namespace kelvra

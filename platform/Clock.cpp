@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <time.h>
 
+namespace kelvra {
+
 namespace platform {
 
 namespace {
@@ -74,3 +76,5 @@ void useRealClocks()
 }
 
 } // namespace platform
+
+} // namespace kelvra

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <ctime>
 
+namespace kelvra {
+
 namespace platform {
 
 // Milliseconds of a monotonic clock, 64 bits: never wraps, never steps back.
@@ -29,3 +31,5 @@ void setFakeWallClockSeconds(int64_t seconds);
 void useRealClocks();
 
 } // namespace platform
+
+} // namespace kelvra

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace kelvra {
+
 namespace platform {
 
 int openFile(const std::string& path, int flags, mode_t mode)
@@ -250,3 +252,5 @@ bool saveFileAtomically(const std::string& path, std::string_view data, mode_t m
 }
 
 } // namespace platform
+
+} // namespace kelvra

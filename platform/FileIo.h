@@ -12,6 +12,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+namespace kelvra {
+
 namespace platform {
 
 // Opens with O_CLOEXEC added to flags; retries on EINTR. Answers the descriptor or -1 (errno set).
@@ -110,3 +112,5 @@ private:
 bool saveFileAtomically(const std::string& path, std::string_view data, mode_t mode = 0644);
 
 } // namespace platform
+
+} // namespace kelvra

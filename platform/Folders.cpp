@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace kelvra {
+
 namespace platform {
 
 namespace {
@@ -263,3 +265,5 @@ bool privateRuntimeFolder(std::string& out, std::string* error)
 }
 
 } // namespace platform
+
+} // namespace kelvra

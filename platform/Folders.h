@@ -13,6 +13,8 @@
 #include <string>
 #include <sys/types.h>
 
+namespace kelvra {
+
 namespace platform {
 
 // $HOME, else the password database's home of the effective user; "" when neither is known.
@@ -55,3 +57,5 @@ bool ensurePrivateFolder(const std::string& path, std::string* error = nullptr);
 bool privateRuntimeFolder(std::string& out, std::string* error = nullptr);
 
 } // namespace platform
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+namespace kelvra {
+
 namespace platform {
 
 RegionalTimeFormats regionalTimeFormats()
@@ -46,3 +48,5 @@ std::string strftimeConversions(std::string_view format)
 }
 
 } // namespace platform
+
+} // namespace kelvra

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace kelvra {
+
 namespace platform {
 
 struct RegionalTimeFormats {
@@ -24,3 +26,5 @@ RegionalTimeFormats regionalTimeFormats();
 std::string strftimeConversions(std::string_view format);
 
 } // namespace platform
+
+} // namespace kelvra

@@ -11,6 +11,8 @@
 
 extern char** environ;
 
+namespace kelvra {
+
 namespace platform {
 
 namespace {
@@ -132,3 +134,5 @@ int spawnAndWaitFor(const std::vector<std::string>& argv, uint64_t timeoutMs, st
 }
 
 } // namespace platform
+
+} // namespace kelvra

@@ -13,6 +13,8 @@
 #include <sys/types.h>
 #include <vector>
 
+namespace kelvra {
+
 namespace platform {
 
 // Starts argv[0] (looked up on PATH when it has no "/") in a session of its own and does not wait.
@@ -29,3 +31,5 @@ int spawnAndWait(const std::vector<std::string>& argv, std::string* error = null
 int spawnAndWaitFor(const std::vector<std::string>& argv, uint64_t timeoutMs, std::string* error = nullptr);
 
 } // namespace platform
+
+} // namespace kelvra

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace kelvra {
+
 namespace WindowManager {
 
 namespace {
@@ -86,3 +88,5 @@ void drawAll()
 }
 
 } // namespace WindowManager
+
+} // namespace kelvra

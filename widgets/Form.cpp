@@ -3,6 +3,8 @@
 #include "platform/gui/ModalPump.h"
 #include "widgets/WindowManager.h"
 
+namespace kelvra {
+
 int Form::createForm(Window* parent, int32_t id, const char* caption, uint32_t style, double x, double y, double w, double h)
 {
     int ok = create(parent, id, caption, windowKind::Form, 0, x, y, w, h);
@@ -33,3 +35,5 @@ int showControls(std::span<Window* const> controls, int flag)
             w->show(flag);
     return int(controls.size());
 }
+
+} // namespace kelvra

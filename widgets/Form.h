@@ -10,6 +10,8 @@
 
 #include <span>
 
+namespace kelvra {
+
 class Form : public Window {
 public:
     Form() = default;
@@ -34,3 +36,5 @@ private:
 
 // Shows or hides every control of the list; answers how many there are.
 int showControls(std::span<Window* const> controls, int flag);
+
+} // namespace kelvra

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace kelvra {
+
 FrameTimer::FrameTimer(double rate)
     : m_rate(rate)
 {
@@ -30,3 +32,5 @@ int FrameTimer::tick()
     }
     return 0;
 }
+
+} // namespace kelvra

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 class FrameTimer {
 public:
     explicit FrameTimer(double rate);
@@ -25,3 +27,5 @@ private:
     bool m_fired { false };
     int m_force { 0 };
 };
+
+} // namespace kelvra

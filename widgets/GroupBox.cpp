@@ -5,6 +5,8 @@
 #include "core/Utf8.h"
 #include "widgets/Window.h"
 
+namespace kelvra {
+
 void GroupBox::init()
 {
     m_visible = 1;
@@ -124,3 +126,5 @@ void GroupBox::draw()
     else if (m_flags & groupBoxFlag::GradientReversed)
         m_owner->gradientRect(big, m_gradient2.r, m_gradient2.g, m_gradient2.b, m_gradient1.r, m_gradient1.g, m_gradient1.b);
 }
+
+} // namespace kelvra

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kelvra {
+
 class Window;
 
 namespace groupBoxFlag {
@@ -69,3 +71,5 @@ private:
     int m_lineWidth { 1 };
     int m_visible { 1 };
 };
+
+} // namespace kelvra

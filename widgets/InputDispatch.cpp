@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace kelvra {
+
 namespace WindowManager {
 
 namespace {
@@ -297,3 +299,5 @@ int handleEscTab(Window* focused, int key)
 }
 
 } // namespace WindowManager
+
+} // namespace kelvra

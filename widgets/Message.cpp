@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace kelvra {
+
 namespace {
 AppMessageHandler& appHandler()
 {
@@ -68,3 +70,5 @@ int postAppCommand(int32_t category, intptr_t p1, intptr_t p2, intptr_t p3)
     m.setAll(category, p1, p2, p3, nullptr);
     return postAppMessage(m);
 }
+
+} // namespace kelvra

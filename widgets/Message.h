@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace kelvra {
+
 class Window;
 
 // Categories and codes more than one window relies on.
@@ -53,3 +55,5 @@ int sendAppCommand(int32_t category, intptr_t p1, intptr_t p2, intptr_t p3);
 // Clear the record's sender and post it with no target; 1 pushed, 0 the stack is full.
 int postAppMessage(Message& message);
 int postAppCommand(int32_t category, intptr_t p1, intptr_t p2, intptr_t p3);
+
+} // namespace kelvra

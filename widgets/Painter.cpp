@@ -1,5 +1,7 @@
 #include "widgets/Painter.h"
 
+namespace kelvra {
+
 namespace {
 Painter* g_installed = nullptr;
 }
@@ -11,3 +13,5 @@ Painter& painter()
 }
 
 void setPainter(Painter* p) { g_installed = p; }
+
+} // namespace kelvra

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+namespace kelvra {
+
 // A picture file the painter has prepared for drawing; 0 means none (missing or undecodable).
 using PictureHandle = int;
 
@@ -101,3 +103,5 @@ public:
 Painter& painter();
 // Installs the painter (not owned); null goes back to drawing nothing.
 void setPainter(Painter* p);
+
+} // namespace kelvra

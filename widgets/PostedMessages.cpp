@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace kelvra {
+
 namespace WindowManager {
 
 namespace {
@@ -98,3 +100,5 @@ void sendToAll(Message& message)
 }
 
 } // namespace WindowManager
+
+} // namespace kelvra

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace kelvra {
+
 RecordingPainter::Call& RecordingPainter::add(const char* op)
 {
     Call c;
@@ -152,3 +154,5 @@ void RecordingPainter::picture(const Rect& r, PictureHandle handle, double red, 
     c.color = Rgba { int(std::lround(red * 255)), int(std::lround(green * 255)), int(std::lround(blue * 255)), alpha };
     c.value = handle;
 }
+
+} // namespace kelvra

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kelvra {
+
 class RecordingPainter : public Painter {
 public:
     struct Call {
@@ -62,3 +64,5 @@ private:
     double m_depth { 0 };
     bool m_lighting { true };
 };
+
+} // namespace kelvra

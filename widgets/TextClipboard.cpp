@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace kelvra {
+
 namespace {
 constexpr int32_t Padding = 10;
 constexpr int32_t MaxLength = INT32_MAX - Padding;
@@ -62,3 +64,5 @@ TextClipboard& toolkitClipboard()
     static TextClipboard clipboard;
     return clipboard;
 }
+
+} // namespace kelvra

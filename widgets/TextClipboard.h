@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 class TextClipboard {
 public:
     static constexpr int32_t FormatText = 1;
@@ -34,3 +36,5 @@ private:
 
 // The one process-wide clipboard of the toolkit.
 TextClipboard& toolkitClipboard();
+
+} // namespace kelvra

@@ -2,6 +2,8 @@
 
 #include "core/Utf8.h"
 
+namespace kelvra {
+
 namespace {
 ToolkitFonts* g_installed = nullptr;
 }
@@ -25,3 +27,5 @@ double textWidth(std::string_view utf8)
         w += fonts.charWidth(utf8::decode(utf8, i));
     return w;
 }
+
+} // namespace kelvra

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace kelvra {
+
 class ToolkitFonts {
 public:
     virtual ~ToolkitFonts() = default;
@@ -57,3 +59,5 @@ FixedToolkitFonts& fixedToolkitFonts();
 
 // Width of a UTF-8 text in the current font, one advance per code point.
 double textWidth(std::string_view utf8);
+
+} // namespace kelvra

@@ -1,7 +1,11 @@
 #include "widgets/ToolkitLook.h"
 
+namespace kelvra {
+
 ToolkitLook& toolkitLook()
 {
     static ToolkitLook look;
     return look;
 }
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 
 #include "widgets/Painter.h"
 
+namespace kelvra {
+
 struct ToolkitLook {
     int w2d_border_size { 0 };
     int w2d_caption_size { 20 };
@@ -84,3 +86,5 @@ struct ToolkitLook {
 };
 
 ToolkitLook& toolkitLook();
+
+} // namespace kelvra

@@ -1,5 +1,7 @@
 #include "widgets/ToolkitPlatform.h"
 
+namespace kelvra {
+
 namespace {
 ToolkitPlatform* g_installed = nullptr;
 }
@@ -46,3 +48,5 @@ SettablePlatform& settablePlatform()
 ToolkitPlatform& toolkitPlatform() { return g_installed ? *g_installed : settablePlatform(); }
 
 void setToolkitPlatform(ToolkitPlatform* platform) { g_installed = platform; }
+
+} // namespace kelvra

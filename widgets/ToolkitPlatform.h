@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kelvra {
+
 // Windows virtual-key numbers the toolkit itself tests.
 namespace vkey {
 constexpr int Back = 8;
@@ -91,3 +93,5 @@ ToolkitPlatform& toolkitPlatform();
 void setToolkitPlatform(ToolkitPlatform* platform);
 // The built-in one, for tests to drive.
 SettablePlatform& settablePlatform();
+
+} // namespace kelvra

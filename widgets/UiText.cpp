@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace kelvra {
+
 namespace {
 
 UiTextSource& source()
@@ -35,3 +37,5 @@ std::string uiText(int id)
     const char* text = StringTable::get(id, &found);
     return found ? std::string(text) : builtIn(id);
 }
+
+} // namespace kelvra

@@ -7,6 +7,10 @@
 #include <functional>
 #include <string>
 
+namespace kelvra {
+
 using UiTextSource = std::function<std::string(int id)>;
 void setUiTextSource(UiTextSource source);
 std::string uiText(int id);
+
+} // namespace kelvra

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+namespace kelvra {
+
 Window::Window()
 {
     const Rgba& c = toolkitLook().w2d_color_def_fonts;
@@ -572,3 +574,5 @@ int Window::post(int32_t category, intptr_t p1, intptr_t p2) { return postValues
 int Window::postTo(Window* target, int32_t category, intptr_t p1, intptr_t p2) { return postValues(target, category, p1, p2, 0); }
 int Window::postFull(int32_t category, intptr_t p1, intptr_t p2, intptr_t p3) { return postValues(this, category, p1, p2, p3); }
 int Window::postMessageTo(Window* target, int32_t category, intptr_t p1, intptr_t p2, intptr_t p3) { return postValues(target, category, p1, p2, p3); }
+
+} // namespace kelvra

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kelvra {
+
 class GroupBox;
 
 namespace windowKind {
@@ -363,3 +365,5 @@ void setFlyTipFactory(FlyTipFactory factory);
 
 // The main window's client rectangle (left and top 0).
 void getAppClientRect(Rect& out);
+
+} // namespace kelvra

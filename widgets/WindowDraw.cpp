@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace kelvra {
+
 namespace {
 
 // One clip shared by all windows, valid for the one text call after drawText sets it.
@@ -406,3 +408,5 @@ int Window::drawAnimationStep()
         return (m_animFillAlpha >= fillTarget && m_animLineAlpha >= lineTarget) ? 0 : 1;
     return m_animRect == target ? 0 : 1;
 }
+
+} // namespace kelvra

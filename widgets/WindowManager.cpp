@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace kelvra {
+
 namespace WindowManager {
 
 namespace {
@@ -490,3 +492,5 @@ double currentDepth() { return st().depth; }
 void setCurrentDepth(double depth) { st().depth = depth; }
 
 } // namespace WindowManager
+
+} // namespace kelvra

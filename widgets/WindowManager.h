@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 class Window;
 class GroupBox;
 
@@ -137,3 +139,5 @@ constexpr int Char = 8;
 constexpr int KeyDown = 9;
 constexpr int KeyUp = 10;
 } // namespace hookType
+
+} // namespace kelvra

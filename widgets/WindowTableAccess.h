@@ -4,6 +4,8 @@
 
 #include "widgets/Window.h"
 
+namespace kelvra {
+
 struct WindowTableAccess {
     static void attach(Window* w, int64_t serial)
     {
@@ -16,3 +18,5 @@ struct WindowTableAccess {
     static void setManagerOwned(Window* w, bool owned) { w->m_managerOwned = owned; }
     static bool managerOwned(const Window* w) { return w->m_managerOwned; }
 };
+
+} // namespace kelvra

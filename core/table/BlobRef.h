@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace kelvra {
+
 inline constexpr int kBlobFileNameSize = 260;
 
 // The stored forms of Date and Time inside a BlobRef: Date and Time initialise their members,
@@ -65,3 +67,5 @@ inline void setBlobTime(BlobRef& r, const Time& t)
 {
     std::memcpy(reinterpret_cast<uint8_t*>(&r) + offsetof(BlobRef, time), &t, sizeof t);
 }
+
+} // namespace kelvra

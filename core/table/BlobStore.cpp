@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace kelvra {
+
 namespace {
 constexpr uint32_t kIndexBits = 24;
 constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
@@ -116,3 +118,5 @@ int32_t BlobStore::size(uint32_t handle) const
     const Entry* e = entryOf(handle);
     return e ? e->size : 0;
 }
+
+} // namespace kelvra

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kelvra {
+
 class BlobStore {
 public:
     static BlobStore& instance();
@@ -49,3 +51,5 @@ private:
     std::vector<uint32_t> m_freeIndexes;
     size_t m_live { 0 };
 };
+
+} // namespace kelvra

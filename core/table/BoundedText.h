@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace kelvra {
+
 // Fills dest[0..destSize) with zeros and copies at most destSize - 1 bytes of the NUL-terminated
 // text (none for null), cut at a character boundary; dest is always terminated.
 inline void copyBoundedText(char* dest, size_t destSize, const char* text)
@@ -18,3 +20,5 @@ inline void copyBoundedText(char* dest, size_t destSize, const char* text)
     if (text)
         copyTextToBuffer(dest, destSize, std::string_view(text, strnlen(text, destSize)));
 }
+
+} // namespace kelvra

@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kelvra {
+
 static_assert(std::endian::native == std::endian::little, "stored layouts are little-endian");
 
 inline constexpr int kMaxFields = 200;
@@ -80,3 +82,5 @@ public:
 private:
     FieldDef* m_defs { nullptr };
 };
+
+} // namespace kelvra

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 namespace FieldType {
 
 // Types
@@ -42,3 +44,5 @@ inline constexpr int32_t ExternalImage = 22;
 int32_t minimumDataSize(int32_t type);
 
 } // namespace FieldType
+
+} // namespace kelvra

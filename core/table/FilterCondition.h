@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 // The operator codes; a test either holds or does not hold. 7, 8 and 11-14 apply to Text and Memo
 // fields only.
 namespace FilterOperator {
@@ -46,3 +48,5 @@ struct FilterCondition {
     int64_t int64Value { 0 };
     int32_t connective { 0 };
 };
+
+} // namespace kelvra

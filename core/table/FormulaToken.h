@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 inline constexpr int kFormulaTokens = 524;
 inline constexpr int kFormulaSize = 524;
 
@@ -24,3 +26,5 @@ inline constexpr int32_t NotNumeric = -2;
 inline constexpr int32_t CalculatedOrOwn = -3;
 inline constexpr int32_t TwoFullStops = -4;
 }
+
+} // namespace kelvra

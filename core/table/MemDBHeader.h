@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 inline constexpr int32_t kMemDBVersion = 1;
 
 #pragma pack(push, 1)
@@ -30,3 +32,5 @@ struct MemDBHeader {
 };
 #pragma pack(pop)
 static_assert(sizeof(MemDBHeader) == 84, "MemDBHeader is stored as 84 bytes");
+
+} // namespace kelvra

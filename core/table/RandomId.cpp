@@ -2,6 +2,8 @@
 
 #include <sys/random.h>
 
+namespace kelvra {
+
 namespace {
 uint64_t g_state[4];
 bool g_seeded = false;
@@ -52,3 +54,5 @@ uint64_t nextRandom()
     g_state[3] = rotl(g_state[3], 45);
     return result;
 }
+
+} // namespace kelvra

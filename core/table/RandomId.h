@@ -5,9 +5,13 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 // Seeds from the kernel unless already seeded (by an earlier call or by setRandomSeed).
 void seedRandomOnce();
 // Test seam: restarts the sequence from a fixed seed.
 void setRandomSeed(uint64_t seed);
 // The next 64 bits of the sequence (seeding first when needed).
 uint64_t nextRandom();
+
+} // namespace kelvra

@@ -7,6 +7,8 @@
 #include <sys/mman.h>
 #include <utility>
 
+namespace kelvra {
+
 namespace {
 constexpr size_t kMapThreshold = size_t(1) << 20;
 
@@ -161,3 +163,5 @@ bool RecordBlock::reserve(size_t bytes, size_t keep)
     swap(fresh);
     return true;
 }
+
+} // namespace kelvra

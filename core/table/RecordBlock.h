@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kelvra {
+
 class RecordBlock {
 public:
     RecordBlock() = default;
@@ -41,3 +43,5 @@ private:
     size_t m_capacity { 0 };
     bool m_mapped { false };
 };
+
+} // namespace kelvra

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 namespace RecordStatus {
 inline constexpr uint8_t Free = 0;
 inline constexpr uint8_t Live = 1;
@@ -34,3 +36,5 @@ struct RecordHeader {
 static_assert(sizeof(RecordHeader) == 32, "RecordHeader is stored as 32 bytes");
 
 inline constexpr int32_t kRecordHeaderSize = 32;
+
+} // namespace kelvra

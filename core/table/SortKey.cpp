@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace kelvra {
+
 int compareTextNoCaseN(const char* a, const char* b, size_t n)
 {
     const auto* x = reinterpret_cast<const unsigned char*>(a);
@@ -81,3 +83,5 @@ int time(const void* a, const void* b, int32_t)
     return Time::compare(load<Time>(a), load<Time>(b));
 }
 }
+
+} // namespace kelvra

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kelvra {
+
 inline constexpr int kMaxSortKeys = 10;
 
 using CompareRoutine = int (*)(const void* a, const void* b, int32_t n);
@@ -41,3 +43,5 @@ int int64(const void* a, const void* b, int32_t n);
 int date(const void* a, const void* b, int32_t n);
 int time(const void* a, const void* b, int32_t n);
 }
+
+} // namespace kelvra

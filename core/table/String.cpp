@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace kelvra {
+
 namespace {
 constexpr const char* kField = "String";
 }
@@ -144,3 +146,5 @@ int32_t String::setReuseSlots(int32_t flag)
     setReuseFreeSlots(flag);
     return 1;
 }
+
+} // namespace kelvra

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kelvra {
+
 class String : public Table {
 public:
     explicit String(int32_t itemSize);
@@ -44,3 +46,5 @@ private:
     char m_viewName[kNameSize] {};
     int32_t m_autoRefresh { 1 };
 };
+
+} // namespace kelvra

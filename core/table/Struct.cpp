@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace kelvra {
+
 namespace {
 constexpr const char* kField = "Struct";
 }
@@ -45,3 +47,5 @@ int32_t Struct::get(int32_t slot, void* out)
     freeRecBuffer(buf);
     return r;
 }
+
+} // namespace kelvra

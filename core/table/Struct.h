@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 class Struct : public Table {
 public:
     explicit Struct(int32_t itemSize);
@@ -19,3 +21,5 @@ public:
 private:
     int32_t m_itemSize { 0 };
 };
+
+} // namespace kelvra

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace kelvra {
+
 class Table;
 
 // Called during long loops as (table, text, i, n); tables run without one unless an owner sets it.
@@ -403,3 +405,5 @@ private:
     mutable std::vector<int16_t> m_nameIndex;
     std::vector<uint32_t> m_handleScratch;
 };
+
+} // namespace kelvra

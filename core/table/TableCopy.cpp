@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+namespace kelvra {
+
 using namespace tableinternal;
 
 namespace {
@@ -283,3 +285,5 @@ int32_t Table::convertValue(const Table* source, Table* destination, const uint8
         return 0;
     }
 }
+
+} // namespace kelvra

@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+namespace kelvra {
+
 namespace FieldType {
 int32_t minimumDataSize(int32_t type)
 {
@@ -20,9 +22,9 @@ int32_t minimumDataSize(int32_t type)
     case Int64:
         return 8;
     case Date:
-        return int32_t(sizeof(::Date));
+        return int32_t(sizeof(kelvra::Date));
     case Time:
-        return int32_t(sizeof(::Time));
+        return int32_t(sizeof(kelvra::Time));
     case Memo:
         return int32_t(sizeof(BlobRef));
     default:
@@ -902,3 +904,5 @@ int32_t Table::stepAllAutoNumbers()
         m_saved = 0;
     return stepped;
 }
+
+} // namespace kelvra

@@ -31,6 +31,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace kelvra {
+
 using namespace tableinternal;
 
 namespace {
@@ -435,3 +437,5 @@ int32_t Table::loadFromFile(const char* path)
         return 0;
     return load(fd.get(), 0);
 }
+
+} // namespace kelvra

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace kelvra {
+
 using namespace tableinternal;
 
 namespace {
@@ -720,3 +722,5 @@ int32_t Table::filterUnmark(const char* name, int32_t n)
     int32_t slot = entrySlot(f, n);
     return validSlot(slot) ? unmarkRecord(slot) : 0;
 }
+
+} // namespace kelvra

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace kelvra {
+
 inline constexpr int kMaxFilters = 50;
 inline constexpr int kMaxConditions = 20;
 
@@ -46,3 +48,5 @@ public:
 private:
     std::unique_ptr<TableFilter[]> m_slots;
 };
+
+} // namespace kelvra

@@ -14,6 +14,8 @@
 #include <vector>
 #include <cstring>
 
+namespace kelvra {
+
 using namespace tableinternal;
 
 namespace {
@@ -389,3 +391,5 @@ int32_t Table::recalcAll()
     freeRecBuffer(buffer);
     return 1;
 }
+
+} // namespace kelvra

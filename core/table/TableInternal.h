@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace kelvra {
+
 namespace tableinternal {
 
 inline constexpr size_t kHandleOffset = offsetof(BlobRef, dataHandle);
@@ -52,3 +54,5 @@ inline Time nowTime()
 }
 
 } // namespace tableinternal
+
+} // namespace kelvra

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace kelvra {
+
 using namespace tableinternal;
 
 namespace {
@@ -863,3 +865,5 @@ int32_t Table::unmarkRecord(int32_t slot)
     }
     return 1;
 }
+
+} // namespace kelvra

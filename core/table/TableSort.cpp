@@ -20,6 +20,8 @@
 #include <cstring>
 #include <string>
 
+namespace kelvra {
+
 using namespace tableinternal;
 
 namespace {
@@ -562,3 +564,5 @@ int32_t Table::filterSeekDescendingTime(const char* filterName, Time value)
 {
     return seek(filterName, &value, false);
 }
+
+} // namespace kelvra

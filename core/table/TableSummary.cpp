@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace kelvra {
+
 using namespace tableinternal;
 
 namespace {
@@ -141,3 +143,5 @@ int32_t Table::checkSummary(const FieldDef* def, const char* field, const char* 
         return 0;
     return summarize(field, text, &v, def);
 }
+
+} // namespace kelvra

@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace kelvra {
+
 namespace textmatch {
 
 void Needle::set(const char* text, size_t max)
@@ -197,3 +199,5 @@ bool matchText(const char* value, const char* text, const Needle& needle, size_t
 }
 
 } // namespace textmatch
+
+} // namespace kelvra

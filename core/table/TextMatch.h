@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kelvra {
+
 namespace textmatch {
 
 inline unsigned char fold(unsigned char c)
@@ -39,3 +41,5 @@ inline bool canUseEquals16(const Needle& needle, size_t n)
 bool matchText(const char* value, const char* text, const Needle& needle, size_t n, int32_t op);
 
 } // namespace textmatch
+
+} // namespace kelvra

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace kelvra {
+
 namespace platform::gui {
 
 namespace {
@@ -360,3 +362,5 @@ void EventTranslator::windowEvent(const SDL_Event& event, std::vector<WinMessage
 }
 
 } // namespace platform::gui
+
+} // namespace kelvra

@@ -19,7 +19,10 @@
 #include <functional>
 #include <vector>
 
+
 union SDL_Event;
+
+namespace kelvra {
 
 namespace platform::gui {
 
@@ -56,3 +59,5 @@ private:
 };
 
 } // namespace platform::gui
+
+} // namespace kelvra

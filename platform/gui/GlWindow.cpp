@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace kelvra {
+
 namespace platform::gui {
 
 bool initVideo(std::string& error)
@@ -343,3 +345,5 @@ bool isSoftwareRenderer(const char* rendererString)
 }
 
 } // namespace platform::gui
+
+} // namespace kelvra

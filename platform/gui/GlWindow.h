@@ -16,6 +16,10 @@
 
 struct SDL_Window;
 
+namespace kelvra {
+
+
+
 namespace platform::gui {
 
 struct ShapeRect {
@@ -108,3 +112,5 @@ void captureMouse(bool on);
 bool isSoftwareRenderer(const char* rendererString);
 
 } // namespace platform::gui
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 
+namespace kelvra {
+
 namespace platform::gui {
 
 namespace {
@@ -101,3 +103,5 @@ void resetInputState()
 }
 
 } // namespace platform::gui
+
+} // namespace kelvra

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 namespace platform::gui {
 
 // Negative while the key is held, as the Windows key-state query answers; 0 otherwise.
@@ -32,3 +34,5 @@ void setMousePosition(int x, int y);
 void resetInputState();
 
 } // namespace platform::gui
+
+} // namespace kelvra

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace kelvra {
+
 namespace platform::gui {
 
 void showErrorBox(const char* text)
@@ -27,3 +29,5 @@ void showErrorBox(const char* text)
 }
 
 } // namespace platform::gui
+
+} // namespace kelvra

@@ -4,8 +4,12 @@
 // A modal box would block a test run forever: with KELVRA_MSGBOX=stderr in the environment the
 // text goes to standard error instead ("Error: <text>").
 
+namespace kelvra {
+
 namespace platform::gui {
 
 void showErrorBox(const char* text);
 
 } // namespace platform::gui
+
+} // namespace kelvra

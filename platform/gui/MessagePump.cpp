@@ -9,6 +9,8 @@
 #include <deque>
 #include <vector>
 
+namespace kelvra {
+
 namespace platform::gui {
 
 namespace {
@@ -168,3 +170,5 @@ int GuiModalPump::pumpOnce()
     setApplicationQuitting(true);
     return 0;
 }
+
+} // namespace kelvra

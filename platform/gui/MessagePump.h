@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace kelvra {
+
 namespace platform::gui {
 
 using WindowProcedure = std::function<intptr_t(const WinMessage&)>;
@@ -50,3 +52,5 @@ bool quitRequested();
 void resetPump();
 
 } // namespace platform::gui
+
+} // namespace kelvra

@@ -1,5 +1,7 @@
 #include "platform/gui/ModalPump.h"
 
+namespace kelvra {
+
 namespace {
 ModalPump* g_pump = nullptr;
 bool g_quitting = false;
@@ -30,3 +32,5 @@ int ScriptedPump::pumpOnce()
     Step step = m_steps[m_next++];
     return step();
 }
+
+} // namespace kelvra

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+namespace kelvra {
+
 class ModalPump {
 public:
     virtual ~ModalPump() = default;
@@ -58,3 +60,5 @@ private:
     std::vector<Step> m_steps;
     size_t m_next { 0 };
 };
+
+} // namespace kelvra

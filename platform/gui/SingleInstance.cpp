@@ -16,6 +16,8 @@
 
 extern char** environ;
 
+namespace kelvra {
+
 namespace platform::gui {
 
 namespace {
@@ -229,3 +231,5 @@ void releaseRestartLock()
 }
 
 } // namespace platform::gui
+
+} // namespace kelvra

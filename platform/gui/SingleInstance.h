@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace kelvra {
+
 namespace platform::gui {
 
 class InstanceGuard {
@@ -62,3 +64,5 @@ std::string instanceLockPath(const std::string& appName);
 std::string restartLockPath(const std::string& appName);
 
 } // namespace platform::gui
+
+} // namespace kelvra

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 // Window messages.
 constexpr uint32_t WM_NULL = 0x0000;
 constexpr uint32_t WM_CREATE = 0x0001;
@@ -173,3 +175,5 @@ constexpr int wParamLow(uintptr_t wParam) { return static_cast<int>(wParam & 0xF
 // no window answered with a cursor of its own.
 constexpr int InputDefer = -101;
 constexpr int NoCursorChosen = -100;
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace kelvra;
+
 using kelvra::test::ConfigFixture;
 using kelvra::test::writeFile;
 

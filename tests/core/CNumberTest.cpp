@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace kelvra;
+
 TEST(CNumber, AtoiTakesTheLeadingNumber)
 {
     struct Case {

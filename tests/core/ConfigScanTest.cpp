@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace kelvra;
+
 using config::IntRange;
 
 namespace {

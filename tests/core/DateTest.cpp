@@ -10,6 +10,8 @@
 #include <ctime>
 #include <string>
 
+using namespace kelvra;
+
 namespace {
 
 // The date of the fake wall clock as the local clock sees it.

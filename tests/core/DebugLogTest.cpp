@@ -7,6 +7,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+using namespace kelvra;
+
 using kelvra::test::Sandbox;
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvra;
+
 using kelvra::test::Sandbox;
 
 namespace {

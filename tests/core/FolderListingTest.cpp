@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace kelvra;
+
 using kelvra::test::Sandbox;
 using kelvra::test::writeFile;
 using Names = std::vector<std::string>;

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+using namespace kelvra;
+
 using kelvra::test::ConfigFixture;
 using kelvra::test::readFile;
 using kelvra::test::sourceDir;

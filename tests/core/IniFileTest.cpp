@@ -8,6 +8,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+using namespace kelvra;
+
 using kelvra::test::Sandbox;
 using kelvra::test::readFile;
 using kelvra::test::writeFile;

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace kelvra;
+
 using kelvra::test::Sandbox;
 using kelvra::test::readFile;
 using kelvra::test::writeFile;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+using namespace kelvra;
+
 namespace {
 
 const std::string kPound = "\xC2\xA3";

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+using namespace kelvra;
+
 namespace {
 const double* none = nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvra;
+
 TEST(PathNames, SplitsAtLastSlashAndLastDot)
 {
     struct Case {

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+using namespace kelvra;
+
 using kelvra::test::Sandbox;
 using kelvra::test::writeFile;
 

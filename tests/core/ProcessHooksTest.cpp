@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvra;
+
 namespace {
 int g_mouse = 0;
 int g_key = 0;

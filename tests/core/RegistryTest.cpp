@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+using namespace kelvra;
+
 using kelvra::test::Sandbox;
 using kelvra::test::readFile;
 

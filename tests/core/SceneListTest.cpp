@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace kelvra;
+
 using kelvra::test::ConfigFixture;
 using kelvra::test::writeFile;
 

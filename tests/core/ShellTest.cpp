@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace kelvra;
+
 using kelvra::test::Sandbox;
 using kelvra::test::writeFile;
 

@@ -7,6 +7,8 @@
 
 #include <set>
 
+using namespace kelvra;
+
 using kelvra::test::Sandbox;
 using kelvra::test::writeFile;
 

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <string>
 
+using namespace kelvra;
+
 namespace {
 
 Time localTimeOf(int64_t seconds)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvra;
+
 namespace {
 
 TEST(Utf8, DecodesEachSequenceLengthAndStepsPastIt)

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace kelvra;
+
 namespace {
 
 // Texts that look like what people type, plus any byte at all.

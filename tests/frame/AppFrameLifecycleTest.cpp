@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace kelvra;
+
 using kelvra::test::FakeWindowManager;
 using kelvra::test::RecordingApp;
 using kelvra::test::RecordingScene;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace kelvra;
+
 namespace {
 
 std::vector<std::string> g_drawn;

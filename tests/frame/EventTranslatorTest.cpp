@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace kelvra;
+
 using platform::gui::EventTranslator;
 
 namespace {

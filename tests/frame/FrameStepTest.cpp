@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace kelvra;
+
 using kelvra::test::FakeWindowManager;
 using kelvra::test::RecordingApp;
 using kelvra::test::RecordingScene;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvra;
+
 TEST(FrameToolkitPlatform, AnswersFromTheStateTheWindowProcedureSaw)
 {
     kelvra::test::RecordingApp app;

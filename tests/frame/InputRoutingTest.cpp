@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvra;
+
 using kelvra::test::FakeWindowManager;
 using kelvra::test::RecordingApp;
 using kelvra::test::RecordingScene;

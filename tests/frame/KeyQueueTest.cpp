@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvra;
+
 using kelvra::test::FakeWindowManager;
 using kelvra::test::RecordingApp;
 

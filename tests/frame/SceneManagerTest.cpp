@@ -6,6 +6,8 @@
 
 #include <memory>
 
+using namespace kelvra;
+
 using kelvra::test::RecordingScene;
 
 TEST(SceneManager, CreationActivatesSilentlyAndRefusesDuplicateIds)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace kelvra;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     int w = -1, h = -1;

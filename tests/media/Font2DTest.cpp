@@ -12,6 +12,8 @@
 
 #include <climits>
 
+using namespace kelvra;
+
 namespace {
 
 using kelvra::test::dejaVuSans;

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace kelvra;
+
 namespace {
 
 using kelvra::test::GlTest;

@@ -9,6 +9,8 @@
 
 #include <random>
 
+using namespace kelvra;
+
 namespace {
 
 using kelvra::test::Px;

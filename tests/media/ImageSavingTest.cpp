@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+using namespace kelvra;
+
 namespace {
 
 using kelvra::test::Px;

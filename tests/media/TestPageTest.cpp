@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+using namespace kelvra;
+
 namespace {
 
 using kelvra::test::GlContext;

@@ -9,6 +9,8 @@
 
 #include <climits>
 
+using namespace kelvra;
+
 namespace {
 
 using kelvra::test::GlTest;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kelvra;
+
 TEST(Clock, MonotonicNeverStepsBack)
 {
     uint64_t a = platform::monotonicMs();

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace kelvra;
+
 namespace {
 
 class ScopedLcAll {

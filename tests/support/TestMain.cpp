@@ -8,6 +8,8 @@
 #include <clocale>
 #include <memory>
 
+using namespace kelvra;
+
 namespace {
 
 class SandboxPerTest : public testing::EmptyTestEventListener {

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+using namespace kelvra;
+
 namespace {
 
 class ButtonTest : public ToolkitTest {

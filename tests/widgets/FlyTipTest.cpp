@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace kelvra;
+
 namespace {
 
 class FlyTipTest : public ToolkitTest {

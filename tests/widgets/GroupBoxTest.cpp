@@ -2,6 +2,8 @@
 
 #include "widgets/GroupBox.h"
 
+using namespace kelvra;
+
 namespace {
 
 class GroupBoxTest : public ToolkitTest {

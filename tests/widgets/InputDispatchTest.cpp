@@ -2,6 +2,8 @@
 
 #include <memory>
 
+using namespace kelvra;
+
 namespace {
 
 class InputDispatchTest : public ToolkitTest {

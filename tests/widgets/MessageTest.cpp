@@ -2,6 +2,8 @@
 
 #include <memory>
 
+using namespace kelvra;
+
 namespace {
 
 class MessageTest : public ToolkitTest { };

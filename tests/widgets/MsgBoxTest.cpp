@@ -7,6 +7,8 @@
 #include "widgets/controls/MsgBox.h"
 #include "widgets/controls/WindowText.h"
 
+using namespace kelvra;
+
 namespace {
 
 class MsgBoxTest : public ToolkitTest {

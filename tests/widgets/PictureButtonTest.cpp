@@ -5,6 +5,8 @@
 #include "widgets/ToolkitLook.h"
 #include "widgets/controls/PictureButton.h"
 
+using namespace kelvra;
+
 namespace {
 
 class PictureButtonTest : public ToolkitTest {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+using namespace kelvra;
+
 namespace {
 
 std::string contentOf(const TextClipboard& c) { return std::string(c.data(), size_t(c.length())); }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+using namespace kelvra;
+
 struct SlotCall {
     std::string slot;
     int a { 0 };

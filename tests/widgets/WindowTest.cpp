@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+using namespace kelvra;
+
 namespace {
 
 class WindowTest : public ToolkitTest { };

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+using namespace kelvra;
+
 namespace {
 
 class WindowTextTest : public ToolkitTest {

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace kelvra {
+
 namespace {
 
 enum class Look { Push, Check, Arrow, Radio, Flat };
@@ -497,5 +499,7 @@ PictureHandle Button::pictureHandle()
 double Button::captionWidth()
 {
     setFont(m_fontSize, m_fontWeight);
-    return ::textWidth(caption());
+    return kelvra::textWidth(caption());
 }
+
+} // namespace kelvra

@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace kelvra {
+
 namespace buttonStyle {
 constexpr uint32_t Push = 1;
 constexpr uint32_t CheckBox = 2;
@@ -107,3 +109,5 @@ private:
     int m_radioGroup { 0 };
     int m_squareFace { 0 };
 };
+
+} // namespace kelvra

@@ -4,6 +4,8 @@
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
 
+namespace kelvra {
+
 FlyTip::FlyTip(const Rect* target)
 {
     if (target) {
@@ -65,3 +67,5 @@ void installFlyTips()
         return tip;
     });
 }
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 
 #include "widgets/controls/WindowText.h"
 
+namespace kelvra {
+
 class FlyTip : public WindowText {
 public:
     // With a target it rolls out to it; without, the creator sets its rectangle.
@@ -24,3 +26,5 @@ private:
 
 // Makes every window's tips FlyTips (Window::showTip).
 void installFlyTips();
+
+} // namespace kelvra

@@ -6,6 +6,8 @@
 #include "widgets/controls/Button.h"
 #include "widgets/controls/WindowText.h"
 
+namespace kelvra {
+
 namespace {
 constexpr double ButtonWidth = 90;
 constexpr double ButtonHeight = 25;
@@ -115,3 +117,5 @@ int msgBoxYesNoId(Window* parent, int textId, int focusedResult)
 {
     return msgBoxForm(parent, MsgBoxYesNo, uiText(textId).c_str(), focusedResult);
 }
+
+} // namespace kelvra

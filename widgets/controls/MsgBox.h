@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace kelvra {
+
 class Button;
 class WindowText;
 
@@ -44,3 +46,5 @@ int msgBox(Window* parent, const char* text);
 int msgBoxId(Window* parent, int textId);
 int msgBoxYesNo(Window* parent, const char* text, int focusedResult);
 int msgBoxYesNoId(Window* parent, int textId, int focusedResult);
+
+} // namespace kelvra

@@ -4,6 +4,8 @@
 
 #include "core/GlobalParam.h"
 
+namespace kelvra {
+
 namespace {
 
 const int32_t* g_mouseLook = nullptr;
@@ -76,3 +78,5 @@ void PictureButton::drawHover()
     fillRect(c, back.r, back.g, back.b, -1);
     drawImage(toolkitLook().w2d_color_hedline_text_font);
 }
+
+} // namespace kelvra

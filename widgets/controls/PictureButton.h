@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kelvra {
+
 class PictureButton : public Button {
 public:
     // fileName: a name inside the interface-picture folder (GlobalParam::uiSharePath).
@@ -35,3 +37,5 @@ private:
     PictureHandle m_image { 0 };
     bool m_imageTried { false };
 };
+
+} // namespace kelvra

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace kelvra {
+
 namespace {
 
 uint32_t codePointAt(const std::string& t, int32_t i)
@@ -73,7 +75,7 @@ double WindowText::textWidth()
 {
     if (!m_hasBuffer)
         return 1;
-    return ::textWidth(m_text);
+    return kelvra::textWidth(m_text);
 }
 
 void WindowText::setText(const char* text) { setTextLen(text, text ? int32_t(std::min<size_t>(std::strlen(text), INT32_MAX)) : 0); }
@@ -379,3 +381,5 @@ void WindowText::drawLine(double x, double y, int32_t start, int32_t count)
         }
     }
 }
+
+} // namespace kelvra

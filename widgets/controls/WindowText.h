@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace kelvra {
+
 // Text style bits (the window's kind style).
 namespace textStyle {
 constexpr uint32_t Large = 0x1;
@@ -109,3 +111,5 @@ private:
     bool m_hasBuffer { false };
     std::string m_text;
 };
+
+} // namespace kelvra

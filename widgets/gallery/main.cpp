@@ -35,6 +35,8 @@
 #include <memory>
 #include <string>
 
+using namespace kelvra;
+
 namespace {
 
 constexpr int WindowWidth = 800;

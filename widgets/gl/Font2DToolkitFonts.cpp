@@ -2,6 +2,8 @@
 
 #include "media/Font2D.h"
 
+namespace kelvra {
+
 void Font2DToolkitFonts::select(int sizeClass, int weight) { Font2D::select(sizeClass, weight); }
 
 int Font2DToolkitFonts::sizeClass() const
@@ -23,3 +25,5 @@ int Font2DToolkitFonts::weight() const
 double Font2DToolkitFonts::charWidth(uint32_t codePoint) { return Font2D::charWidth(char32_t(codePoint)); }
 
 double Font2DToolkitFonts::charHeight() { return Font2D::charHeight(U'a'); }
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 
 #include "widgets/ToolkitFonts.h"
 
+namespace kelvra {
+
 class Font2DToolkitFonts : public ToolkitFonts {
 public:
     void select(int sizeClass, int weight) override;
@@ -13,3 +15,5 @@ public:
     double charWidth(uint32_t codePoint) override;
     double charHeight() override;
 };
+
+} // namespace kelvra

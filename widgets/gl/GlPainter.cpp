@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace kelvra {
+
 namespace {
 
 // The attribute groups a pass changes: enables (depth test, lighting, texturing, culling, fog,
@@ -188,3 +190,5 @@ void GlPainter::picture(const Rect& r, PictureHandle handle, double red, double 
     view->setAlpha(alpha);
     view->draw(r.left, r.top, r.right, r.bottom, 0, red, green, blue);
 }
+
+} // namespace kelvra

@@ -29,6 +29,8 @@
 #include <memory>
 #include <vector>
 
+namespace kelvra {
+
 class TextureImageView;
 
 class GlPainter : public Painter {
@@ -81,3 +83,5 @@ private:
     std::function<void()> m_sceneProjection;
     std::function<void(double)> m_twoDMode;
 };
+
+} // namespace kelvra

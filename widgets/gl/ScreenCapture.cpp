@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace kelvra {
+
 uint32_t CapturedFrame::pixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width || y >= height)
@@ -91,3 +93,5 @@ bool savePng(const CapturedFrame& frame, const std::string& path)
     const std::string data = encodePng(frame);
     return !data.empty() && platform::saveFileAtomically(path, data);
 }
+
+} // namespace kelvra

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kelvra {
+
 struct CapturedFrame {
     int width { 0 };
     int height { 0 };
@@ -21,3 +23,5 @@ CapturedFrame captureBackBuffer(int width, int height);
 std::string encodePng(const CapturedFrame& frame);
 // Saves the frame as a PNG through the crash-safe save; false when it could not be written.
 bool savePng(const CapturedFrame& frame, const std::string& path);
+
+} // namespace kelvra

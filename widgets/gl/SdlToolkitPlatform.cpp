@@ -3,6 +3,8 @@
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/InputState.h"
 
+namespace kelvra {
+
 void SdlToolkitPlatform::cursorPos(int& x, int& y) { platform::gui::mousePosition(x, y); }
 
 bool SdlToolkitPlatform::keyDown(int virtualKey) { return platform::gui::isKeyDown(virtualKey); }
@@ -26,3 +28,5 @@ Rect SdlToolkitPlatform::clientRect()
         m_window.size(w, h);
     return Rect { 0, double(w), 0, double(h) };
 }
+
+} // namespace kelvra

@@ -6,6 +6,8 @@
 
 #include "widgets/ToolkitPlatform.h"
 
+namespace kelvra {
+
 namespace platform::gui {
 class GlWindow;
 }
@@ -26,3 +28,5 @@ public:
 private:
     const platform::gui::GlWindow& m_window;
 };
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 #include "widgets/gl/Font2DToolkitFonts.h"
 #include "widgets/gl/GlPainter.h"
 
+namespace kelvra {
+
 namespace {
 Font2DToolkitFonts& fonts()
 {
@@ -34,3 +36,5 @@ void removeToolkitDrawing()
     toolkitGlPainter().setTwoDMode({});
     toolkitGlPainter().setSceneProjection({});
 }
+
+} // namespace kelvra

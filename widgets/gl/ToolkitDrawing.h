@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace kelvra {
+
 class GlPainter;
 
 // `twoDMode` sets up the 2D mode at a depth (the frame's, with the viewport on its client area;
@@ -15,3 +17,5 @@ void installToolkitDrawing(std::function<void(double depth)> twoDMode = {}, std:
 // Back to drawing nothing and fixed-width metrics.
 void removeToolkitDrawing();
 GlPainter& toolkitGlPainter();
+
+} // namespace kelvra

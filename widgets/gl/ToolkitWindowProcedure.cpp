@@ -4,6 +4,8 @@
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
 
+namespace kelvra {
+
 intptr_t toolkitWindowProcedure(const WinMessage& m)
 {
     const int32_t keys = wParamLow(m.wParam);
@@ -41,3 +43,4 @@ intptr_t toolkitWindowProcedure(const WinMessage& m)
     }
 }
 
+} // namespace kelvra

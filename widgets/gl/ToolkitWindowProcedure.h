@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+namespace kelvra {
+
 // Routes one window message; answers what the window manager answered (0 for messages it does
 // not take). WM_CLOSE asks the loop to quit.
 intptr_t toolkitWindowProcedure(const WinMessage& message);
+
+} // namespace kelvra

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+using namespace kelvra;
+
 TEST(Layout, FieldDefMembersSitAtTheirStoredOffsets)
 {
     EXPECT_EQ(sizeof(FieldDef), 1252u);

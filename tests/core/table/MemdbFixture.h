@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace kelvra;
+
 class MemdbTest : public testing::Test {
 protected:
     void SetUp() override { setRandomSeed(42); }

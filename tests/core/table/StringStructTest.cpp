@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 
+using namespace kelvra;
+
 namespace {
 
 std::vector<std::string> items(String& s)

@@ -3,6 +3,8 @@
 
 #include "platform/Clock.h"
 
+using namespace kelvra;
+
 namespace {
 
 using CopyTest = MemdbTest;

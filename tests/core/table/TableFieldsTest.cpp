@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+using namespace kelvra;
+
 namespace {
 
 class TableFields : public MemdbTest { };

@@ -8,6 +8,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+using namespace kelvra;
+
 using kelvra::test::Sandbox;
 
 namespace {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace kelvra;
+
 namespace {
 
 struct Rec {

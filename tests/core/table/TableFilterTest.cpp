@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace kelvra;
+
 namespace {
 
 class FilterTest : public MemdbTest {

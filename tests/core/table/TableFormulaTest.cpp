@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace kelvra;
+
 namespace {
 
 class FormulaTest : public MemdbTest {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <random>
 
+using namespace kelvra;
+
 namespace {
 
 class TableRecords : public MemdbTest {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace kelvra;
+
 namespace {
 
 class SortTest : public MemdbTest {

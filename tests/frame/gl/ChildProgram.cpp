@@ -20,6 +20,8 @@
 
 extern char** environ;
 
+using namespace kelvra;
+
 namespace kelvra::test {
 
 namespace {

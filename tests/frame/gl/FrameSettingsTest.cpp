@@ -9,6 +9,8 @@
 
 #include <string>
 
+using namespace kelvra;
+
 namespace {
 
 class PlainApp : public AppFrame {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+using namespace kelvra;
+
 namespace {
 
 class PhaseApp : public AppFrame {

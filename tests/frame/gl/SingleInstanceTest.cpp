@@ -8,6 +8,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+using namespace kelvra;
+
 using kelvra::test::ChildProgram;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "widgets/ToolkitFonts.h"
 #include "widgets/controls/Button.h"
 
+using namespace kelvra;
+
 using Px = kelvra::test::Rgba;
 
 namespace {

@@ -14,6 +14,8 @@
 #include <set>
 #include <vector>
 
+using namespace kelvra;
+
 using Px = kelvra::test::Rgba;
 
 namespace {

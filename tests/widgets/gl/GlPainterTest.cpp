@@ -6,6 +6,8 @@
 
 #include <array>
 
+using namespace kelvra;
+
 using Px = kelvra::test::Rgba;
 
 namespace {

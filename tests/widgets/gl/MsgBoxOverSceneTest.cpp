@@ -12,6 +12,8 @@
 
 #include <functional>
 
+using namespace kelvra;
+
 using Px = kelvra::test::Rgba;
 
 namespace {

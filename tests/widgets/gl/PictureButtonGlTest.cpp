@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+using namespace kelvra;
+
 using Px = kelvra::test::Rgba;
 
 namespace {

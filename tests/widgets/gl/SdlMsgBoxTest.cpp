@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <memory>
 
+using namespace kelvra;
+
 namespace {
 
 constexpr int32_t AskId = 400;

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+using namespace kelvra;
+
 using Px = kelvra::test::Rgba;
 
 void ToolkitGlTest::SetUp()

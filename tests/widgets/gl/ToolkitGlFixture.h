@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+using namespace kelvra;
+
 class ToolkitGlTest : public testing::Test {
 protected:
     static constexpr int kWidth = 800;

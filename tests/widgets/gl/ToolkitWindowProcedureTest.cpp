@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace kelvra;
+
 namespace {
 
 class Logged : public Form {
