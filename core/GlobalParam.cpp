@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <string>
 
+namespace kelvra {
+
 GlobalParam globalParam;
 
 namespace {
@@ -23,37 +25,6 @@ constexpr const char* kDashes = "-----------------------------------------";   /
 
 double g_frameFactor = 100.0;
 double g_speedFactor = 100.0;
-
-// One user-level key of the record: its reader and its member.
-enum class Reader { I1, F1, D1, Str, I4 };
-struct ShareKey {
-    Reader reader;
-    const char* key;
-    void* target;
-};
-
-#define GP_KEY(reader, member) ShareKey { Reader::reader, "GlobalParam." #member, &g.member }
-
-void readShareKey(const ShareKey& k)
-{
-    switch (k.reader) {
-    case Reader::I1:
-        GlobalParam::_read1i(kGlobal, k.key, *static_cast<int32_t*>(k.target));
-        break;
-    case Reader::F1:
-        GlobalParam::_read1f(kGlobal, k.key, *static_cast<float*>(k.target));
-        break;
-    case Reader::D1:
-        GlobalParam::_read1d(kGlobal, k.key, *static_cast<double*>(k.target));
-        break;
-    case Reader::Str:
-        GlobalParam::_readString(kGlobal, k.key, *static_cast<std::string*>(k.target), 260);
-        break;
-    case Reader::I4:
-        GlobalParam::_read4i(kGlobal, k.key, static_cast<int32_t*>(k.target));
-        break;
-    }
-}
 
 std::string folderOf(const std::string& path)
 {
@@ -85,6 +56,25 @@ void GlobalParam::setDefaults()
     globalParam.fullscreen = fullscreen;
     speedPreset(4);
     SceneList::load();
+}
+
+namespace {
+std::vector<std::function<void()>>& changeListeners()
+{
+    static std::vector<std::function<void()>> listeners;
+    return listeners;
+}
+} // namespace
+
+void GlobalParam::addChangeListener(std::function<void()> listener)
+{
+    changeListeners().push_back(std::move(listener));
+}
+
+void GlobalParam::notifyChanged()
+{
+    for (const auto& listener : changeListeners())
+        listener();
 }
 
 int GlobalParam::readAll(const char* sceneFile)
@@ -134,57 +124,58 @@ int GlobalParam::readAll(const char* sceneFile)
 
     writeGeneralOptions();
     writeGraphicOptions();
+    notifyChanged();
     return 0;
 }
 
 void GlobalParam::readShareKeys()
 {
     GlobalParam& g = globalParam;
-    const ShareKey keys[] = {
-        GP_KEY(I1, UI_LoadingFiles),
-        GP_KEY(I1, reflection),
-        GP_KEY(I1, object_shadow),
-        GP_KEY(I1, cursor_length),
-        GP_KEY(I1, cursor_lenght_step),
-        GP_KEY(I1, length_scroll),
-        GP_KEY(I1, draw_text),
-        GP_KEY(I1, draw_text_in_reflection),
-        GP_KEY(I1, delete_efect),
-        GP_KEY(I1, add_efect),
-        GP_KEY(I1, edit_efect),
-        GP_KEY(I1, explosion_c),
-        GP_KEY(I1, music),
-        GP_KEY(I1, sound),
-        GP_KEY(I1, w2d_window_show_animation_frame),
-        GP_KEY(I1, w2d_os_toolbar_autohide),
-        GP_KEY(I1, w2d_os_spinbar_autohide),
-        GP_KEY(I1, InitAutoHideTimer),
-        GP_KEY(I1, w2d_os_scroll_bar_pos),
-        GP_KEY(I1, w2_show_window_contents_while_dragging),
-        GP_KEY(F1, gamma),
-        GP_KEY(D1, main_speed),
-        GP_KEY(D1, main_amplitude),
-        GP_KEY(D1, mspin),
-        GP_KEY(D1, mouse_speed),
-        GP_KEY(D1, table_spin),
-        GP_KEY(D1, zoom_speed),
-        GP_KEY(D1, fade_speed),
-        GP_KEY(D1, cursor_speed),
-        GP_KEY(D1, font_size3d),
-        GP_KEY(D1, w2d_window_show_animation_speed_center),
-        GP_KEY(D1, w2d_window_show_animation_speed_down),
-        GP_KEY(D1, w2d_window_show_animation_speed_up),
-        GP_KEY(D1, w2d_window_show_animation_speed_left),
-        GP_KEY(D1, w2d_window_show_animation_speed_right),
-        GP_KEY(D1, w2d_window_show_animation_speed_blend),
-        GP_KEY(D1, w2d_window_show_menu_animation_speed),
-        GP_KEY(Str, fontname3d),
-        GP_KEY(Str, w2d_fontname2d),
-        GP_KEY(I4, w2d_fontsize2d),
+    const globalparam_detail::ParamKey keys[] = {
+        GP_KEY(Int1, UI_LoadingFiles),
+        GP_KEY(Int1, reflection),
+        GP_KEY(Int1, object_shadow),
+        GP_KEY(Int1, cursor_length),
+        GP_KEY(Int1, cursor_lenght_step),
+        GP_KEY(Int1, length_scroll),
+        GP_KEY(Int1, draw_text),
+        GP_KEY(Int1, draw_text_in_reflection),
+        GP_KEY(Int1, delete_efect),
+        GP_KEY(Int1, add_efect),
+        GP_KEY(Int1, edit_efect),
+        GP_KEY(Int1, explosion_c),
+        GP_KEY(Int1, music),
+        GP_KEY(Int1, sound),
+        GP_KEY(Int1, w2d_window_show_animation_frame),
+        GP_KEY(Int1, w2d_os_toolbar_autohide),
+        GP_KEY(Int1, w2d_os_spinbar_autohide),
+        GP_KEY(Int1, InitAutoHideTimer),
+        GP_KEY(Int1, w2d_os_scroll_bar_pos),
+        GP_KEY(Int1, w2_show_window_contents_while_dragging),
+        GP_KEY(Float1, gamma),
+        GP_KEY(Double1, main_speed),
+        GP_KEY(Double1, main_amplitude),
+        GP_KEY(Double1, mspin),
+        GP_KEY(Double1, mouse_speed),
+        GP_KEY(Double1, table_spin),
+        GP_KEY(Double1, zoom_speed),
+        GP_KEY(Double1, fade_speed),
+        GP_KEY(Double1, cursor_speed),
+        GP_KEY(Double1, font_size3d),
+        GP_KEY(Double1, w2d_window_show_animation_speed_center),
+        GP_KEY(Double1, w2d_window_show_animation_speed_down),
+        GP_KEY(Double1, w2d_window_show_animation_speed_up),
+        GP_KEY(Double1, w2d_window_show_animation_speed_left),
+        GP_KEY(Double1, w2d_window_show_animation_speed_right),
+        GP_KEY(Double1, w2d_window_show_animation_speed_blend),
+        GP_KEY(Double1, w2d_window_show_menu_animation_speed),
+        GP_KEY_STRING(fontname3d, 260),
+        GP_KEY_STRING(w2d_fontname2d, 260),
+        GP_KEY(Int4, w2d_fontsize2d),
     };
     static_assert(sizeof keys / sizeof keys[0] == 40);
-    for (const ShareKey& k : keys)
-        readShareKey(k);
+    for (const auto& k : keys)
+        globalparam_detail::readParamKey(g, kGlobal, k);
 }
 
 #define GP_OPTION(group, member) readIntOption("GlobalParam." #group "." #member, g.group.member)
@@ -279,3 +270,5 @@ void GlobalParam::setSpeedFactor(double factor)
 {
     g_speedFactor = factor;
 }
+
+} // namespace kelvra

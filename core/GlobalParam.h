@@ -18,7 +18,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+namespace kelvra {
 
 struct GlobalParam {
     static constexpr int kMaxSceneItems = 20;     // 3D objects and tables read from a pack
@@ -38,6 +41,10 @@ struct GlobalParam {
     static void applyTheme(int32_t type);
     static void speedPreset(int32_t type);
     static void freeAll();
+    // Runs after every reading of the configuration and every theme change, so what copies
+    // settings (the toolkit's look) follows them.
+    static void addChangeListener(std::function<void()> listener);
+    static void notifyChanged();
 
     // The typed readers: one key of section `sec` from the current ini path into the target;
     // 1 on success, 0 on error, one debug-log line each. `_read3d` checks and logs only.
@@ -383,3 +390,5 @@ struct GlobalParam {
 };
 
 extern GlobalParam globalParam;
+
+} // namespace kelvra

@@ -12,6 +12,8 @@
 #include "core/IniFile.h"
 #include "core/GlobalParamReadersDetail.h"
 
+namespace kelvra {
+
 namespace {
 
 constexpr size_t kValueSize = 1024;
@@ -65,6 +67,30 @@ bool readSettingNumber(const char* sec, const char* key, int32_t& out)
     if (readSettingString(sec, key, text) != 1)
         return false;
     return config::parseLeadingInt(text.c_str(), out);
+}
+
+namespace {
+template <typename T>
+T& field(GlobalParam& g, const ParamKey& k)
+{
+    return g.*std::get<T GlobalParam::*>(k.member);
+}
+} // namespace
+
+void readParamKey(GlobalParam& g, const char* sec, const ParamKey& k)
+{
+    switch (k.kind) {
+    case KeyKind::Int1: GlobalParam::_read1i(sec, k.key, field<int32_t>(g, k)); break;
+    case KeyKind::Long1: GlobalParam::_read1l(sec, k.key, field<int32_t>(g, k)); break;
+    case KeyKind::Float1: GlobalParam::_read1f(sec, k.key, field<float>(g, k)); break;
+    case KeyKind::Double1: GlobalParam::_read1d(sec, k.key, field<double>(g, k)); break;
+    case KeyKind::Int3: GlobalParam::_read3i(sec, k.key, field<int32_t[3]>(g, k)); break;
+    case KeyKind::Int4: GlobalParam::_read4i(sec, k.key, field<int32_t[4]>(g, k)); break;
+    case KeyKind::Float3: GlobalParam::_read3fl(sec, k.key, field<float[3]>(g, k)); break;
+    case KeyKind::Float4: GlobalParam::_read4fl(sec, k.key, field<float[4]>(g, k)); break;
+    case KeyKind::Double3: GlobalParam::_read3d(sec, k.key, field<double[3]>(g, k)); break;
+    case KeyKind::String: GlobalParam::_readString(sec, k.key, field<std::string>(g, k), k.limit); break;
+    }
 }
 
 } // namespace globalparam_detail
@@ -151,3 +177,5 @@ int GlobalParam::_readString(const char* sec, const char* key, std::string& out,
     consoleLog("_readString ( sec=%s key=%s, param=%s ) = %s", sec, key, out.c_str(), outcome(ok));
     return ok ? 1 : 0;
 }
+
+} // namespace kelvra

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+namespace kelvra {
+
 namespace {
 
 constexpr const char* kGlobal = "Global";
@@ -126,18 +128,190 @@ void readSceneListEntries(const char* section, int32_t count, std::string* files
     }
 }
 
-} // namespace
+// The keys of Scene.txt's [Global] section after the scaled colours, in the order they are read.
+const globalparam_detail::ParamKey kSceneKeys[] = {
+    GP_KEY(Int3, color_file_info),
 
-#define GP_R3I(member) GlobalParam::_read3i(kGlobal, "GlobalParam." #member, g.member)
-#define GP_R4I(member) GlobalParam::_read4i(kGlobal, "GlobalParam." #member, g.member)
-#define GP_R1I(member) GlobalParam::_read1i(kGlobal, "GlobalParam." #member, g.member)
-#define GP_R1L(member) GlobalParam::_read1l(kGlobal, "GlobalParam." #member, g.member)
-#define GP_R1F(member) GlobalParam::_read1f(kGlobal, "GlobalParam." #member, g.member)
-#define GP_R1D(member) GlobalParam::_read1d(kGlobal, "GlobalParam." #member, g.member)
-#define GP_R3FL(member) GlobalParam::_read3fl(kGlobal, "GlobalParam." #member, g.member)
-#define GP_R4FL(member) GlobalParam::_read4fl(kGlobal, "GlobalParam." #member, g.member)
-#define GP_R3D(member) GlobalParam::_read3d(kGlobal, "GlobalParam." #member, g.member)
-#define GP_RSTR(member) GlobalParam::_readString(kGlobal, "GlobalParam." #member, g.member, 0)
+    GP_KEY(Int3, back_scene_color),
+    GP_KEY(Int3, backTableColor),
+    GP_KEY(Int3, w2d_color_caption_fonts),
+    GP_KEY(Int3, w2d_color_def_fonts),
+    GP_KEY(Int3, w2d_color_hedline_text_back),
+    GP_KEY(Int3, w2d_color_hedline_text_font),
+    GP_KEY(Int3, w2d_color_hedline_text_back_disable),
+    GP_KEY(Int3, w2d_color_frame_in),
+    GP_KEY(Int3, w2d_color_frame_out),
+    GP_KEY(Int3, w2d_text_window_focus_frame),
+    GP_KEY(Int3, w2d_color_button_text_normal),
+    GP_KEY(Int3, w2d_color_button_text_normal_sh),
+    GP_KEY(Int3, w2d_color_button_text_disable),
+    GP_KEY(Int3, w2d_color_button_text_disable_sh),
+    GP_KEY(Int3, w2d_color_button_text_mouseon),
+    GP_KEY(Int3, w2d_color_button_text_mouseon_sh),
+    GP_KEY(Int3, w2d_color_button_text_down),
+    GP_KEY(Int3, w2d_color_button_text_down_sh),
+    GP_KEY(Int3, w2d_color_button_focus_frame),
+    GP_KEY(Int3, w2d_color_checkbox_text),
+    GP_KEY(Int3, w2d_color_checkbox_focus_frame),
+    GP_KEY(Int3, w2d_color_checkbox_mouseon_frame),
+    GP_KEY(Int3, w2d_color_groupbox_frame),
+    GP_KEY(Int3, w2d_color_groupbox_text),
+    GP_KEY(Int3, w2d_color_groupbox_fill),
+    GP_KEY(Int3, w2d_color_groupbox_gradian1),
+    GP_KEY(Int3, w2d_color_groupbox_gradian2),
+    GP_KEY(Int3, w2d_color_edit_focus_frame),
+    GP_KEY(Int3, w2d_color_edit_mouseon_frame),
+    GP_KEY(Int3, w2d_scroll_slider_normal),
+    GP_KEY(Int3, w2d_scroll_slider_line),
+    GP_KEY(Int3, w2d_scroll_slider_mouse_on),
+    GP_KEY(Int3, w2d_scroll_slider_mouse_capture),
+    GP_KEY(Int3, w2d_color_listbox_focus_frame),
+    GP_KEY(Int3, w2d_color_listbox_mouseon_frame),
+    GP_KEY(Int3, w2d_color_combobox_focus_frame),
+    GP_KEY(Int3, w2d_color_menu_separator_line),
+    GP_KEY(Int3, w2d_color_os_menu_font),
+    GP_KEY(Int3, w2d_color_menu_font_shadow_1),
+    GP_KEY(Int3, w2d_color_menu_font_shadow_2),
+    GP_KEY(Int3, w2d_color_toolbar_font),
+    GP_KEY(Int3, w2d_color_toolbar_font_shadow),
+    GP_KEY(Int3, w2d_color_tbar_icon),
+    GP_KEY(Int3, w2d_color_os_toolbar_font),
+    GP_KEY(Int3, w2d_color_os_toolbar_font_shadow),
+    GP_KEY(Int3, w2d_color_resize_lines),
+    GP_KEY(Int3, w2d_color_flytip_text),
+    GP_KEY(Int3, w2_color_spinbar_text),
+    GP_KEY(Int3, w2_color_spinbar_text_outline),
+
+    GP_KEY(Int4, w2d_color_background),
+    GP_KEY(Int4, w2d_color_background_lines),
+    GP_KEY(Int4, w2d_color_caption),
+    GP_KEY(Int4, w2d_color_caption_lines),
+    GP_KEY(Int4, w2d_color_border_left_top),
+    GP_KEY(Int4, w2d_color_border_right_bottom),
+    GP_KEY(Int4, w2d_fill_color),
+    GP_KEY(Int4, w2d_color_disabled_text),
+    GP_KEY(Int4, w2d_color_button_back_normal),
+    GP_KEY(Int4, w2d_color_button_back_disable),
+    GP_KEY(Int4, w2d_color_button_back_mouseon),
+    GP_KEY(Int4, w2d_color_button_back_down),
+    GP_KEY(Int4, w2d_color_button_mouseon_frame),
+    GP_KEY(Int4, w2d_color_os_menu_background),
+    GP_KEY(Int4, w2d_color_os_menu_background_lines),
+    GP_KEY(Int4, w2d_color_toolbar_border),
+    GP_KEY(Int4, w2d_color_toolbar_separate_lines),
+    GP_KEY(Int4, w2d_color_toolbar_mouseon_frame),
+    GP_KEY(Int4, w2d_color_toolbar_mousedown_frame),
+    GP_KEY(Int4, w2d_color_os_toolbar_separate_lines),
+    GP_KEY(Int4, w2d_color_os_toolbar_border),
+    GP_KEY(Int4, w2d_color_os_toolbar_mouseon_frame),
+    GP_KEY(Int4, w2d_color_os_toolbar_mousedown_frame),
+    GP_KEY(Int4, w2d_color_os_spinbar_border),
+    GP_KEY(Int4, w2d_color_os_scrollbar_border),
+    GP_KEY(Int4, w2_color_outline_dragging),
+    GP_KEY(Int4, w2d_color_flytip_fill),
+    GP_KEY(Int4, w2d_color_flytip_lines),
+    GP_KEY(Int4, w2d_color_flytip_border),
+
+    GP_KEY(Int1, Scene_LoadingFiles),
+    GP_KEY(Int1, back_table),
+    GP_KEY(Int1, shadow_table),
+    GP_KEY(Int3, backTableColor),   // the table's colour once more beside its switches; this read wins
+    GP_KEY(Int1, cursor_as_light),
+    GP_KEY(Int1, bold_line_1),
+    GP_KEY(Int1, bold_line_2),
+    GP_KEY(Int1, w2d_border_size),
+    GP_KEY(Int1, w2d_caption_size),
+    GP_KEY(Int1, CAPRION_FS),
+    GP_KEY(Int1, CAPRION_FW),
+    GP_KEY(Int1, shadow_bt_txt),
+    GP_KEY(Int1, BT_FS),
+    GP_KEY(Int1, BT_FW),
+    GP_KEY(Int1, BT_FS_checkbox),
+    GP_KEY(Int1, BT_FW_checkbox),
+    GP_KEY(Int1, BT_FS_groupbox),
+    GP_KEY(Int1, BT_FW_groupbox),
+    GP_KEY(Int1, ScrollBarSpinButtonHeight),
+    GP_KEY(Int1, ScrollBarMinSlideHeight),
+    GP_KEY(Int1, LB_FS),
+    GP_KEY(Int1, LB_FW),
+    GP_KEY(Int1, CB_FS),
+    GP_KEY(Int1, CB_FW),
+    GP_KEY(Int1, MN_FS),
+    GP_KEY(Int1, MN_FW),
+    GP_KEY(Int1, menuSeparator),
+    GP_KEY(Int1, OSM_FS),
+    GP_KEY(Int1, OSM_FW),
+    GP_KEY(Int1, TB_FS),
+    GP_KEY(Int1, TB_FW),
+    GP_KEY(Int1, w2d_toolbar_iconsizeX),
+    GP_KEY(Int1, w2d_toolbar_iconsizeY),
+    GP_KEY(Int1, w2d_toolbar_border),
+    GP_KEY(Int1, w2d_is_color_toolbar),
+    GP_KEY(Int1, OSTB_FS),
+    GP_KEY(Int1, OSTB_FW),
+    GP_KEY(Int1, w2d_os_toolbar_alpha_back),
+    GP_KEY(Int1, w2d_os_toolbar_alpha_lines),
+    GP_KEY(Int1, w2d_os_toolbar_iconsizeX),
+    GP_KEY(Int1, w2d_os_toolbar_iconsizeY),
+    GP_KEY(Int1, w2d_os_toolbar_horizontal_separate_line),
+    GP_KEY(Int1, w2d_os_toolbar_border),
+    GP_KEY(Int1, w2d_os_spinbar_border),
+    GP_KEY(Int1, w2d_os_spinbar_alpha_lines),
+    GP_KEY(Int1, w2d_os_spinbar_alpha_back),
+    GP_KEY(Int1, w2d_os_scroll_bar_border),
+    GP_KEY(Int1, w2d_os_scrollbar_alpha_lines),
+    GP_KEY(Int1, w2d_os_scrollbar_alpha_back),
+    GP_KEY(Int1, w2_outline_dragging_size),
+    GP_KEY(Int1, FLY_FS),
+    GP_KEY(Int1, FLY_FW),
+    GP_KEY(Int1, w2d_flytip_border),
+    GP_KEY(Int1, SP_FS),
+    GP_KEY(Int1, SP_FW),
+    GP_KEY(Int1, MSB_FS),
+    GP_KEY(Int1, MSB_FW),
+
+    GP_KEY(Long1, w2d_flytip_show_time),
+    GP_KEY(Float1, blend_object_shadow_normal_par),
+    GP_KEY(Float1, blend_object_shadow_transparent_par),
+    GP_KEY(Double1, object_reflection_transparency),
+    GP_KEY(Double1, MinimuMenuWidth),
+    GP_KEY(Double1, menuSpace),
+    GP_KEY(Double1, MenuIconSizeX),
+    GP_KEY(Double1, MenuIconSizeY),
+    GP_KEY(Double1, os_menu_height),
+    GP_KEY(Double1, os_menu_start_spece),
+    GP_KEY(Double1, os_menu_item_spece),
+    GP_KEY(Float3, lightPos),
+    GP_KEY(Float4, ambientColor),
+    GP_KEY(Float4, lightColor),
+    GP_KEY(Double3, click_circle),
+    GP_KEY(Double3, length_color),
+
+    GP_KEY(String, szBmp_circle1_pos_normal),
+    GP_KEY(String, szBmp_circle1_mask),
+    GP_KEY(String, szBmp_circle1_pos_mouse_on),
+    GP_KEY(String, szBmp_circle1_pos_up),
+    GP_KEY(String, szBmp_circle1_pos_down),
+    GP_KEY(String, szBmp_circle1_pos_left),
+    GP_KEY(String, szBmp_circle1_pos_right),
+    GP_KEY(String, szBmp_circle2_pos_normal),
+    GP_KEY(String, szBmp_circle2_mask),
+    GP_KEY(String, szBmp_circle2_pos_mouse_on),
+    GP_KEY(String, szBmp_circle2_pos_up),
+    GP_KEY(String, szBmp_circle2_pos_down),
+    GP_KEY(String, szBmp_circle2_pos_left),
+    GP_KEY(String, szBmp_circle2_pos_right),
+    GP_KEY(String, szBmp_circle3_pos_normal),
+    GP_KEY(String, szBmp_circle3_mask),
+    GP_KEY(String, szBmp_circle3_pos_mouse_on),
+    GP_KEY(String, szBmp_circle3_pos_mouse_down),
+    GP_KEY(String, szBmp_circle4_pos_normal),
+    GP_KEY(String, szBmp_circle4_mask),
+    GP_KEY(String, szBmp_circle4_pos_mouse_on),
+    GP_KEY(String, szBmp_circle4_pos_mouse_down),
+};
+
+} // namespace
 
 int GlobalParam::readSceneKeys()
 {
@@ -149,185 +323,8 @@ int GlobalParam::readSceneKeys()
     readScaledColour("_read3i", "GlobalParam.length_color", g.length_color, 3);
     readScaledColour("_read4i", "GlobalParam.text_color_l1", g.text_color_l1, 4);
     readScaledColour("_read4i", "GlobalParam.text_color_l2", g.text_color_l2, 4);
-    GP_R3I(color_file_info);
-
-    GP_R3I(back_scene_color);
-    GP_R3I(backTableColor);
-    GP_R3I(w2d_color_caption_fonts);
-    GP_R3I(w2d_color_def_fonts);
-    GP_R3I(w2d_color_hedline_text_back);
-    GP_R3I(w2d_color_hedline_text_font);
-    GP_R3I(w2d_color_hedline_text_back_disable);
-    GP_R3I(w2d_color_frame_in);
-    GP_R3I(w2d_color_frame_out);
-    GP_R3I(w2d_text_window_focus_frame);
-    GP_R3I(w2d_color_button_text_normal);
-    GP_R3I(w2d_color_button_text_normal_sh);
-    GP_R3I(w2d_color_button_text_disable);
-    GP_R3I(w2d_color_button_text_disable_sh);
-    GP_R3I(w2d_color_button_text_mouseon);
-    GP_R3I(w2d_color_button_text_mouseon_sh);
-    GP_R3I(w2d_color_button_text_down);
-    GP_R3I(w2d_color_button_text_down_sh);
-    GP_R3I(w2d_color_button_focus_frame);
-    GP_R3I(w2d_color_checkbox_text);
-    GP_R3I(w2d_color_checkbox_focus_frame);
-    GP_R3I(w2d_color_checkbox_mouseon_frame);
-    GP_R3I(w2d_color_groupbox_frame);
-    GP_R3I(w2d_color_groupbox_text);
-    GP_R3I(w2d_color_groupbox_fill);
-    GP_R3I(w2d_color_groupbox_gradian1);
-    GP_R3I(w2d_color_groupbox_gradian2);
-    GP_R3I(w2d_color_edit_focus_frame);
-    GP_R3I(w2d_color_edit_mouseon_frame);
-    GP_R3I(w2d_scroll_slider_normal);
-    GP_R3I(w2d_scroll_slider_line);
-    GP_R3I(w2d_scroll_slider_mouse_on);
-    GP_R3I(w2d_scroll_slider_mouse_capture);
-    GP_R3I(w2d_color_listbox_focus_frame);
-    GP_R3I(w2d_color_listbox_mouseon_frame);
-    GP_R3I(w2d_color_combobox_focus_frame);
-    GP_R3I(w2d_color_menu_separator_line);
-    GP_R3I(w2d_color_os_menu_font);
-    GP_R3I(w2d_color_menu_font_shadow_1);
-    GP_R3I(w2d_color_menu_font_shadow_2);
-    GP_R3I(w2d_color_toolbar_font);
-    GP_R3I(w2d_color_toolbar_font_shadow);
-    GP_R3I(w2d_color_tbar_icon);
-    GP_R3I(w2d_color_os_toolbar_font);
-    GP_R3I(w2d_color_os_toolbar_font_shadow);
-    GP_R3I(w2d_color_resize_lines);
-    GP_R3I(w2d_color_flytip_text);
-    GP_R3I(w2_color_spinbar_text);
-    GP_R3I(w2_color_spinbar_text_outline);
-
-    GP_R4I(w2d_color_background);
-    GP_R4I(w2d_color_background_lines);
-    GP_R4I(w2d_color_caption);
-    GP_R4I(w2d_color_caption_lines);
-    GP_R4I(w2d_color_border_left_top);
-    GP_R4I(w2d_color_border_right_bottom);
-    GP_R4I(w2d_fill_color);
-    GP_R4I(w2d_color_disabled_text);
-    GP_R4I(w2d_color_button_back_normal);
-    GP_R4I(w2d_color_button_back_disable);
-    GP_R4I(w2d_color_button_back_mouseon);
-    GP_R4I(w2d_color_button_back_down);
-    GP_R4I(w2d_color_button_mouseon_frame);
-    GP_R4I(w2d_color_os_menu_background);
-    GP_R4I(w2d_color_os_menu_background_lines);
-    GP_R4I(w2d_color_toolbar_border);
-    GP_R4I(w2d_color_toolbar_separate_lines);
-    GP_R4I(w2d_color_toolbar_mouseon_frame);
-    GP_R4I(w2d_color_toolbar_mousedown_frame);
-    GP_R4I(w2d_color_os_toolbar_separate_lines);
-    GP_R4I(w2d_color_os_toolbar_border);
-    GP_R4I(w2d_color_os_toolbar_mouseon_frame);
-    GP_R4I(w2d_color_os_toolbar_mousedown_frame);
-    GP_R4I(w2d_color_os_spinbar_border);
-    GP_R4I(w2d_color_os_scrollbar_border);
-    GP_R4I(w2_color_outline_dragging);
-    GP_R4I(w2d_color_flytip_fill);
-    GP_R4I(w2d_color_flytip_lines);
-    GP_R4I(w2d_color_flytip_border);
-
-    GP_R1I(Scene_LoadingFiles);
-    GP_R1I(back_table);
-    GP_R1I(shadow_table);
-    GP_R3I(backTableColor);   // the table's colour once more beside its switches; this read wins
-    GP_R1I(cursor_as_light);
-    GP_R1I(bold_line_1);
-    GP_R1I(bold_line_2);
-    GP_R1I(w2d_border_size);
-    GP_R1I(w2d_caption_size);
-    GP_R1I(CAPRION_FS);
-    GP_R1I(CAPRION_FW);
-    GP_R1I(shadow_bt_txt);
-    GP_R1I(BT_FS);
-    GP_R1I(BT_FW);
-    GP_R1I(BT_FS_checkbox);
-    GP_R1I(BT_FW_checkbox);
-    GP_R1I(BT_FS_groupbox);
-    GP_R1I(BT_FW_groupbox);
-    GP_R1I(ScrollBarSpinButtonHeight);
-    GP_R1I(ScrollBarMinSlideHeight);
-    GP_R1I(LB_FS);
-    GP_R1I(LB_FW);
-    GP_R1I(CB_FS);
-    GP_R1I(CB_FW);
-    GP_R1I(MN_FS);
-    GP_R1I(MN_FW);
-    GP_R1I(menuSeparator);
-    GP_R1I(OSM_FS);
-    GP_R1I(OSM_FW);
-    GP_R1I(TB_FS);
-    GP_R1I(TB_FW);
-    GP_R1I(w2d_toolbar_iconsizeX);
-    GP_R1I(w2d_toolbar_iconsizeY);
-    GP_R1I(w2d_toolbar_border);
-    GP_R1I(w2d_is_color_toolbar);
-    GP_R1I(OSTB_FS);
-    GP_R1I(OSTB_FW);
-    GP_R1I(w2d_os_toolbar_alpha_back);
-    GP_R1I(w2d_os_toolbar_alpha_lines);
-    GP_R1I(w2d_os_toolbar_iconsizeX);
-    GP_R1I(w2d_os_toolbar_iconsizeY);
-    GP_R1I(w2d_os_toolbar_horizontal_separate_line);
-    GP_R1I(w2d_os_toolbar_border);
-    GP_R1I(w2d_os_spinbar_border);
-    GP_R1I(w2d_os_spinbar_alpha_lines);
-    GP_R1I(w2d_os_spinbar_alpha_back);
-    GP_R1I(w2d_os_scroll_bar_border);
-    GP_R1I(w2d_os_scrollbar_alpha_lines);
-    GP_R1I(w2d_os_scrollbar_alpha_back);
-    GP_R1I(w2_outline_dragging_size);
-    GP_R1I(FLY_FS);
-    GP_R1I(FLY_FW);
-    GP_R1I(w2d_flytip_border);
-    GP_R1I(SP_FS);
-    GP_R1I(SP_FW);
-    GP_R1I(MSB_FS);
-    GP_R1I(MSB_FW);
-
-    GP_R1L(w2d_flytip_show_time);
-    GP_R1F(blend_object_shadow_normal_par);
-    GP_R1F(blend_object_shadow_transparent_par);
-    GP_R1D(object_reflection_transparency);
-    GP_R1D(MinimuMenuWidth);
-    GP_R1D(menuSpace);
-    GP_R1D(MenuIconSizeX);
-    GP_R1D(MenuIconSizeY);
-    GP_R1D(os_menu_height);
-    GP_R1D(os_menu_start_spece);
-    GP_R1D(os_menu_item_spece);
-    GP_R3FL(lightPos);
-    GP_R4FL(ambientColor);
-    GP_R4FL(lightColor);
-    GP_R3D(click_circle);
-    GP_R3D(length_color);
-
-    GP_RSTR(szBmp_circle1_pos_normal);
-    GP_RSTR(szBmp_circle1_mask);
-    GP_RSTR(szBmp_circle1_pos_mouse_on);
-    GP_RSTR(szBmp_circle1_pos_up);
-    GP_RSTR(szBmp_circle1_pos_down);
-    GP_RSTR(szBmp_circle1_pos_left);
-    GP_RSTR(szBmp_circle1_pos_right);
-    GP_RSTR(szBmp_circle2_pos_normal);
-    GP_RSTR(szBmp_circle2_mask);
-    GP_RSTR(szBmp_circle2_pos_mouse_on);
-    GP_RSTR(szBmp_circle2_pos_up);
-    GP_RSTR(szBmp_circle2_pos_down);
-    GP_RSTR(szBmp_circle2_pos_left);
-    GP_RSTR(szBmp_circle2_pos_right);
-    GP_RSTR(szBmp_circle3_pos_normal);
-    GP_RSTR(szBmp_circle3_mask);
-    GP_RSTR(szBmp_circle3_pos_mouse_on);
-    GP_RSTR(szBmp_circle3_pos_mouse_down);
-    GP_RSTR(szBmp_circle4_pos_normal);
-    GP_RSTR(szBmp_circle4_mask);
-    GP_RSTR(szBmp_circle4_pos_mouse_on);
-    GP_RSTR(szBmp_circle4_pos_mouse_down);
+    for (const auto& key : kSceneKeys)
+        globalparam_detail::readParamKey(g, kGlobal, key);
 
     setFixedNames(g);
 
@@ -345,3 +342,5 @@ int GlobalParam::readSceneKeys()
         scenePath(scene, g.table_file[i]);
     return 1;
 }
+
+} // namespace kelvra

@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 
+namespace kelvra {
+
 namespace {
 
 template <size_t N>
@@ -99,4 +101,7 @@ void GlobalParam::applyTheme(int32_t type)
     set(g.scene_panel_color[5], pick({ 240, 240, 240, -1 }, { 255, 255, 255, -1 }));
     for (int i = 0; i < 3; ++i)
         g.panel_text_color[i] = g.scene_panel_color[0][i];
+    notifyChanged();
 }
+
+} // namespace kelvra

@@ -271,7 +271,12 @@ int AppFrame::sysCreate()
 
     initGLState();
     GLDraw::init();
-    Font2D::createAll();
+    FontSettings fonts;
+    fonts.face2D = globalParam.w2d_fontname2d;
+    for (size_t i = 0; i < fonts.sizes2D.size(); ++i)
+        fonts.sizes2D[i] = globalParam.w2d_fontsize2d[i];
+    fonts.face3D = globalParam.fontname3d;
+    Font2D::createAll(fonts);
     EffectRegistry::init();
     windowManager().init();
     setBackColor(m_settings.backColor[0], m_settings.backColor[1], m_settings.backColor[2]);

@@ -5,6 +5,7 @@
 #include "frame/WindowManagerPort.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/ModalPump.h"
+#include "widgets/LookFromSettings.h"
 #include "widgets/Window.h"
 #include "widgets/WindowManager.h"
 
@@ -73,6 +74,7 @@ void installToolkit()
     setWindowManager(&manager);
     setToolkitPlatform(&display);
     setModalPump(&pump);
+    followSettings();
     setAppMessageHandler([](const Message& message) {
         AppFrame* app = AppFrame::instance();
         return app ? app->onMessage(message) : 0;

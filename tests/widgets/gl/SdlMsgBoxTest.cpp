@@ -12,6 +12,7 @@
 #include "widgets/Message.h"
 #include "platform/gui/ModalPump.h"
 #include "widgets/ToolkitPlatform.h"
+#include "widgets/ToolkitLook.h"
 #include "widgets/WindowManager.h"
 #include "widgets/controls/Button.h"
 #include "widgets/controls/MsgBox.h"
@@ -20,6 +21,8 @@
 #include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <memory>
@@ -212,9 +215,14 @@ TEST_F(SdlMsgBoxTest, BoxClickedThroughSdlEventsAnswersYesOrNo)
         platform::gui::setPoller({});
         EXPECT_EQ(opener->asked, 1);
         EXPECT_TRUE(answerPushed);
-        EXPECT_EQ(app->probe[0], 77);
-        EXPECT_EQ(app->probe[1], 167);
-        EXPECT_EQ(app->probe[2], 37);
+        // The Yes button's upper face: the theme's button colour brightened by its highlight step
+        // (the look follows the configuration the frame read at creation).
+        const ToolkitLook& look = toolkitLook();
+        const Rgba face = look.w2d_color_button_back_normal;
+        const int step = look.w2d_button_highlight_step;
+        EXPECT_EQ(app->probe[0], std::min(255, face.r + step));
+        EXPECT_EQ(app->probe[1], std::min(255, face.g + step));
+        EXPECT_EQ(app->probe[2], std::min(255, face.b + step));
         app->probed = false;
         EXPECT_EQ(opener->answer, choice);
         EXPECT_EQ(WindowManager::topForm(), opener.get());

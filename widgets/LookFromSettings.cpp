@@ -1,0 +1,98 @@
+#include "widgets/LookFromSettings.h"
+
+#include "core/GlobalParam.h"
+#include "widgets/ToolkitLook.h"
+
+namespace kelvra {
+
+namespace {
+
+// A colour of three components has no alpha of its own: -1 draws it opaque.
+template <size_t N>
+Rgba colour(const int32_t (&c)[N])
+{
+    static_assert(N == 3 || N == 4);
+    return Rgba { c[0], c[1], c[2], N == 4 ? c[N - 1] : -1 };
+}
+
+} // namespace
+
+void lookFromSettings(const GlobalParam& g, ToolkitLook& look)
+{
+#define COPY_COLOUR(member) look.member = colour(g.member)
+#define COPY(member) look.member = g.member
+    COPY_COLOUR(w2d_color_def_fonts);
+    COPY_COLOUR(w2d_color_background);
+    COPY_COLOUR(w2d_color_background_lines);
+    COPY_COLOUR(w2d_fill_color);
+    COPY_COLOUR(w2d_color_border_left_top);
+    COPY_COLOUR(w2d_color_border_right_bottom);
+    COPY_COLOUR(w2d_color_caption);
+    COPY_COLOUR(w2d_color_caption_fonts);
+    COPY_COLOUR(w2d_color_frame_out);
+    COPY_COLOUR(w2d_color_frame_in);
+    COPY_COLOUR(w2d_color_disabled_text);
+    COPY_COLOUR(w2d_color_hedline_text_back);
+    COPY_COLOUR(w2d_color_hedline_text_font);
+    COPY_COLOUR(w2d_color_os_menu_font);
+    COPY_COLOUR(w2d_text_window_focus_frame);
+    COPY_COLOUR(w2d_color_button_back_normal);
+    COPY_COLOUR(w2d_color_button_text_normal);
+    COPY_COLOUR(w2d_color_button_text_normal_sh);
+    COPY_COLOUR(w2d_color_button_text_mouseon);
+    COPY_COLOUR(w2d_color_button_text_mouseon_sh);
+    COPY_COLOUR(w2d_color_button_text_down);
+    COPY_COLOUR(w2d_color_button_text_down_sh);
+    COPY_COLOUR(w2d_color_button_text_disable);
+    COPY_COLOUR(w2d_color_button_text_disable_sh);
+    COPY_COLOUR(w2d_color_checkbox_text);
+    COPY_COLOUR(w2d_color_button_mouseon_frame);
+    COPY_COLOUR(w2d_color_checkbox_mouseon_frame);
+    COPY_COLOUR(w2d_color_groupbox_frame);
+    COPY_COLOUR(w2d_color_groupbox_fill);
+    COPY_COLOUR(w2d_color_groupbox_gradian1);
+    COPY_COLOUR(w2d_color_groupbox_gradian2);
+    COPY_COLOUR(w2d_color_groupbox_text);
+    COPY_COLOUR(w2d_color_flytip_text);
+    COPY_COLOUR(w2d_color_flytip_fill);
+    COPY_COLOUR(w2d_color_flytip_border);
+    COPY(w2d_border_size);
+    COPY(w2d_caption_size);
+    COPY(CAPRION_FS);
+    COPY(CAPRION_FW);
+    COPY(BT_FS);
+    COPY(BT_FW);
+    COPY(BT_FS_checkbox);
+    COPY(BT_FW_checkbox);
+    COPY(shadow_bt_txt);
+    COPY(BT_FS_groupbox);
+    COPY(BT_FW_groupbox);
+    COPY(w2d_flytip_show_time);
+    COPY(FLY_FS);
+    COPY(FLY_FW);
+    COPY(w2d_flytip_border);
+    COPY(MSB_FS);
+    COPY(MSB_FW);
+    COPY(w2d_window_show_animation_frame);
+    COPY(w2d_window_show_animation_speed_center);
+    COPY(w2d_window_show_animation_speed_down);
+    COPY(w2d_window_show_animation_speed_up);
+    COPY(w2d_window_show_animation_speed_left);
+    COPY(w2d_window_show_animation_speed_right);
+    COPY(w2d_window_show_animation_speed_blend);
+    COPY(w2d_window_show_menu_animation_speed);
+#undef COPY
+#undef COPY_COLOUR
+}
+
+void followSettings()
+{
+    static bool following = false;
+    if (!following) {
+        following = true;
+        GlobalParam::addChangeListener([] { lookFromSettings(globalParam, toolkitLook()); });
+    }
+    lookFromSettings(globalParam, toolkitLook());
+}
+
+} // namespace kelvra
