@@ -1,6 +1,6 @@
 // kelvra's entry point.
 #include "frame/AppFrame.h"
-#include "frame/SceneState.h"
+#include "frame/Scene.h"
 #include "frame/ToolkitBridge.h"
 #include "media/TextureImage.h"
 #include "widgets/controls/PictureButton.h"
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
 {
     installToolkit();
     // The menu bar's picture buttons stay blank while the scene's mouse-look holds the cursor.
-    PictureButton::setMouseLookFlag(&mouseLookActive);
+    PictureButton::setMouseLookFlag(&SceneManager::state().mouseLook);
     // Every picture decoded for a texture set advances the loading screen.
     TextureImage::setProgressHook([] {
         if (AppFrame* app = AppFrame::instance())

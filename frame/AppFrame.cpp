@@ -267,7 +267,7 @@ int AppFrame::sysCreate()
     glString(GL_RENDERER, m_glInfo[1]);
     glString(GL_VERSION, m_glInfo[2]);
     glString(GL_EXTENSIONS, m_glInfo[3]);
-    renderMode = GL_RENDER;
+    SceneManager::state().renderMode = GL_RENDER;
 
     initGLState();
     GLDraw::init();
@@ -509,7 +509,7 @@ intptr_t AppFrame::wndProc(const WinMessage& m)
             return 0;
         if (m.wParam != WA_INACTIVE) {
             m_framePaused = 0;
-        } else if (SceneManager::activeSceneId() == 103) {
+        } else if (const Scene* scene = SceneManager::activeScene(); scene && scene->pausesWhenInactive()) {
             m_framePaused = 1;
             renderFrame();
         }

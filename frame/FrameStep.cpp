@@ -47,7 +47,7 @@ uint64_t AppFrame::tick()
         elapsed = kLongestFrameMs;
 
     double f = GlobalParam::frameFactor();
-    if (renderMode == GL_RENDER) {
+    if (SceneManager::state().renderMode == GL_RENDER) {
         GlobalParam::setFrameFactor(f * 10.0 / elapsed);
         if (Scene* scene = SceneManager::activeScene())
             scene->animate();
@@ -67,7 +67,7 @@ void AppFrame::renderFrame()
     if (!m_window && !m_headless)
         return;
     Scene* scene = SceneManager::activeScene();
-    if (renderMode == GL_RENDER) {
+    if (SceneManager::state().renderMode == GL_RENDER) {
         double t0 = time();
         if (m_frameCounter++ == 0)
             m_measureStart = t0;
@@ -83,20 +83,20 @@ void AppFrame::renderFrame()
         return;
     if (scene)
         scene->render();
-    if (renderMode == GL_RENDER)
+    if (SceneManager::state().renderMode == GL_RENDER)
         EffectRegistry::drawAll();
     // The transition's work phase ends the pass: what it drew stays on screen without a swap.
     if (m_transitionState != 0 && transition())
         return;
-    if (renderMode == GL_RENDER) {
+    if (SceneManager::state().renderMode == GL_RENDER) {
         // From far away the scene's depth would hide the widgets.
         if (cameraTransform().z > 5.0 && !m_headless)
             glClear(GL_DEPTH_BUFFER_BIT);
         windowManager().drawAll();
     }
-    if (renderMode != GL_RENDER)
+    if (SceneManager::state().renderMode != GL_RENDER)
         return;
-    if (introPlayerRunning && scene)
+    if (SceneManager::state().introPlayerRunning && scene)
         scene->drawOverlay();
     drawBanner();
     if (m_settings.showFrameRate)
@@ -247,7 +247,7 @@ void AppFrame::stepLoadingProgress()
 
 void AppFrame::drawBanner()
 {
-    if (!m_framePaused || renderMode != GL_RENDER || m_headless || !m_window)
+    if (!m_framePaused || SceneManager::state().renderMode != GL_RENDER || m_headless || !m_window)
         return;
     int cx = clientWidth() / 2;
     int cy = clientHeight() / 2;
@@ -279,7 +279,7 @@ std::string AppFrame::fpsLineText(double framesPerSecond, double x, double y, do
 
 void AppFrame::drawFpsLine()
 {
-    if (renderMode != GL_RENDER || m_headless || !m_window || !Font2D::isCreated())
+    if (SceneManager::state().renderMode != GL_RENDER || m_headless || !m_window || !Font2D::isCreated())
         return;
     const CameraTransform& c = cameraTransform();
     const std::string text = fpsLineText(m_fps, c.x, c.y, c.z, c.yaw, c.pitch, c.roll);

@@ -23,21 +23,21 @@ void AppFrame::setMouseInput(int32_t state)
 {
     m_mouseInput = state;
     if (state == kInputOff)
-        sceneDragActive = mouseLookActive = 0;
+        SceneManager::state().dragActive = SceneManager::state().mouseLook = 0;
 }
 
 void AppFrame::setLeftButtonInput(int32_t state)
 {
     m_leftButtonInput = state;
     if (state == kInputOff)
-        sceneDragActive = 0;
+        SceneManager::state().dragActive = 0;
 }
 
 void AppFrame::setRightButtonInput(int32_t state)
 {
     m_rightButtonInput = state;
     if (state == kInputOff)
-        mouseLookActive = 0;
+        SceneManager::state().mouseLook = 0;
 }
 
 void AppFrame::setMouseMoveInput(int32_t state)
@@ -63,9 +63,9 @@ int AppFrame::onLButtonDblClk(uintptr_t keys, int x, int y)
 int AppFrame::onLButtonDown(uintptr_t keys, int x, int y)
 {
     // During mouse-look a left press still reaches the scene, whatever the states say.
-    if (mouseBlocked(m_leftButtonInput) && !mouseLookActive)
+    if (mouseBlocked(m_leftButtonInput) && !SceneManager::state().mouseLook)
         return 0;
-    if (!sceneDragActive && !mouseLookActive && windowManager().onLButtonDown(keys, x, y))
+    if (!SceneManager::state().dragActive && !SceneManager::state().mouseLook && windowManager().onLButtonDown(keys, x, y))
         return 0;
     Scene* scene = SceneManager::activeScene();
     return scene ? scene->onLButtonDown(keys, x, y) : 0;
@@ -75,7 +75,7 @@ int AppFrame::onLButtonUp(uintptr_t keys, int x, int y)
 {
     if (mouseBlocked(m_leftButtonInput))
         return 0;
-    if (!sceneDragActive && !mouseLookActive && windowManager().onLButtonUp(keys, x, y))
+    if (!SceneManager::state().dragActive && !SceneManager::state().mouseLook && windowManager().onLButtonUp(keys, x, y))
         return 0;
     Scene* scene = SceneManager::activeScene();
     return scene ? scene->onLButtonUp(keys, x, y) : 0;
@@ -85,7 +85,7 @@ int AppFrame::onRButtonDown(uintptr_t keys, int x, int y)
 {
     if (mouseBlocked(m_rightButtonInput))
         return 0;
-    if (!sceneDragActive && !mouseLookActive && windowManager().onRButtonDown(keys, x, y))
+    if (!SceneManager::state().dragActive && !SceneManager::state().mouseLook && windowManager().onRButtonDown(keys, x, y))
         return 0;
     Scene* scene = SceneManager::activeScene();
     return scene ? scene->onRButtonDown(keys, x, y) : 0;
@@ -95,7 +95,7 @@ int AppFrame::onRButtonUp(uintptr_t keys, int x, int y)
 {
     if (mouseBlocked(m_rightButtonInput))
         return 0;
-    if (!sceneDragActive && !mouseLookActive && windowManager().onRButtonUp(keys, x, y))
+    if (!SceneManager::state().dragActive && !SceneManager::state().mouseLook && windowManager().onRButtonUp(keys, x, y))
         return 0;
     Scene* scene = SceneManager::activeScene();
     return scene ? scene->onRButtonUp(keys, x, y) : 0;
@@ -106,7 +106,7 @@ int AppFrame::onMouseMove(uintptr_t keys, int x, int y)
     if (mouseBlocked(m_mouseMoveInput))
         return 0;
     // A drag that started in the scene stays with the scene, even over a dialog.
-    if (!sceneDragActive && !mouseLookActive && windowManager().onMouseMove(keys, x, y))
+    if (!SceneManager::state().dragActive && !SceneManager::state().mouseLook && windowManager().onMouseMove(keys, x, y))
         return 0;
     Scene* scene = SceneManager::activeScene();
     return scene ? scene->onMouseMove(keys, x, y) : 0;
@@ -255,7 +255,7 @@ int AppFrame::onKeyBinding(int key, intptr_t)
         if (!match)
             continue;
         if (b.modifier)
-            ctrlKeyHeld = 0;
+            SceneManager::state().ctrlHeld = 0;
         Message m;
         m.category = msg::Notify;
         m.p1 = b.command;

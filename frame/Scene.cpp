@@ -60,6 +60,12 @@ Scene* activeScene()
     return list().active;
 }
 
+SceneInputState& state()
+{
+    static SceneInputState input;
+    return input;
+}
+
 int32_t activeSceneId()
 {
     return list().active ? list().active->id() : -1;

@@ -46,6 +46,13 @@ public:
     virtual void onDeactivate(int32_t /*nextId*/) { }
     virtual int pick(int, int) { return -1; }
 
+    // What the frame asks of the active scene. The record scene answers yes to both; the intro
+    // plays in a bare black frame and keeps running while the window is in the background.
+    // The window frame shows its caption text and buttons.
+    virtual bool showsCaption() const { return false; }
+    // The frame stops stepping (and shows its paused banner) while the window is inactive.
+    virtual bool pausesWhenInactive() const { return false; }
+
     int32_t id() const { return m_id; }
     int64_t registrationNumber() const { return m_registration; }
     int32_t kind() const { return m_kind; }
@@ -61,9 +68,25 @@ private:
 // The registered scenes in registration order. The active and the previous scene are kept as
 // pointers, not list positions, so removing a scene that stands before them in the list cannot
 // make another scene active by accident.
+// What the active scene's input handlers set and the frame, the effects and the toolkit read.
+struct SceneInputState {
+    // 1 while a left press that started in the scene is held.
+    int32_t dragActive { 0 };
+    // 1 while the right-button mouse-look is held.
+    int32_t mouseLook { 0 };
+    // 1 while the scene has seen Control go down.
+    int32_t ctrlHeld { 0 };
+    // 1 while the intro's keyframe player runs (the render pass draws the scene's overlay then).
+    int32_t introPlayerRunning { 0 };
+    // GL_RENDER (7168), or GL_SELECT (7170) while a scene's pick runs its selection pass.
+    int32_t renderMode { 7168 };
+};
+
 namespace SceneManager {
 
 constexpr int kCapacity = 200;
+
+SceneInputState& state();
 
 Scene* find(int32_t id);
 int exists(int32_t id);

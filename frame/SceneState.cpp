@@ -4,12 +4,6 @@
 
 namespace kelvra {
 
-int32_t sceneDragActive = 0;
-int32_t mouseLookActive = 0;
-int32_t ctrlKeyHeld = 0;
-int32_t introPlayerRunning = 0;
-int32_t renderMode = GL_RENDER;
-
 CameraTransform& cameraTransform()
 {
     static CameraTransform camera;

@@ -1,7 +1,6 @@
 #pragma once
-// State the record scene owns and the frame, the effects and the toolkit read: the camera
-// transform and the input flags its handlers set. They live here, below both, so the frame
-// does not depend on the scene code.
+// The record scene's camera as the frame, the effects and the toolkit read it. It lives here,
+// below all of them, so the frame does not depend on the scene code.
 
 #include <cstdint>
 
@@ -22,17 +21,5 @@ struct CameraTransform {
 };
 
 CameraTransform& cameraTransform();
-
-// 1 while a left press that started in the scene is held.
-extern int32_t sceneDragActive;
-// 1 while the right-button mouse-look is held.
-extern int32_t mouseLookActive;
-// 1 while the scene has seen Control go down.
-extern int32_t ctrlKeyHeld;
-// 1 while the intro's keyframe player runs (the render pass draws the scene's overlay then).
-extern int32_t introPlayerRunning;
-
-// GL_RENDER (7168), or GL_SELECT (7170) while a scene's pick runs its selection pass.
-extern int32_t renderMode;
 
 } // namespace kelvra

@@ -273,8 +273,8 @@ void AppFrame::paintCaption()
         line(W - 4, 0, W - 1, kCornerCut);
     }
 
-    // Caption text and buttons only over the record scene; the intro shows a bare black frame.
-    if (SceneManager::activeSceneId() == 103) {
+    // Caption text and buttons only where the scene wants them; the intro shows a bare black frame.
+    if (const Scene* scene = SceneManager::activeScene(); scene && scene->showsCaption()) {
         paintCaptionText(W, m);
         int stripRight = W - m.border;
         int top = m.border + m.caption / 2 - kButtonSize / 2;

@@ -16,7 +16,10 @@ TEST(AppFrameLifecycle, LosingTheFocusPausesOnlyOverTheRecordScene)
 {
     RecordingApp app;
     FakeWindowManager wm;
-    RecordingScene record, intro;
+    struct Record : RecordingScene {
+        bool pausesWhenInactive() const override { return true; }
+    } record;
+    RecordingScene intro;
     record.create(103, 0);
     intro.create(104, 0);
     app.wndProc({ WM_ACTIVATE, WA_INACTIVE, 0 });

@@ -1,5 +1,6 @@
 #include "tests/frame/FrameTestSupport.h"
 
+#include "frame/Scene.h"
 #include "frame/Effect.h"
 #include "frame/FadeRectEffect.h"
 #include "core/GlobalParam.h"
@@ -78,11 +79,11 @@ TEST_F(FrameStepFixture, TickAnswersTheTimeUntilTheNextFrame)
 
 TEST_F(FrameStepFixture, SelectionModeNeitherAnimatesNorRenders)
 {
-    renderMode = GL_SELECT;
+    SceneManager::state().renderMode = GL_SELECT;
     int swaps = app.swapCount();
     platform::advanceFakeMonotonicMs(30);
     app.tick();
-    renderMode = GL_RENDER;
+    SceneManager::state().renderMode = GL_RENDER;
     EXPECT_TRUE(scene.factors.empty());
     EXPECT_EQ(app.swapCount(), swaps);
     EXPECT_EQ(GlobalParam::frameFactor(), 100.0);

@@ -1,5 +1,6 @@
 #include "tests/frame/FrameTestSupport.h"
 
+#include "frame/Scene.h"
 #include "frame/KeyQueue.h"
 #include "frame/Placement.h"
 #include "frame/SceneState.h"
@@ -20,7 +21,7 @@ struct RoutingFixture : testing::Test {
     {
         platform::gui::resetInputState();
         scene.create(103, 0);
-        sceneDragActive = mouseLookActive = ctrlKeyHeld = 0;
+        SceneManager::state().dragActive = SceneManager::state().mouseLook = SceneManager::state().ctrlHeld = 0;
     }
 
     RecordingApp app;
@@ -54,8 +55,8 @@ TEST_F(RoutingFixture, MouseGoesToWidgetsFirstThenTheScene)
         sceneLog.clear();
         wm.mouseAnswer = c.widgetAnswer;
         app.setLeftButtonInput(c.leftState);
-        mouseLookActive = c.look;
-        sceneDragActive = c.drag;
+        SceneManager::state().mouseLook = c.look;
+        SceneManager::state().dragActive = c.drag;
         EXPECT_EQ(app.onLButtonDown(0, 10, 10), c.result) << c.name;
         EXPECT_EQ(!wm.log.empty(), c.widgetsAsked) << c.name;
         EXPECT_EQ(!sceneLog.empty(), c.sceneAsked) << c.name;
@@ -65,23 +66,23 @@ TEST_F(RoutingFixture, MouseGoesToWidgetsFirstThenTheScene)
 
 TEST_F(RoutingFixture, SwitchingInputOffClearsTheSceneFlags)
 {
-    sceneDragActive = mouseLookActive = 1;
+    SceneManager::state().dragActive = SceneManager::state().mouseLook = 1;
     app.setMouseInput(kInputOff);
-    EXPECT_EQ(sceneDragActive, 0);
-    EXPECT_EQ(mouseLookActive, 0);
+    EXPECT_EQ(SceneManager::state().dragActive, 0);
+    EXPECT_EQ(SceneManager::state().mouseLook, 0);
     wm.log.clear();
     EXPECT_EQ(app.onMouseMove(0, 1, 1), 0);
     EXPECT_TRUE(wm.log.empty());
     app.setMouseInput(kInputOn);
-    mouseLookActive = 1;
+    SceneManager::state().mouseLook = 1;
     app.setRightButtonInput(kInputOff);
-    EXPECT_EQ(mouseLookActive, 0);
+    EXPECT_EQ(SceneManager::state().mouseLook, 0);
 }
 
 TEST_F(RoutingFixture, DragOverADialogStaysWithTheScene)
 {
     wm.mouseAnswer = 1;
-    sceneDragActive = 1;
+    SceneManager::state().dragActive = 1;
     EXPECT_EQ(app.onMouseMove(MK_LBUTTON, 300, 200), 7);
     EXPECT_TRUE(wm.log.empty());
     EXPECT_EQ(sceneLog, (std::vector<std::string> { "scene mousemove" }));
@@ -111,7 +112,7 @@ TEST_F(RoutingFixture, KeyBindingsMatchByModifierAndKey)
             platform::gui::setKeyDown(vk, true);
         app.messages.clear();
         wm.log.clear();
-        ctrlKeyHeld = 1;
+        SceneManager::state().ctrlHeld = 1;
         app.onKeyDown(c.key, 0);
         if (c.command) {
             ASSERT_EQ(app.messages.size(), 1u) << c.name;
@@ -125,13 +126,13 @@ TEST_F(RoutingFixture, KeyBindingsMatchByModifierAndKey)
     // A binding with a modifier clears the scene's Control flag; one without leaves it.
     platform::gui::resetInputState();
     platform::gui::setKeyDown(VK_LCONTROL, true);
-    ctrlKeyHeld = 1;
+    SceneManager::state().ctrlHeld = 1;
     app.onKeyDown('N', 0);
-    EXPECT_EQ(ctrlKeyHeld, 0);
+    EXPECT_EQ(SceneManager::state().ctrlHeld, 0);
     platform::gui::resetInputState();
-    ctrlKeyHeld = 1;
+    SceneManager::state().ctrlHeld = 1;
     app.onKeyDown(VK_F1, 0);
-    EXPECT_EQ(ctrlKeyHeld, 1);
+    EXPECT_EQ(SceneManager::state().ctrlHeld, 1);
     EXPECT_EQ(app.messages.back().p2, 5);
 }
 

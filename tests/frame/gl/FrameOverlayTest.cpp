@@ -87,6 +87,10 @@ public:
 // A scene that covers the window in one grey level.
 class FlatScene : public Scene {
 public:
+    // Stands for the record scene: captioned, paused in the background.
+    bool showsCaption() const override { return true; }
+    bool pausesWhenInactive() const override { return true; }
+
     void render() override
     {
         glClearColor(level / 255.0f, level / 255.0f, level / 255.0f, 1.0f);

@@ -231,6 +231,10 @@ namespace {
 
 // The record scene's id: caption text and buttons are drawn only while it is active.
 class CaptionScene : public Scene {
+public:
+    // Stands for the record scene: captioned, paused in the background.
+    bool showsCaption() const override { return true; }
+    bool pausesWhenInactive() const override { return true; }
 };
 
 // Writes the back buffer as a binary PPM, for a person to look at after a run.
