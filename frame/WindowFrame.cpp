@@ -5,6 +5,7 @@
 
 #include "frame/Scene.h"
 #include "frame/WindowManagerPort.h"
+#include "media/GlState.h"
 #include "media/Font2D.h"
 #include "core/Utf8.h"
 #include "platform/gui/GlWindow.h"
@@ -234,14 +235,13 @@ void AppFrame::paintCaption()
     FrameMetrics m = frameMetrics();
     int captionBottom = m.border + m.caption;
 
-    glPushAttrib(GL_ENABLE_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glstate::Attributes saved(GL_ENABLE_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glstate::Matrices matrices;
     glViewport(0, 0, W, H);
     glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
     glLoadIdentity();
     glOrtho(0, W, H, 0, -1, 1);
     glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
@@ -298,12 +298,6 @@ void AppFrame::paintCaption()
             }
         }
     }
-
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
 }
 
 // The window text in white, centred in the caption strip right of the (absent) small icon's

@@ -1,5 +1,7 @@
 #include "media/Font2D.h"
 
+#include "media/GLDraw.h"
+
 #include "core/Utf8.h"
 #include "media/FontFace.h"
 #include "media/FontLocator.h"
@@ -120,14 +122,7 @@ double drawCodePoints(GlyphAtlas& atlas, double x, double y, const std::u32strin
             }
             const double left = std::floor(x + 0.375) + g.left;
             const double top = baseline - g.top;
-            glTexCoord2f(g.u0, g.v0);
-            glVertex2d(left, top);
-            glTexCoord2f(g.u1, g.v0);
-            glVertex2d(left + g.width, top);
-            glTexCoord2f(g.u1, g.v1);
-            glVertex2d(left + g.width, top + g.rows);
-            glTexCoord2f(g.u0, g.v1);
-            glVertex2d(left, top + g.rows);
+            GLDraw::quadVertices(left, top, left + g.width, top + g.rows, g.u0, g.v0, g.u1, g.v1);
         }
         x += Font2D::charWidth(cp);
     }

@@ -290,6 +290,27 @@ void GLDraw::sphere(double radius, int slices, int stacks)
     gluSphere(g_quadric, radius, slices, stacks);
 }
 
+void GLDraw::quadVertices(double left, double top, double right, double bottom, double u0, double v0, double u1,
+    double v1)
+{
+    glTexCoord2d(u0, v0);
+    glVertex2d(left, top);
+    glTexCoord2d(u1, v0);
+    glVertex2d(right, top);
+    glTexCoord2d(u1, v1);
+    glVertex2d(right, bottom);
+    glTexCoord2d(u0, v1);
+    glVertex2d(left, bottom);
+}
+
+void GLDraw::texturedQuad(double left, double top, double right, double bottom, double u0, double v0, double u1,
+    double v1)
+{
+    glBegin(GL_QUADS);
+    quadVertices(left, top, right, bottom, u0, v0, u1, v1);
+    glEnd();
+}
+
 void GLDraw::texturedSquare(float s)
 {
     const float h = s / 2.0f;

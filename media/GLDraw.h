@@ -79,6 +79,15 @@ public:
     // The caller binds the texture and enables texturing; nothing is bound here and no colour
     // or normal is set.
     static void texturedSquare(float side);
+    // The one textured quad of the 2D drawing: (left, top)-(right, bottom) with texture
+    // coordinates (u0, v0) at the top-left corner and (u1, v1) at the bottom-right one, corners
+    // in the order top-left, top-right, bottom-right, bottom-left. quadVertices emits only the
+    // four vertices, for a caller that batches quads in one glBegin(GL_QUADS); texturedQuad
+    // wraps them in glBegin/glEnd. The caller binds the texture and sets the colour.
+    static void quadVertices(double left, double top, double right, double bottom, double u0, double v0,
+        double u1, double v1);
+    static void texturedQuad(double left, double top, double right, double bottom, double u0, double v0,
+        double u1, double v1);
 
     // The circle tables, for tests and for shapes that follow the same 25 corners.
     static const std::array<double, 25>& cosTable();

@@ -165,6 +165,76 @@ private:
     GLint m_alignment { 4 }, m_rowLength { 0 }, m_skipRows { 0 }, m_skipPixels { 0 };
 };
 
+// Front faces wound as given.
+class FrontFace {
+public:
+    explicit FrontFace(GLenum mode)
+    {
+        glGetIntegerv(GL_FRONT_FACE, &m_was);
+        glFrontFace(mode);
+    }
+    ~FrontFace() { glFrontFace(GLenum(m_was)); }
+    FrontFace(const FrontFace&) = delete;
+    FrontFace& operator=(const FrontFace&) = delete;
+
+private:
+    GLint m_was { GL_CCW };
+};
+
+// Groups of state saved on GL's attribute stack (glPushAttrib) and put back at the end.
+class Attributes {
+public:
+    explicit Attributes(GLbitfield mask) { glPushAttrib(mask); }
+    ~Attributes() { glPopAttrib(); }
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+};
+
+// The projection and modelview matrices, saved on their stacks; the modelview stack is current
+// afterwards, as every drawing routine expects.
+class Matrices {
+public:
+    Matrices()
+    {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+    }
+    ~Matrices()
+    {
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+    }
+    Matrices(const Matrices&) = delete;
+    Matrices& operator=(const Matrices&) = delete;
+};
+
+// Pixel packing as tightly packed rows, read from the given buffer.
+class PackTight {
+public:
+    explicit PackTight(GLenum readBuffer)
+    {
+        glGetIntegerv(GL_PACK_ALIGNMENT, &m_alignment);
+        glGetIntegerv(GL_READ_BUFFER, &m_readBuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(readBuffer);
+    }
+    ~PackTight()
+    {
+        glReadBuffer(GLenum(m_readBuffer));
+        glPixelStorei(GL_PACK_ALIGNMENT, m_alignment);
+    }
+    PackTight(const PackTight&) = delete;
+    PackTight& operator=(const PackTight&) = delete;
+
+private:
+    GLint m_alignment { 4 };
+    GLint m_readBuffer { GL_BACK };
+};
+
 } // namespace glstate
 
 } // namespace kelvra

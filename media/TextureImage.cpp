@@ -1,5 +1,7 @@
 #include "media/TextureImage.h"
 
+#include "media/GLDraw.h"
+#include "media/GlState.h"
 #include "media/ImageDecoder.h"
 
 #include "core/PathNames.h"
@@ -32,46 +34,19 @@ float magnificationFor(float filter)
     return filter == float(GL_NEAREST) || filter == float(GL_LINEAR) ? filter : float(GL_LINEAR);
 }
 
-// Saves and puts back what the 2D draws change besides the colour.
-class DrawState {
-public:
-    DrawState()
+// What every 2D draw of a texture image sets for its length: clockwise front faces and
+// texturing; a translucent draw also blends and leaves the depth buffer alone.
+struct DrawState {
+    explicit DrawState(bool translucent)
+        : blend(translucent)
+        , depth(GL_DEPTH_TEST, !translucent && glIsEnabled(GL_DEPTH_TEST))
     {
-        glGetIntegerv(GL_FRONT_FACE, &m_frontFace);
-        m_texture = glIsEnabled(GL_TEXTURE_2D);
-        m_blend = glIsEnabled(GL_BLEND);
-        m_depth = glIsEnabled(GL_DEPTH_TEST);
-        glGetIntegerv(GL_BLEND_SRC, &m_src);
-        glGetIntegerv(GL_BLEND_DST, &m_dst);
-        glEnable(GL_TEXTURE_2D);
     }
-    ~DrawState()
-    {
-        glFrontFace(GLenum(m_frontFace));
-        setCap(GL_TEXTURE_2D, m_texture);
-        setCap(GL_BLEND, m_blend);
-        setCap(GL_DEPTH_TEST, m_depth);
-        glBlendFunc(GLenum(m_src), GLenum(m_dst));
-    }
-    DrawState(const DrawState&) = delete;
-    DrawState& operator=(const DrawState&) = delete;
-
-private:
-    static void setCap(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
-    GLint m_frontFace { GL_CCW };
-    GLboolean m_texture { GL_FALSE };
-    GLboolean m_blend { GL_FALSE };
-    GLboolean m_depth { GL_FALSE };
-    GLint m_src { GL_ONE };
-    GLint m_dst { GL_ZERO };
+    glstate::FrontFace face { GL_CW };
+    glstate::Capability texturing { GL_TEXTURE_2D, true };
+    glstate::Blend blend;
+    glstate::Capability depth;
 };
-
-void blendOn()
-{
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
-}
 
 const std::shared_ptr<GLSmartTexture> kNone;
 
@@ -206,31 +181,19 @@ void TextureImageView::applyTextureParams()
 void TextureImageView::draw(double left, double top, double right, double bottom, int index,
     double red, double green, double blue)
 {
-    DrawState state;
-    if (m_colourLock == 0) {
-        if (m_alpha != 0) {
-            blendOn();
-            glColor4d(red, green, blue, m_alpha / 255.0);
-        } else {
-            glColor3d(red, green, blue);
-        }
-    }
-    glFrontFace(GL_CW);
+    const bool translucent = m_colourLock == 0 && m_alpha != 0;
+    DrawState state(translucent);
+    if (translucent)
+        glColor4d(red, green, blue, m_alpha / 255.0);
+    else if (m_colourLock == 0)
+        glColor3d(red, green, blue);
     const auto& t = texture(index);
     if (t)
         t->bind();
     else
         glBindTexture(GL_TEXTURE_2D, 0);
-    glBegin(GL_QUADS);
-    glTexCoord2d(0, 1);
-    glVertex2d(left, top);
-    glTexCoord2d(1.01, 1);
-    glVertex2d(right, top);
-    glTexCoord2d(1.01, -0.007);
-    glVertex2d(right, bottom);
-    glTexCoord2d(0, -0.007);
-    glVertex2d(left, bottom);
-    glEnd();
+    // A hair past the picture's edges, so the last texel row and column are not cut off.
+    GLDraw::texturedQuad(left, top, right, bottom, 0, 1, 1.01, -0.007);
 }
 
 void TextureImageView::drawAt(double x, double y, int index, double red, double green,
@@ -288,44 +251,22 @@ void PictureImage::draw(double left, double top, double right, double bottom, do
 {
     if (!corners(left, top, right, bottom))
         return;
-    DrawState state;
-    glFrontFace(GL_CW);
+    DrawState state(true);
     glColor4d(red, green, blue, alpha);
-    blendOn();
     const auto& t = texture(0);
     glBindTexture(GL_TEXTURE_2D, t ? t->name() : 0);
-    glBegin(GL_QUADS);
-    glTexCoord2d(0, 1);
-    glVertex2d(left, top);
-    glTexCoord2d(1, 1);
-    glVertex2d(right, top);
-    glTexCoord2d(1, 0);
-    glVertex2d(right, bottom);
-    glTexCoord2d(0, 0);
-    glVertex2d(left, bottom);
-    glEnd();
+    GLDraw::texturedQuad(left, top, right, bottom, 0, 1, 1, 0);
 }
 
 void PictureImage::drawFaded(double left, double top, double right, double bottom)
 {
     if (!corners(left, top, right, bottom))
         return;
-    DrawState state;
-    glFrontFace(GL_CW);
-    blendOn();
+    DrawState state(true);
     const auto& t = texture(0);
     glBindTexture(GL_TEXTURE_2D, t ? t->name() : 0);
-    glBegin(GL_QUADS);
     glColor4ub(255, 255, 255, 50);
-    glTexCoord2d(1, 0);
-    glVertex2d(left, top);
-    glTexCoord2d(0, 0);
-    glVertex2d(right, top);
-    glTexCoord2d(0, 1);
-    glVertex2d(right, bottom);
-    glTexCoord2d(1, 1);
-    glVertex2d(left, bottom);
-    glEnd();
+    GLDraw::texturedQuad(left, top, right, bottom, 1, 0, 0, 1);
 }
 
 } // namespace kelvra

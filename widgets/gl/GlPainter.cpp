@@ -27,6 +27,11 @@ void setColor(Rgba c)
 
 } // namespace
 
+struct GlPainter::PassState {
+    glstate::Attributes attributes { PassAttributes };
+    glstate::Matrices matrices;
+};
+
 void GlPainter::setViewportSize(int width, int height)
 {
     m_width = std::max(1, width);
@@ -36,18 +41,13 @@ void GlPainter::setViewportSize(int width, int height)
 
 void GlPainter::begin2D(double depth)
 {
-    if (!m_inPass) {
+    if (!m_pass) {
         if (!m_fixedSize) {
             const Rect client = toolkitPlatform().clientRect();
             m_width = std::max(1, int(client.right - client.left));
             m_height = std::max(1, int(client.bottom - client.top));
         }
-        glPushAttrib(PassAttributes);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        m_inPass = true;
+        m_pass = std::make_unique<PassState>();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
@@ -73,20 +73,13 @@ void GlPainter::setLighting(bool on)
 {
     // Outside a pass the scene's lighting is not ours to change: every pass starts unlit and
     // hands the scene back its own lighting at the end.
-    if (m_inPass)
+    if (m_pass)
         on ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
 }
 
 void GlPainter::restoreSceneProjection()
 {
-    if (m_inPass) {
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-        glPopAttrib();
-        m_inPass = false;
-    }
+    m_pass.reset();
     if (m_sceneProjection)
         m_sceneProjection();
 }

@@ -49,7 +49,7 @@ public:
     // frame's, whose client area lies inside its drawn window frame. It must leave the same
     // projection as described above, only with the viewport on the client area.
     void setTwoDMode(std::function<void(double depth)> hook) { m_twoDMode = std::move(hook); }
-    bool inPass() const { return m_inPass; }
+    bool inPass() const { return m_pass != nullptr; }
 
     void begin2D(double depth) override;
     void setLighting(bool on) override;
@@ -79,7 +79,9 @@ private:
     int m_width { 1024 };
     int m_height { 768 };
     bool m_fixedSize { false };
-    bool m_inPass { false };
+    // The GL state a pass saved at its start and gives back at its end.
+    struct PassState;
+    std::unique_ptr<PassState> m_pass;
     std::function<void()> m_sceneProjection;
     std::function<void(double)> m_twoDMode;
 };

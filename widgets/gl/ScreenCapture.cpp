@@ -1,5 +1,7 @@
 #include "widgets/gl/ScreenCapture.h"
 
+#include "media/GlState.h"
+
 #include "platform/FileIo.h"
 
 #include <GL/gl.h>
@@ -26,15 +28,10 @@ CapturedFrame captureBackBuffer(int width, int height)
     f.height = height;
     glFinish();
     std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
-    GLint packAlignment = 4;
-    GLint readBuffer = GL_BACK;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    glReadBuffer(GLenum(readBuffer));
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    {
+        glstate::PackTight pack(GL_BACK);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    }
     f.rgba.resize(bottomUp.size());
     const size_t row = size_t(width) * 4;
     for (int y = 0; y < height; ++y)
