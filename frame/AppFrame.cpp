@@ -220,7 +220,7 @@ int AppFrame::sysCreate()
     if (!beforeCreate())
         return 0;
     m_fullscreen = m_settings.fullscreen ? 1 : 0;
-    m_currentCursor = 0;
+    m_input.setCurrentCursor(0);
 
     // The visual is fixed when the window is made: the multisample choice comes first.
     int desktopDepth = platform::gui::GlWindow().desktopBitsPerPixel();

@@ -14,9 +14,10 @@
 //              [ ] settings from the user ini, sounds, fonts, primitives (not in this build
 //                  yet: the steps that need them are listed where they belong)
 
-#include "widgets/Message.h"
 #include "core/Rect.h"
+#include "frame/InputRouter.h"
 #include "platform/gui/WinMessages.h"
+#include "widgets/Message.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,18 +28,6 @@ namespace kelvra {
 namespace platform::gui {
 class GlWindow;
 }
-
-// A keyboard shortcut: while `modifier` is held (0: any), a key-down of `key` (0: any) sends
-// {5000, command, parameter} to the application.
-struct KeyBinding {
-    KeyBinding() = default;
-    KeyBinding(int32_t modifierKey, int32_t virtualKey, int32_t commandId, int32_t parameterValue)
-        : modifier(modifierKey), key(virtualKey), command(commandId), parameter(parameterValue) { }
-    int32_t modifier { 0 };
-    int32_t key { 0 };
-    int32_t command { 0 };
-    int32_t parameter { 0 };
-};
 
 // Window and graphics settings the frame reads at creation (from the configuration) and writes
 // at close; the application's beforeCreate may still change them.
@@ -54,10 +43,6 @@ struct FrameSettings {
     bool placementSaved { false };
     int placement[5] { 0, 0, 0, 0, 0 }; // x, y, width, height, maximised
 };
-
-// Input states: 1 on, 2 off.
-constexpr int32_t kInputOn = 1;
-constexpr int32_t kInputOff = 2;
 
 class AppFrame {
 public:
@@ -192,13 +177,13 @@ public:
     void setRightButtonInput(int32_t state);
     void setMouseMoveInput(int32_t state);
     void setWheelInput(int32_t state);
-    void setKeyInput(int32_t state) { m_keyInput = state; }
+    void setKeyInput(int32_t state) { m_input.setKeyInput(state); }
     void setKeyBindings(const KeyBinding* bindings, int count);
-    int keyBindingCount() const { return m_keyBindingCount; }
+    int keyBindingCount() const { return m_input.keyBindingCount(); }
     int onKeyBinding(int key, intptr_t lParam);
     // The cursor the client area shows (1000 arrow, 1002 text, 1003 wait; 0 none chosen).
-    void setCurrentCursor(int cursor) { m_currentCursor = cursor; }
-    int currentCursor() const { return m_currentCursor; }
+    void setCurrentCursor(int cursor) { m_input.setCurrentCursor(cursor); }
+    int currentCursor() const { return m_input.currentCursor(); }
 
     // --- The window's own frame. ---
     struct FrameMetrics {
@@ -228,7 +213,6 @@ private:
     int captionButtonAt(int x, int y, int width) const;
     void runCaptionButton(int button);
     void applyWindowShape();
-    bool mouseBlocked(int32_t classState) const;
 
     // Members in the order of the stored description: timer, flags, transition, colour,
     // bindings, names, input states, progress.
@@ -239,16 +223,8 @@ private:
     int32_t m_transitionOperation { 0 };
     int32_t m_transitionWaitText { 1 };
     double m_backColor[3] { 1.0, 1.0, 1.0 };
-    int32_t m_keyBindingCount { 0 };
-    KeyBinding m_keyBindings[100];
     std::string m_className;
     std::string m_appName;
-    int32_t m_mouseInput { kInputOn };
-    int32_t m_wheelInput { kInputOn };
-    int32_t m_mouseMoveInput { kInputOn };
-    int32_t m_rightButtonInput { kInputOn };
-    int32_t m_leftButtonInput { kInputOn };
-    int32_t m_keyInput { kInputOn };
     LoadingDraw m_loadingDraw { nullptr };
 
     FrameSettings m_settings;
@@ -256,8 +232,7 @@ private:
     int32_t m_fullscreen { 0 };
     int32_t m_multisampleInUse { 0 };
     std::string m_glInfo[4];
-    int m_currentCursor { 0 };
-    int m_shownCursor { 0 };
+    InputRouter m_input { *this };
     int32_t m_captionButtons[3] { 0, 0, 0 }; // close, maximise, minimise
     bool m_shaped { false };
     int32_t m_framePaused { 0 };

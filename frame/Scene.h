@@ -3,6 +3,7 @@
 // take and draws itself under them; the scene manager keeps the registered scenes and which one
 // is active.
 
+#include "platform/gui/InputRecord.h"
 #include "platform/gui/WinMessages.h"
 #include "widgets/Message.h"
 
@@ -25,18 +26,18 @@ public:
     virtual int spareHook() { return 0; }
     virtual int setProjection() { return 0; }
     virtual int onTimer() { return 0; }
-    virtual int onLButtonDblClk(uintptr_t, int, int) { return 0; }
-    virtual int onLButtonDown(uintptr_t, int, int) { return 0; }
-    virtual int onLButtonUp(uintptr_t, int, int) { return 0; }
-    virtual int onRButtonDown(uintptr_t, int, int) { return 0; }
-    virtual int onRButtonUp(uintptr_t, int, int) { return 0; }
-    virtual int onMouseMove(uintptr_t, int, int) { return 0; }
-    virtual int onMouseWheel(uintptr_t, int /*delta*/, int, int) { return 0; }
+    virtual int onLButtonDblClk(const MouseInput&) { return 0; }
+    virtual int onLButtonDown(const MouseInput&) { return 0; }
+    virtual int onLButtonUp(const MouseInput&) { return 0; }
+    virtual int onRButtonDown(const MouseInput&) { return 0; }
+    virtual int onRButtonUp(const MouseInput&) { return 0; }
+    virtual int onMouseMove(const MouseInput&) { return 0; }
+    virtual int onMouseWheel(const MouseInput&) { return 0; }
     virtual int onSetCursor() { return NoCursorChosen; }
     virtual int onCommand(uintptr_t, intptr_t) { return 0; }
-    virtual int onChar(uint32_t /*codePoint*/, intptr_t) { return 0; }
-    virtual int onKeyDown(int /*virtualKey*/, intptr_t) { return 0; }
-    virtual int onKeyUp(int /*virtualKey*/, intptr_t) { return 0; }
+    virtual int onChar(const KeyInput&) { return 0; }
+    virtual int onKeyDown(const KeyInput&) { return 0; }
+    virtual int onKeyUp(const KeyInput&) { return 0; }
     virtual int onEvent(const Message&) { return 0; }
     virtual void render() { }
     virtual void animate() { }

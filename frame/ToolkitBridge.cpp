@@ -41,27 +41,21 @@ public:
     // Popup menus are not part of the toolkit yet: no menu loop can run.
     bool popupMenuLoopRunning() override { return false; }
 
-    int onLButtonDown(uintptr_t k, int x, int y) override { return WindowManager::onLButtonDown(flags(k), x, y); }
-    int onLButtonUp(uintptr_t k, int x, int y) override { return WindowManager::onLButtonUp(flags(k), x, y); }
-    int onRButtonDown(uintptr_t k, int x, int y) override { return WindowManager::onRButtonDown(flags(k), x, y); }
-    int onRButtonUp(uintptr_t k, int x, int y) override { return WindowManager::onRButtonUp(flags(k), x, y); }
-    int onLButtonDblClk(uintptr_t k, int x, int y) override { return WindowManager::onLButtonDblClk(flags(k), x, y); }
-    int onMouseMove(uintptr_t k, int x, int y) override { return WindowManager::onMouseMove(flags(k), x, y); }
-    int onMouseWheel(uintptr_t k, int delta, int x, int y) override
-    {
-        return WindowManager::onMouseWheel(flags(k), delta, x, y);
-    }
+    int onLButtonDown(const MouseInput& in) override { return WindowManager::onLButtonDown(in); }
+    int onLButtonUp(const MouseInput& in) override { return WindowManager::onLButtonUp(in); }
+    int onRButtonDown(const MouseInput& in) override { return WindowManager::onRButtonDown(in); }
+    int onRButtonUp(const MouseInput& in) override { return WindowManager::onRButtonUp(in); }
+    int onLButtonDblClk(const MouseInput& in) override { return WindowManager::onLButtonDblClk(in); }
+    int onMouseMove(const MouseInput& in) override { return WindowManager::onMouseMove(in); }
+    int onMouseWheel(const MouseInput& in) override { return WindowManager::onMouseWheel(in); }
     int onSetCursor() override { return WindowManager::onSetCursor(); }
     int onCommand(uintptr_t w, intptr_t l) override
     {
         return WindowManager::onCommand(static_cast<int32_t>(w), static_cast<int32_t>(l));
     }
-    int onChar(uint32_t ch, intptr_t l) override { return WindowManager::onChar(ch, static_cast<int32_t>(l)); }
-    int onKeyDown(int key, intptr_t l) override { return WindowManager::onKeyDown(key, static_cast<int32_t>(l)); }
-    int onKeyUp(int key, intptr_t l) override { return WindowManager::onKeyUp(key, static_cast<int32_t>(l)); }
-
-private:
-    static int32_t flags(uintptr_t keys) { return static_cast<int32_t>(keys & 0xFFFF); }
+    int onChar(const KeyInput& in) override { return WindowManager::onChar(in); }
+    int onKeyDown(const KeyInput& in) override { return WindowManager::onKeyDown(in); }
+    int onKeyUp(const KeyInput& in) override { return WindowManager::onKeyUp(in); }
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 // non-zero means taken (the scene must not see it); for character and key events 1 taken,
 // -101 "offer it again later", 0 not taken; onSetCursor -100 when no window chose a cursor.
 
+#include "platform/gui/InputRecord.h"
 #include "platform/gui/WinMessages.h"
 #include "widgets/Message.h"
 
@@ -45,18 +46,18 @@ public:
     virtual void closeMenus() { }
 
     // Input entry points (main-window client coordinates).
-    virtual int onLButtonDown(uintptr_t, int, int) { return 0; }
-    virtual int onLButtonUp(uintptr_t, int, int) { return 0; }
-    virtual int onRButtonDown(uintptr_t, int, int) { return 0; }
-    virtual int onRButtonUp(uintptr_t, int, int) { return 0; }
-    virtual int onLButtonDblClk(uintptr_t, int, int) { return 0; }
-    virtual int onMouseMove(uintptr_t, int, int) { return 0; }
-    virtual int onMouseWheel(uintptr_t /*keys*/, int /*delta*/, int, int) { return 0; }
+    virtual int onLButtonDown(const MouseInput&) { return 0; }
+    virtual int onLButtonUp(const MouseInput&) { return 0; }
+    virtual int onRButtonDown(const MouseInput&) { return 0; }
+    virtual int onRButtonUp(const MouseInput&) { return 0; }
+    virtual int onLButtonDblClk(const MouseInput&) { return 0; }
+    virtual int onMouseMove(const MouseInput&) { return 0; }
+    virtual int onMouseWheel(const MouseInput&) { return 0; }
     virtual int onSetCursor() { return NoCursorChosen; }
     virtual int onCommand(uintptr_t, intptr_t) { return 0; }
-    virtual int onChar(uint32_t, intptr_t) { return 0; }
-    virtual int onKeyDown(int, intptr_t) { return 0; }
-    virtual int onKeyUp(int, intptr_t) { return 0; }
+    virtual int onChar(const KeyInput&) { return 0; }
+    virtual int onKeyDown(const KeyInput&) { return 0; }
+    virtual int onKeyUp(const KeyInput&) { return 0; }
 };
 
 // The installed window manager (never null: the stand-in until the toolkit installs its own).

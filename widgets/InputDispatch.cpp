@@ -138,13 +138,16 @@ int hitTest(int x, int y, Window** hit)
     return onCaptionStrip(w, x, y) ? HitCaption : HitClient;
 }
 
-int onLButtonDown(int32_t flags, int x, int y) { return buttonEvent(Button::LeftDown, flags, x, y); }
-int onLButtonUp(int32_t flags, int x, int y) { return buttonEvent(Button::LeftUp, flags, x, y); }
-int onRButtonDown(int32_t flags, int x, int y) { return buttonEvent(Button::RightDown, flags, x, y); }
-int onRButtonUp(int32_t flags, int x, int y) { return buttonEvent(Button::RightUp, flags, x, y); }
+int onLButtonDown(const MouseInput& in) { return buttonEvent(Button::LeftDown, in.keys, in.x, in.y); }
+int onLButtonUp(const MouseInput& in) { return buttonEvent(Button::LeftUp, in.keys, in.x, in.y); }
+int onRButtonDown(const MouseInput& in) { return buttonEvent(Button::RightDown, in.keys, in.x, in.y); }
+int onRButtonUp(const MouseInput& in) { return buttonEvent(Button::RightUp, in.keys, in.x, in.y); }
 
-int onMouseMove(int32_t flags, int x, int y)
+int onMouseMove(const MouseInput& in)
 {
+    const int32_t flags = in.keys;
+    const int x = in.x;
+    const int y = in.y;
     if (mouseHooks(hookType::MouseMove, flags, x, y))
         return 1;
     if (Window* w = dragCapture())
@@ -168,8 +171,11 @@ int onMouseMove(int32_t flags, int x, int y)
     return w->onMouseMove(flags, lx, ly);
 }
 
-int onLButtonDblClk(int32_t flags, int x, int y)
+int onLButtonDblClk(const MouseInput& in)
 {
+    const int32_t flags = in.keys;
+    const int x = in.x;
+    const int y = in.y;
     if (mouseHooks(hookType::LButtonDblClk, flags, x, y))
         return 1;
     if (Window* w = mouseCapture())
@@ -191,12 +197,12 @@ int onLButtonDblClk(int32_t flags, int x, int y)
     return w->onLButtonDblClk(flags, lx, ly);
 }
 
-int onMouseWheel(int32_t keyFlags, int delta, int x, int y)
+int onMouseWheel(const MouseInput& in)
 {
-    if (mouseHooks(hookType::Wheel, delta, x, y))
+    if (mouseHooks(hookType::Wheel, in.delta, in.x, in.y))
         return 1;
     if (Window* w = focus())
-        return w->onMouseWheel(keyFlags, delta, x, y);
+        return w->onMouseWheel(in.keys, in.delta, in.x, in.y);
     return 0;
 }
 
@@ -221,8 +227,10 @@ int onCommand(int32_t wParam, int32_t lParam)
     return w->onMessage(m);
 }
 
-int onChar(uint32_t character, int32_t flags)
+int onChar(const KeyInput& in)
 {
+    const uint32_t character = in.code;
+    const int32_t flags = in.flags;
     if (keyHooks(hookType::Char, character, flags))
         return 1;
     Window* w = focus();
@@ -235,8 +243,10 @@ int onChar(uint32_t character, int32_t flags)
     return form ? 1 : 0;
 }
 
-int onKeyDown(int key, int32_t flags)
+int onKeyDown(const KeyInput& in)
 {
+    const int key = int(in.code);
+    const int32_t flags = in.flags;
     if (keyHooks(hookType::KeyDown, uint32_t(key), flags))
         return 1;
     Window* w = focus();
@@ -259,8 +269,10 @@ int onKeyDown(int key, int32_t flags)
     return 0;
 }
 
-int onKeyUp(int key, int32_t flags)
+int onKeyUp(const KeyInput& in)
 {
+    const int key = int(in.code);
+    const int32_t flags = in.flags;
     if (keyHooks(hookType::KeyUp, uint32_t(key), flags))
         return 1;
     Window* w = focus();

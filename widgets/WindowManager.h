@@ -8,6 +8,7 @@
 // posted messages hold serials and look the window up again, so a window that has gone is simply
 // not found. Everything here runs on the UI thread.
 
+#include "platform/gui/InputRecord.h"
 #include "platform/gui/WinMessages.h"
 #include "widgets/Message.h"
 
@@ -104,18 +105,18 @@ void drawGroupBoxes(Window* window);
 // Input entry points (main-window coordinates). Mouse and command events: nonzero = taken.
 // Keys: 1 taken, 0 not taken, -101 defer; other handler values pass through. Set-cursor: -100
 // when no window chose a cursor.
-int onLButtonDown(int32_t flags, int x, int y);
-int onLButtonUp(int32_t flags, int x, int y);
-int onRButtonDown(int32_t flags, int x, int y);
-int onRButtonUp(int32_t flags, int x, int y);
-int onLButtonDblClk(int32_t flags, int x, int y);
-int onMouseMove(int32_t flags, int x, int y);
-int onMouseWheel(int32_t keyFlags, int delta, int x, int y);
+int onLButtonDown(const MouseInput& in);
+int onLButtonUp(const MouseInput& in);
+int onRButtonDown(const MouseInput& in);
+int onRButtonUp(const MouseInput& in);
+int onLButtonDblClk(const MouseInput& in);
+int onMouseMove(const MouseInput& in);
+int onMouseWheel(const MouseInput& in);
 int onSetCursor();
 int onCommand(int32_t wParam, int32_t lParam);
-int onChar(uint32_t character, int32_t flags);
-int onKeyDown(int key, int32_t flags);
-int onKeyUp(int key, int32_t flags);
+int onChar(const KeyInput& in);
+int onKeyDown(const KeyInput& in);
+int onKeyUp(const KeyInput& in);
 
 int mouseHooks(int type, int32_t flags, int x, int y);
 int keyHooks(int type, uint32_t key, int32_t flags);

@@ -46,12 +46,12 @@ public:
     void drawAll() override { log.push_back("drawAll"); }
     void onFrame() override { log.push_back("onFrame"); }
     bool modalFormAbove() override { return modal; }
-    int onLButtonDown(uintptr_t, int, int) override { return record("lbuttondown", mouseAnswer); }
-    int onLButtonUp(uintptr_t, int, int) override { return record("lbuttonup", mouseAnswer); }
-    int onMouseMove(uintptr_t, int, int) override { return record("mousemove", mouseAnswer); }
-    int onChar(uint32_t ch, intptr_t) override { return record("char " + std::to_string(ch), keyAnswer); }
-    int onKeyDown(int key, intptr_t) override { return record("keydown " + std::to_string(key), keyAnswer); }
-    int onKeyUp(int key, intptr_t) override { return record("keyup " + std::to_string(key), keyAnswer); }
+    int onLButtonDown(const MouseInput&) override { return record("lbuttondown", mouseAnswer); }
+    int onLButtonUp(const MouseInput&) override { return record("lbuttonup", mouseAnswer); }
+    int onMouseMove(const MouseInput&) override { return record("mousemove", mouseAnswer); }
+    int onChar(const KeyInput& in) override { return record("char " + std::to_string(in.code), keyAnswer); }
+    int onKeyDown(const KeyInput& in) override { return record("keydown " + std::to_string(in.code), keyAnswer); }
+    int onKeyUp(const KeyInput& in) override { return record("keyup " + std::to_string(in.code), keyAnswer); }
 
     int record(const std::string& what, int answer)
     {
@@ -82,24 +82,24 @@ public:
     }
     void onActivate(int32_t previous) override { m_log->push_back(std::to_string(id()) + ".onActivate " + std::to_string(previous)); }
     void onDeactivate(int32_t next) override { m_log->push_back(std::to_string(id()) + ".onDeactivate " + std::to_string(next)); }
-    int onLButtonDown(uintptr_t, int, int) override
+    int onLButtonDown(const MouseInput&) override
     {
         m_log->push_back("scene lbuttondown");
         return 7;
     }
-    int onMouseMove(uintptr_t, int, int) override
+    int onMouseMove(const MouseInput&) override
     {
         m_log->push_back("scene mousemove");
         return 7;
     }
-    int onKeyDown(int key, intptr_t) override
+    int onKeyDown(const KeyInput& in) override
     {
-        m_log->push_back("scene keydown " + std::to_string(key));
+        m_log->push_back("scene keydown " + std::to_string(in.code));
         return 0;
     }
-    int onChar(uint32_t ch, intptr_t) override
+    int onChar(const KeyInput& in) override
     {
-        m_log->push_back("scene char " + std::to_string(ch));
+        m_log->push_back("scene char " + std::to_string(in.code));
         return 0;
     }
 

@@ -57,10 +57,10 @@ TEST(KeyQueue, ResetDropsTheQueueAndTheNextKey)
 TEST(KeyQueue, ReplayingIsSetOnlyDuringTheReplay)
 {
     struct Probe : FakeWindowManager {
-        int onChar(uint32_t, intptr_t) override
+        int onChar(const KeyInput&) override
         {
             seen.push_back(KeyQueue::isReplaying());
-            return -101;
+            return InputDefer;
         }
         std::vector<bool> seen;
     };

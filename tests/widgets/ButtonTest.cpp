@@ -21,9 +21,9 @@ protected:
     void clickAt(int x, int y, int releaseX, int releaseY)
     {
         settablePlatform().setCursorPos(x, y);
-        WindowManager::onLButtonDown(0, x, y);
+        WindowManager::onLButtonDown({ 0, x, y });
         settablePlatform().setCursorPos(releaseX, releaseY);
-        WindowManager::onLButtonUp(0, releaseX, releaseY);
+        WindowManager::onLButtonUp({ 0, releaseX, releaseY });
     }
     int clicksFrom(int32_t id) const
     {
@@ -58,8 +58,8 @@ TEST_F(ButtonTest, DoubleClickOnAPushButtonClicksTwice)
     Button b;
     b.createButton(&parent, 7, "Go", buttonStyle::Push, 10, 10, 90, 25);
     clickAt(20, 20, 20, 20);
-    WindowManager::onLButtonDblClk(0, 20, 20);
-    WindowManager::onLButtonUp(0, 20, 20);
+    WindowManager::onLButtonDblClk({ 0, 20, 20 });
+    WindowManager::onLButtonUp({ 0, 20, 20 });
     EXPECT_EQ(clicksFrom(7), 2);
 }
 
@@ -102,14 +102,14 @@ TEST_F(ButtonTest, ArrowHeldWithTheMouseRepeatsAfterFiveSilentTicks)
     Button arrow;
     arrow.createButton(&parent, 9, nullptr, buttonStyle::Arrow, 10, 10, 20, 20);
     settablePlatform().setCursorPos(15, 15);
-    WindowManager::onLButtonDown(0, 15, 15);
+    WindowManager::onLButtonDown({ 0, 15, 15 });
     std::vector<int> clicksAfterTick;
     for (int i = 0; i < 9; ++i) {
         frameTick();
         clicksAfterTick.push_back(clicksFrom(9));
     }
     EXPECT_EQ(clicksAfterTick, (std::vector<int> { 1, 1, 1, 1, 1, 1, 2, 3, 4 }));
-    WindowManager::onLButtonUp(0, 15, 15);
+    WindowManager::onLButtonUp({ 0, 15, 15 });
     EXPECT_EQ(clicksFrom(9), 4);
 }
 
@@ -118,13 +118,13 @@ TEST_F(ButtonTest, ArrowHeldWithSpaceRepeatsThenClicksOnRelease)
     Button arrow;
     arrow.createButton(&parent, 9, nullptr, buttonStyle::Arrow, 10, 10, 20, 20);
     ASSERT_EQ(WindowManager::focus(), &arrow);
-    WindowManager::onKeyDown(vkey::Space, 0);
+    WindowManager::onKeyDown({ uint32_t(vkey::Space), 0 });
     for (int i = 0; i < 8; ++i)
-        WindowManager::onKeyDown(vkey::Space, 0x40000000);
+        WindowManager::onKeyDown({ uint32_t(vkey::Space), 0x40000000 });
     WindowManager::deliverPosted();
     // Repeats 1 and 7, 8 post; 2..6 are silent.
     EXPECT_EQ(clicksFrom(9), 3);
-    WindowManager::onKeyUp(vkey::Space, 0);
+    WindowManager::onKeyUp({ uint32_t(vkey::Space), 0 });
     EXPECT_EQ(clicksFrom(9), 4);
 }
 
@@ -132,12 +132,12 @@ TEST_F(ButtonTest, EnterOnAFocusedButtonClicks)
 {
     Button ok;
     ok.createButton(&parent, msg::IdOk, "OK", buttonStyle::Push, 10, 10, 90, 25);
-    EXPECT_EQ(WindowManager::onKeyDown(vkey::Return, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown({ uint32_t(vkey::Return), 0 }), 1);
     EXPECT_EQ(clicksFrom(msg::IdOk), 0);
-    EXPECT_EQ(WindowManager::onKeyUp(vkey::Return, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyUp({ uint32_t(vkey::Return), 0 }), 1);
     EXPECT_EQ(clicksFrom(msg::IdOk), 1);
     // Other keys are taken and ignored.
-    EXPECT_EQ(WindowManager::onKeyDown('A', 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown({ uint32_t('A'), 0 }), 1);
 }
 
 TEST_F(ButtonTest, HoverFollowsTheCursorAtThirtyPerSecond)
@@ -213,14 +213,14 @@ TEST_F(ButtonClosingTest, ParentMayDeleteTheButtonWhileHandlingItsClick)
     panel.create(nullptr, -1, nullptr, windowKind::Plain, 0, 0, 0, 300, 300);
     panel.close->createButton(&panel, 1, "Close", buttonStyle::Push, 10, 10, 90, 25);
     settablePlatform().setCursorPos(20, 20);
-    EXPECT_EQ(WindowManager::onLButtonDown(0, 20, 20), 1);
-    EXPECT_EQ(WindowManager::onLButtonUp(0, 20, 20), 1);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 0, 20, 20 }), 1);
+    EXPECT_EQ(WindowManager::onLButtonUp({ 0, 20, 20 }), 1);
     EXPECT_EQ(panel.close, nullptr);
     // Again by keyboard.
     panel.close = std::make_unique<Button>();
     panel.close->createButton(&panel, 1, "Close", buttonStyle::Push, 10, 10, 90, 25);
-    EXPECT_EQ(WindowManager::onKeyDown(vkey::Space, 0), 1);
-    EXPECT_EQ(WindowManager::onKeyUp(vkey::Space, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown({ uint32_t(vkey::Space), 0 }), 1);
+    EXPECT_EQ(WindowManager::onKeyUp({ uint32_t(vkey::Space), 0 }), 1);
     EXPECT_EQ(panel.close, nullptr);
 }
 

@@ -121,7 +121,7 @@ TEST_F(FlyTipTest, ClickedTipLeavesTheTableAndIsDeletedLater)
     owner.showTip("tip", 400, 400, 0);
     Window* tip = owner.tipWindow();
     const int64_t count = WindowManager::count();
-    EXPECT_EQ(WindowManager::onLButtonDown(0, 405, 405), 0);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 0, 405, 405 }), 0);
     EXPECT_EQ(WindowManager::count(), count - 1);
     EXPECT_EQ(WindowManager::isRegistered(tip), 0);
     EXPECT_EQ(owner.tipWindow(), tip);

@@ -76,7 +76,7 @@ TEST_F(FormTest, EscEndsTheDialogAsCancel)
     dialog.createForm(nullptr, -1, "Dialog", 0x8a, 0, 0, 400, 200);
     Window edit;
     edit.create(&dialog, 1, nullptr, windowKind::Plain, windowStyle::Focusable, 10, 10, 90, 25);
-    pump.addAction([] { EXPECT_EQ(WindowManager::onKeyDown(vkey::Escape, 0), 1); });
+    pump.addAction([] { EXPECT_EQ(WindowManager::onKeyDown({ uint32_t(vkey::Escape), 0 }), 1); });
     EXPECT_EQ(dialog.runModal(), msg::IdCancel);
 }
 

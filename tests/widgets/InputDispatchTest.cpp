@@ -41,31 +41,31 @@ TEST_F(InputDispatchTest, ClicksByWhereTheyLand)
     auto lowButton = make("lowButton", lowForm.get(), windowStyle::Focusable, windowKind::Button, Rect { 10, 50, 10, 30 });
     // Nothing open above: the button takes the click in its own coordinates.
     log.clear();
-    EXPECT_EQ(WindowManager::onLButtonDown(1, 15, 20), 1);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 1, 15, 20 }), 1);
     EXPECT_EQ(log.back(), (SlotCall { "lowButton.LDown", 1, 5, 10 }));
 
     auto dialog = make("dialog", nullptr, windowStyle::Caption | windowStyle::Border, windowKind::Form, Rect { 400, 800, 100, 300 });
     log.clear();
     // A control below another form: swallowed, no slot.
-    EXPECT_EQ(WindowManager::onLButtonDown(1, 15, 20), 1);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 1, 15, 20 }), 1);
     // Outside everything while a form is open: swallowed.
-    EXPECT_EQ(WindowManager::onLButtonDown(1, 900, 700), 1);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 1, 900, 700 }), 1);
     EXPECT_TRUE(log.empty());
     // The caption strip: slot 18 in main-window coordinates.
-    EXPECT_EQ(WindowManager::onLButtonDown(1, 410, 105), 1);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 1, 410, 105 }), 1);
     EXPECT_EQ(log.back(), (SlotCall { "dialog.CapLDown", 1, 410, 105 }));
     WindowManager::endDrag();
     // Without the caption style the same point is an ordinary client click.
     dialog->setStyle(windowStyle::Border);
     log.clear();
-    EXPECT_EQ(WindowManager::onLButtonDown(1, 410, 105), 1);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 1, 410, 105 }), 1);
     EXPECT_EQ(log.back(), (SlotCall { "dialog.LDown", 1, 10, 5 }));
     dialog.reset();
     lowForm.reset();
     lowButton.reset();
     log.clear();
     // No window, no form: the scene may take it.
-    EXPECT_EQ(WindowManager::onLButtonDown(1, 900, 700), 0);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 1, 900, 700 }), 0);
 }
 
 TEST_F(InputDispatchTest, HiddenOrDisabledTargetSwallowsTheClick)
@@ -73,13 +73,13 @@ TEST_F(InputDispatchTest, HiddenOrDisabledTargetSwallowsTheClick)
     auto w = make("w", nullptr, windowStyle::Focusable, windowKind::Button, Rect { 0, 100, 0, 100 });
     w->enable(0);
     log.clear();
-    EXPECT_EQ(WindowManager::onLButtonDown(0, 10, 10), 1);
-    EXPECT_EQ(WindowManager::onLButtonUp(0, 10, 10), 1);
-    EXPECT_EQ(WindowManager::onLButtonDblClk(0, 10, 10), 1);
-    EXPECT_EQ(WindowManager::onRButtonDown(0, 10, 10), 1);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 0, 10, 10 }), 1);
+    EXPECT_EQ(WindowManager::onLButtonUp({ 0, 10, 10 }), 1);
+    EXPECT_EQ(WindowManager::onLButtonDblClk({ 0, 10, 10 }), 1);
+    EXPECT_EQ(WindowManager::onRButtonDown({ 0, 10, 10 }), 1);
     EXPECT_TRUE(log.empty());
     // Moves still reach it.
-    EXPECT_EQ(WindowManager::onMouseMove(0, 10, 10), 1);
+    EXPECT_EQ(WindowManager::onMouseMove({ 0, 10, 10 }), 1);
     EXPECT_EQ(log.back().slot, "w.Move");
 }
 
@@ -90,13 +90,13 @@ TEST_F(InputDispatchTest, ButtonTakesFocusBeforeItsClickButAFormDoesNot)
     auto edit = make("edit", form.get(), windowStyle::Focusable, windowKind::Plain, Rect { 300, 400, 300, 320 });
     auto button = make("button", form.get(), windowStyle::Focusable, windowKind::Button, Rect { 10, 100, 10, 40 });
     WindowManager::setFocus(edit.get());
-    EXPECT_EQ(WindowManager::onLButtonDown(0, 20, 20), 1);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 0, 20, 20 }), 1);
     EXPECT_TRUE(button->focusedAtLButtonDown);
     WindowManager::setFocus(edit.get());
-    EXPECT_EQ(WindowManager::onLButtonDown(0, 200, 200), 1);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 0, 200, 200 }), 1);
     EXPECT_EQ(WindowManager::focus(), edit.get());
     // A button-up moves no focus.
-    EXPECT_EQ(WindowManager::onLButtonUp(0, 20, 20), 1);
+    EXPECT_EQ(WindowManager::onLButtonUp({ 0, 20, 20 }), 1);
     EXPECT_EQ(WindowManager::focus(), edit.get());
 }
 
@@ -106,13 +106,13 @@ TEST_F(InputDispatchTest, CapturedWindowGetsEverythingInMainWindowCoordinates)
     auto other = make("other", nullptr, 0, windowKind::Plain, Rect { 0, 50, 0, 50 });
     ASSERT_EQ(w->captureMouse(), 1);
     log.clear();
-    EXPECT_EQ(WindowManager::onMouseMove(0, -50, 900), 1);
-    EXPECT_EQ(WindowManager::onLButtonUp(0, 10, 10), 1);
-    EXPECT_EQ(WindowManager::onLButtonDblClk(0, 5, 6), 1);
+    EXPECT_EQ(WindowManager::onMouseMove({ 0, -50, 900 }), 1);
+    EXPECT_EQ(WindowManager::onLButtonUp({ 0, 10, 10 }), 1);
+    EXPECT_EQ(WindowManager::onLButtonDblClk({ 0, 5, 6 }), 1);
     EXPECT_EQ(log, (std::vector<SlotCall> { { "w.Move", 0, -50, 900 }, { "w.LUp", 0, 10, 10 }, { "w.LDbl", 0, 5, 6 } }));
     w->releaseMouse();
     log.clear();
-    EXPECT_EQ(WindowManager::onMouseMove(0, 10, 10), 1);
+    EXPECT_EQ(WindowManager::onMouseMove({ 0, 10, 10 }), 1);
     EXPECT_EQ(log.back().slot, "other.Move");
 }
 
@@ -123,9 +123,9 @@ TEST_F(InputDispatchTest, HooksComeFirstEvenBelowAModalForm)
     popup->mouseHookAnswer = true;
     popup->keyHookAnswer = true;
     log.clear();
-    EXPECT_EQ(WindowManager::onLButtonDown(0, 50, 50), 1);
-    EXPECT_EQ(WindowManager::onKeyDown(65, 0), 1);
-    EXPECT_EQ(WindowManager::onChar(0xA3, 0), 1);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 0, 50, 50 }), 1);
+    EXPECT_EQ(WindowManager::onKeyDown({ 65, 0 }), 1);
+    EXPECT_EQ(WindowManager::onChar({ uint32_t(0xA3), 0 }), 1);
     EXPECT_EQ(log, (std::vector<SlotCall> { { "popup.MouseHook", hookType::LButtonDown, 50, 50 }, { "popup.KeyHook", hookType::KeyDown, 65 }, { "popup.KeyHook", hookType::Char, 0xA3 } }));
 }
 
@@ -134,10 +134,10 @@ TEST_F(InputDispatchTest, WheelGoesToTheFocusedWindowOnly)
     auto focused = make("focused", nullptr, windowStyle::Focusable, windowKind::Plain, Rect { 0, 10, 0, 10 });
     auto under = make("under", nullptr, 0, windowKind::Plain, Rect { 100, 200, 100, 200 });
     log.clear();
-    EXPECT_EQ(WindowManager::onMouseWheel(0, -120, 150, 150), 1);
+    EXPECT_EQ(WindowManager::onMouseWheel({ 0, 150, 150, -120 }), 1);
     EXPECT_EQ(log, (std::vector<SlotCall> { { "focused.Wheel", 0, -120 } }));
     WindowManager::setFocus(nullptr);
-    EXPECT_EQ(WindowManager::onMouseWheel(0, 120, 150, 150), 0);
+    EXPECT_EQ(WindowManager::onMouseWheel({ 0, 150, 150, 120 }), 0);
 }
 
 TEST_F(InputDispatchTest, SetCursorAsksTheWindowUnderTheCursor)
@@ -157,18 +157,18 @@ TEST_F(InputDispatchTest, EscCancelsTheDialogOfTheFocusedControl)
     auto dialog = make("dialog", nullptr, 0, windowKind::Form, Rect { 0, 300, 0, 300 });
     auto edit = make("edit", dialog.get(), windowStyle::Focusable, windowKind::Plain, Rect { 10, 100, 10, 30 });
     log.clear();
-    EXPECT_EQ(WindowManager::onKeyDown(vkey::Escape, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown({ uint32_t(vkey::Escape), 0 }), 1);
     EXPECT_EQ(log, (std::vector<SlotCall> { { "dialog.Message", msg::Notify, msg::IdCancel, 0 } }));
     // A dialog that does not answer leaves Esc to the control.
     dialog->messageAnswer = 0;
     log.clear();
-    EXPECT_EQ(WindowManager::onKeyDown(vkey::Escape, 0), 0);
+    EXPECT_EQ(WindowManager::onKeyDown({ uint32_t(vkey::Escape), 0 }), 0);
     EXPECT_EQ(log.back(), (SlotCall { "edit.KeyDown", vkey::Escape, 0 }));
 
     auto panel = make("panel", nullptr, 0, windowKind::Plain, Rect { 400, 600, 0, 300 });
     auto box = make("box", panel.get(), windowStyle::Focusable, windowKind::Plain, Rect { 10, 100, 10, 30 });
     log.clear();
-    EXPECT_EQ(WindowManager::onKeyDown(vkey::Escape, 0), 0);
+    EXPECT_EQ(WindowManager::onKeyDown({ uint32_t(vkey::Escape), 0 }), 0);
     EXPECT_EQ(log, (std::vector<SlotCall> { { "box.KeyDown", vkey::Escape, 0 } }));
 }
 
@@ -181,26 +181,26 @@ TEST_F(InputDispatchTest, TabMovesThroughTheDialogAndResetsTheKeyQueue)
     memo->setKindStyle(0x20);
     const int resets = settablePlatform().keyQueueResets();
     WindowManager::setFocus(b.get());
-    EXPECT_EQ(WindowManager::onKeyDown(vkey::Tab, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown({ uint32_t(vkey::Tab), 0 }), 1);
     EXPECT_EQ(WindowManager::focus(), memo.get());
     EXPECT_EQ(settablePlatform().keyQueueResets(), resets + 1);
     // The memo keeps Tab for itself: it reaches its key handler.
     log.clear();
-    EXPECT_EQ(WindowManager::onKeyDown(vkey::Tab, 0), 0);
+    EXPECT_EQ(WindowManager::onKeyDown({ uint32_t(vkey::Tab), 0 }), 0);
     EXPECT_EQ(log.back(), (SlotCall { "memo.KeyDown", vkey::Tab, 0 }));
     // Shift+Tab and Ctrl+Tab go backwards, wrapping.
     WindowManager::setFocus(a.get());
     settablePlatform().setKey(vkey::Shift, true);
-    EXPECT_EQ(WindowManager::onKeyDown(vkey::Tab, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown({ uint32_t(vkey::Tab), 0 }), 1);
     EXPECT_EQ(WindowManager::focus(), memo.get());
     settablePlatform().setKey(vkey::Shift, false);
     settablePlatform().setKey(vkey::Control, true);
-    EXPECT_EQ(WindowManager::onKeyDown(vkey::Tab, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown({ uint32_t(vkey::Tab), 0 }), 1);
     EXPECT_EQ(WindowManager::focus(), b.get());
     settablePlatform().setKey(vkey::Control, false);
     memo->setKindStyle(0);
     WindowManager::setFocus(memo.get());
-    EXPECT_EQ(WindowManager::onKeyDown(vkey::Tab, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown({ uint32_t(vkey::Tab), 0 }), 1);
     EXPECT_EQ(WindowManager::focus(), a.get());
 }
 
@@ -208,19 +208,19 @@ TEST_F(InputDispatchTest, KeyAnswersPassThroughAndFormsTakeWhatTheyIgnore)
 {
     auto w = make("w", nullptr, windowStyle::Focusable, windowKind::Plain, Rect { 0, 10, 0, 10 });
     w->keyAnswer = InputDefer;
-    EXPECT_EQ(WindowManager::onKeyDown(65, 0), InputDefer);
-    EXPECT_EQ(WindowManager::onChar('a', 0), InputDefer);
+    EXPECT_EQ(WindowManager::onKeyDown({ 65, 0 }), InputDefer);
+    EXPECT_EQ(WindowManager::onChar({ uint32_t('a'), 0 }), InputDefer);
     w->keyAnswer = 0;
-    EXPECT_EQ(WindowManager::onKeyDown(65, 0), 0);
-    EXPECT_EQ(WindowManager::onKeyUp(65, 0), 0);
-    EXPECT_EQ(WindowManager::onChar('a', 0), 0);
+    EXPECT_EQ(WindowManager::onKeyDown({ 65, 0 }), 0);
+    EXPECT_EQ(WindowManager::onKeyUp({ 65, 0 }), 0);
+    EXPECT_EQ(WindowManager::onChar({ uint32_t('a'), 0 }), 0);
 
     auto form = make("form", nullptr, 0, windowKind::Form, Rect { 0, 10, 0, 10 });
     form->setStyle(windowStyle::Focusable);
     WindowManager::setFocus(form.get());
-    EXPECT_EQ(WindowManager::onKeyDown(65, 0), 1);
-    EXPECT_EQ(WindowManager::onKeyUp(65, 0), 1);
-    EXPECT_EQ(WindowManager::onChar('a', 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown({ 65, 0 }), 1);
+    EXPECT_EQ(WindowManager::onKeyUp({ 65, 0 }), 1);
+    EXPECT_EQ(WindowManager::onChar({ uint32_t('a'), 0 }), 1);
 }
 
 TEST_F(InputDispatchTest, HiddenFocusedWindowGetsNoKeysAndTheQueueIsEmptied)
@@ -230,14 +230,14 @@ TEST_F(InputDispatchTest, HiddenFocusedWindowGetsNoKeysAndTheQueueIsEmptied)
     w->show(0);
     const int resets = settablePlatform().keyQueueResets();
     log.clear();
-    EXPECT_EQ(WindowManager::onKeyDown(65, 0), 0);
-    EXPECT_EQ(WindowManager::onChar('a', 0), 0);
+    EXPECT_EQ(WindowManager::onKeyDown({ 65, 0 }), 0);
+    EXPECT_EQ(WindowManager::onChar({ uint32_t('a'), 0 }), 0);
     EXPECT_EQ(settablePlatform().keyQueueResets(), resets + 1);
     // Key-up makes no visibility test.
-    EXPECT_EQ(WindowManager::onKeyUp(65, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyUp({ 65, 0 }), 1);
     EXPECT_EQ(log, (std::vector<SlotCall> { { "w.KeyUp", 65, 0 } }));
     WindowManager::setFocus(nullptr);
-    EXPECT_EQ(WindowManager::onKeyDown(65, 0), 0);
+    EXPECT_EQ(WindowManager::onKeyDown({ 65, 0 }), 0);
 }
 
 TEST_F(InputDispatchTest, CommandGoesToTheFocusedWindow)
@@ -253,7 +253,7 @@ TEST_F(InputDispatchTest, CaptionDragMovesTheWindowWithinLimits)
 {
     toolkitLook().w2d_caption_size = 20;
     auto w = make("w", nullptr, windowStyle::Caption, windowKind::Plain, Rect { 100, 300, 100, 200 });
-    ASSERT_EQ(WindowManager::onLButtonDown(0, 150, 110), 1);
+    ASSERT_EQ(WindowManager::onLButtonDown({ 0, 150, 110 }), 1);
     ASSERT_EQ(WindowManager::dragCapture(), w.get());
 
     struct Case {
@@ -274,10 +274,10 @@ TEST_F(InputDispatchTest, CaptionDragMovesTheWindowWithinLimits)
     };
     for (const Case& c : cases) {
         settablePlatform().setCursorPos(c.cx, c.cy);
-        EXPECT_EQ(WindowManager::onMouseMove(0, c.cx, c.cy), 1);
+        EXPECT_EQ(WindowManager::onMouseMove({ 0, c.cx, c.cy }), 1);
         EXPECT_EQ(w->rect(), c.expected) << c.cx << "," << c.cy;
     }
-    EXPECT_EQ(WindowManager::onLButtonUp(0, 0, 0), 1);
+    EXPECT_EQ(WindowManager::onLButtonUp({ 0, 0, 0 }), 1);
     EXPECT_EQ(WindowManager::dragCapture(), nullptr);
     EXPECT_FALSE(settablePlatform().captured());
 }
@@ -340,20 +340,20 @@ TEST_F(HandlerLifetimeTest, WindowsMayDeleteThemselvesInTheirHandlers)
         w->create(nullptr, 1, nullptr, kind, windowStyle::Focusable, 0, 0, 100, 100);
     };
     open(windowKind::Form);
-    EXPECT_EQ(WindowManager::onKeyDown(65, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyDown({ 65, 0 }), 1);
     EXPECT_EQ(w, nullptr);
     open(windowKind::Form);
-    EXPECT_EQ(WindowManager::onKeyUp(65, 0), 1);
+    EXPECT_EQ(WindowManager::onKeyUp({ 65, 0 }), 1);
     open(windowKind::Plain);
-    EXPECT_EQ(WindowManager::onChar('a', 0), 0);
+    EXPECT_EQ(WindowManager::onChar({ uint32_t('a'), 0 }), 0);
     open(windowKind::Plain);
-    EXPECT_EQ(WindowManager::onLButtonDown(0, 10, 10), 1);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 0, 10, 10 }), 1);
     EXPECT_EQ(w, nullptr);
     open(windowKind::Plain);
     Window other;
     other.create(nullptr, 2, nullptr, windowKind::Plain, windowStyle::Focusable, 200, 200, 10, 10);
     w->closeOnFocus = true;
-    EXPECT_EQ(WindowManager::onLButtonDown(0, 10, 10), 1);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 0, 10, 10 }), 1);
     EXPECT_EQ(w, nullptr);
     open(windowKind::Plain);
     w->closeOnInitialUpdate = true;

@@ -60,23 +60,23 @@ TEST_F(MsgBoxTest, OkByClickEnterOrSpaceAndCancelByEsc)
                 int y = -1;
                 centreOf(msg::IdOk, x, y);
                 settablePlatform().setCursorPos(x, y);
-                WindowManager::onLButtonDown(0, x, y);
-                WindowManager::onLButtonUp(0, x, y);
+                WindowManager::onLButtonDown({ 0, x, y });
+                WindowManager::onLButtonUp({ 0, x, y });
             },
             msg::IdOk },
         { "enter",
             [] {
-                WindowManager::onKeyDown(vkey::Return, 0);
-                WindowManager::onKeyUp(vkey::Return, 0);
+                WindowManager::onKeyDown({ uint32_t(vkey::Return), 0 });
+                WindowManager::onKeyUp({ uint32_t(vkey::Return), 0 });
             },
             msg::IdOk },
         { "space",
             [] {
-                WindowManager::onKeyDown(vkey::Space, 0);
-                WindowManager::onKeyUp(vkey::Space, 0);
+                WindowManager::onKeyDown({ uint32_t(vkey::Space), 0 });
+                WindowManager::onKeyUp({ uint32_t(vkey::Space), 0 });
             },
             msg::IdOk },
-        { "esc", [] { WindowManager::onKeyDown(vkey::Escape, 0); }, msg::IdCancel },
+        { "esc", [] { WindowManager::onKeyDown({ uint32_t(vkey::Escape), 0 }); }, msg::IdCancel },
     };
     for (const Case& c : cases) {
         ScriptedPump local;
@@ -121,7 +121,7 @@ TEST_F(MsgBoxTest, YesNoFocusFollowsThePreference)
         int focused = 0;
         local.addAction([&] {
             focused = WindowManager::focus() ? WindowManager::focus()->id() : 0;
-            WindowManager::onKeyDown(vkey::Escape, 0);
+            WindowManager::onKeyDown({ uint32_t(vkey::Escape), 0 });
         });
         setModalPump(&local);
         EXPECT_EQ(msgBoxYesNo(nullptr, "Delete?", c.preference), msg::IdCancel);
@@ -132,9 +132,9 @@ TEST_F(MsgBoxTest, YesNoFocusFollowsThePreference)
 TEST_F(MsgBoxTest, TypedLetterAnswersAtTheNextTimerPass)
 {
     bool endedEarly = false;
-    pump.addAction([] { EXPECT_EQ(WindowManager::onChar('o', 0), 0); });
+    pump.addAction([] { EXPECT_EQ(WindowManager::onChar({ uint32_t('o'), 0 }), 0); });
     pump.addAction([] { WindowManager::onTimer(); });
-    pump.addAction([] { EXPECT_EQ(WindowManager::onChar('Y', 0), 0); });
+    pump.addAction([] { EXPECT_EQ(WindowManager::onChar({ uint32_t('Y'), 0 }), 0); });
     pump.addAction([&] { endedEarly = WindowManager::topForm() == nullptr; });
     pump.addAction([] { WindowManager::onTimer(); });
     pump.addAction([] { ADD_FAILURE() << "the box did not end"; });

@@ -131,8 +131,8 @@ TEST_F(PictureButtonTest, MissingPictureShowsNothingAndStillClicks)
     b.draw();
     EXPECT_TRUE(paint.callsNamed("picture").empty());
     settablePlatform().setCursorPos(110, 30);
-    WindowManager::onLButtonDown(0, 110, 30);
-    WindowManager::onLButtonUp(0, 110, 30);
+    WindowManager::onLButtonDown({ 0, 110, 30 });
+    WindowManager::onLButtonUp({ 0, 110, 30 });
     int clicks = 0;
     for (const Message& m : parent.messages)
         clicks += m.category == msg::Notify && m.p1 == 107 && m.p2 == msg::Clicked;

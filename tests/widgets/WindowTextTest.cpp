@@ -127,8 +127,8 @@ TEST_F(WindowTextTest, ClickOnALabelWithAnOwnerFocusesTheOwnerAndNotifiesThePare
     WindowText caption;
     caption.create(&form, 8, "Name", 0, textStyle::SingleLine, 70, 10, 50, 20);
     caption.setOwner(&box);
-    EXPECT_EQ(WindowManager::onLButtonDown(0, 80, 20), 1);
-    EXPECT_EQ(WindowManager::onLButtonUp(0, 80, 20), 1);
+    EXPECT_EQ(WindowManager::onLButtonDown({ 0, 80, 20 }), 1);
+    EXPECT_EQ(WindowManager::onLButtonUp({ 0, 80, 20 }), 1);
     EXPECT_EQ(WindowManager::focus(), &box);
     WindowManager::deliverPosted();
     ASSERT_EQ(form.messages.size(), 2u);

@@ -12,25 +12,25 @@ intptr_t toolkitWindowProcedure(const WinMessage& m)
     const int x = lParamX(m.lParam);
     const int y = lParamY(m.lParam);
     switch (m.message) {
-    case WM_MOUSEMOVE: return WindowManager::onMouseMove(keys, x, y);
-    case WM_LBUTTONDOWN: return WindowManager::onLButtonDown(keys, x, y);
-    case WM_LBUTTONUP: return WindowManager::onLButtonUp(keys, x, y);
-    case WM_LBUTTONDBLCLK: return WindowManager::onLButtonDblClk(keys, x, y);
+    case WM_MOUSEMOVE: return WindowManager::onMouseMove({ keys, x, y });
+    case WM_LBUTTONDOWN: return WindowManager::onLButtonDown({ keys, x, y });
+    case WM_LBUTTONUP: return WindowManager::onLButtonUp({ keys, x, y });
+    case WM_LBUTTONDBLCLK: return WindowManager::onLButtonDblClk({ keys, x, y });
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK: return WindowManager::onRButtonDown(keys, x, y);
-    case WM_RBUTTONUP: return WindowManager::onRButtonUp(keys, x, y);
-    case WM_MOUSEWHEEL: return WindowManager::onMouseWheel(keys, wParamHighSigned(m.wParam), x, y);
+    case WM_RBUTTONDBLCLK: return WindowManager::onRButtonDown({ keys, x, y });
+    case WM_RBUTTONUP: return WindowManager::onRButtonUp({ keys, x, y });
+    case WM_MOUSEWHEEL: return WindowManager::onMouseWheel({ keys, x, y, wParamHighSigned(m.wParam) });
     case WM_SETCURSOR:
         // No window chose a cursor: the arrow.
         if (lParamX(m.lParam) == HTCLIENT && WindowManager::onSetCursor() == NoCursorChosen)
             toolkitPlatform().setCursor(cursorId::Arrow);
         return 1;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: return WindowManager::onKeyDown(int(m.wParam), int32_t(m.lParam));
+    case WM_SYSKEYDOWN: return WindowManager::onKeyDown({ uint32_t(int(m.wParam)), int32_t(m.lParam) });
     case WM_KEYUP:
-    case WM_SYSKEYUP: return WindowManager::onKeyUp(int(m.wParam), int32_t(m.lParam));
+    case WM_SYSKEYUP: return WindowManager::onKeyUp({ uint32_t(int(m.wParam)), int32_t(m.lParam) });
     case WM_CHAR:
-    case WM_SYSCHAR: return WindowManager::onChar(uint32_t(m.wParam), int32_t(m.lParam));
+    case WM_SYSCHAR: return WindowManager::onChar({ uint32_t(m.wParam), int32_t(m.lParam) });
     case WM_COMMAND: return WindowManager::onCommand(int32_t(m.wParam), int32_t(m.lParam));
     case WM_TIMER: return WindowManager::onTimer();
     case WM_SIZE:

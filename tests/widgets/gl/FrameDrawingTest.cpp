@@ -134,15 +134,15 @@ TEST_F(FrameDrawingTest, ButtonFaceIsTwoToneWhenNormalAndFlatWhenPressed)
     const int cx = int((r.left + r.right) / 2);
     const int cy = int((r.top + r.bottom) / 2);
     settablePlatform().setCursorPos(cx, cy);
-    WindowManager::onMouseMove(0, cx, cy);
-    WindowManager::onLButtonDown(1, cx, cy);
+    WindowManager::onMouseMove({ 0, cx, cy });
+    WindowManager::onLButtonDown({ 1, cx, cy });
     drawFrame();
     EXPECT_TRUE(near(gl().pixel(x, upper), face)) << gl().pixel(x, upper);
     EXPECT_TRUE(near(gl().pixel(x, lower), face)) << gl().pixel(x, lower);
 
-    WindowManager::onLButtonUp(0, cx, cy);
+    WindowManager::onLButtonUp({ 0, cx, cy });
     settablePlatform().setCursorPos(-1000, -1000);
-    WindowManager::onMouseMove(0, -1000, -1000);
+    WindowManager::onMouseMove({ 0, -1000, -1000 });
     drawFrame();
     EXPECT_TRUE(near(gl().pixel(x, upper), light)) << gl().pixel(x, upper);
     if (HasFailure())

@@ -93,9 +93,9 @@ protected:
     static void click(int x, int y)
     {
         settablePlatform().setCursorPos(x, y);
-        WindowManager::onMouseMove(0, x, y);
-        WindowManager::onLButtonDown(1, x, y);
-        WindowManager::onLButtonUp(0, x, y);
+        WindowManager::onMouseMove({ 0, x, y });
+        WindowManager::onLButtonDown({ 1, x, y });
+        WindowManager::onLButtonUp({ 0, x, y });
     }
     // The box once it is open, laid out and past its opening animation; null before.
     static MsgBoxForm* openBox()
@@ -157,8 +157,8 @@ TEST_F(MsgBoxOverSceneTest, EnterAnswersTheFocusedButtonAndEscCancels)
             if (!openBox() || sent)
                 return;
             sent = true;
-            WindowManager::onKeyDown(c.key, 1);
-            WindowManager::onKeyUp(c.key, int32_t(0xC0000001u));
+            WindowManager::onKeyDown({ uint32_t(c.key), 1 });
+            WindowManager::onKeyUp({ uint32_t(c.key), int32_t(0xC0000001u) });
         };
         clickAsk();
         EXPECT_TRUE(sent);
@@ -188,15 +188,15 @@ TEST_F(MsgBoxOverSceneTest, OpenBoxShowsFrameShadowAndPressedButtonOverTheScene)
             int y = 0;
             centre(box->yesButton(), x, y);
             settablePlatform().setCursorPos(x, y);
-            WindowManager::onMouseMove(0, x, y);
-            WindowManager::onLButtonDown(1, x, y);
+            WindowManager::onMouseMove({ 0, x, y });
+            WindowManager::onLButtonDown({ 1, x, y });
             phase = Pressed;
         } else if (phase == Pressed) {
             yesPressed = gl().pixel(int(yesRect.left) + 8, int(yesRect.top) + 5);
             int x = 0;
             int y = 0;
             centre(box->yesButton(), x, y);
-            WindowManager::onLButtonUp(0, x, y);
+            WindowManager::onLButtonUp({ 0, x, y });
             phase = Done;
         }
     };
