@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <dirent.h>
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,24 @@ inline std::vector<std::string> folderEntries(const std::string& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// True when someone else holds the lock on the file that stands at the path now.
+inline bool pathIsLocked(const std::string& path)
+{
+    for (;;) {
+        platform::UniqueFd fd(platform::openFile(path, O_RDONLY));
+        if (!fd.valid())
+            return false;
+        if (!platform::lockFd(fd.get(), platform::LockKind::Exclusive, platform::LockWait::Try))
+            return true;
+        // We got a lock: it only counts when that file is still the one at the path (a save may
+        // have put a new file there between our open and our lock).
+        struct stat a {};
+        struct stat b {};
+        if (::fstat(fd.get(), &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_ino == b.st_ino)
+            return false;
+    }
 }
 
 class DatabaseTest : public testing::Test {
