@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,27 @@ inline bool pathIsLocked(const std::string& path)
         if (::fstat(fd.get(), &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_ino == b.st_ino)
             return false;
     }
+}
+
+// Writes a database file from the given tables, the way a writer without our checks does: the
+// header, the directory and each table, nothing else.
+inline void writeDatabaseFile(const std::string& path, const std::vector<Table*>& tables, DatabaseHeader header)
+{
+    platform::UniqueFd fd(platform::openFile(path, O_RDWR | O_CREAT | O_TRUNC, 0600));
+    ASSERT_TRUE(fd.valid());
+    std::vector<DirectoryEntry> entries;
+    int64_t pos = kDatabaseHeaderSize + kDirectoryEntrySize * int64_t(tables.size());
+    for (Table* t : tables) {
+        const int64_t size = t->save(fd.get(), pos);
+        ASSERT_GT(size, 0);
+        entries.push_back({ int32_t(pos), int32_t(size) });
+        pos += size;
+    }
+    header.tableCount = int32_t(tables.size());
+    const HeaderBytes bytes = encodeDatabaseHeader(header);
+    const std::vector<uint8_t> directory = encodeDirectory(entries, tables.size());
+    ASSERT_EQ(::pwrite(fd.get(), bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+    ASSERT_EQ(::pwrite(fd.get(), directory.data(), directory.size(), kDatabaseHeaderSize), ssize_t(directory.size()));
 }
 
 class DatabaseTest : public testing::Test {
