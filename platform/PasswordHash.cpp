@@ -57,6 +57,9 @@ void wipeSecret(void* data, size_t size)
 
 void wipeSecret(std::string& text)
 {
+    // The whole buffer, not just the text: a string that was shortened or moved from may still
+    // hold old characters past its end.
+    text.resize(text.capacity());
     wipeSecret(text.data(), text.size());
     text.clear();
 }

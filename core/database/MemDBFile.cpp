@@ -41,6 +41,12 @@ bool readAt(int fd, void* to, size_t size, int64_t pos)
     return true;
 }
 
+bool isRegularFile(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int64_t fileSizeOf(int fd)
 {
     struct stat st {};
@@ -103,13 +109,18 @@ MemDBFile::~MemDBFile() { close(); }
 platform::UniqueFd MemDBFile::openLocked(const std::string& path, int* result) const
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        platform::UniqueFd fd(platform::openFile(path, O_RDWR));
+        // Non-blocking: a named pipe at the path cannot hang the open.
+        platform::UniqueFd fd(platform::openFile(path, O_RDWR | O_NONBLOCK));
         if (!fd.valid()) {
             *result = errno == ENOENT ? OpenResult::Missing : OpenResult::Locked;
             return {};
         }
         if (!platform::lockFd(fd.get(), platform::LockKind::Exclusive, platform::LockWait::Try)) {
             *result = OpenResult::Locked;
+            return {};
+        }
+        if (!isRegularFile(fd.get())) {
+            *result = OpenResult::Invalid;
             return {};
         }
         if (sameFile(fd.get(), path)) {
@@ -385,8 +396,9 @@ void MemDBFile::close()
 
 std::unique_ptr<Table> MemDBFile::readUsersTable(const std::string& path) const
 {
-    platform::UniqueFd fd(platform::openFile(path, O_RDONLY));
-    if (!fd.valid() || !platform::lockFd(fd.get(), platform::LockKind::Exclusive, platform::LockWait::Try))
+    platform::UniqueFd fd(platform::openFile(path, O_RDONLY | O_NONBLOCK));
+    if (!fd.valid() || !isRegularFile(fd.get())
+        || !platform::lockFd(fd.get(), platform::LockKind::Exclusive, platform::LockWait::Try))
         return nullptr;
     // A compressed file is expanded into an unnamed temporary file: looking at a database does
     // not rewrite it.

@@ -34,9 +34,10 @@ bool isLegacyClear(const std::string& stored)
 
 PasswordVerifier::~PasswordVerifier() { platform::wipeSecret(m_secret); }
 
+// Secrets are copied and the source wiped: a moved-from string may keep its characters.
 PasswordVerifier::PasswordVerifier(PasswordVerifier&& other) noexcept
     : m_kind(other.m_kind)
-    , m_secret(std::move(other.m_secret))
+    , m_secret(other.m_secret)
 {
     other.m_kind = Kind::None;
     platform::wipeSecret(other.m_secret);
@@ -47,7 +48,7 @@ PasswordVerifier& PasswordVerifier::operator=(PasswordVerifier&& other) noexcept
     if (this != &other) {
         platform::wipeSecret(m_secret);
         m_kind = other.m_kind;
-        m_secret = std::move(other.m_secret);
+        m_secret = other.m_secret;
         other.m_kind = Kind::None;
         platform::wipeSecret(other.m_secret);
     }
@@ -64,14 +65,16 @@ PasswordVerifier PasswordVerifier::fromRecord(const Table& users, const uint8_t*
         : std::string();
     if (!hash.empty()) {
         v.m_kind = Kind::Hash;
-        v.m_secret = std::move(hash);
+        v.m_secret = hash;
         return v;
     }
     std::string stored = readText(users, record, kPasswordField, size_t(kPasswordFieldSize));
     if (isLegacyClear(stored)) {
         v.m_kind = Kind::Legacy;
         // Older files wrote their own code page; text that is not UTF-8 is read as Windows-1252.
-        v.m_secret = encoding::isValidUtf8(stored) ? stored : encoding::cp1252ToUtf8(stored);
+        std::string clear = encoding::isValidUtf8(stored) ? stored : encoding::cp1252ToUtf8(stored);
+        v.m_secret = clear;
+        platform::wipeSecret(clear);
     }
     platform::wipeSecret(stored);
     return v;

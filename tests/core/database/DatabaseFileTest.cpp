@@ -130,6 +130,8 @@ TEST_F(DatabaseFileTest, NewDatabaseHasTheLayoutAndTheSameBytesEveryTime)
         EXPECT_EQ(b.substr(size_t(offset), 6), std::string("MemDB\0", 6));
         EXPECT_EQ(std::string(b.c_str() + offset + 14), names[i]);
         EXPECT_EQ(le32(b, size_t(offset) + 76), sizes[i]) << "the table's own total";
+        EXPECT_TRUE(allZero(b, size_t(offset) + 6, size_t(offset) + 10)) << names[i] << ": unset header bytes";
+        EXPECT_TRUE(allZero(b, size_t(offset) + 80, size_t(offset) + 84)) << names[i] << ": unset header bytes";
         offset += sizes[i];
     }
     EXPECT_EQ(b.size(), size_t(offset)) << "nothing after the last table";
@@ -280,6 +282,9 @@ TEST_F(DatabaseFileTest, DamagedOrHostileFilesAreRefused)
         EXPECT_EQ(folderEntries(m_folder), (std::vector<std::string> { "contacts.kvd", "other.kvd" })) << c.what;
     }
     EXPECT_EQ(doc.open(m_folder + "/missing.kvd"), OpenResult::Missing);
+    ASSERT_EQ(::mkfifo((m_folder + "/pipe.kvd").c_str(), 0600), 0);
+    EXPECT_EQ(doc.open(m_folder + "/pipe.kvd"), OpenResult::Invalid) << "a named pipe is not a database";
+    EXPECT_EQ(doc.readUsersTable(m_folder + "/pipe.kvd"), nullptr);
 }
 
 TEST_F(DatabaseFileTest, ServerTextOfExactly1024BytesIsAccepted)
