@@ -445,6 +445,16 @@ void MemDBFile::deleteIfEmpty(const std::string& path)
         ::unlink(path.c_str());
 }
 
+void MemDBFile::setHeaderTexts(const DatabaseHeader& texts)
+{
+    DatabaseHeader h = texts;
+    h.tableCount = m_header.tableCount;
+    h.databaseId = m_header.databaseId;
+    h.filterName = m_header.filterName;
+    m_header = std::move(h);
+    m_saved = 0;
+}
+
 void MemDBFile::updateTitle()
 {
     m_fileName = leafName(m_path);

@@ -121,6 +121,9 @@ public:
     int64_t databaseId() const { return m_header.databaseId; }
     uint8_t databaseMode() const { return m_header.mode; }
     void markChanged() { m_saved = 0; }
+    // Replaces the mode and every header text at once (the id, the table count and the current
+    // filter name stay) and marks the document changed.
+    void setHeaderTexts(const DatabaseHeader& texts);
 
     // ==== Tables ==================================================================================
     void resetTables();

@@ -221,6 +221,26 @@ TEST_F(DatabaseFileTest, HeaderTextsFilterNameAndMemoDataSurviveOpenAndSave)
         ASSERT_EQ(doc.save(), 1);
         doc.close();
     }
+
+    // All header texts replaced at once: the id and the filter name stay.
+    MemDBFile& doc = newDocument();
+    ASSERT_EQ(doc.open(m_path), OpenResult::Opened);
+    const int64_t id = doc.databaseId();
+    DatabaseHeader other;
+    other.ownerName = "Bea";
+    other.mode = 2;
+    other.server = "example.net";
+    doc.setHeaderTexts(other);
+    EXPECT_EQ(doc.isSaved(), 0);
+    ASSERT_EQ(doc.save(), 1);
+    doc.close();
+    ASSERT_EQ(doc.open(m_path), OpenResult::Opened);
+    EXPECT_EQ(doc.header().ownerName, "Bea");
+    EXPECT_EQ(doc.header().reservedA, "");
+    EXPECT_EQ(doc.databaseMode(), 2);
+    EXPECT_EQ(doc.header().server, "example.net");
+    EXPECT_EQ(doc.databaseId(), id);
+    EXPECT_EQ(doc.header().filterName, "Oslo people");
 }
 
 // Each case damages a valid file; opening it must answer -4, leave the file as it was and keep
