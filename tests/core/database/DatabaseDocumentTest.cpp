@@ -272,6 +272,46 @@ TEST_F(DatabaseDocumentTest, ReportSettingsKeepOneRowAndSurviveASave)
     EXPECT_EQ(out, settings);
 }
 
+TEST_F(DatabaseDocumentTest, FilterQueryBuildsANamedViewOnAnyTable)
+{
+    MemDBFile& doc = openContacts();
+    Table* data = doc.table(TableSlot::Data);
+    FilterLine line {};
+    writeStoredCondition(line, 0, StoredCondition::textCondition("City", FilterOperator::Equal, "Oslo"));
+    writeStoredCondition(line, 1, StoredCondition::numberCondition("Amount", FilterOperator::Less, 25));
+    EXPECT_EQ(doc.runFilterQuery(data, "print", line, 2), 1);
+    EXPECT_EQ(doc.runFilterQuery(data, "print", line, 1), 2) << "only the first condition";
+    EXPECT_EQ(doc.runFilterQuery(data, "print", line, 0), 0) << "no condition, no view";
+    FilterLine unknown {};
+    writeStoredCondition(unknown, 0, StoredCondition::textCondition("Nope", FilterOperator::Equal, "x"));
+    EXPECT_EQ(doc.runFilterQuery(data, "print", unknown, 1), 0);
+    EXPECT_EQ(doc.runFilterQuery(nullptr, "print", line, 1), 0);
+}
+
+TEST_F(DatabaseDocumentTest, CreateAndOpenStartWithAnEmptyBinAndClipboard)
+{
+    {
+        MemDBFile& doc = openContacts();
+        Table* data = doc.table(TableSlot::Data);
+        Record r(*data);
+        ASSERT_EQ(data->readRecord(r, 0), 1);
+        ASSERT_EQ(doc.addToRecycleBin(r), 1);
+        ASSERT_EQ(doc.copyRecord(r), 1);
+    }
+    MemDBFile& doc = *m_docs.back();
+    ASSERT_EQ(doc.save(), 1);
+    ASSERT_EQ(doc.recycleBinCount(), 1);
+    ASSERT_EQ(doc.open(m_path), OpenResult::Locked) << "its own open file";
+    EXPECT_EQ(doc.recycleBinCount(), 1) << "a failed open changes nothing";
+    const std::string copy = m_folder + "/copy.kvd";
+    ASSERT_EQ(doc.saveCopyAs(copy), 1);
+    ASSERT_EQ(doc.open(copy), OpenResult::Opened);
+    EXPECT_EQ(doc.recycleBinCount(), 0);
+    EXPECT_EQ(doc.hasCopiedRecord(), 0);
+    ASSERT_NE(doc.recycleBin(), nullptr);
+    EXPECT_EQ(doc.recycleBin()->recordSize(), doc.table(TableSlot::Data)->recordSize()) << "the bin has DATA's fields";
+}
+
 TEST_F(DatabaseDocumentTest, TablesBySlotAndName)
 {
     MemDBFile& doc = openContacts();
