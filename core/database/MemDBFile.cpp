@@ -314,12 +314,19 @@ int MemDBFile::save()
     std::vector<int32_t> savedFlags;
     for (int i = 0; i < m_tableCount; ++i)
         savedFlags.push_back(m_tables[size_t(i)] ? m_tables[size_t(i)]->isSaved() : 1);
+    // Writing a table packs its records: the view lists record positions and is made again,
+    // whether or not the save went through.
+    auto refreshView = [this] {
+        if (Table* data = table(TableSlot::Data); data && data->filterExists(kViewName))
+            data->refreshFilter(kViewName);
+    };
     auto failed = [&] {
         // The tables are not in any file yet.
         for (int i = 0; i < m_tableCount; ++i) {
             if (m_tables[size_t(i)])
                 m_tables[size_t(i)]->setSaved(savedFlags[size_t(i)]);
         }
+        refreshView();
         return 0;
     };
 
@@ -340,9 +347,7 @@ int MemDBFile::save()
         return failed();
     m_file = std::move(replaced); // closes the descriptor of the old, now unlinked file
 
-    // Saving packed the tables; the view lists record positions and is made again.
-    if (Table* data = table(TableSlot::Data); data && data->filterExists(kViewName))
-        data->refreshFilter(kViewName);
+    refreshView();
     m_saved = 1;
     if (m_hooks.saved)
         m_hooks.saved(m_path);

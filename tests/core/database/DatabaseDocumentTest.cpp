@@ -129,6 +129,12 @@ TEST_F(DatabaseDocumentTest, ViewIsMadeAgainAfterASave)
     ASSERT_EQ(data->filterDeleteAt(kViewName, 0, 0), 1);
     ASSERT_EQ(doc.save(), 1); // packs DATA: the record positions change
     EXPECT_EQ(viewNames(doc).size(), 3u);
+
+    // A save that fails after DATA was packed leaves a view that is right as well.
+    ASSERT_EQ(data->filterDeleteAt(kViewName, 0, 0), 1);
+    doc.setSaveFaultHook([](SaveStep step, int) { return step == SaveStep::Header ? EIO : 0; });
+    ASSERT_EQ(doc.save(), 0);
+    EXPECT_EQ(viewNames(doc).size(), 2u);
 }
 
 TEST_F(DatabaseDocumentTest, StoredFiltersRenameAndDelete)
