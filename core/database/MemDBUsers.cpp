@@ -121,6 +121,8 @@ int MemDBFile::setTable(Table* newTable, int n)
 {
     if (n < 0 || n >= m_tableCount)
         return 0;
+    if (newTable == m_tables[size_t(n)])
+        return 1;
     // The copied record is laid out for the DATA table it came from.
     if (m_copiedFrom == m_tables[size_t(n)])
         freeCopiedRecord();
