@@ -5,7 +5,8 @@
 //                      of the folder
 //   save/sqlite        the same rows and pictures into a new SQLite file database in one
 //                      transaction, synchronous=FULL
-//   save/floor         one write of the same number of bytes into a new file, then fsync
+//   save/floor         one write of the same number of bytes into a new file, then fsync (the
+//                      old file removed outside the timing)
 //   open/kelvra        MemDBFile::open of that database (file in the page cache)
 //   open/sqlite        opening the SQLite file and stepping through every row and picture
 //   rebuild/kelvra     the view "__Filter__" on 20 000 contacts made again as after every edit:
@@ -258,7 +259,11 @@ void BM_SaveFloor(benchmark::State& state)
     std::vector<uint8_t> data(size_t(bytes), 0x5a);
     const std::string path = folder() + "/floor.bin";
     for (auto _ : state) {
-        platform::UniqueFd fd(platform::openFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0600));
+        // A new file each time, as a save writes one (emptying an old one costs time of its own).
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+        platform::UniqueFd fd(platform::openFile(path, O_WRONLY | O_CREAT | O_EXCL, 0600));
         check(platform::writeAll(fd.get(), data.data(), data.size()), "write");
         check(::fsync(fd.get()) == 0, "fsync");
     }
