@@ -1,0 +1,59 @@
+#pragma once
+// Passwords of the USERS table. A password is never kept in the clear:
+//   "PasswordHash" (Text, 128 bytes) holds the Argon2id PHC string;
+//   "Password" (Text, 20 bytes) holds a sentinel byte that cannot be typed when a hash is set, so
+//     "has a password" still reads from it and an older reader can never match it;
+//   a row of an older file may still hold its password in clear in "Password": it is accepted
+//     (compared in constant time) and replaced by its hash at the next save.
+// No password: both fields empty.
+
+#include "platform/PasswordHash.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelvra {
+
+class Table;
+
+inline constexpr const char* kPasswordField = "Password";
+inline constexpr const char* kPasswordHashField = "PasswordHash";
+inline constexpr int32_t kPasswordFieldSize = 20;
+inline constexpr int32_t kPasswordHashFieldSize = int32_t(platform::kPasswordHashSize);
+inline constexpr char kPasswordSentinel[] = "\x01";
+
+// What a user row says about its password, without the password itself: the hash, or a legacy
+// clear password read from an older file (wiped when the verifier goes).
+class PasswordVerifier {
+public:
+    enum class Kind { None, Hash, Legacy };
+
+    PasswordVerifier() = default;
+    ~PasswordVerifier();
+    PasswordVerifier(PasswordVerifier&& other) noexcept;
+    PasswordVerifier& operator=(PasswordVerifier&& other) noexcept;
+    PasswordVerifier(const PasswordVerifier&) = delete;
+    PasswordVerifier& operator=(const PasswordVerifier&) = delete;
+
+    // Reads the row's password fields (a table without "PasswordHash" is an older file).
+    static PasswordVerifier fromRecord(const Table& users, const uint8_t* record);
+
+    Kind kind() const { return m_kind; }
+    bool protects() const { return m_kind != Kind::None; }
+    // True when the typed text is the password; with no password only "" matches.
+    bool verify(std::string_view typed) const;
+
+private:
+    Kind m_kind { Kind::None };
+    std::string m_secret; // the PHC string, or the legacy clear text as UTF-8
+};
+
+// Stores a new password into a USERS record buffer (empty: no password). False when hashing
+// failed or the table lacks the fields.
+bool storePassword(const Table& users, uint8_t* record, std::string_view password,
+    const platform::PasswordHashCost& cost);
+// True when the record holds a legacy clear password; it is then hashed into the record.
+bool upgradeLegacyPassword(const Table& users, uint8_t* record, const platform::PasswordHashCost& cost, bool* failed);
+
+} // namespace kelvra
