@@ -1,6 +1,7 @@
 #include "core/IniDocument.h"
 #include "core/IniFile.h"
 #include "core/IniStore.h"
+#include "core/TextEncoding.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,11 @@ TEST(IniWrite, LineBreaksAndBadNamesAreRefused)
         { "S", ";c", "v" },
         { "S", "  ", "v" },
         { "", "key", "v" },
+        // Bytes that are not UTF-8 would read back converted from Windows-1252.
+        { "S", "key", "K\xF8benhavn" },
+        { "S", "key", "cut \xC3" },
+        { "S\xE9", "key", "v" },
+        { "S", "k\xE9y", "v" },
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
@@ -323,6 +329,34 @@ TEST(IniWrite, Cp1252FileIsWrittenBackAsUtf8)
     writeFile(fixturePath(), "[S]\r\ncity=M\xFCnchen\r\nn=1\r\n");
     ASSERT_EQ(writeIniInt(fixturePath(), "S", "n", 2), 1);
     EXPECT_EQ(readFile(fixturePath()), "[S]\r\ncity=M\xC3\xBCnchen\r\nn=2\r\n");
+}
+
+// One line of Windows-1252 (an old program's value) is read converted, and never makes the
+// valid UTF-8 of the other lines read as something else, now or after the next write.
+TEST(IniWrite, LegacyLineLeavesUtf8LinesAlone)
+{
+    writeFile(fixturePath(), "[S]\ncity=K\xC3\xB8benhavn\nold=M\xFCnchen\n[Stra\xC3\x9F" "e]\nk=1\n");
+    std::string out;
+    ASSERT_EQ(readIniString(fixturePath(), "S", "city", out), 1);
+    EXPECT_EQ(out, "K\xC3\xB8benhavn");
+    ASSERT_EQ(readIniString(fixturePath(), "S", "old", out), 1);
+    EXPECT_EQ(out, "M\xC3\xBCnchen");
+    ASSERT_EQ(readIniString(fixturePath(), "Stra\xC3\x9F" "e", "k", out), 1);
+    ASSERT_EQ(writeIniInt(fixturePath(), "S", "n", 1), 1);
+    EXPECT_EQ(readFile(fixturePath()), "[S]\ncity=K\xC3\xB8benhavn\nold=M\xC3\xBCnchen\nn=1\n[Stra\xC3\x9F" "e]\nk=1\n");
+
+    // A refused write of legacy bytes leaves every value as it was; converted where it enters,
+    // the same text is stored and read back.
+    EXPECT_EQ(writeIniString(fixturePath(), "S", "legacy", "\xC5rhus"), 0);
+    IniWriteBatch batch(fixturePath());
+    batch.setString("S", "x", "1");
+    batch.setString("S\xC5", "x", "1");
+    EXPECT_EQ(batch.commit(), 0);
+    ASSERT_EQ(writeIniString(fixturePath(), "S", "legacy", encoding::legacyToUtf8("\xC5rhus")), 1);
+    ASSERT_EQ(readIniString(fixturePath(), "S", "legacy", out), 1);
+    EXPECT_EQ(out, "\xC3\x85rhus");
+    ASSERT_EQ(readIniString(fixturePath(), "S", "city", out), 1);
+    EXPECT_EQ(out, "K\xC3\xB8benhavn");
 }
 
 TEST(IniWrite, BomIsKept)
