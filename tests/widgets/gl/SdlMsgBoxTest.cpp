@@ -16,6 +16,7 @@
 #include "widgets/controls/Button.h"
 #include "widgets/controls/MsgBox.h"
 #include "widgets/gl/ToolkitDrawing.h"
+#include "tests/support/Display.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -102,7 +103,7 @@ protected:
         setenv("LP_NUM_THREADS", "0", 0);
         std::string error;
         if (!platform::gui::initVideo(error))
-            GTEST_SKIP() << error;
+            KELVRA_NO_DISPLAY(error);
         installToolkit();
         installToolkitDrawing(
             [](double depth) {
