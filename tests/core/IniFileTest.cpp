@@ -2,10 +2,12 @@
 #include "core/IniFile.h"
 #include "core/IniStore.h"
 #include "core/TextEncoding.h"
+#include "tests/support/Locale.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -301,7 +303,7 @@ TEST(IniWrite, LineBreaksAndBadNamesAreRefused)
         { "S", "  ", "v" },
         { "", "key", "v" },
         // Bytes that are not UTF-8 would read back converted from Windows-1252.
-        { "S", "key", "K\xF8benhavn" },
+        { "S", "key", "K\xF8" "benhavn" },
         { "S", "key", "cut \xC3" },
         { "S\xE9", "key", "v" },
         { "S", "k\xE9y", "v" },
@@ -335,15 +337,15 @@ TEST(IniWrite, Cp1252FileIsWrittenBackAsUtf8)
 // valid UTF-8 of the other lines read as something else, now or after the next write.
 TEST(IniWrite, LegacyLineLeavesUtf8LinesAlone)
 {
-    writeFile(fixturePath(), "[S]\ncity=K\xC3\xB8benhavn\nold=M\xFCnchen\n[Stra\xC3\x9F" "e]\nk=1\n");
+    writeFile(fixturePath(), "[S]\ncity=K\xC3\xB8" "benhavn\nold=M\xFCnchen\n[Stra\xC3\x9F" "e]\nk=1\n");
     std::string out;
     ASSERT_EQ(readIniString(fixturePath(), "S", "city", out), 1);
-    EXPECT_EQ(out, "K\xC3\xB8benhavn");
+    EXPECT_EQ(out, "K\xC3\xB8" "benhavn");
     ASSERT_EQ(readIniString(fixturePath(), "S", "old", out), 1);
     EXPECT_EQ(out, "M\xC3\xBCnchen");
     ASSERT_EQ(readIniString(fixturePath(), "Stra\xC3\x9F" "e", "k", out), 1);
     ASSERT_EQ(writeIniInt(fixturePath(), "S", "n", 1), 1);
-    EXPECT_EQ(readFile(fixturePath()), "[S]\ncity=K\xC3\xB8benhavn\nold=M\xC3\xBCnchen\nn=1\n[Stra\xC3\x9F" "e]\nk=1\n");
+    EXPECT_EQ(readFile(fixturePath()), "[S]\ncity=K\xC3\xB8" "benhavn\nold=M\xC3\xBCnchen\nn=1\n[Stra\xC3\x9F" "e]\nk=1\n");
 
     // A refused write of legacy bytes leaves every value as it was; converted where it enters,
     // the same text is stored and read back.
@@ -356,7 +358,7 @@ TEST(IniWrite, LegacyLineLeavesUtf8LinesAlone)
     ASSERT_EQ(readIniString(fixturePath(), "S", "legacy", out), 1);
     EXPECT_EQ(out, "\xC3\x85rhus");
     ASSERT_EQ(readIniString(fixturePath(), "S", "city", out), 1);
-    EXPECT_EQ(out, "K\xC3\xB8benhavn");
+    EXPECT_EQ(out, "K\xC3\xB8" "benhavn");
 }
 
 TEST(IniWrite, BomIsKept)
@@ -416,8 +418,10 @@ TEST(IniCache, RepeatedReadsParseOnceAndSeeExternalChanges)
 TEST(IniRead, NumbersIgnoreTheProcessLocale)
 {
     // de_DE writes "0,5"; the ini readers and writers must not care.
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    std::string error;
+    ASSERT_TRUE(kelvra::test::provideLocale("de_DE.UTF-8", error)) << error;
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     writeFile(fixturePath(), "[S]\nd=0.5\n");
     double d = 0;
     EXPECT_EQ(readIniDouble(fixturePath(), "S", "d", d), 1);

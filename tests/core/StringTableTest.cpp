@@ -86,11 +86,26 @@ TEST(StringTable, ReloadKeepsTextsOfIdsGoneFromTheFile)
     EXPECT_STREQ(StringTable::get(1, &found), "one");
 }
 
-TEST(StringTable, MissingFileLeavesEveryIdWithoutText)
+TEST(StringTable, MissingFileAddsNoTextAndEmptiesTheScanList)
 {
-    StringTable::loadFrom(Sandbox::current()->path("nothing/strings.txt"));
+    const std::string missing = Sandbox::current()->path("nothing/strings.txt");
+    StringTable::loadFrom(missing);
     int found = -1;
     EXPECT_STREQ(StringTable::get(0, &found), "");
+    EXPECT_EQ(found, 0);
+
+    // After a table was loaded, a missing file behaves as a reload without those ids: their
+    // texts stay, the scan list holds nothing, and no other id gains a text.
+    writeFile(stringsPath(), "[ID]\n0=January\n5=June\n");
+    StringTable::loadFrom(stringsPath());
+    ASSERT_STREQ(StringTable::get(5), "June");
+    StringTable::loadFrom(missing);
+    found = -1;
+    EXPECT_STREQ(StringTable::get(5, &found), "June");
+    EXPECT_EQ(found, 1);
+    EXPECT_STREQ(StringTable::getLinear(0, &found), "");
+    EXPECT_EQ(found, 0);
+    EXPECT_STREQ(StringTable::get(1, &found), "");
     EXPECT_EQ(found, 0);
 }
 
