@@ -160,6 +160,27 @@ TEST_F(GlobalParamTest, MalformedUserValuesKeepTheirDefaultsAndTheRestIsRead)
     EXPECT_EQ(settingsValue("GlobalParam.graphicOptions.cursor_flare"), "0");
 }
 
+// A settings string holds 259 bytes: at the cap it stays whole, one past it is cut, and a
+// character that would straddle the cap is left out whole.
+TEST_F(GlobalParamTest, SettingsStringsKeepTheirCapAndCutOnePast)
+{
+    installDefaultPack();
+    const struct {
+        std::string stored;
+        std::string read;
+    } cases[] = {
+        { std::string(259, 'a'), std::string(259, 'a') },
+        { std::string(260, 'b'), std::string(259, 'b') },
+        { std::string(258, 'c') + "\xC3\xA9", std::string(258, 'c') },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.size());
+        writeSettings("[Global]\nGlobalParam.fontname3d=" + c.stored + "\n");
+        GlobalParam::readAll(nullptr);
+        EXPECT_EQ(globalParam.fontname3d, c.read);
+    }
+}
+
 TEST_F(GlobalParamTest, FirstStartIsFlaggedOnceAndEveryOptionKeyIsWritten)
 {
     installDefaultPack();

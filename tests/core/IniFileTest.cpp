@@ -164,8 +164,16 @@ TEST(IniRead, NumbersScanLikeTheRuntimeLibrary)
 
 TEST(IniRead, SizedReadCutsWithoutSplittingCharacters)
 {
-    writeFile(fixturePath(), "[S]\nlong=abcdefghijklmnop\nutf=abcdefgh\xC3\xA9xyz\nwide=\xE2\x82\xAC\n");
+    writeFile(fixturePath(), "[S]\nlong=abcdefghijklmnop\nutf=abcdefgh\xC3\xA9xyz\nwide=\xE2\x82\xAC\nnine=123456789\nten=123456789X\n");
     char buf[32];
+    // A 10-byte buffer holds 9 bytes and the NUL: 9 fit whole, the tenth is cut.
+    std::memset(buf, 'Z', sizeof buf);
+    ASSERT_EQ(readIniString(fixturePath(), "S", "nine", buf, 10), 1);
+    EXPECT_STREQ(buf, "123456789");
+    std::memset(buf, 'Z', sizeof buf);
+    ASSERT_EQ(readIniString(fixturePath(), "S", "ten", buf, 10), 1);
+    EXPECT_STREQ(buf, "123456789");
+    EXPECT_EQ(buf[10], 'Z');
     std::memset(buf, 'Z', sizeof buf);
     ASSERT_EQ(readIniString(fixturePath(), "S", "long", buf, 10), 1);
     EXPECT_STREQ(buf, "abcdefghi");
