@@ -107,6 +107,11 @@ int main(int argc, char** argv)
         && save(images + "/interlaced.gif", kelvra::test::gifBytes(8, 8, six, indices, 2, true))
         && save(images + "/six24.bmp", kelvra::test::bmpBytes(3, 2, 24, six))
         && save(images + "/six32-top-down.bmp", kelvra::test::bmpBytes(3, -2, 32, six))
-        && save(images + "/six8.bmp", kelvra::test::bmpBytes(3, 2, 8, {}, six, { 0, 1, 2, 3, 4, 5 }));
+        && save(images + "/six8.bmp", kelvra::test::bmpBytes(3, 2, 8, {}, six, { 0, 1, 2, 3, 4, 5 }))
+        // Once made the decoder allocate 256 MiB and spend seconds: an 8192 x 8192 screen and
+        // frame over one byte of image data. It must be refused at once.
+        && save(images + "/huge-frame-tiny-data.gif",
+            std::string("GIF89a") + std::string("\x00\x20\x00\x20\x80\x00\x00", 7) + std::string("\x00\x00\x00\xFF\xFF\xFF", 6)
+                + std::string(",\x00\x00\x00\x00\x00\x20\x00\x20\x00", 10) + std::string("\x02\x01\x44\x00;", 5));
     return ok ? 0 : 1;
 }
