@@ -367,6 +367,13 @@ TEST(IniWrite, LegacyLineLeavesUtf8LinesAlone)
     EXPECT_EQ(out, "\xC3\x85rhus");
     ASSERT_EQ(readIniString(fixturePath(), "S", "city", out), 1);
     EXPECT_EQ(out, "K\xC3\xB8" "benhavn");
+
+    // A section name an old program wrote in Windows-1252 is found by its UTF-8 spelling.
+    writeFile(fixturePath(), "[M\xFCnchen]\nk=1\n[K\xC3\xB8" "benhavn]\nk=2\n");
+    ASSERT_EQ(readIniString(fixturePath(), "M\xC3\xBCnchen", "k", out), 1);
+    EXPECT_EQ(out, "1");
+    ASSERT_EQ(readIniString(fixturePath(), "K\xC3\xB8" "benhavn", "k", out), 1);
+    EXPECT_EQ(out, "2");
 }
 
 TEST(IniWrite, BomIsKept)
