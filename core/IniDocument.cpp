@@ -95,10 +95,6 @@ IniDocument IniDocument::parse(std::string_view bytes)
         converted = encoding::utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
         bytes = converted;
         doc.m_converted = true;
-    } else if (!encoding::isValidUtf8(bytes)) {
-        converted = encoding::cp1252ToUtf8(bytes);
-        bytes = converted;
-        doc.m_converted = true;
     }
 
     bool eolChosen = false;
@@ -123,7 +119,12 @@ IniDocument IniDocument::parse(std::string_view bytes)
                 eolChosen = true;
             }
         }
-        doc.m_lines.push_back(parseLine(std::string(body), std::string(eol)));
+        // The legacy decision is made line by line: one line of Windows-1252 (an old program's
+        // value) never makes the valid UTF-8 of every other line read as something else.
+        std::string text = encoding::legacyToUtf8(body);
+        if (text != body)
+            doc.m_converted = true;
+        doc.m_lines.push_back(parseLine(std::move(text), std::string(eol)));
     }
     doc.reindex();
     return doc;

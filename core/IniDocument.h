@@ -13,9 +13,10 @@
 //   - a line without "=" names a key with no value; lines before the first section belong to
 //     none. Section and key names match without regard to ASCII case; the first section of a
 //     name and the first key of a name in it are the ones that count.
-// A file that is not valid UTF-8 is Windows-1252 and held converted; a UTF-16 file (it starts
-// with its byte-order mark) is held converted too, and both are written back as UTF-8. A UTF-8
-// byte-order mark is kept aside and written back.
+// A line that is not valid UTF-8 is Windows-1252 and held converted (valid UTF-8 lines of the
+// same file stay as they are); a UTF-16 file (it starts with its byte-order mark) is held
+// converted too, and both are written back as UTF-8. A UTF-8 byte-order mark is kept aside and
+// written back.
 
 #include <cstddef>
 #include <string>

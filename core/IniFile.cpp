@@ -3,6 +3,7 @@
 #include "core/CNumber.h"
 #include "core/IniStore.h"
 #include "core/TextCopy.h"
+#include "core/TextEncoding.h"
 
 #include <cstring>
 #include <string_view>
@@ -17,20 +18,22 @@ namespace {
 constexpr size_t kIntReadSize = 255;
 constexpr size_t kDoubleReadSize = 1024;
 
-bool hasBreak(std::string_view text)
+// Text an ini file cannot hold as written: a line break or NUL would read back as another line,
+// and bytes that are not UTF-8 would read back converted from Windows-1252.
+bool cannotStore(std::string_view text)
 {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos || !encoding::isValidUtf8(text);
 }
 
 bool validSection(std::string_view section)
 {
-    return !hasBreak(section) && !trimBlanks(section).empty();
+    return !cannotStore(section) && !trimBlanks(section).empty();
 }
 
 bool validKey(std::string_view key)
 {
     std::string_view k = trimBlanks(key);
-    return !hasBreak(key) && !k.empty() && k.find('=') == std::string_view::npos && k.front() != '[' && k.front() != ';';
+    return !cannotStore(key) && !k.empty() && k.find('=') == std::string_view::npos && k.front() != '[' && k.front() != ';';
 }
 
 // The non-empty value of a key, cut to the reader's buffer size; false when missing or empty.
@@ -115,7 +118,7 @@ int readIniVec3(const std::string& file, const std::string& section, const std::
 
 int writeIniString(const std::string& file, const std::string& section, const std::string& key, const std::string& text)
 {
-    if (!validSection(section) || !validKey(key) || hasBreak(text))
+    if (!validSection(section) || !validKey(key) || cannotStore(text))
         return 0;
     return ini::modify(file, [&](IniDocument& doc) { return doc.set(section, key, text); });
 }
@@ -142,7 +145,7 @@ int writeIniVec3(const std::string& file, const std::string& section, const std:
 
 void IniWriteBatch::setString(const std::string& section, const std::string& key, const std::string& text)
 {
-    if (!validSection(section) || !validKey(key) || hasBreak(text))
+    if (!validSection(section) || !validKey(key) || cannotStore(text))
         m_refused = true;
     else
         m_writes.push_back(Write { section, key, text });
@@ -200,14 +203,14 @@ int readIniSectionNames(const std::string& file, std::vector<std::string>& out)
 
 int deleteIniKey(const std::string& file, const std::string& section, const std::string& key)
 {
-    if (hasBreak(section) || hasBreak(key))
+    if (cannotStore(section) || cannotStore(key))
         return 0;
     return ini::modify(file, [&](IniDocument& doc) { return doc.removeKey(section, key); });
 }
 
 int deleteIniSection(const std::string& file, const std::string& section)
 {
-    if (hasBreak(section))
+    if (cannotStore(section))
         return 0;
     return ini::modify(file, [&](IniDocument& doc) { return doc.removeSection(section); });
 }

@@ -26,8 +26,9 @@ int writeIniIntWrap(const std::string& file, const std::string& section, const s
 int writeIniDouble(const std::string& file, const std::string& section, const std::string& key, double value);
 int writeIniVec3(const std::string& file, const std::string& section, const std::string& key, double a, double b, double c);
 
-// Writers refuse (answer 0, file untouched) a section, key or value holding a line break or a
-// NUL, an empty section or key name, and a key name with "=" or starting with "[" or ";": each
+// Writers refuse (answer 0, file untouched) a section, key or value that is not valid UTF-8 or
+// holds a line break or a NUL (legacy text is converted where it enters, see TextEncoding.h),
+// an empty section or key name, and a key name with "=" or starting with "[" or ";": each
 // would read back as something else. Leading blanks of a value are dropped; writing the value a
 // key already has leaves the file alone.
 

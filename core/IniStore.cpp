@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -85,25 +84,6 @@ void forget(const std::string& path)
     g_cache.erase(path);
 }
 
-// A writer killed in the middle of a save leaves its temporary file ("<name>.tmp-XXXXXX")
-// behind. Every writer of the file holds its lock while its temporary file exists, so under the
-// lock any such file is a leftover and goes.
-void removeLeftoverTemporaries(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    while (dirent* entry = ::readdir(dir)) {
-        std::string_view name = entry->d_name;
-        if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix)
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-    }
-    ::closedir(dir);
-}
-
 } // namespace
 
 std::shared_ptr<const IniDocument> load(const std::string& path)
@@ -142,14 +122,16 @@ std::string lockPathFor(const std::string& path)
 
 int modify(const std::string& path, const std::function<bool(IniDocument&)>& edit)
 {
+    // One file reached by two spellings (a link, the real path) takes one lock.
+    const std::string target = platform::resolvedPath(path);
     platform::FileLock lock;
-    if (!lock.acquire(lockPathFor(path), platform::LockKind::Exclusive, platform::LockWait::Wait))
+    if (!lock.acquire(lockPathFor(target), platform::LockKind::Exclusive, platform::LockWait::Wait))
         return 0;
 
     // Under the lock the file is read from disk, never from the cache: another process may
     // have replaced it a moment ago.
     std::string bytes;
-    platform::UniqueFd fd(platform::openFile(path, O_RDONLY));
+    platform::UniqueFd fd(platform::openFile(target, O_RDONLY));
     if (fd.valid()) {
         struct stat st {};
         if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !readAllFrom(fd.get(), st, bytes))
@@ -165,9 +147,8 @@ int modify(const std::string& path, const std::function<bool(IniDocument&)>& edi
     if (!edit(doc))
         return 1;
 
-    removeLeftoverTemporaries(path);
     std::string text = doc.serialize();
-    platform::AtomicFile file(path);
+    platform::AtomicFile file(target);
     if (!file.open(0644) || !file.write(text))
         return 0;
     if (auto hook = g_beforeCommit.load())

@@ -4,7 +4,8 @@
 // Reads go through a cache keyed by path and checked against the file's identity (device,
 // inode, size, modification and change times in nanoseconds) on every call, so a loop of
 // thousands of reads parses the file once, and a file replaced by another process is read anew.
-// Writes take an exclusive flock on "<file>.lock" (Kelvra and its updater share ini files),
+// Writes take an exclusive flock on "<file>.lock" of the file with its links resolved (Kelvra
+// and its updater share ini files, and one may reach a file through a link),
 // read the file afresh, apply the change and save it through AtomicFile: the old file stays
 // whole until the new one is complete on disk.
 
@@ -28,7 +29,7 @@ std::shared_ptr<const IniDocument> load(const std::string& path);
 // created when edit changes the empty document; its folder is not.
 int modify(const std::string& path, const std::function<bool(IniDocument&)>& edit);
 
-// The lock file that guards path.
+// The lock file that guards path (a path with its links already resolved).
 std::string lockPathFor(const std::string& path);
 
 // Test seams: how many times a file was parsed since start, dropping the cache, and a hook

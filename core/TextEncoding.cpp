@@ -13,6 +13,11 @@ bool isValidUtf8(std::string_view text)
     return utf8::isValid(text);
 }
 
+std::string legacyToUtf8(std::string_view text)
+{
+    return isValidUtf8(text) ? std::string(text) : cp1252ToUtf8(text);
+}
+
 std::string cp1252ToUtf8(std::string_view text)
 {
     // Code points of 0x80..0x9F; the rest of the upper half equals Latin-1.

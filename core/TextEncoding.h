@@ -18,6 +18,10 @@ bool isValidUtf8(std::string_view text);
 // of the same number, as Windows itself converts them.
 std::string cp1252ToUtf8(std::string_view text);
 
+// Text from outside without a byte-order mark: valid UTF-8 stays as it is, anything else is
+// Windows-1252 and converted. Where legacy text enters, this makes it UTF-8.
+std::string legacyToUtf8(std::string_view text);
+
 // UTF-16 (little- or big-endian, without its byte-order mark) to UTF-8. A lone surrogate
 // becomes U+FFFD; an odd last byte is dropped.
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);

@@ -625,12 +625,21 @@ int kelvraMain(int argc, char** argv)
         platform::gui::waitRestartLock(name);
 
     platform::gui::InstanceGuard guard;
-    if (guard.acquire(name) == platform::gui::InstanceGuard::Outcome::AnotherRuns) {
+    const auto instance = guard.acquire(name);
+    if (instance == platform::gui::InstanceGuard::Outcome::AnotherRuns) {
         if (platform::gui::InstanceGuard::askRunningToRaise(name))
             std::fprintf(stderr, "%s is already running; its window was brought forward.\n", name.c_str());
         else
             std::fprintf(stderr, "%s is already running.\n", name.c_str());
         return 1;
+    }
+    if (instance == platform::gui::InstanceGuard::Outcome::Failed) {
+        // Unguarded, two instances would write the same files.
+        const std::string message = name + " cannot make sure that it runs only once, so it does not start: " + guard.error();
+        std::fprintf(stderr, "%s\n", message.c_str());
+        platform::gui::showErrorBox(message.c_str());
+        platform::gui::releaseRestartLock();
+        return 255;
     }
 
     std::string error;

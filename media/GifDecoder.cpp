@@ -1,5 +1,7 @@
-// GIF through giflib, first frame only. The frame is read line by line after its size has been
-// checked, so a header cannot make giflib allocate a huge raster.
+// GIF through giflib, first frame only. The picture is the first frame itself, not the logical
+// screen around it (a header may claim a screen of any size at no cost). The frame is read line
+// by line after its size has been checked against the data present, so neither a header nor a
+// few bytes of image data can make the decoder allocate a huge raster or spend long on it.
 #include "media/ImageFormats.h"
 
 #include <gif_lib.h>
@@ -30,6 +32,11 @@ int readFromMemory(GifFileType* gif, GifByteType* buffer, int count)
     return int(n);
 }
 
+// LZW codes are at least one bit wide here (giflib takes code sizes from 1 bit up) and one code
+// stands for at most 4096 pixels, the size of the code table: no frame larger than this can be
+// decoded from the bytes there are.
+constexpr int64_t kMaxPixelsPerByte = 8 * 4096;
+
 struct GifCloser {
     GifFileType* gif;
     ~GifCloser()
@@ -40,10 +47,8 @@ struct GifCloser {
     }
 };
 
-bool readFirstFrame(GifFileType* gif, RawImage& out)
+bool readFirstFrame(GifFileType* gif, const MemoryReader& reader, RawImage& out)
 {
-    if (!imageSizeAllowed(gif->SWidth, gif->SHeight))
-        return false;
     int transparent = -1;
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -76,25 +81,21 @@ bool readFirstFrame(GifFileType* gif, RawImage& out)
 
     const GifImageDesc& desc = gif->Image;
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    if (!map || !map->Colors || map->ColorCount <= 0 || desc.Width <= 0 || desc.Height <= 0
-        || desc.Width > kMaxImageSide || desc.Height > kMaxImageSide)
+    if (!map || !map->Colors || map->ColorCount <= 0 || !imageSizeAllowed(desc.Width, desc.Height))
         return false;
-    if (!allocateRawImage(out, gif->SWidth, gif->SHeight))
+    const int64_t dataLeft = int64_t(reader.length - reader.pos);
+    if (int64_t(desc.Width) * desc.Height > dataLeft * kMaxPixelsPerByte)
+        return false;
+    if (!allocateRawImage(out, desc.Width, desc.Height))
         return false;
 
     std::vector<GifPixelType> line(size_t(desc.Width));
     auto putLine = [&](int row) {
-        const int y = desc.Top + row;
-        if (y < 0 || y >= out.height)
-            return;
         for (int x = 0; x < desc.Width; ++x) {
-            const int cx = desc.Left + x;
-            if (cx < 0 || cx >= out.width)
-                continue;
             const int index = line[size_t(x)];
             if (index == transparent || index >= map->ColorCount)
                 continue; // stays fully transparent
-            uint8_t* p = out.rgba.data() + (size_t(y) * size_t(out.width) + size_t(cx)) * 4;
+            uint8_t* p = out.rgba.data() + (size_t(row) * size_t(out.width) + size_t(x)) * 4;
             p[0] = map->Colors[index].Red;
             p[1] = map->Colors[index].Green;
             p[2] = map->Colors[index].Blue;
@@ -130,7 +131,7 @@ bool decodeGif(const uint8_t* data, size_t length, RawImage& out)
     GifCloser closer { DGifOpen(&reader, readFromMemory, &error) };
     if (!closer.gif)
         return false;
-    if (!readFirstFrame(closer.gif, out)) {
+    if (!readFirstFrame(closer.gif, reader, out)) {
         out = RawImage {};
         return false;
     }

@@ -4,14 +4,93 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kelvra {
 
 namespace platform {
+
+namespace {
+
+const DiskCalls kSystemCalls { ::write, ::pwrite, ::fsync, ::rename };
+const DiskCalls* g_disk = &kSystemCalls;
+
+std::string folderOf(const std::string& path)
+{
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Six random characters follow the prefix, as mkostemp makes them.
+constexpr const char* kTempInfix = ".tmp-";
+constexpr size_t kTempRandom = 6;
+
+} // namespace
+
+void setDiskCalls(const DiskCalls* calls)
+{
+    g_disk = calls ? calls : &kSystemCalls;
+}
+
+std::string resolvedPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) != nullptr)
+        return resolved;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        return path; // a dangling link, or a file we may not search for
+    std::string name = nameOf(path);
+    if (name.empty() || name == "." || name == ".." || ::realpath(folderOf(path).c_str(), resolved) == nullptr)
+        return path;
+    std::string folder = resolved;
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+int removeStaleTemporaries(const std::string& target)
+{
+    const std::string resolved = resolvedPath(target);
+    const std::string prefix = nameOf(resolved) + kTempInfix;
+    DIR* dir = ::opendir(folderOf(resolved).c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> candidates;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.size() == prefix.size() + kTempRandom && name.substr(0, prefix.size()) == prefix)
+            candidates.emplace_back(name);
+    }
+    int removed = 0;
+    for (const std::string& name : candidates) {
+        UniqueFd fd(::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        struct stat held {};
+        if (!fd.valid() || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode))
+            continue;
+        // Locked: a save is writing it right now.
+        if (!lockFd(fd.get(), LockKind::Exclusive, LockWait::Try))
+            continue;
+        // Remove the file we hold, not another that took its name meanwhile.
+        struct stat named {};
+        if (::fstatat(::dirfd(dir), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino
+            && ::unlinkat(::dirfd(dir), name.c_str(), 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 int openFile(const std::string& path, int flags, mode_t mode)
 {
@@ -47,7 +126,7 @@ bool writeAll(int fd, const void* data, size_t size)
 {
     auto* p = static_cast<const unsigned char*>(data);
     while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
+        ssize_t n = g_disk->write(fd, p, size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -140,13 +219,12 @@ bool AtomicFile::open(mode_t mode)
     m_committed = false;
     m_error.clear();
 
-    // Save through a symbolic link to the file it names, so the link stays a link.
+    // Save through symbolic links to the file they name, so a link stays a link.
+    m_target = resolvedPath(m_target);
     struct stat st {};
     if (::lstat(m_target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(m_target.c_str(), resolved) == nullptr)
-            return fail("resolve");
-        m_target = resolved;
+        errno = ENOENT;
+        return fail("resolve");
     }
     if (::stat(m_target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
@@ -156,14 +234,27 @@ bool AtomicFile::open(mode_t mode)
         mode = st.st_mode & 07777;
     }
 
-    std::string pattern = m_target + ".tmp-XXXXXX";
-    std::string buf = pattern;
-    int fd = ::mkostemp(buf.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail("create temporary file for");
-    m_tempPath = buf;
-    m_fd.reset(fd);
-    if (::fchmod(fd, mode) != 0)
+    removeStaleTemporaries(m_target);
+    // The temporary file is locked while it exists (see removeStaleTemporaries). Another save's
+    // cleaner may take a new file for a leftover in the instant before it is locked: then it is
+    // gone or going, and a new one is made.
+    for (int attempt = 0;; ++attempt) {
+        std::string buf = m_target + kTempInfix + std::string(kTempRandom, 'X');
+        UniqueFd fd(::mkostemp(buf.data(), O_CLOEXEC));
+        if (!fd.valid())
+            return fail("create temporary file for");
+        struct stat own {};
+        if (lockFd(fd.get(), LockKind::Exclusive, LockWait::Try) && ::fstat(fd.get(), &own) == 0 && own.st_nlink > 0) {
+            m_tempPath = buf;
+            m_fd = std::move(fd);
+            break;
+        }
+        if (attempt == 8) {
+            errno = EBUSY;
+            return fail("lock temporary file for");
+        }
+    }
+    if (::fchmod(m_fd.get(), mode) != 0)
         return fail("set mode of");
     return true;
 }
@@ -183,7 +274,7 @@ bool AtomicFile::writeAt(uint64_t offset, const void* data, size_t size)
         return false;
     auto* p = static_cast<const unsigned char*>(data);
     while (size > 0) {
-        ssize_t n = ::pwrite(m_fd.get(), p, size, static_cast<off_t>(offset));
+        ssize_t n = g_disk->pwrite(m_fd.get(), p, size, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -199,21 +290,18 @@ bool AtomicFile::finish()
 {
     if (m_failed || !m_fd.valid())
         return false;
-    if (::fsync(m_fd.get()) != 0)
+    if (g_disk->fsync(m_fd.get()) != 0)
         return fail("flush");
-    if (::rename(m_tempPath.c_str(), m_target.c_str()) != 0)
+    if (g_disk->rename(m_tempPath.c_str(), m_target.c_str()) != 0)
         return fail("rename");
     m_tempPath.clear();
     m_committed = true;
 
-    // The rename is only durable once the folder entry is on disk too.
-    std::string folder = ".";
-    auto slash = m_target.find_last_of('/');
-    if (slash != std::string::npos)
-        folder = slash == 0 ? "/" : m_target.substr(0, slash);
-    UniqueFd dir(openFile(folder, O_RDONLY | O_DIRECTORY));
+    // The rename is only durable once the folder entry is on disk too. The new content is the
+    // target by now whatever this answers, so a failure here is not the caller's failure.
+    UniqueFd dir(openFile(folderOf(m_target), O_RDONLY | O_DIRECTORY));
     if (dir.valid())
-        ::fsync(dir.get());
+        g_disk->fsync(dir.get());
     return true;
 }
 

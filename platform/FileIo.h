@@ -5,6 +5,7 @@
 //
 // Implemented: [x] O_CLOEXEC open  [x] owning descriptor  [x] flock shared/exclusive, wait or try
 //              [x] crash-safe save (temp in the same folder, fsync, rename, fsync of the folder)
+//              [x] leftovers of killed saves removed  [x] one resolved path for every spelling
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,11 @@ private:
     int m_fd { -1 };
 };
 
+// The file a path names with every symbolic link on the way resolved, the folders' too: two
+// spellings of one file give one answer, so they share one lock. A missing file is named inside
+// its resolved folder; a link that points nowhere, or a missing folder, gives the path unchanged.
+std::string resolvedPath(const std::string& path);
+
 // Writes all of the bytes, retrying short writes and EINTR. False on any failure.
 bool writeAll(int fd, const void* data, size_t size);
 // Reads exactly size bytes unless the file ends first; answers the number read, or -1 on error.
@@ -66,8 +72,9 @@ private:
 
 // The crash-safe save: bytes go to a new temporary file in the target's own folder; commit()
 // flushes it to disk, renames it over the target and flushes the folder. Until commit() succeeds
-// the old target is untouched; an AtomicFile destroyed uncommitted removes its temporary file.
-// A target that is a symbolic link is saved through to the file it points at.
+// the old target is untouched; an AtomicFile destroyed uncommitted removes its temporary file,
+// and one of a process that was killed is removed by the next save of the target.
+// A target reached through symbolic links is saved to the file they point at (resolvedPath).
 class AtomicFile {
 public:
     explicit AtomicFile(std::string targetPath);
@@ -107,6 +114,23 @@ private:
     bool m_committed { false };
     std::string m_error;
 };
+
+// Removes what saves of target that were killed before they finished left behind: their
+// temporary files "<name>.tmp-XXXXXX" beside it. A save holds an exclusive flock on its temporary
+// file for as long as the file exists, so one that can be locked is a leftover, and a save under
+// way in another process is never touched. Every AtomicFile::open does this for its target; a
+// program may call it at start for the files it keeps. Answers how many files went.
+int removeStaleTemporaries(const std::string& target);
+
+// Test seam: the calls through which a save reaches the disk. A test records their order, or
+// makes one fail as a full disk would (ENOSPC); null puts the system's own calls back.
+struct DiskCalls {
+    ssize_t (*write)(int fd, const void* data, size_t size);
+    ssize_t (*pwrite)(int fd, const void* data, size_t size, off_t offset);
+    int (*fsync)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+void setDiskCalls(const DiskCalls* calls);
 
 // Saves a whole buffer through AtomicFile. True when the target now holds exactly `data`.
 bool saveFileAtomically(const std::string& path, std::string_view data, mode_t mode = 0644);

@@ -2,7 +2,9 @@
 
 #include "platform/FileIo.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -245,21 +247,35 @@ bool ensurePrivateFolder(const std::string& path, std::string* error)
 
 bool privateRuntimeFolder(std::string& out, std::string* error)
 {
+    // A runtime folder that cannot be had (a file in its place, another user's, one that cannot
+    // be made private) must not leave the program without its locks: the cache folder stands in,
+    // and the user is told once.
     std::string runtime = envAbsolute("XDG_RUNTIME_DIR");
-    std::string folder;
+    std::string runtimeProblem;
     if (!runtime.empty()) {
-        folder = withoutTrailingSlash(runtime) + "/kelvra";
-    } else {
-        std::string cache = cacheHome();
-        if (cache.empty()) {
-            if (error)
-                *error = "no runtime folder: neither XDG_RUNTIME_DIR nor a home folder is known";
-            return false;
+        std::string folder = withoutTrailingSlash(runtime) + "/kelvra";
+        if (ensurePrivateFolder(folder, &runtimeProblem)) {
+            out = folder + "/";
+            return true;
         }
-        folder = cache + "/kelvra/run";
     }
-    if (!ensurePrivateFolder(folder, error))
+    std::string cache = cacheHome();
+    if (cache.empty()) {
+        if (error)
+            *error = runtimeProblem.empty() ? "no runtime folder: neither XDG_RUNTIME_DIR nor a home folder is known"
+                                            : runtimeProblem + "; and no home folder is known to stand in";
         return false;
+    }
+    std::string folder = cache + "/kelvra/run";
+    std::string cacheProblem;
+    if (!ensurePrivateFolder(folder, &cacheProblem)) {
+        if (error)
+            *error = runtimeProblem.empty() ? cacheProblem : runtimeProblem + "; " + cacheProblem;
+        return false;
+    }
+    static std::atomic<bool> told { false };
+    if (!runtimeProblem.empty() && !told.exchange(true))
+        std::fprintf(stderr, "Kelvra: the runtime folder %s; using %s instead.\n", runtimeProblem.c_str(), folder.c_str());
     out = folder + "/";
     return true;
 }

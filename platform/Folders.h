@@ -52,8 +52,10 @@ bool makeFolders(const std::string& path, mode_t mode);
 // link, a foreign owner or a mode that cannot be mended is refused with a message in `error`.
 bool ensurePrivateFolder(const std::string& path, std::string* error = nullptr);
 
-// The private runtime folder: $XDG_RUNTIME_DIR/kelvra/, else $XDG_CACHE_HOME/kelvra/run/, made
-// and checked by ensurePrivateFolder(). False (and `out` unchanged) when it cannot be had.
+// The private runtime folder: $XDG_RUNTIME_DIR/kelvra/, made and checked by
+// ensurePrivateFolder(); when that cannot be had (no XDG_RUNTIME_DIR, a file in its place,
+// another user's folder), $XDG_CACHE_HOME/kelvra/run/, and standard error says why once. False
+// (and `out` unchanged, `error` saying why) when neither can be had.
 bool privateRuntimeFolder(std::string& out, std::string* error = nullptr);
 
 } // namespace platform

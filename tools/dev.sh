@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kelvra's developer entry: installs what a fresh Debian 12 machine lacks, builds, and runs.
 #   tools/dev.sh run    build (release with debug info) and start kelvra
-#   tools/dev.sh test   build with AddressSanitizer and UBSan and run every test (gl ones under Xvfb)
+#   tools/dev.sh test   build with AddressSanitizer and UBSan and run every test (gl ones under Xvfb),
+#                       then each fuzz target for a short time (built with clang)
 #   tools/dev.sh deps   only install missing packages
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth adwaita-icon-theme shared-mime-info
+  clang libclang-rt-dev locales
 )
 
 deps() {
@@ -46,12 +48,79 @@ test_all() {
   deps
   cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKELVRA_SANITIZE=ON -DKELVRA_TESTS=ON
   cmake --build build-test -j "$(jobs)"
-  cd build-test
-  # One X server for the whole run: gl and e2e tests open their windows on it, others ignore it.
-  # A test that fails is run once more: under load, LeakSanitizer's tracer now and then crashes
-  # at exit inside Mesa ("Tracer caught signal 11"); a real failure fails both runs.
-  GALLIUM_DRIVER=llvmpipe xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-    ctest --output-on-failure -j "$(jobs)" --timeout 600 --repeat until-pass:2
+  local status=0
+  run_tests || status=1
+  run_fuzzers || status=1
+  return $status
+}
+
+# Every test runs once. Under load LeakSanitizer's tracer now and then crashes at exit inside
+# Mesa ("Tracer caught signal"): a test whose failed first run shows that, and only such a test,
+# runs once more, and the retry is printed. Any other failure fails the run.
+run_tests() {
+  (
+    cd build-test
+    # A gl test that finds no display fails here instead of skipping: a broken X server must
+    # turn the run red.
+    export KELVRA_REQUIRE_DISPLAY=1
+    local xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp")
+    rm -f Testing/Temporary/LastTestsFailed.log
+    if GALLIUM_DRIVER=llvmpipe "${xvfb[@]}" ctest --output-on-failure -j "$(jobs)" --timeout 600; then
+      exit 0
+    fi
+    [ -f Testing/Temporary/LastTestsFailed.log ] || exit 1
+    # The names of the tests whose output in the first run shows the tracer crash.
+    local tracer
+    tracer=$(awk '/^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); name = $0 }
+                  /Tracer caught signal/ { if (name != "") print name }' Testing/Temporary/LastTest.log | sort -u)
+    local retry=() failed=0 name
+    while IFS=: read -r _ name; do
+      if [ -n "$name" ] && grep -qxF -- "$name" <<<"$tracer"; then
+        retry+=("$name")
+      else
+        echo "FAILED: $name"
+        failed=1
+      fi
+    done < Testing/Temporary/LastTestsFailed.log
+    for name in "${retry[@]}"; do
+      echo "RETRY: $name (its first run ended in LeakSanitizer's tracer crash)"
+      local pattern
+      pattern="^$(printf '%s' "$name" | sed 's/[][\.^$*+?(){}|]/\\&/g')\$"
+      if GALLIUM_DRIVER=llvmpipe "${xvfb[@]}" ctest --output-on-failure --timeout 600 -R "$pattern"; then
+        echo "RETRY PASSED: $name"
+      else
+        echo "FAILED (also on retry): $name"
+        failed=1
+      fi
+    done
+    exit $failed
+  )
+}
+
+# Each fuzz target runs for a short fixed time over its corpus in the repo (new finds go to a
+# scratch folder, not into the repo). The fuzz build uses clang; without clang it is left out.
+FUZZ_SECONDS=25
+run_fuzzers() {
+  if ! command -v clang++ >/dev/null; then
+    echo "clang++ is not installed: the fuzz targets are not built"
+    return 0
+  fi
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    -DKELVRA_FUZZ=ON -DKELVRA_TESTS=OFF
+  cmake --build build-fuzz -j "$(jobs)" --target fuzzers
+  local status=0 corpus name scratch
+  for corpus in tests/fuzz/corpus/*/; do
+    name=$(basename "$corpus")
+    scratch=$(mktemp -d)
+    echo "Fuzzing ${name} for ${FUZZ_SECONDS} s"
+    if ! build-fuzz/bin/"${name}_fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="build-fuzz/${name}-" "$scratch" "$corpus"; then
+      echo "FAILED: fuzz target ${name} (the input is in build-fuzz/${name}-*)"
+      status=1
+    fi
+    rm -rf "$scratch"
+  done
+  return $status
 }
 
 case "${1:-}" in

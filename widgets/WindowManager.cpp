@@ -53,12 +53,30 @@ int64_t indexOfSerial(int64_t serial)
     return -1;
 }
 
+// A capture held by a window that goes would otherwise block every later capture (a dialog
+// closed while one of its buttons is pressed): it ends with its window, platform capture too.
+void dropCapturesOf(int64_t serial)
+{
+    bool dropped = false;
+    if (st().mouseCapture == serial) {
+        st().mouseCapture = NoSerial;
+        dropped = true;
+    }
+    if (st().dragCapture == serial) {
+        st().dragCapture = NoSerial;
+        dropped = true;
+    }
+    if (dropped)
+        toolkitPlatform().setCapture(false);
+}
+
 // Takes the entry out of the table; the z-order of the others is kept.
 void takeOut(int64_t index)
 {
     Window* w = st().table[size_t(index)];
     st().table.erase(st().table.begin() + index);
     st().bySerial.erase(w->serial());
+    dropCapturesOf(w->serial());
     WindowTableAccess::detach(w);
 }
 

@@ -100,15 +100,22 @@ std::string restartLockPath(const std::string& appName)
 InstanceGuard::Outcome InstanceGuard::acquire(const std::string& appName)
 {
     release();
+    m_error.clear();
+    std::string folder;
+    if (!privateRuntimeFolder(folder, &m_error))
+        return Outcome::Failed;
     std::string lockPath = instanceLockPath(appName);
-    if (lockPath.empty())
-        return Outcome::Failed;
     UniqueFd lockFile(openFile(lockPath, O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
-    if (!lockFile.valid())
+    if (!lockFile.valid()) {
+        m_error = lockPath + ": " + std::strerror(errno);
         return Outcome::Failed;
+    }
     if (!lockFd(lockFile.get(), LockKind::Exclusive, LockWait::Try)) {
         int error = errno;
-        return error == EWOULDBLOCK || error == EAGAIN ? Outcome::AnotherRuns : Outcome::Failed;
+        if (error == EWOULDBLOCK || error == EAGAIN)
+            return Outcome::AnotherRuns;
+        m_error = lockPath + ": " + std::strerror(error);
+        return Outcome::Failed;
     }
     m_lock = std::move(lockFile);
 

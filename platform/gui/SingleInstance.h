@@ -29,8 +29,11 @@ public:
     InstanceGuard(const InstanceGuard&) = delete;
     InstanceGuard& operator=(const InstanceGuard&) = delete;
 
-    // Takes the instance lock and opens the raise socket.
+    // Takes the instance lock and opens the raise socket. Failed when the lock cannot be taken
+    // at all (no private folder for it, the lock file cannot be opened): error() says why, and
+    // the program must not run unguarded.
     Outcome acquire(const std::string& appName);
+    const std::string& error() const { return m_error; }
     // Serves the raise requests that are waiting, without blocking. True when one asked.
     bool takeRaiseRequest();
     void release();
@@ -43,6 +46,7 @@ private:
     UniqueFd m_lock;
     UniqueFd m_listener;
     std::string m_socketPath;
+    std::string m_error;
 };
 
 // True when "--Restart" occurs anywhere in the arguments, also inside another word.

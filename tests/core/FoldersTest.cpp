@@ -90,14 +90,20 @@ TEST(UserFolders, FolderThatCannotBeMadeFailsAndLeavesOutput)
     EXPECT_EQ(out, "unchanged");
 }
 
-TEST(UserFolders, TempFolderFailsWhenRuntimeFolderIsForeign)
+TEST(UserFolders, TempFolderNeverLiesInAForeignRuntimeFolder)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a folder to another user needs root";
     std::string runtime = Sandbox::current()->path("run/kelvra");
     ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
     ASSERT_EQ(::chown(runtime.c_str(), 4242, 4242), 0);
-    std::string out = "unchanged";
+    std::string out;
+    EXPECT_EQ(getTempFolder(out), 1);
+    EXPECT_EQ(out, Sandbox::current()->path("home/.cache/kelvra/run/tmp/"));
+    // With no private place at all there is no temporary folder.
+    kelvra::test::writeFile(Sandbox::current()->path("home/.cache/kelvra/run2"), "x");
+    ::setenv("XDG_CACHE_HOME", Sandbox::current()->path("home/.cache/kelvra/run2").c_str(), 1);
+    out = "unchanged";
     EXPECT_EQ(getTempFolder(out), 0);
     EXPECT_EQ(getTempFilePath("a.doc", out), 0);
     EXPECT_EQ(out, "unchanged");

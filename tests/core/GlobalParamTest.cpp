@@ -162,6 +162,41 @@ TEST_F(GlobalParamTest, MalformedUserValuesKeepTheirDefaultsAndTheRestIsRead)
     EXPECT_EQ(settingsValue("GlobalParam.graphicOptions.cursor_flare"), "0");
 }
 
+// A settings string holds 259 bytes: at the cap it stays whole, one past it is cut, and a
+// character that would straddle the cap is left out whole.
+TEST_F(GlobalParamTest, SettingsStringsKeepTheirCapAndCutOnePast)
+{
+    installDefaultPack();
+    const struct {
+        std::string stored;
+        std::string read;
+    } cases[] = {
+        { std::string(259, 'a'), std::string(259, 'a') },
+        { std::string(260, 'b'), std::string(259, 'b') },
+        { std::string(258, 'c') + "\xC3\xA9", std::string(258, 'c') },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.size());
+        writeSettings("[Global]\nGlobalParam.fontname3d=" + c.stored + "\n");
+        GlobalParam::readAll(nullptr);
+        EXPECT_EQ(globalParam.fontname3d, c.read);
+    }
+}
+
+// A scene pack's display names hold 254 bytes: at the cap a name stays whole, one past it is cut.
+TEST_F(GlobalParamTest, SceneDisplayNamesKeepTheirCapAndCutOnePast)
+{
+    writePack("Default", "",
+        "[Tables]\nNm=3\n1_file=a.ini\n1_display_name=" + std::string(254, 'a') + "\n2_file=b.ini\n2_display_name="
+            + std::string(255, 'b') + "\n3_file=c.ini\n3_display_name=" + std::string(253, 'c') + "\xC3\xA9\n");
+    GlobalParam::readAll(nullptr);
+    const GlobalParam& g = globalParam;
+    ASSERT_EQ(g.table_count, 3);
+    EXPECT_EQ(g.table_display_name[0], std::string(254, 'a'));
+    EXPECT_EQ(g.table_display_name[1], std::string(254, 'b'));
+    EXPECT_EQ(g.table_display_name[2], std::string(253, 'c'));
+}
+
 TEST_F(GlobalParamTest, FirstStartIsFlaggedOnceAndEveryOptionKeyIsWritten)
 {
     installDefaultPack();

@@ -1,10 +1,13 @@
 #include "core/IniDocument.h"
 #include "core/IniFile.h"
 #include "core/IniStore.h"
+#include "core/TextEncoding.h"
+#include "tests/support/Locale.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -163,8 +166,16 @@ TEST(IniRead, NumbersScanLikeTheRuntimeLibrary)
 
 TEST(IniRead, SizedReadCutsWithoutSplittingCharacters)
 {
-    writeFile(fixturePath(), "[S]\nlong=abcdefghijklmnop\nutf=abcdefgh\xC3\xA9xyz\nwide=\xE2\x82\xAC\n");
+    writeFile(fixturePath(), "[S]\nlong=abcdefghijklmnop\nutf=abcdefgh\xC3\xA9xyz\nwide=\xE2\x82\xAC\nnine=123456789\nten=123456789X\n");
     char buf[32];
+    // A 10-byte buffer holds 9 bytes and the NUL: 9 fit whole, the tenth is cut.
+    std::memset(buf, 'Z', sizeof buf);
+    ASSERT_EQ(readIniString(fixturePath(), "S", "nine", buf, 10), 1);
+    EXPECT_STREQ(buf, "123456789");
+    std::memset(buf, 'Z', sizeof buf);
+    ASSERT_EQ(readIniString(fixturePath(), "S", "ten", buf, 10), 1);
+    EXPECT_STREQ(buf, "123456789");
+    EXPECT_EQ(buf[10], 'Z');
     std::memset(buf, 'Z', sizeof buf);
     ASSERT_EQ(readIniString(fixturePath(), "S", "long", buf, 10), 1);
     EXPECT_STREQ(buf, "abcdefghi");
@@ -301,6 +312,11 @@ TEST(IniWrite, LineBreaksAndBadNamesAreRefused)
         { "S", ";c", "v" },
         { "S", "  ", "v" },
         { "", "key", "v" },
+        // Bytes that are not UTF-8 would read back converted from Windows-1252.
+        { "S", "key", "K\xF8" "benhavn" },
+        { "S", "key", "cut \xC3" },
+        { "S\xE9", "key", "v" },
+        { "S", "k\xE9y", "v" },
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
@@ -325,6 +341,41 @@ TEST(IniWrite, Cp1252FileIsWrittenBackAsUtf8)
     writeFile(fixturePath(), "[S]\r\ncity=M\xFCnchen\r\nn=1\r\n");
     ASSERT_EQ(writeIniInt(fixturePath(), "S", "n", 2), 1);
     EXPECT_EQ(readFile(fixturePath()), "[S]\r\ncity=M\xC3\xBCnchen\r\nn=2\r\n");
+}
+
+// One line of Windows-1252 (an old program's value) is read converted, and never makes the
+// valid UTF-8 of the other lines read as something else, now or after the next write.
+TEST(IniWrite, LegacyLineLeavesUtf8LinesAlone)
+{
+    writeFile(fixturePath(), "[S]\ncity=K\xC3\xB8" "benhavn\nold=M\xFCnchen\n[Stra\xC3\x9F" "e]\nk=1\n");
+    std::string out;
+    ASSERT_EQ(readIniString(fixturePath(), "S", "city", out), 1);
+    EXPECT_EQ(out, "K\xC3\xB8" "benhavn");
+    ASSERT_EQ(readIniString(fixturePath(), "S", "old", out), 1);
+    EXPECT_EQ(out, "M\xC3\xBCnchen");
+    ASSERT_EQ(readIniString(fixturePath(), "Stra\xC3\x9F" "e", "k", out), 1);
+    ASSERT_EQ(writeIniInt(fixturePath(), "S", "n", 1), 1);
+    EXPECT_EQ(readFile(fixturePath()), "[S]\ncity=K\xC3\xB8" "benhavn\nold=M\xC3\xBCnchen\nn=1\n[Stra\xC3\x9F" "e]\nk=1\n");
+
+    // A refused write of legacy bytes leaves every value as it was; converted where it enters,
+    // the same text is stored and read back.
+    EXPECT_EQ(writeIniString(fixturePath(), "S", "legacy", "\xC5rhus"), 0);
+    IniWriteBatch batch(fixturePath());
+    batch.setString("S", "x", "1");
+    batch.setString("S\xC5", "x", "1");
+    EXPECT_EQ(batch.commit(), 0);
+    ASSERT_EQ(writeIniString(fixturePath(), "S", "legacy", encoding::legacyToUtf8("\xC5rhus")), 1);
+    ASSERT_EQ(readIniString(fixturePath(), "S", "legacy", out), 1);
+    EXPECT_EQ(out, "\xC3\x85rhus");
+    ASSERT_EQ(readIniString(fixturePath(), "S", "city", out), 1);
+    EXPECT_EQ(out, "K\xC3\xB8" "benhavn");
+
+    // A section name an old program wrote in Windows-1252 is found by its UTF-8 spelling.
+    writeFile(fixturePath(), "[M\xFCnchen]\nk=1\n[K\xC3\xB8" "benhavn]\nk=2\n");
+    ASSERT_EQ(readIniString(fixturePath(), "M\xC3\xBCnchen", "k", out), 1);
+    EXPECT_EQ(out, "1");
+    ASSERT_EQ(readIniString(fixturePath(), "K\xC3\xB8" "benhavn", "k", out), 1);
+    EXPECT_EQ(out, "2");
 }
 
 TEST(IniWrite, BomIsKept)
@@ -384,8 +435,10 @@ TEST(IniCache, RepeatedReadsParseOnceAndSeeExternalChanges)
 TEST(IniRead, NumbersIgnoreTheProcessLocale)
 {
     // de_DE writes "0,5"; the ini readers and writers must not care.
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    std::string error;
+    ASSERT_TRUE(kelvra::test::provideLocale("de_DE.UTF-8", error)) << error;
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     writeFile(fixturePath(), "[S]\nd=0.5\n");
     double d = 0;
     EXPECT_EQ(readIniDouble(fixturePath(), "S", "d", d), 1);

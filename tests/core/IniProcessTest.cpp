@@ -2,11 +2,13 @@
 #include "core/IniFile.h"
 #include "core/IniStore.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/WriteFailure.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,10 +30,10 @@ int writeKeys(const std::string& file, const std::string& prefix, int count)
 }
 
 // Names of the temporary files in the sandbox, the random part of AtomicFile's names dropped.
-std::vector<std::string> temporaryFiles()
+std::vector<std::string> temporaryFiles(const std::string& folder = Sandbox::current()->root())
 {
     std::vector<std::string> names;
-    for (auto& e : std::filesystem::directory_iterator(Sandbox::current()->root())) {
+    for (auto& e : std::filesystem::directory_iterator(folder)) {
         std::string name = e.path().filename().string();
         size_t at = name.find(".tmp-");
         if (at == std::string::npos)
@@ -88,6 +90,44 @@ TEST(IniProcesses, ConcurrentWritersKeepEachOthersKeys)
     EXPECT_EQ(readFile(file).rfind("; shared by two programs\n[Shared]\n", 0), 0u);
 }
 
+// One writer reaches the file through a link (to the file, or to its folder), the other by its
+// real path: they must take one lock, or each throws away the other's temporary file and keys.
+TEST(IniProcesses, WritersThroughLinksAndRealPathShareOneLock)
+{
+    std::string real = Sandbox::current()->path("data/shared.ini");
+    writeFile(real, "[Shared]\n");
+    std::string fileLink = Sandbox::current()->path("link.ini");
+    std::string folderLink = Sandbox::current()->path("linked-data");
+    ASSERT_EQ(::symlink(real.c_str(), fileLink.c_str()), 0);
+    ASSERT_EQ(::symlink(Sandbox::current()->path("data").c_str(), folderLink.c_str()), 0);
+    constexpr int kKeys = 150;
+
+    const std::string spellings[] = { fileLink, folderLink + "/shared.ini" };
+    std::vector<pid_t> children;
+    for (size_t i = 0; i < std::size(spellings); ++i) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            ::_exit(writeKeys(spellings[i], "child" + std::to_string(i) + "-", kKeys) == 0 ? 0 : 1);
+        children.push_back(child);
+    }
+    EXPECT_EQ(writeKeys(real, "parent", kKeys), 0);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    std::vector<std::pair<std::string, std::string>> pairs;
+    ASSERT_EQ(readIniSection(real, "Shared", pairs), 1);
+    EXPECT_EQ(pairs.size(), size_t(3 * kKeys)) << "every write of every writer is kept";
+    struct stat st {};
+    ASSERT_EQ(::lstat(fileLink.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    EXPECT_TRUE(temporaryFiles(Sandbox::current()->path("data")).empty());
+}
+
 TEST(IniProcesses, WriterKilledMidSaveLeavesOldFileWhole)
 {
     std::string file = Sandbox::current()->path("settings.ini");
@@ -126,4 +166,27 @@ TEST(IniProcesses, WriterKilledMidSaveLeavesOldFileWhole)
     ASSERT_EQ(writeIniString(file, "Global", "value", "new"), 1);
     EXPECT_EQ(readFile(file), "[Global]\nkeep=1\nvalue=new\n");
     EXPECT_EQ(temporaryFiles(), std::vector<std::string> { "settings.ini.tmp-notours" });
+}
+
+// A write the disk cannot take (the file-size limit stands in for a full disk): the writer
+// answers failure, the file keeps every old value and no temporary file stays.
+TEST(IniProcesses, FailedWriteKeepsTheOldFile)
+{
+    std::string file = Sandbox::current()->path("settings.ini");
+    const std::string before = "[Global]\nkeep=1\nvalue=old\n";
+    writeFile(file, before);
+    int answer = kelvra::test::runWithFileSizeLimit(4096, [&] { return writeIniString(file, "Global", "value", std::string(10000, 'n')); });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_TRUE(temporaryFiles().empty());
+
+    answer = kelvra::test::runWithFileSizeLimit(4096, [&] {
+        IniWriteBatch batch(file);
+        batch.setString("Global", "a", std::string(3000, 'a'));
+        batch.setString("Global", "b", std::string(3000, 'b'));
+        return batch.commit();
+    });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_TRUE(temporaryFiles().empty());
 }

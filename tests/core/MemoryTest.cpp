@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 using namespace kelvra;
 
 TEST(Memory, GmallocFailsAfterTheAllowedCount)
@@ -23,6 +26,23 @@ TEST(Memory, GmallocFailsAfterTheAllowedCount)
 
 TEST(MemoryDeathTest, FatalStopNamesTheRoutineAndExitsNonZero)
 {
-    EXPECT_EXIT(fatalStop("char* Table::newRecPos()  |  gmalloc()"), testing::ExitedWithCode(1),
-                "");
+    // The routine's name reaches standard output (the message box shows it too); the death test
+    // sees standard error, so the child sends its output there.
+    EXPECT_EXIT(
+        {
+            ::dup2(2, 1);
+            fatalStop("char* Table::newRecPos()  |  gmalloc()");
+        },
+        testing::ExitedWithCode(1), "char\\* Table::newRecPos\\(\\)  \\|  gmalloc\\(\\)");
+}
+
+TEST(MemoryDeathTest, FatalStopHandsTheMessageToTheReporter)
+{
+    static FatalReporter report = [](const char* message) { std::fprintf(stderr, "reported: %s\n", message); };
+    EXPECT_EXIT(
+        {
+            setFatalReporter(report);
+            fatalStop("int32_t Struct::add()  |  gmalloc()");
+        },
+        testing::ExitedWithCode(1), "reported: int32_t Struct::add\\(\\)  \\|  gmalloc\\(\\)");
 }

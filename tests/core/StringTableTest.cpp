@@ -38,6 +38,8 @@ TEST(StringTable, LoadsIdsAndAnswersEmptyForMissingOnes)
         "-1=negative\n"
         "100=" + text600 + "\n"
         "101=" + std::string(509, 'y') + "\xC3\xA9" + "z\n"
+        "102=" + std::string(510, 'e') + "\n"
+        "103=" + std::string(511, 'o') + "\n"
         "[Other]\n"
         "1=elsewhere\n");
     StringTable::loadFrom(stringsPath());
@@ -53,6 +55,8 @@ TEST(StringTable, LoadsIdsAndAnswersEmptyForMissingOnes)
         { 5000, 0, "" }, { -1, 0, "" }, { 2, 0, "" },
         { 100, 1, std::string(510, 'x') },
         { 101, 1, std::string(509, 'y') },  // "é" would pass byte 510: left out whole
+        { 102, 1, std::string(510, 'e') },  // exactly at the cap
+        { 103, 1, std::string(510, 'o') },  // one past it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -88,11 +92,26 @@ TEST(StringTable, ReloadKeepsTextsOfIdsGoneFromTheFile)
     EXPECT_STREQ(StringTable::get(1, &found), "one");
 }
 
-TEST(StringTable, MissingFileLeavesEveryIdWithoutText)
+TEST(StringTable, MissingFileAddsNoTextAndEmptiesTheScanList)
 {
-    StringTable::loadFrom(Sandbox::current()->path("nothing/strings.txt"));
+    const std::string missing = Sandbox::current()->path("nothing/strings.txt");
+    StringTable::loadFrom(missing);
     int found = -1;
     EXPECT_STREQ(StringTable::get(0, &found), "");
+    EXPECT_EQ(found, 0);
+
+    // After a table was loaded, a missing file behaves as a reload without those ids: their
+    // texts stay, the scan list holds nothing, and no other id gains a text.
+    writeFile(stringsPath(), "[ID]\n0=January\n5=June\n");
+    StringTable::loadFrom(stringsPath());
+    ASSERT_STREQ(StringTable::get(5), "June");
+    StringTable::loadFrom(missing);
+    found = -1;
+    EXPECT_STREQ(StringTable::get(5, &found), "June");
+    EXPECT_EQ(found, 1);
+    EXPECT_STREQ(StringTable::getLinear(0, &found), "");
+    EXPECT_EQ(found, 0);
+    EXPECT_STREQ(StringTable::get(1, &found), "");
     EXPECT_EQ(found, 0);
 }
 
@@ -135,6 +154,25 @@ TEST(HelpIndex, EntriesNeedTitleAndFile)
     }
     HelpIndex::free();
     EXPECT_STREQ(HelpIndex::filePath(0, &found), "");
+}
+
+// Titles hold 253 bytes and file names 258: at the cap a text stays whole, one past it is cut.
+TEST(HelpIndex, TitlesAndFilesKeepTheirCapAndCutOnePast)
+{
+    std::string help = Sandbox::current()->path("Help");
+    writeFile(help + "/index.txt",
+        "[Index]\n"
+        "Title_0=" + std::string(253, 't') + "\nFile_0=" + std::string(258, 'f') + "\n"
+        "Title_1=" + std::string(254, 'u') + "\nFile_1=" + std::string(259, 'g') + "\n"
+        "Title_2=" + std::string(252, 'v') + "\xC3\xA9\nFile_2=" + std::string(257, 'h') + "\xC3\xA9\n");
+    HelpIndex::loadFrom(help + "/");
+    EXPECT_EQ(std::string(HelpIndex::title(0)), std::string(253, 't'));
+    EXPECT_EQ(std::string(HelpIndex::filePath(0)), help + "/" + std::string(258, 'f'));
+    EXPECT_EQ(std::string(HelpIndex::title(1)), std::string(253, 'u'));
+    EXPECT_EQ(std::string(HelpIndex::filePath(1)), help + "/" + std::string(258, 'g'));
+    EXPECT_EQ(std::string(HelpIndex::title(2)), std::string(252, 'v'));
+    EXPECT_EQ(std::string(HelpIndex::filePath(2)), help + "/" + std::string(257, 'h'));
+    HelpIndex::free();
 }
 
 TEST(StringTable, ShippedTextsCoverDatesAndFieldTypes)

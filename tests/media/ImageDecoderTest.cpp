@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 
 using namespace kelvra;
@@ -126,6 +127,67 @@ TEST(ImageDecoder, GifTransparentIndexAndInterlacedRowsDecode)
     }
 }
 
+// The picture of a GIF is its first frame: the logical screen a header claims around it costs
+// nothing, whatever its size.
+TEST(ImageDecoder, GifPictureIsItsFrameNotTheScreen)
+{
+    std::string gif = kelvra::test::gifBytes(3, 2, { R, G, B, W, K, Y }, { 0, 1, 2, 3, 4, 5 }, -1);
+    gif[6] = gif[7] = gif[8] = gif[9] = char(0xFF);
+    gif[38] = 100; // the frame's left edge, inside the screen
+    int w = 0, h = 0;
+    PixelBuffer px = decodeImageMemoryARGB(bytesOf(gif), gif.size(), w, h);
+    ASSERT_TRUE(px);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    expectBgra(px.get() + 4 * 3, R, "top left");
+    expectBgra(px.get() + 4 * 2, Y, "bottom right");
+}
+
+} // namespace
+
+// The largest single allocation while a test watches, through the sanitizer's allocation hook
+// (absent in a build without sanitizers).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t), void (*)(const volatile void*))
+    __attribute__((weak));
+
+namespace {
+
+std::atomic<bool> g_watching { false };
+std::atomic<size_t> g_largestAllocation { 0 };
+
+void noteAllocation(const volatile void*, size_t size)
+{
+    if (g_watching && size > g_largestAllocation)
+        g_largestAllocation = size;
+}
+
+void noteFree(const volatile void*) { }
+
+// 34 bytes: an 8192 x 8192 screen and frame with one byte of image data. Refused at once,
+// without allocating the 256 MiB its size would take, and so is the frame alone.
+TEST(ImageDecoder, TinyGifClaimingAHugeFrameAllocatesNothingLarge)
+{
+    // The hooks cannot be taken out again: installed once, they only count while g_watching.
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree);
+    if (!hooked)
+        GTEST_SKIP() << "needs the sanitizer build's allocation hook";
+    const std::string bomb = std::string("GIF89a") + std::string("\x00\x20\x00\x20\x80\x00\x00", 7) + std::string("\x00\x00\x00\xFF\xFF\xFF", 6)
+        + std::string(",\x00\x00\x00\x00\x00\x20\x00\x20\x00", 10) + std::string("\x02\x01\x44\x00;", 5);
+    ASSERT_EQ(bomb.size(), 34u);
+    std::string smallScreen = bomb;
+    smallScreen[7] = smallScreen[9] = 0; // a 1 x 1 screen around the same frame
+    for (const std::string& bytes : { bomb, smallScreen }) {
+        g_largestAllocation = 0;
+        g_watching = true;
+        int w = -1, h = -1;
+        PixelBuffer px = decodeImageMemoryARGB(bytesOf(bytes), bytes.size(), w, h);
+        g_watching = false;
+        EXPECT_FALSE(px);
+        EXPECT_EQ(w, 0);
+        EXPECT_LT(g_largestAllocation.load(), size_t(1) << 20);
+    }
+}
+
 TEST(ImageDecoder, TransparentPixelsTakeTheColourOfOpaqueNeighbours)
 {
     // red opaque | transparent green | transparent blue | transparent blue
@@ -206,9 +268,10 @@ TEST(ImageDecoder, AbsurdDimensionsAreRefusedBeforeAllocating)
     setBe32(png, 20, 20000);
     setBe32(png, 29, uint32_t(crc32(crc32(0, nullptr, 0), bytesOf(png) + 12, 17)));
     cases.push_back(png);
-    // GIF: a 65535 x 65535 screen.
+    // GIF: a 65535 x 65535 frame (the image descriptor follows the 8-colour table at 37).
     std::string gif = kelvra::test::gifBytes(3, 2, { R, G, B, W, K, Y }, { 0, 1, 2, 3, 4, 5 }, -1);
-    gif[6] = gif[7] = gif[8] = gif[9] = char(0xFF);
+    EXPECT_EQ(gif[37], ',');
+    gif[42] = gif[43] = gif[44] = gif[45] = char(0xFF);
     cases.push_back(gif);
     // JPEG: a frame header of 65000 x 65000.
     std::string jpg = kelvra::test::jpegBytes(8, 8, std::vector<Px>(64, R));

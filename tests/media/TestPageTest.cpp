@@ -4,6 +4,7 @@
 #include "media/GLDraw.h"
 #include "media/Text3D.h"
 #include "tests/support/gl/GlContext.h"
+#include "tests/support/Display.h"
 
 #include <GL/glu.h>
 
@@ -22,7 +23,7 @@ TEST(MediaTestPage, DrawsEveryPrimitiveAndFontAndSavesAScreenshot)
     constexpr int kW = 640, kH = 480;
     GlContext gl(kW, kH);
     if (!gl.ok())
-        GTEST_SKIP() << gl.error();
+        KELVRA_NO_DISPLAY(gl.error());
     FontSettings settings;
     settings.file2DNormal = settings.file3DNormal = kelvra::test::dejaVuSans();
     settings.file2DBold = settings.file3DBold = kelvra::test::dejaVuSansBold();

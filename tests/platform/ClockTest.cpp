@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace kelvra;
+namespace {
+uint64_t systemMonotonicMs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000 + uint64_t(ts.tv_nsec) / 1000000;
+}
+} // namespace
 
 TEST(Clock, MonotonicNeverStepsBack)
 {
@@ -20,8 +30,13 @@ TEST(Clock, FakeClockStaysPutUntilAdvanced)
     platform::advanceFakeMonotonicMs(14);
     platform::sleepMs(100);
     EXPECT_EQ(platform::monotonicMs(), 5'000'000'114ull);
+    // Back on the real clock: the system's monotonic time, read around it, brackets the answer.
     platform::useRealClocks();
-    EXPECT_LT(platform::monotonicMs(), 5'000'000'000ull * 1000);
+    const uint64_t before = systemMonotonicMs();
+    const uint64_t now = platform::monotonicMs();
+    const uint64_t after = systemMonotonicMs();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after);
 }
 
 TEST(Clock, FakeWallClockGivesLocalTime)

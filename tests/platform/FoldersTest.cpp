@@ -165,26 +165,41 @@ TEST(PrivateFolders, OurOpenFolderIsClosedToOthers)
     }
 }
 
-TEST(PrivateFolders, ForeignFolderIsRefused)
+// A runtime folder that cannot be used is never used nor changed: the private folder in the
+// cache stands in for it. With neither, there is no runtime folder, and the error says why.
+TEST(PrivateFolders, ForeignFolderIsRefusedAndTheCacheStandsIn)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a folder to another user needs root";
     std::string folder = Sandbox::current()->path("run/kelvra");
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     ASSERT_EQ(::chown(folder.c_str(), 4242, 4242), 0);
-    std::string out = "unchanged", error;
+    std::string out, error;
+    EXPECT_TRUE(platform::privateRuntimeFolder(out, &error)) << error;
+    EXPECT_EQ(out, Sandbox::current()->path("home/.cache/kelvra/run/"));
+    EXPECT_EQ(modeOf(folder), 0755u) << "a foreign folder is never changed";
+
+    ASSERT_EQ(::rmdir(out.c_str()), 0);
+    writeFile(out.substr(0, out.size() - 1), "a file where the folder belongs");
+    out = "unchanged";
     EXPECT_FALSE(platform::privateRuntimeFolder(out, &error));
     EXPECT_EQ(out, "unchanged");
     EXPECT_NE(error.find("another user"), std::string::npos) << error;
-    EXPECT_EQ(modeOf(folder), 0755u) << "a foreign folder is never changed";
+    EXPECT_NE(error.find("kelvra/run"), std::string::npos) << error;
 }
 
-TEST(PrivateFolders, SymbolicLinkIsRefused)
+TEST(PrivateFolders, SymbolicLinkIsRefusedAndTheCacheStandsIn)
 {
     std::string target = Sandbox::current()->path("elsewhere");
     ASSERT_EQ(::mkdir(target.c_str(), 0700), 0);
     ASSERT_EQ(::symlink(target.c_str(), Sandbox::current()->path("run/kelvra").c_str()), 0);
     std::string out, error;
+    EXPECT_TRUE(platform::privateRuntimeFolder(out, &error)) << error;
+    EXPECT_EQ(out, Sandbox::current()->path("home/.cache/kelvra/run/"));
+    ASSERT_EQ(::symlink(target.c_str(), Sandbox::current()->path("link").c_str()), 0);
+    ::setenv("XDG_CACHE_HOME", Sandbox::current()->path("link").c_str(), 1);
+    ASSERT_EQ(::mkdir((target + "/kelvra").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(target.c_str(), (target + "/kelvra/run").c_str()), 0);
     EXPECT_FALSE(platform::privateRuntimeFolder(out, &error));
     EXPECT_FALSE(error.empty());
 }

@@ -63,6 +63,63 @@ TEST_F(ButtonTest, DoubleClickOnAPushButtonClicksTwice)
     EXPECT_EQ(clicksFrom(7), 2);
 }
 
+// A release that follows no press on the button (the release of the double click that opened
+// its dialog under the cursor) never clicks it, whatever its kind.
+TEST_F(ButtonTest, ReleaseWithoutAPressNeverClicks)
+{
+    const struct {
+        const char* kind;
+        uint32_t style;
+    } cases[] = {
+        { "push", buttonStyle::Push },
+        { "check box", buttonStyle::CheckBox },
+        { "radio", buttonStyle::Radio },
+        { "arrow", buttonStyle::Arrow },
+    };
+    int32_t id = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Button b;
+        b.createButton(&parent, ++id, "Yes", c.style, 10, 10, 90, 25);
+        settablePlatform().setCursorPos(20, 20);
+        WindowManager::onLButtonUp({ 0, 20, 20 });
+        EXPECT_EQ(clicksFrom(id), 0);
+        EXPECT_EQ(b.isChecked(), 0);
+        EXPECT_EQ(b.state(), 0);
+        // A press and release afterwards still clicks.
+        clickAt(20, 20, 20, 20);
+        EXPECT_EQ(clicksFrom(id), c.style == buttonStyle::Arrow ? 0 : 1);
+    }
+}
+
+// The double click on a list opens a dialog whose button lies under the cursor: the release
+// that ends the double click reaches that button and must not press it.
+TEST_F(ButtonTest, DialogOpenedByADoubleClickIgnoresItsRelease)
+{
+    class List : public Window {
+    public:
+        explicit List(SpyWindow& dialogParent) : m_parent(dialogParent) { }
+        int onLButtonDblClk(int32_t, int, int) override
+        {
+            yes = std::make_unique<Button>();
+            yes->createButton(&m_parent, msg::IdYes, "Yes", buttonStyle::Push, 10, 10, 90, 25);
+            return 1;
+        }
+        std::unique_ptr<Button> yes;
+
+    private:
+        SpyWindow& m_parent;
+    };
+    List list(parent);
+    list.create(&parent, 5, nullptr, windowKind::Plain, 0, 0, 0, 200, 200);
+    clickAt(20, 20, 20, 20);
+    WindowManager::onLButtonDblClk({ 0, 20, 20 });
+    ASSERT_NE(list.yes, nullptr);
+    ASSERT_EQ(WindowManager::windowAt(20, 20), list.yes.get());
+    WindowManager::onLButtonUp({ 0, 20, 20 });
+    EXPECT_EQ(clicksFrom(msg::IdYes), 0);
+}
+
 TEST_F(ButtonTest, RadioButtonsOfAGroupExcludeEachOther)
 {
     Button a;

@@ -22,17 +22,6 @@ protected:
         PictureButton::setMouseLookFlag(nullptr);
         ToolkitTest::TearDown();
     }
-    // The picture's expected place: 4 in from the client's left, centred on a 16-pixel row.
-    static Rect expectedPicture(const PictureButton& b, int w, int h)
-    {
-        Rect c;
-        b.getClientRect(c);
-        const double x = c.left + 4;
-        const double y = c.top + ((c.bottom - c.top) / 2 - 8) + 1;
-        Rect r { x, x + w, y, y + h };
-        b.clientToScreenRect(&b, r);
-        return r;
-    }
     static Rgba tintOf(Rgba c) { return Rgba { c.r, c.g, c.b, 255 }; }
     void hover(PictureButton& b)
     {
@@ -57,7 +46,9 @@ TEST_F(PictureButtonTest, PictureComesFromTheSharedFolderAndSitsFourPixelsIn)
     b.draw();
     auto pictures = paint.callsNamed("picture");
     ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_EQ(pictures[0].rect, expectedPicture(b, 16, 16));
+    // The button spans x 100..160, y 20..44: the picture sits 4 in from its left and on the
+    // 16-pixel row centred in its height, one pixel down.
+    EXPECT_EQ(pictures[0].rect, (Rect { 104, 120, 25, 41 }));
     EXPECT_EQ(pictures[0].color, tintOf(toolkitLook().w2d_color_os_menu_font));
     // Prepared once, not on every frame.
     b.draw();
@@ -86,7 +77,7 @@ TEST_F(PictureButtonTest, HoverFillsTheClientRectThenDrawsTheHeadlineTint)
     EXPECT_EQ(fills[0].color, (Rgba { toolkitLook().w2d_color_hedline_text_back.r,
                                   toolkitLook().w2d_color_hedline_text_back.g,
                                   toolkitLook().w2d_color_hedline_text_back.b, -1 }));
-    EXPECT_EQ(pictures[0].rect, expectedPicture(b, 12, 10));
+    EXPECT_EQ(pictures[0].rect, (Rect { 104, 116, 25, 35 }));
     EXPECT_EQ(pictures[0].color, tintOf(toolkitLook().w2d_color_hedline_text_font));
     // The fill comes first, so the picture lies on it.
     size_t fillAt = 0, pictureAt = 0;

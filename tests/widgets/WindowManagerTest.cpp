@@ -218,6 +218,43 @@ TEST_F(WindowManagerTest, CapturesExcludeEachOther)
     EXPECT_EQ(WindowManager::setMouseCapture(&outside), 0);
 }
 
+// A dialog closed while one of its buttons holds the mouse (or a drag) must not leave the
+// capture behind: later captures are taken and the platform capture is off.
+TEST_F(WindowManagerTest, CaptureEndsWithItsWindow)
+{
+    struct Case {
+        const char* name;
+        int (*take)(Window*);
+    };
+    const Case cases[] = {
+        { "mouse", WindowManager::setMouseCapture },
+        { "drag", WindowManager::beginDrag },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = make("dialog");
+        auto button = make("button", dialog.get());
+        auto other = make("other");
+        ASSERT_EQ(c.take(button.get()), 1);
+        ASSERT_TRUE(settablePlatform().captured());
+        button.reset();
+        EXPECT_EQ(WindowManager::mouseCapture(), nullptr);
+        EXPECT_EQ(WindowManager::dragCapture(), nullptr);
+        EXPECT_FALSE(settablePlatform().captured());
+        EXPECT_EQ(WindowManager::setMouseCapture(other.get()), 1);
+        EXPECT_EQ(WindowManager::releaseMouseCapture(), 1);
+        EXPECT_EQ(WindowManager::beginDrag(other.get()), 1);
+        EXPECT_EQ(WindowManager::endDrag(), 1);
+        // Another window's capture survives a window that goes without holding one.
+        ASSERT_EQ(c.take(other.get()), 1);
+        dialog.reset();
+        EXPECT_TRUE(settablePlatform().captured());
+        EXPECT_EQ(c.take == WindowManager::setMouseCapture ? WindowManager::mouseCapture() : WindowManager::dragCapture(), other.get());
+        WindowManager::releaseMouseCapture();
+        WindowManager::endDrag();
+    }
+}
+
 TEST_F(WindowManagerTest, ChildIterationBothWays)
 {
     auto p = make("p");

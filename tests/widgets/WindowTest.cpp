@@ -1,8 +1,10 @@
 #include "ToolkitFixture.h"
 
 #include "core/Utf8.h"
+#include "widgets/GroupBox.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace kelvra;
@@ -144,6 +146,32 @@ TEST_F(WindowTest, CaptionAndTipAreCutOnCharacterBoundaries)
     EXPECT_EQ(std::string(w.tipText()).size(), 1023u);
     w.setTipText(nullptr);
     EXPECT_STREQ(w.tipText(), "");
+}
+
+// Every bounded text of a window at its cap stays whole, one byte past it is cut to the cap,
+// and a character that would straddle the cap is left out whole.
+TEST_F(WindowTest, BoundedTextsKeepTheirCapAndCutOnePast)
+{
+    Window w;
+    GroupBox box;
+    const struct {
+        const char* what;
+        size_t cap;
+        std::function<std::string(const std::string&)> roundTrip;
+    } texts[] = {
+        { "caption", Window::CaptionMax, [&](const std::string& t) { w.setCaption(t.c_str()); return std::string(w.caption()); } },
+        { "tip", Window::TipTextMax, [&](const std::string& t) { w.setTipText(t.c_str()); return std::string(w.tipText()); } },
+        { "group box", GroupBox::TextMax, [&](const std::string& t) { box.attach(nullptr, t.c_str(), 0); return box.text(); } },
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.what);
+        EXPECT_EQ(t.roundTrip(std::string(t.cap, 'a')), std::string(t.cap, 'a'));
+        EXPECT_EQ(t.roundTrip(std::string(t.cap + 1, 'b')), std::string(t.cap, 'b'));
+        EXPECT_EQ(t.roundTrip(std::string(t.cap - 1, 'c') + "\xC2\xA3"), std::string(t.cap - 1, 'c'));
+    }
+    EXPECT_EQ(Window::CaptionMax, 254u);
+    EXPECT_EQ(Window::TipTextMax, 1023u);
+    EXPECT_EQ(GroupBox::TextMax, 1023u);
 }
 
 TEST_F(WindowTest, PlacementTable)

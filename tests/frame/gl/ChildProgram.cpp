@@ -107,6 +107,8 @@ ChildProgram::ChildProgram(const std::string& name, std::vector<std::string> ext
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     env.push_back("KELVRA_TEST_CHILD=1");
     env.push_back(std::string("KELVRA_TEST_RUNTIME=") + (runtime ? runtime : ""));
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    env.push_back(std::string("KELVRA_TEST_CACHE=") + (cache ? cache : ""));
     env.push_back("KELVRA_TEST_LOG=" + m_logPath);
     env.push_back("KELVRA_MSGBOX=stderr");
     for (auto& e : extraEnv)
@@ -201,8 +203,9 @@ TEST(DISABLED_ChildProgram, Run)
 {
     if (!std::getenv("KELVRA_TEST_CHILD"))
         GTEST_SKIP();
-    // The child's own test sandbox replaced the runtime folder: use the parent's.
+    // The child's own test sandbox replaced the runtime and cache folders: use the parent's.
     ::setenv("XDG_RUNTIME_DIR", std::getenv("KELVRA_TEST_RUNTIME"), 1);
+    ::setenv("XDG_CACHE_HOME", std::getenv("KELVRA_TEST_CACHE"), 1);
     static kelvra::test::StubApp app;
     if (std::getenv("KELVRA_TEST_TOOLKIT"))
         installToolkit();

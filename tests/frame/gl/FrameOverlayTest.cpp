@@ -6,6 +6,7 @@
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/gl/PumpUntil.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -106,8 +107,7 @@ struct OverlayFixture : testing::Test {
         ASSERT_TRUE(platform::gui::initVideo(error)) << error;
         ASSERT_TRUE(app.osCreateWindow());
         // Let the window's size reach the GL drawable first.
-        for (int i = 0; i < 20; ++i)
-            platform::gui::pumpOnce();
+        ASSERT_TRUE(kelvra::test::pumpUntilQuiet());
         cx = app.clientWidth() / 2;
         cy = app.clientHeight() / 2;
     }

@@ -4,6 +4,7 @@
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/gl/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -85,20 +86,55 @@ TEST_F(SettingsFixture, PlacementIsRestoredAndSavedAtClose)
 {
     writeSettings("GlobalParam.fullscreen=0\nwp_x=100\nwp_y=80\nwp_w=900\nwp_h=700\nwp_maximized=0\n");
     create();
-    for (int i = 0; i < 20; ++i)
-        platform::gui::pumpOnce();
-    int x, y, w, h;
-    app.window()->position(x, y);
-    app.window()->size(w, h);
+    int x = -1, y = -1, w = -1, h = -1;
+    auto placed = [&](int px, int py, int pw, int ph) {
+        return kelvra::test::pumpUntil([&] {
+            app.window()->position(x, y);
+            app.window()->size(w, h);
+            return x == px && y == py && w == pw && h == ph;
+        });
+    };
+    EXPECT_TRUE(placed(100, 80, 900, 700));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 80);
     EXPECT_EQ(w, 900);
     EXPECT_EQ(h, 700);
     app.window()->setGeometry(120, 90, 1000, 720);
-    for (int i = 0; i < 20; ++i)
-        platform::gui::pumpOnce();
+    EXPECT_TRUE(placed(120, 90, 1000, 720));
     ASSERT_EQ(app.sysDestroy(), 1);
+    EXPECT_EQ(readInt("wp_x"), 120);
+    EXPECT_EQ(readInt("wp_y"), 90);
     EXPECT_EQ(readInt("wp_w"), 1000);
     EXPECT_EQ(readInt("wp_h"), 720);
     EXPECT_EQ(readInt("wp_maximized"), 0);
+}
+
+// Closed while maximised: the flag is stored, the normal rectangle stays as it was, and the next
+// start comes up maximised.
+TEST_F(SettingsFixture, ClosingWhileMaximisedKeepsTheNormalPlacement)
+{
+    writeSettings("GlobalParam.fullscreen=0\nwp_x=110\nwp_y=70\nwp_w=800\nwp_h=600\nwp_maximized=0\n");
+    create();
+    app.window()->maximize();
+    ASSERT_TRUE(kelvra::test::pumpUntil([&] { return app.window()->isMaximized(); }));
+    ASSERT_EQ(app.sysDestroy(), 1);
+    EXPECT_EQ(readInt("wp_maximized"), 1);
+    EXPECT_EQ(readInt("wp_x"), 110);
+    EXPECT_EQ(readInt("wp_y"), 70);
+    EXPECT_EQ(readInt("wp_w"), 800);
+    EXPECT_EQ(readInt("wp_h"), 600);
+
+    PlainApp again;
+    ASSERT_TRUE(again.osCreateWindow());
+    EXPECT_TRUE(kelvra::test::pumpUntil([&] { return again.window()->isMaximized(); }));
+    int x, y, w, h, maximized;
+    again.loadPlacement(x, y, w, h, maximized);
+    EXPECT_EQ(maximized, 1);
+    EXPECT_EQ(x, 110);
+    EXPECT_EQ(y, 70);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    again.sysDestroy();
 }
 
 TEST_F(SettingsFixture, PlacementOffTheDesktopFallsBackToTheDefault)

@@ -6,6 +6,7 @@
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WinMessages.h"
+#include "tests/support/gl/PumpUntil.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -113,8 +114,7 @@ TEST_F(FrameWindowFixture, FadeTransitionPhasesArriveInOrderUnderTheFakeClock)
 TEST_F(FrameWindowFixture, RenderPassDrawsTheFrameAroundTheClientArea)
 {
     // Let the new window size reach the GL drawable first.
-    for (int i = 0; i < 20; ++i)
-        platform::gui::pumpOnce();
+    ASSERT_TRUE(kelvra::test::pumpUntilQuiet());
     app.renderFrame();
     app.captureRows = true;
     app.renderFrame();
@@ -168,8 +168,7 @@ void routeThroughTheFrame(PhaseApp& app)
         app.window()->size(w, h);
         return app.frameHitTest(x, y, w, h);
     });
-    for (int i = 0; i < 30; ++i)
-        platform::gui::pumpOnce();
+    EXPECT_TRUE(kelvra::test::pumpUntilQuiet());
 }
 
 } // namespace
@@ -185,15 +184,13 @@ TEST_F(FrameWindowFixture, CloseButtonClosesOnlyWhenReleasedOverIt)
     pushButton(id, true, closeX, closeY);
     pushMotion(id, w / 2, h / 2);
     pushButton(id, false, w / 2, h / 2);
-    for (int i = 0; i < 30 && !platform::gui::quitRequested(); ++i)
-        platform::gui::pumpOnce();
+    EXPECT_TRUE(kelvra::test::pumpUntilQuiet());
     EXPECT_FALSE(platform::gui::quitRequested()) << "released off the button: nothing happens";
     EXPECT_EQ(app.captionButtonState(0), 0);
 
     pushButton(id, true, closeX, closeY);
     pushButton(id, false, closeX, closeY);
-    for (int i = 0; i < 30 && !platform::gui::quitRequested(); ++i)
-        platform::gui::pumpOnce();
+    kelvra::test::pumpUntil([] { return platform::gui::quitRequested(); });
     EXPECT_TRUE(platform::gui::quitRequested()) << "released on the button: the window closes";
     EXPECT_EQ(app.window(), nullptr);
 }
@@ -202,7 +199,7 @@ TEST_F(FrameWindowFixture, CaptionDoubleClickMaximisesAndRestores)
 {
     routeThroughTheFrame(app);
     Uint32 id = app.window()->id();
-    auto doubleClick = [&] {
+    auto doubleClick = [&](bool maximisedAfter) {
         SDL_Event e {};
         e.type = SDL_MOUSEBUTTONDOWN;
         e.button.windowID = id;
@@ -218,12 +215,12 @@ TEST_F(FrameWindowFixture, CaptionDoubleClickMaximisesAndRestores)
         SDL_PushEvent(&e);
         e.type = SDL_MOUSEBUTTONUP;
         SDL_PushEvent(&e);
-        for (int i = 0; i < 30; ++i)
-            platform::gui::pumpOnce();
+        kelvra::test::pumpUntil([&] { return app.window()->isMaximized() == maximisedAfter; });
+        EXPECT_TRUE(kelvra::test::pumpUntilQuiet());
     };
-    doubleClick();
+    doubleClick(true);
     EXPECT_TRUE(app.window()->isMaximized());
-    doubleClick();
+    doubleClick(false);
     EXPECT_FALSE(app.window()->isMaximized());
 }
 
@@ -297,8 +294,7 @@ struct CaptionFixture : testing::Test {
 TEST_F(CaptionFixture, FirstFrameShowsTheTitleCentredInTheCaption)
 {
     ASSERT_EQ(scene.create(103, 0), 1);
-    for (int i = 0; i < 20; ++i)
-        platform::gui::pumpOnce();
+    ASSERT_TRUE(kelvra::test::pumpUntilQuiet());
     app.renderFrame();
     app.capture = true;
     app.renderFrame();

@@ -2,6 +2,7 @@
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/InputState.h"
 #include "platform/gui/MessagePump.h"
+#include "tests/support/gl/PumpUntil.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -102,8 +103,7 @@ TEST_F(WindowFixture, PushedEventsArriveAsWindowMessages)
     });
     platform::gui::setIdleStep([] { return uint64_t(0); });
     // Let the window's own start-up events pass first.
-    for (int i = 0; i < 50; ++i)
-        platform::gui::pumpOnce();
+    ASSERT_TRUE(kelvra::test::pumpUntilQuiet());
     got.clear();
     platform::gui::resetInputState();
 
@@ -144,8 +144,6 @@ TEST_F(WindowFixture, PushedEventsArriveAsWindowMessages)
     w.wheel.mouseX = 31;
     w.wheel.mouseY = 41;
     push(w);
-    for (int i = 0; i < 30; ++i)
-        platform::gui::pumpOnce();
 
     struct Expected {
         uint32_t message;
@@ -154,6 +152,8 @@ TEST_F(WindowFixture, PushedEventsArriveAsWindowMessages)
         { WM_KEYDOWN, VK_CONTROL }, { WM_KEYDOWN, 'S' }, { WM_CHAR, 19 },  { WM_KEYUP, VK_CONTROL },
         { WM_CHAR, 's' },           { WM_LBUTTONDBLCLK, MK_LBUTTON },     { WM_MOUSEWHEEL, (0xFF88u << 16) | MK_LBUTTON },
     };
+    EXPECT_TRUE(kelvra::test::pumpUntil([&] { return got.size() >= std::size(expected); }));
+    ASSERT_TRUE(kelvra::test::pumpUntilQuiet()) << "nothing more may follow";
     ASSERT_EQ(got.size(), std::size(expected));
     for (size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].message, expected[i].message) << i;

@@ -1,10 +1,12 @@
 #include "tests/frame/gl/ChildProgram.h"
 
 #include "platform/gui/SingleInstance.h"
+#include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -90,6 +92,36 @@ TEST(SingleInstance, RestartWaitIsBounded)
     EXPECT_EQ(restarted.waitExit(kStartMs), 1) << restarted.errors();
     old.signal(SIGTERM);
     EXPECT_EQ(old.waitExit(kStartMs), 0);
+}
+
+// A runtime folder that cannot be had (here a file stands in its place) must not leave the
+// program unguarded: the lock moves to the private cache folder, and the user is told.
+TEST(SingleInstance, UnusableRuntimeFolderFallsBackAndStillGuards)
+{
+    kelvra::test::writeFile(std::string(std::getenv("XDG_RUNTIME_DIR")) + "/kelvra", "not a folder");
+    ChildProgram first("first");
+    ASSERT_TRUE(first.waitForLog("ready", kStartMs)) << first.errors();
+    EXPECT_NE(first.errors().find("instead"), std::string::npos) << first.errors();
+    ChildProgram second("second");
+    EXPECT_EQ(second.waitExit(kStartMs), 1) << second.errors();
+    EXPECT_NE(second.errors().find("already running"), std::string::npos) << second.errors();
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.waitExit(kStartMs), 0) << first.errors();
+}
+
+// With no private place for the lock at all, the program stops and says why.
+TEST(SingleInstance, NoPrivatePlaceForTheLockStopsTheStart)
+{
+    kelvra::test::writeFile(std::string(std::getenv("XDG_RUNTIME_DIR")) + "/kelvra", "not a folder");
+    kelvra::test::writeFile(std::string(std::getenv("XDG_CACHE_HOME")) + "/kelvra/run", "not a folder either");
+    ChildProgram program("program");
+    EXPECT_EQ(program.waitExit(kStartMs), 255) << program.errors();
+    EXPECT_NE(program.errors().find("cannot make sure that it runs only once"), std::string::npos) << program.errors();
+    EXPECT_FALSE(program.waitForLog("ready", 0));
+
+    platform::gui::InstanceGuard guard;
+    EXPECT_EQ(guard.acquire("KelvraLockTest"), platform::gui::InstanceGuard::Outcome::Failed);
+    EXPECT_NE(guard.error().find("/kelvra/run"), std::string::npos) << guard.error();
 }
 
 TEST(SingleInstance, InstanceLockIsCloseOnExec)

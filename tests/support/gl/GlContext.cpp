@@ -1,4 +1,5 @@
 #include "tests/support/gl/GlContext.h"
+#include "tests/support/Display.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -155,7 +156,7 @@ void GlTest::SetUp()
 {
     m_gl = std::make_unique<GlContext>(kWidth, kHeight);
     if (!m_gl->ok())
-        GTEST_SKIP() << m_gl->error();
+        KELVRA_NO_DISPLAY(m_gl->error());
     m_gl->clear();
     m_gl->set2D();
 }

@@ -5,6 +5,7 @@
 #include "tests/support/gl/GlContext.h"
 
 #include "platform/Spawn.h"
+#include "tests/support/Display.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -48,7 +49,7 @@ TEST(GalleryScreenshot, ShowsTheDialogWithItsCaptionOverTheScene)
         // Only to learn whether a display is there (and to pin the GL driver the child inherits).
         kelvra::test::GlContext probe(16, 16);
         if (!probe.ok())
-            GTEST_SKIP() << probe.error();
+            KELVRA_NO_DISPLAY(probe.error());
     }
     const std::string shot = kelvra::test::Sandbox::current()->path("gallery.png");
     std::string error;

@@ -17,6 +17,8 @@
 #include "widgets/controls/Button.h"
 #include "widgets/controls/MsgBox.h"
 #include "widgets/gl/ToolkitDrawing.h"
+#include "tests/support/Display.h"
+#include "tests/support/gl/PumpUntil.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -107,7 +109,7 @@ protected:
         setenv("LP_NUM_THREADS", "0", 0);
         std::string error;
         if (!platform::gui::initVideo(error))
-            GTEST_SKIP() << error;
+            KELVRA_NO_DISPLAY(error);
         installToolkit();
         installToolkitDrawing(
             [](double depth) {
@@ -129,8 +131,7 @@ protected:
             return a->frameHitTest(x, y, w, h);
         });
         // Let the window's size and focus settle.
-        for (int i = 0; i < 30; ++i)
-            platform::gui::pumpOnce();
+        ASSERT_TRUE(kelvra::test::pumpUntilQuiet());
     }
     void TearDown() override
     {
@@ -210,8 +211,7 @@ TEST_F(SdlMsgBoxTest, BoxClickedThroughSdlEventsAnswersYesOrNo)
                 pushClick(choice == msg::IdYes ? static_cast<Window*>(box->yesButton()) : box->noButton());
             }
         });
-        for (int i = 0; i < 5000 && opener->answer == 0; ++i)
-            ASSERT_TRUE(platform::gui::pumpOnce());
+        EXPECT_TRUE(kelvra::test::pumpUntil([&] { return opener->answer != 0; }, 60000));
         platform::gui::setPoller({});
         EXPECT_EQ(opener->asked, 1);
         EXPECT_TRUE(answerPushed);

@@ -4,6 +4,7 @@
 #include "widgets/Message.h"
 #include "widgets/Painter.h"
 #include "widgets/ToolkitFonts.h"
+#include "tests/support/Display.h"
 
 #include <cstdlib>
 
@@ -15,7 +16,7 @@ void ToolkitGlTest::SetUp()
 {
     m_gl = std::make_unique<kelvra::test::GlContext>(kWidth, kHeight);
     if (!m_gl->ok())
-        GTEST_SKIP() << m_gl->error();
+        KELVRA_NO_DISPLAY(m_gl->error());
     GLDraw::init();
     FontSettings settings;
     settings.file2DNormal = kelvra::test::dejaVuSans();
