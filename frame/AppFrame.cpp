@@ -11,6 +11,7 @@
 #include "frame/Placement.h"
 #include "frame/Scene.h"
 #include "frame/SceneState.h"
+#include "frame/WindowChrome.h"
 #include "frame/WindowManagerPort.h"
 #include "platform/Clock.h"
 #include "platform/gui/GlWindow.h"
@@ -35,6 +36,7 @@ AppFrame* g_instance = nullptr;
 AppFrame::AppFrame(const char* applicationName, const char* className)
     : m_className(className ? className : "")
     , m_appName(applicationName ? applicationName : "")
+    , m_chrome(std::make_unique<WindowChrome>(*this))
 {
     // The names become lock, socket and class names; the buffers they stand for hold 1023 bytes.
     if (m_className.size() > 1023)
@@ -537,11 +539,9 @@ intptr_t AppFrame::wndProc(const WinMessage& m)
     case WM_NCLBUTTONDOWN:
         return onNcLButtonDown(record);
     case WM_NCLBUTTONUP:
-        m_dragPending = false;
-        if (m_captionLoop) {
-            m_captionLoop = false;
+        m_chrome->endHold();
+        if (m_chrome->endCaptionButton())
             return 0;
-        }
         return onNcLButtonUp(record);
     case WM_NCLBUTTONDBLCLK:
         return onCaptionDblClk(record);
@@ -566,7 +566,7 @@ intptr_t AppFrame::wndProc(const WinMessage& m)
         onTimer();
         return 1;
     case WM_MOUSEMOVE:
-        if (m_dragPending) {
+        if (m_chrome->holding()) {
             int wx = 0, wy = 0, ox, oy;
             if (m_window)
                 m_window->position(wx, wy);
@@ -578,14 +578,8 @@ intptr_t AppFrame::wndProc(const WinMessage& m)
     case WM_LBUTTONDOWN:
         return onLButtonDown(m.wParam, lParamX(m.lParam), lParamY(m.lParam));
     case WM_LBUTTONUP:
-        if (m_captionLoop) {
-            m_captionLoop = false;
+        if (m_chrome->endCaptionButton() || m_chrome->endHold())
             return 0;
-        }
-        if (m_dragPending) {
-            m_dragPending = false;
-            return 0;
-        }
         return onLButtonUp(m.wParam, lParamX(m.lParam), lParamY(m.lParam));
     case WM_LBUTTONDBLCLK:
         return onLButtonDblClk(m.wParam, lParamX(m.lParam), lParamY(m.lParam));

@@ -28,6 +28,7 @@ namespace kelvra {
 namespace platform::gui {
 class GlWindow;
 }
+class WindowChrome;
 
 // Window and graphics settings the frame reads at creation (from the configuration) and writes
 // at close; the application's beforeCreate may still change them.
@@ -150,6 +151,7 @@ public:
     double framesPerSecond() const { return m_fps; }
     // Headless frame steps and render passes for tests: swaps are counted, GL is not touched.
     void setHeadless(bool on) { m_headless = on; }
+    bool isHeadless() const { return m_headless; }
     int swapCount() const { return m_swapCount; }
 
     // --- Input routing. ---
@@ -196,9 +198,10 @@ public:
     // The hit-test code (HT*) of a point in window coordinates for a window of this size.
     int frameHitTest(int x, int y, int width, int height) const;
     void clearWindowRegion();
-    int captionButtonState(int button) const { return m_captionButtons[button % 3]; }
+    int captionButtonState(int button) const;
     void paintCaption();
-    void paintCaptionText(int width, const FrameMetrics& m);
+    // The frame's own drawing and handling (hit test, caption buttons, moving and resizing).
+    WindowChrome& chrome() { return *m_chrome; }
     int framePaused() const { return m_framePaused; }
     void setFramePaused(int paused) { m_framePaused = paused; }
     // While the caption is held: the move starts once the pointer has left a few pixels, so a
@@ -210,9 +213,6 @@ private:
     void readSettings();
     void drawWaitText();
     void createFade(int key, int direction);
-    int captionButtonAt(int x, int y, int width) const;
-    void runCaptionButton(int button);
-    void applyWindowShape();
 
     // Members in the order of the stored description: timer, flags, transition, colour,
     // bindings, names, input states, progress.
@@ -233,15 +233,8 @@ private:
     int32_t m_multisampleInUse { 0 };
     std::string m_glInfo[4];
     InputRouter m_input { *this };
-    int32_t m_captionButtons[3] { 0, 0, 0 }; // close, maximise, minimise
-    bool m_shaped { false };
+    std::unique_ptr<WindowChrome> m_chrome;
     int32_t m_framePaused { 0 };
-    bool m_captionLoop { false };
-    bool m_dragPending { false };
-    int m_dragStartX { 0 };
-    int m_dragStartY { 0 };
-    int m_dragWindowX { 0 };
-    int m_dragWindowY { 0 };
 
     // Frame step.
     double m_lastFrameTime { 0.0 };

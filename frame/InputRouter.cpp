@@ -111,20 +111,44 @@ int InputRouter::onMouseWheel(const MouseInput& in)
 
 int InputRouter::onSetCursor(int hitTest)
 {
-    // Over the frame the frame's own cursors show.
-    if (hitTest != HTCLIENT)
+    // Over the frame the frame's own cursors show: the resize cursors over its borders.
+    if (hitTest != HTCLIENT) {
+        show(frameCursor(hitTest));
         return NoCursorChosen;
+    }
     if (windowManager().onSetCursor() != NoCursorChosen)
         return 0;
     if (Scene* scene = SceneManager::activeScene())
         if (scene->onSetCursor() != NoCursorChosen)
             return 0;
-    int wanted = m_currentCursor ? m_currentCursor : static_cast<int>(platform::gui::CursorKind::Arrow);
-    if (wanted != m_shownCursor) {
-        m_shownCursor = wanted;
-        platform::gui::setCursor(static_cast<platform::gui::CursorKind>(wanted));
-    }
+    show(m_currentCursor ? m_currentCursor : static_cast<int>(platform::gui::CursorKind::Arrow));
     return 0;
+}
+
+int InputRouter::frameCursor(int hitTest)
+{
+    using platform::gui::CursorKind;
+    CursorKind kind;
+    switch (hitTest) {
+    case HTLEFT:
+    case HTRIGHT: kind = CursorKind::SizeWestEast; break;
+    case HTTOP:
+    case HTBOTTOM: kind = CursorKind::SizeNorthSouth; break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: kind = CursorKind::SizeNorthWestSouthEast; break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: kind = CursorKind::SizeNorthEastSouthWest; break;
+    default: kind = CursorKind::Arrow; break;
+    }
+    return static_cast<int>(kind);
+}
+
+void InputRouter::show(int cursor)
+{
+    if (cursor == m_shownCursor)
+        return;
+    m_shownCursor = cursor;
+    platform::gui::setCursor(static_cast<platform::gui::CursorKind>(cursor));
 }
 
 int InputRouter::onCommand(uintptr_t wParam, intptr_t lParam)

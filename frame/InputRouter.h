@@ -67,7 +67,11 @@ public:
     void setCurrentCursor(int cursor) { m_currentCursor = cursor; }
     int currentCursor() const { return m_currentCursor; }
 
+    // The cursor the window frame shows at a hit-test code (resize cursors over the borders).
+    static int frameCursor(int hitTest);
+
 private:
+    void show(int cursor);
     bool mouseBlocked(int32_t classState) const { return m_mouseInput == kInputOff || classState == kInputOff; }
     // A button press or release: to the toolkit unless a scene drag or mouse-look holds the
     // mouse, then to the scene.

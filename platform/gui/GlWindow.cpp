@@ -1,4 +1,5 @@
 #include "platform/gui/GlWindow.h"
+#include "platform/gui/WinMessages.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -281,11 +282,14 @@ bool GlWindow::hasWindowManager() const
     return found;
 }
 
-bool GlWindow::beginSystemMove(int screenX, int screenY)
+namespace {
+
+// Asks the window manager to move or resize the window with the pointer (_NET_WM_MOVERESIZE).
+bool sendMoveResize(SDL_Window* window, int screenX, int screenY, long direction)
 {
     Display* display = nullptr;
     ::Window xwindow = 0;
-    if (!x11Info(m_window, display, xwindow) || !hasWindowManager())
+    if (!x11Info(window, display, xwindow))
         return false;
     Atom moveResize = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
     // The button press gave us an implicit grab; the window manager needs the pointer.
@@ -297,7 +301,7 @@ bool GlWindow::beginSystemMove(int screenX, int screenY)
     event.xclient.format = 32;
     event.xclient.data.l[0] = screenX;
     event.xclient.data.l[1] = screenY;
-    event.xclient.data.l[2] = 8; // _NET_WM_MOVERESIZE_MOVE
+    event.xclient.data.l[2] = direction;
     event.xclient.data.l[3] = Button1;
     event.xclient.data.l[4] = 1; // from a normal application
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
@@ -305,22 +309,65 @@ bool GlWindow::beginSystemMove(int screenX, int screenY)
     return true;
 }
 
-namespace {
-CursorKind g_shownCursor { CursorKind::Arrow };
-SDL_Cursor* g_cursors[3] { nullptr, nullptr, nullptr };
+} // namespace
+
+bool GlWindow::beginSystemMove(int screenX, int screenY)
+{
+    return hasWindowManager() && sendMoveResize(m_window, screenX, screenY, 8); // _NET_WM_MOVERESIZE_MOVE
 }
+
+bool GlWindow::beginSystemResize(int hitTest, int screenX, int screenY)
+{
+    // _NET_WM_MOVERESIZE_SIZE_TOPLEFT (0) clockwise to _NET_WM_MOVERESIZE_SIZE_LEFT (7).
+    long direction;
+    switch (hitTest) {
+    case HTTOPLEFT: direction = 0; break;
+    case HTTOP: direction = 1; break;
+    case HTTOPRIGHT: direction = 2; break;
+    case HTRIGHT: direction = 3; break;
+    case HTBOTTOMRIGHT: direction = 4; break;
+    case HTBOTTOM: direction = 5; break;
+    case HTBOTTOMLEFT: direction = 6; break;
+    case HTLEFT: direction = 7; break;
+    default: return false;
+    }
+    return hasWindowManager() && sendMoveResize(m_window, screenX, screenY, direction);
+}
+
+namespace {
+
+struct SystemCursor {
+    CursorKind kind;
+    SDL_SystemCursor system;
+};
+constexpr SystemCursor kSystemCursors[] {
+    { CursorKind::Arrow, SDL_SYSTEM_CURSOR_ARROW },
+    { CursorKind::Text, SDL_SYSTEM_CURSOR_IBEAM },
+    { CursorKind::Wait, SDL_SYSTEM_CURSOR_WAIT },
+    { CursorKind::SizeWestEast, SDL_SYSTEM_CURSOR_SIZEWE },
+    { CursorKind::SizeNorthSouth, SDL_SYSTEM_CURSOR_SIZENS },
+    { CursorKind::SizeNorthWestSouthEast, SDL_SYSTEM_CURSOR_SIZENWSE },
+    { CursorKind::SizeNorthEastSouthWest, SDL_SYSTEM_CURSOR_SIZENESW },
+};
+constexpr size_t kCursorCount = sizeof kSystemCursors / sizeof kSystemCursors[0];
+
+CursorKind g_shownCursor { CursorKind::Arrow };
+SDL_Cursor* g_cursors[kCursorCount] {};
+
+} // namespace
 
 void setCursor(CursorKind kind)
 {
     g_shownCursor = kind;
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
-    int index = kind == CursorKind::Arrow ? 0 : kind == CursorKind::Text ? 1 : 2;
-    if (!g_cursors[index]) {
-        SDL_SystemCursor system = index == 0 ? SDL_SYSTEM_CURSOR_ARROW : index == 1 ? SDL_SYSTEM_CURSOR_IBEAM
-                                                                                   : SDL_SYSTEM_CURSOR_WAIT;
-        g_cursors[index] = SDL_CreateSystemCursor(system);
-    }
+    size_t index = 0;
+    while (index < kCursorCount && kSystemCursors[index].kind != kind)
+        ++index;
+    if (index == kCursorCount)
+        index = 0;
+    if (!g_cursors[index])
+        g_cursors[index] = SDL_CreateSystemCursor(kSystemCursors[index].system);
     if (g_cursors[index])
         SDL_SetCursor(g_cursors[index]);
 }

@@ -89,6 +89,9 @@ public:
     // Hands a caption drag to the window manager (it moves the window until the button is
     // released). Without a window manager it answers false and the caller moves the window.
     bool beginSystemMove(int screenX, int screenY);
+    // Hands a resize by the edge or corner `hitTest` (HTLEFT ... HTBOTTOMRIGHT) to the window
+    // manager; false when there is none (the caller then resizes the window itself).
+    bool beginSystemResize(int hitTest, int screenX, int screenY);
     bool hasWindowManager() const;
 
 private:
@@ -100,7 +103,10 @@ private:
 
 // The cursors the program shows; the values are the cursor resource numbers of the frame and
 // the toolkit.
-enum class CursorKind { Arrow = 1000, Text = 1002, Wait = 1003 };
+// The arrow, text and wait cursors carry the application's cursor numbers; the resize cursors
+// show over the window frame's borders and corners.
+enum class CursorKind { Arrow = 1000, Text = 1002, Wait = 1003, SizeWestEast = 1010, SizeNorthSouth = 1011,
+    SizeNorthWestSouthEast = 1012, SizeNorthEastSouthWest = 1013 };
 void setCursor(CursorKind kind);
 CursorKind shownCursor();
 

@@ -224,6 +224,51 @@ TEST_F(FrameWindowFixture, CaptionDoubleClickMaximisesAndRestores)
     EXPECT_FALSE(app.window()->isMaximized());
 }
 
+TEST_F(FrameWindowFixture, DraggingTheRightBorderResizesAndStopsAtTheSmallestSize)
+{
+    routeThroughTheFrame(app);
+    int w0, h0, x0, y0;
+    app.window()->size(w0, h0);
+    app.window()->position(x0, y0);
+    const Uint32 id = app.window()->id();
+    // Xvfb has no window manager: the frame follows the pointer itself.
+    ASSERT_FALSE(app.window()->hasWindowManager());
+
+    pushButton(id, true, w0 - 2, h0 / 2);
+    pushMotion(id, w0 + 58, h0 / 2);
+    kelvra::test::pumpUntil([&] {
+        int w, h;
+        app.window()->size(w, h);
+        return w == w0 + 60;
+    });
+    pushButton(id, false, w0 + 58, h0 / 2);
+    EXPECT_TRUE(kelvra::test::pumpUntilQuiet());
+    int w, h, x, y;
+    app.window()->size(w, h);
+    app.window()->position(x, y);
+    EXPECT_EQ(w, w0 + 60);
+    EXPECT_EQ(h, h0);
+    EXPECT_EQ(x, x0) << "the left edge stays";
+
+    // Far to the left: the window stops at the smallest size.
+    pushButton(id, true, w - 2, h / 2);
+    pushMotion(id, -2000, h / 2);
+    kelvra::test::pumpUntil([&] {
+        int nw, nh;
+        app.window()->size(nw, nh);
+        return nw == 799;
+    });
+    pushButton(id, false, -2000, h / 2);
+    EXPECT_TRUE(kelvra::test::pumpUntilQuiet());
+    app.window()->size(w, h);
+    EXPECT_EQ(w, 799);
+    // The release ended the resize: later motion leaves the window alone.
+    pushMotion(id, 300, 300);
+    EXPECT_TRUE(kelvra::test::pumpUntilQuiet());
+    app.window()->size(w, h);
+    EXPECT_EQ(w, 799);
+}
+
 namespace {
 
 // The record scene's id: caption text and buttons are drawn only while it is active.

@@ -1,6 +1,5 @@
-// The window's own frame: a borderless window whose black frame, outline and caption buttons
-// are drawn in GL around the client area, with cut top corners, caption dragging and the
-// caption buttons' press-and-release loop.
+#include "frame/WindowChrome.h"
+
 #include "frame/AppFrame.h"
 
 #include "frame/Scene.h"
@@ -21,6 +20,8 @@
 
 namespace kelvra {
 
+using platform::gui::GlWindow;
+
 namespace {
 
 constexpr int kButtonSize = 16;
@@ -33,9 +34,9 @@ constexpr int kButtonOffset[3] { 16, 35, 54 };
 
 } // namespace
 
-int AppFrame::captionButtonAt(int x, int y, int width) const
+int WindowChrome::captionButtonAt(int x, int y, int width) const
 {
-    FrameMetrics m = frameMetrics();
+    const AppFrame::FrameMetrics m = AppFrame::frameMetrics();
     int stripRight = width - m.border;
     int top = m.border + m.caption / 2 - kButtonSize / 2;
     if (y < top || y >= top + kButtonSize)
@@ -49,12 +50,13 @@ int AppFrame::captionButtonAt(int x, int y, int width) const
     return -1;
 }
 
-int AppFrame::frameHitTest(int x, int y, int width, int height) const
+int WindowChrome::hitTest(int x, int y, int width, int height) const
 {
-    if (m_fullscreen)
+    GlWindow* window = m_app.window();
+    if (m_app.isFullscreen())
         return HTCLIENT;
-    FrameMetrics m = frameMetrics();
-    bool maximized = m_window && m_window->isMaximized();
+    const AppFrame::FrameMetrics m = AppFrame::frameMetrics();
+    bool maximized = window && window->isMaximized();
     if (!maximized) {
         const int corner = 2 * m.border;
         bool left = x < m.border, right = x >= width - m.border;
@@ -89,29 +91,31 @@ int AppFrame::frameHitTest(int x, int y, int width, int height) const
     return HTCLIENT;
 }
 
-int AppFrame::onNcHitTest(const Message& message)
+int WindowChrome::hitTestScreen(int screenX, int screenY) const
 {
-    if (!m_window)
+    GlWindow* window = m_app.window();
+    if (!window)
         return HTCLIENT;
     int wx, wy, w, h;
-    m_window->position(wx, wy);
-    m_window->size(w, h);
-    return frameHitTest(lParamX(message.p2) - wx, lParamY(message.p2) - wy, w, h);
+    window->position(wx, wy);
+    window->size(w, h);
+    return hitTest(screenX - wx, screenY - wy, w, h);
 }
 
-int AppFrame::onCaptionDblClk(const Message& message)
+int WindowChrome::onCaptionDblClk(int screenX, int screenY)
 {
-    if (!m_window || onNcHitTest(message) != HTCAPTION)
+    GlWindow* window = m_app.window();
+    if (!window || hitTestScreen(screenX, screenY) != HTCAPTION)
         return 0;
-    m_dragPending = false;
-    if (m_window->isMaximized())
-        m_window->restore();
+    m_held = Held::None;
+    if (window->isMaximized())
+        window->restore();
     else
-        m_window->maximize();
+        window->maximize();
     return 0;
 }
 
-void AppFrame::runCaptionButton(int button)
+void WindowChrome::runCaptionButton(int button)
 {
     m_captionButtons[button] = 2;
     m_captionLoop = true;
@@ -122,22 +126,23 @@ void AppFrame::runCaptionButton(int button)
     }
     m_captionLoop = false;
     m_captionButtons[button] = 0;
-    if (!m_window)
+    GlWindow* window = m_app.window();
+    if (!window)
         return;
     int px, py, w, h;
     platform::gui::pointerWindowPosition(px, py);
-    m_window->size(w, h);
+    window->size(w, h);
     if (captionButtonAt(px, py, w) != button)
         return;
     switch (button) {
     case kMaximize:
-        if (m_window->isMaximized())
-            m_window->restore();
+        if (window->isMaximized())
+            window->restore();
         else
-            m_window->maximize();
+            window->maximize();
         break;
     case kMinimize:
-        m_window->minimize();
+        window->minimize();
         break;
     default:
         platform::gui::postMessage(WM_CLOSE);
@@ -145,16 +150,16 @@ void AppFrame::runCaptionButton(int button)
     }
 }
 
-int AppFrame::onNcLButtonDown(const Message& message)
+int WindowChrome::onNcLButtonDown(int hit, int screenX, int screenY)
 {
-    if (!m_window)
+    GlWindow* window = m_app.window();
+    if (!window)
         return 0;
     WindowManagerPort& wm = windowManager();
     if (wm.modalFormAbove())
         return 0;
     if (wm.popupMenuLoopRunning())
         wm.closeMenus();
-    int hit = static_cast<int>(message.p1);
     switch (hit) {
     case HTMAXBUTTON:
         runCaptionButton(kMaximize);
@@ -163,76 +168,119 @@ int AppFrame::onNcLButtonDown(const Message& message)
         runCaptionButton(kMinimize);
         return 0;
     case HTCLOSE:
-        m_framePaused = 0;
+        m_app.setFramePaused(0);
         runCaptionButton(kClose);
         return 0;
     case HTCAPTION:
-        if (m_window->isMaximized())
+        if (window->isMaximized())
             return 0;
         // The move starts only once the pointer has left a few pixels: a click, and the second
         // click of a double click, stay with the caption.
-        m_dragPending = true;
-        m_dragStartX = lParamX(message.p2);
-        m_dragStartY = lParamY(message.p2);
-        m_window->position(m_dragWindowX, m_dragWindowY);
+        m_held = Held::Caption;
+        m_pressX = screenX;
+        m_pressY = screenY;
+        window->position(m_startX, m_startY);
+        window->size(m_startWidth, m_startHeight);
+        return 0;
+    case HTLEFT:
+    case HTRIGHT:
+    case HTTOP:
+    case HTBOTTOM:
+    case HTTOPLEFT:
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT:
+    case HTBOTTOMRIGHT:
+        if (window->isMaximized())
+            return 0;
+        // The window manager resizes when there is one; else the window follows the pointer.
+        if (window->beginSystemResize(hit, screenX, screenY))
+            return 0;
+        m_held = Held::Border;
+        m_heldEdge = hit;
+        m_pressX = screenX;
+        m_pressY = screenY;
+        window->position(m_startX, m_startY);
+        window->size(m_startWidth, m_startHeight);
         return 0;
     default:
         return 0;
     }
 }
 
-void AppFrame::onCaptionDragMotion(int screenX, int screenY)
+bool WindowChrome::onPointerMotion(int screenX, int screenY)
 {
-    if (!m_dragPending || !m_window)
-        return;
+    GlWindow* window = m_app.window();
+    if (m_held == Held::None || !window)
+        return false;
     if (!platform::gui::isKeyDown(VK_LBUTTON)) {
-        m_dragPending = false;
-        return;
+        m_held = Held::None;
+        return false;
     }
-    int dx = screenX - m_dragStartX;
-    int dy = screenY - m_dragStartY;
+    int dx = screenX - m_pressX;
+    int dy = screenY - m_pressY;
+    if (m_held == Held::Border) {
+        int x = m_startX, y = m_startY, w = m_startWidth, h = m_startHeight;
+        resizedGeometry(m_heldEdge, dx, dy, x, y, w, h);
+        window->setGeometry(x, y, w, h);
+        return true;
+    }
     if (std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold)
-        return;
-    if (m_window->beginSystemMove(screenX, screenY)) {
-        m_dragPending = false;
-        return;
+        return true;
+    if (window->beginSystemMove(screenX, screenY)) {
+        m_held = Held::None;
+        return true;
     }
     // No window manager: the window follows the pointer itself.
-    int w, h;
-    m_window->size(w, h);
-    m_window->setGeometry(m_dragWindowX + dx, m_dragWindowY + dy, w, h);
+    window->setGeometry(m_startX + dx, m_startY + dy, m_startWidth, m_startHeight);
+    return true;
 }
 
-int AppFrame::onNcPaint(const Message&)
+void WindowChrome::resizedGeometry(int edge, int dx, int dy, int& x, int& y, int& width, int& height)
 {
-    paintCaption();
-    return 0;
+    const bool left = edge == HTLEFT || edge == HTTOPLEFT || edge == HTBOTTOMLEFT;
+    const bool right = edge == HTRIGHT || edge == HTTOPRIGHT || edge == HTBOTTOMRIGHT;
+    const bool top = edge == HTTOP || edge == HTTOPLEFT || edge == HTTOPRIGHT;
+    const bool bottom = edge == HTBOTTOM || edge == HTBOTTOMLEFT || edge == HTBOTTOMRIGHT;
+    // The edge that is held moves; the opposite edge stays where it was.
+    if (right)
+        width = std::max(kMinimumWidth, width + dx);
+    if (bottom)
+        height = std::max(kMinimumHeight, height + dy);
+    if (left) {
+        const int w = std::max(kMinimumWidth, width - dx);
+        x += width - w;
+        width = w;
+    }
+    if (top) {
+        const int h = std::max(kMinimumHeight, height - dy);
+        y += height - h;
+        height = h;
+    }
 }
 
-int AppFrame::onNcActivate(const Message&)
+bool WindowChrome::endCaptionButton()
 {
-    paintCaption();
-    return 1;
+    if (!m_captionLoop)
+        return false;
+    m_captionLoop = false;
+    return true;
 }
 
-int AppFrame::onSetText(const Message& m)
+bool WindowChrome::endHold()
 {
-    // p2 carries the new window text (a NUL-terminated UTF-8 text), or null to keep the old one.
-    if (const auto* text = reinterpret_cast<const char*>(m.p2))
-        m_appName = text;
-    if (m_window)
-        m_window->setTitle(m_appName);
-    paintCaption();
-    return 1;
+    const bool held = m_held != Held::None;
+    m_held = Held::None;
+    return held;
 }
 
-void AppFrame::paintCaption()
+void WindowChrome::paint()
 {
-    if (m_fullscreen || !m_window || m_headless)
+    GlWindow* window = m_app.window();
+    if (m_app.isFullscreen() || !window || m_app.isHeadless())
         return;
     int W, H;
-    m_window->size(W, H);
-    FrameMetrics m = frameMetrics();
+    window->size(W, H);
+    const AppFrame::FrameMetrics m = AppFrame::frameMetrics();
     int captionBottom = m.border + m.caption;
 
     glstate::Attributes saved(GL_ENABLE_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
@@ -263,7 +311,7 @@ void AppFrame::paintCaption()
         glVertex2f(x1 + 0.5f, y1 + 0.5f);
         glEnd();
     };
-    if (!m_window->isMaximized()) {
+    if (!window->isMaximized()) {
         glColor3ub(120, 120, 120);
         line(0, 0, W, 0);
         line(W - 1, 0, W - 1, H);
@@ -302,12 +350,12 @@ void AppFrame::paintCaption()
 
 // The window text in white, centred in the caption strip right of the (absent) small icon's
 // place, in the 12-pixel normal face. Drawn as text, never as a format.
-void AppFrame::paintCaptionText(int width, const FrameMetrics& m)
+void WindowChrome::paintCaptionText(int width, const AppFrame::FrameMetrics& m)
 {
     if (!Font2D::isCreated())
         return;
     constexpr int kSmallIconPlace = 16 + 2;
-    const std::string text = utf8::cut(m_appName, 1022);
+    const std::string text = utf8::cut(m_app.appName(), 1022);
     int sizeClass = 0, weight = 400;
     Font2D::current(sizeClass, weight);
     Font2D::select(1, 400);
@@ -321,36 +369,18 @@ void AppFrame::paintCaptionText(int width, const FrameMetrics& m)
     Font2D::select(sizeClass, weight);
 }
 
-void AppFrame::onGetMinMaxInfo()
+void WindowChrome::applyShape()
 {
-    if (m_window)
-        m_window->setMinimumSize(799, 599);
+    if (GlWindow* window = m_app.window())
+        m_shaped = window->setCutCornerShape(kCornerCut);
 }
 
-void AppFrame::applyWindowShape()
+void WindowChrome::clearShape()
 {
-    if (m_window)
-        m_shaped = m_window->setCutCornerShape(kCornerCut);
-}
-
-void AppFrame::clearWindowRegion()
-{
-    if (m_shaped && m_window)
-        m_window->setCutCornerShape(0);
+    GlWindow* window = m_app.window();
+    if (m_shaped && window)
+        window->setCutCornerShape(0);
     m_shaped = false;
-}
-
-void AppFrame::onSize()
-{
-    clearWindowRegion();
-    if (!m_fullscreen)
-        applyWindowShape();
-    int ox, oy;
-    clientOffset(ox, oy);
-    platform::gui::eventTranslator().setClientOffset(ox, oy);
-    if (Scene* scene = SceneManager::activeScene())
-        scene->setProjection();
-    windowManager().onResize();
 }
 
 } // namespace kelvra
