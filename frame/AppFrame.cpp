@@ -30,6 +30,11 @@
 namespace kelvra {
 
 namespace {
+// The samples per pixel asked for when multisampling is first found available.
+constexpr int kStoredSampleCount = 2;
+} // namespace
+
+namespace {
 AppFrame* g_instance = nullptr;
 }
 
@@ -247,17 +252,15 @@ int AppFrame::sysCreate()
         return 0;
     }
 
-    // The sample count found now serves the next start: switching multisampling on takes effect
-    // after a restart.
-    std::string extensions;
+    // The sample count is stored whenever the renderer can multisample, whether or not it is
+    // switched on: switching it on in the options then takes effect at the next start.
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (ext && hasGLExtension("GL_ARB_multisample", ext)) {
-        if (m_settings.antialiasing && m_settings.pixelformat < 0)
-            m_settings.pixelformat = 2;
+        if (m_settings.pixelformat < 0)
+            m_settings.pixelformat = kStoredSampleCount;
     } else {
         m_settings.antialiasing = 0;
         m_settings.pixelformat = -1;
-        m_settings.bitsPerPixel = 0;
     }
     m_settings.bitsPerPixel = desktopDepth;
     globalParam.graphicOptions.antialiasing = m_settings.antialiasing;

@@ -66,9 +66,27 @@ TEST_F(SettingsFixture, StoredMultisampleFromAnotherColourDepthIsDropped)
     EXPECT_EQ(app.multisampleInUse(), 0);
     EXPECT_EQ(app.window()->samples(), 0);
     EXPECT_EQ(readInt("GlobalParam.graphicOptions.antialiasing"), 0);
-    EXPECT_EQ(readInt("GlobalParam.graphicOptions.pixelformat"), -1);
+    // The renderer can multisample: a fresh count for this depth is stored for the next start.
+    EXPECT_EQ(readInt("GlobalParam.graphicOptions.pixelformat"), 2);
     EXPECT_EQ(readInt("GlobalParam.graphicOptions.bits_per_pixel"), 24);
     app.sysDestroy();
+}
+
+TEST_F(SettingsFixture, MultisamplingSwitchedOnAfterAStartWithoutItTakesEffectAtTheNextStart)
+{
+    writeSettings("GlobalParam.fullscreen=0\nGlobalParam.graphicOptions.antialiasing=0\n");
+    create();
+    EXPECT_EQ(app.multisampleInUse(), 0);
+    app.sysDestroy();
+    EXPECT_EQ(readInt("GlobalParam.graphicOptions.pixelformat"), 2) << "the count is stored although it is off";
+
+    // The options switch it on; the next start uses the stored count.
+    writeSettingInt("Global", "GlobalParam.graphicOptions.antialiasing", 1);
+    PlainApp next;
+    ASSERT_TRUE(next.osCreateWindow());
+    EXPECT_EQ(next.multisampleInUse(), 1);
+    EXPECT_GE(next.window()->samples(), 2);
+    next.sysDestroy();
 }
 
 TEST_F(SettingsFixture, StoredMultisampleIsUsedOnTheSameColourDepth)
