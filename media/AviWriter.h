@@ -13,8 +13,8 @@
 //                  message shown, and the recording so far is closed into a valid file
 //              [ ] a compression dialog of the toolkit (the toolkit lives above this layer)
 //
-// Errors are shown through the installed reporter, caption "Error" (the frame installs its
-// message box; by default the text goes to standard error), and kept in lastError().
+// Errors are shown through the reporter the program installs (its "Error" message box; without
+// one the text goes to standard error) and kept in lastError().
 // UI thread only.
 
 #include "media/AviFile.h"
