@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <initializer_list>
+
 namespace kelvra {
 
 namespace glstate {
@@ -163,6 +165,25 @@ public:
 
 private:
     GLint m_alignment { 4 }, m_rowLength { 0 }, m_skipRows { 0 }, m_skipPixels { 0 };
+};
+
+// Packing and unpacking both as tightly packed rows, for routines that convert pixel buffers in
+// both directions (gluScaleImage); the caller's pixel-store state is saved on the client
+// attribute stack and put back.
+class PixelStoreTight {
+public:
+    PixelStoreTight()
+    {
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        for (GLenum name : { GL_PACK_ALIGNMENT, GL_UNPACK_ALIGNMENT })
+            glPixelStorei(name, 1);
+        for (GLenum name : { GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS, GL_UNPACK_ROW_LENGTH,
+                 GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS })
+            glPixelStorei(name, 0);
+    }
+    ~PixelStoreTight() { glPopClientAttrib(); }
+    PixelStoreTight(const PixelStoreTight&) = delete;
+    PixelStoreTight& operator=(const PixelStoreTight&) = delete;
 };
 
 // Front faces wound as given.

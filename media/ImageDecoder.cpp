@@ -36,7 +36,9 @@ namespace {
 // Picture files larger than this cannot hold a picture we would accept anyway.
 constexpr int64_t kMaxFileBytes = int64_t(512) * 1024 * 1024;
 
-bool readWholeFile(const std::string& name, std::vector<uint8_t>& out)
+} // namespace
+
+bool readPictureFile(const std::string& name, std::vector<uint8_t>& out)
 {
     platform::UniqueFd fd(platform::openFile(name, O_RDONLY));
     if (fd.get() < 0)
@@ -56,6 +58,8 @@ bool readWholeFile(const std::string& name, std::vector<uint8_t>& out)
     return true;
 }
 
+namespace {
+
 bool decodeAny(const uint8_t* data, size_t length, RawImage& image)
 {
     if (!data || length < 4)
@@ -68,6 +72,8 @@ bool decodeAny(const uint8_t* data, size_t length, RawImage& image)
         return decodeGif(data, length, image);
     if (data[0] == 'B' && data[1] == 'M')
         return decodeBmp(data, length, image);
+    if (length >= 6 && std::memcmp(data, "\0\0\1\0", 4) == 0)
+        return decodeIco(data, length, image);
     return false;
 }
 
@@ -124,7 +130,7 @@ PixelBuffer decodeFile(const std::string& name, int& width, int& height, Convert
     height = 0;
     std::vector<uint8_t> bytes;
     RawImage image;
-    if (!readWholeFile(name, bytes) || !decodeAny(bytes.data(), bytes.size(), image))
+    if (!readPictureFile(name, bytes) || !decodeAny(bytes.data(), bytes.size(), image))
         return nullptr;
     PixelBuffer out = convert(image);
     if (out) {
@@ -156,7 +162,7 @@ bool decodeFileRaw(const std::string& fileName, RawImage& out)
 {
     std::vector<uint8_t> bytes;
     out = RawImage {};
-    if (!readWholeFile(fileName, bytes) || !decodeAny(bytes.data(), bytes.size(), out)) {
+    if (!readPictureFile(fileName, bytes) || !decodeAny(bytes.data(), bytes.size(), out)) {
         out = RawImage {};
         return false;
     }

@@ -3,7 +3,8 @@
 //   - rows bottom to top (row 0 is the lowest row of the picture, as OpenGL expects);
 //   - blue, green, red (and alpha) byte order within a pixel;
 //   - 24-bit buffers: each row padded to a multiple of 4 bytes; 32-bit buffers: 4 x width bytes a row.
-// PNG (libpng), JPEG (libjpeg), GIF (giflib, first frame) and BMP (our own reader) are understood;
+// PNG (libpng), JPEG (libjpeg), GIF (giflib, first frame), BMP and ICO (our own readers, the
+// largest picture of an icon) are understood;
 // the format is sniffed from the first bytes, never taken from the file name.
 //
 // Every decoder checks the sizes a header claims against the data really there before it allocates,

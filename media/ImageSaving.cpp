@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include <jpeglib.h>
@@ -48,18 +49,19 @@ void onJpegError(j_common_ptr info)
 }
 
 // Holds no object with a destructor: libjpeg leaves it through longjmp on errors.
-bool compressBgr(jpeg_compress_struct* info, const uint8_t* bgr, int width, int height)
+bool compressBgr(jpeg_compress_struct* info, const JpegSource& source, int quality)
 {
-    info->image_width = JDIMENSION(width);
-    info->image_height = JDIMENSION(height);
-    info->input_components = 3;
-    info->in_color_space = JCS_EXT_BGR;
+    info->image_width = JDIMENSION(source.width);
+    info->image_height = JDIMENSION(source.height);
+    info->input_components = source.bytesPerPixel;
+    info->in_color_space = source.bytesPerPixel == 4 ? JCS_EXT_BGRX : JCS_EXT_BGR;
     jpeg_set_defaults(info);
-    jpeg_set_quality(info, 90, TRUE);
+    jpeg_set_quality(info, quality, TRUE);
     jpeg_start_compress(info, TRUE);
     while (info->next_scanline < info->image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(bgr) + size_t(info->next_scanline) * size_t(width) * 3;
-        jpeg_write_scanlines(info, &row, 1);
+        const size_t row = source.bottomUp ? size_t(source.height) - 1 - info->next_scanline : info->next_scanline;
+        JSAMPROW line = const_cast<uint8_t*>(source.pixels) + row * source.stride;
+        jpeg_write_scanlines(info, &line, 1);
     }
     jpeg_finish_compress(info);
     return true;
@@ -86,9 +88,12 @@ bool saveRgbaPng(const uint8_t* rgba, int width, int height, const std::string& 
     return writePng(rgba, width, height, PNG_FORMAT_RGBA, fileName);
 }
 
-bool saveBgrJpeg(const uint8_t* bgr, int width, int height, const std::string& fileName)
+bool encodeBgrJpeg(const JpegSource& source, int quality, std::vector<uint8_t>& out)
 {
-    if (!bgr || !imageSizeAllowed(width, height))
+    out.clear();
+    if (!source.pixels || !imageSizeAllowed(source.width, source.height)
+        || (source.bytesPerPixel != 3 && source.bytesPerPixel != 4)
+        || source.stride < size_t(source.width) * size_t(source.bytesPerPixel) || quality < 1 || quality > 100)
         return false;
     jpeg_compress_struct info {};
     JpegError error {};
@@ -100,14 +105,28 @@ bool saveBgrJpeg(const uint8_t* bgr, int width, int height, const std::string& f
     volatile bool ok = false;
     if (setjmp(error.jump) == 0) {
         jpeg_mem_dest(&info, &buffer, &size);
-        ok = compressBgr(&info, bgr, width, height);
+        ok = compressBgr(&info, source, quality);
     }
     jpeg_destroy_compress(&info);
-    bool saved = false;
-    if (ok && buffer)
-        saved = platform::saveFileAtomically(fileName, std::string_view(reinterpret_cast<char*>(buffer), size));
+    if (ok && buffer) {
+        try {
+            out.assign(buffer, buffer + size);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
     std::free(buffer);
-    return saved;
+    return ok && !out.empty();
+}
+
+bool saveBgrJpeg(const uint8_t* bgr, int width, int height, const std::string& fileName)
+{
+    std::vector<uint8_t> bytes;
+    const JpegSource source { bgr, width, height, size_t(width) * 3, 3, false };
+    if (width <= 0 || !encodeBgrJpeg(source, 90, bytes))
+        return false;
+    return platform::saveFileAtomically(fileName,
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool makeAlphaMask(const std::string& source, const std::string& target, int low, int high)

@@ -4,8 +4,10 @@
 // first, rows packed without fill. Every file is written whole or not at all (a temporary file
 // renamed over the target), and every operation says whether it succeeded.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kelvra {
 
@@ -14,6 +16,20 @@ int findEncoderClsid(const std::string& mime);
 
 // One grey byte a pixel.
 bool saveGreyPng(const uint8_t* grey, int width, int height, const std::string& fileName);
+// Pixels handed to the JPEG encoder: blue, green, red (and one unused byte when bytesPerPixel is
+// 4), rows `stride` bytes apart, top row first unless bottomUp (the layout of a device-independent
+// bitmap).
+struct JpegSource {
+    const uint8_t* pixels { nullptr };
+    int width { 0 };
+    int height { 0 };
+    size_t stride { 0 };
+    int bytesPerPixel { 3 };
+    bool bottomUp { false };
+};
+// A whole JPEG file in memory, quality 1..100; false (out empty) on any failure.
+bool encodeBgrJpeg(const JpegSource& source, int quality, std::vector<uint8_t>& out);
+
 // Blue, green, red a pixel.
 bool saveBgrJpeg(const uint8_t* bgr, int width, int height, const std::string& fileName);
 // Red, green, blue, alpha a pixel.
