@@ -140,13 +140,15 @@ void MusicPlayer::run()
         } else if (!startNextSong()) {
             break;
         }
-        ++m_cycles;
-        m_cycleDone.notify_all();
-        if (rest)
+        // A cycle counts once its work is done and the thread rests; the one that ends a song goes
+        // straight on to start the next.
+        if (rest) {
+            ++m_cycles;
+            m_cycleDone.notify_all();
             m_wake.wait_for(lock, m_pollInterval, [this] { return m_poked || !m_stream.isOpen(); });
+        }
     }
     m_threadRunning = false;
-    ++m_cycles;
     m_cycleDone.notify_all();
 }
 
