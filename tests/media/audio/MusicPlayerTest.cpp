@@ -316,3 +316,17 @@ TEST_F(MusicPlayerTest, OggPlayerPlaysThroughItsOwnersUpdatesAndStopsAtTheEnd)
     EXPECT_FALSE(player.isPlaying());
     EXPECT_EQ(rmsOf(out, 30000, 10000), 0.0) << "silent after its half second";
 }
+
+TEST(ShippedMusic, PlayListNamesSongsThatDecode)
+{
+    const std::string music = platform::programDataFolder() + "Music/";
+    std::vector<std::pair<std::string, std::string>> entries;
+    ASSERT_EQ(readIniSection(music + "music.ini", "Music", entries), 1);
+    ASSERT_GE(entries.size(), 2u);
+    for (const auto& [key, name] : entries) {
+        OggStreamReader reader;
+        ASSERT_EQ(reader.openSong(music + name, 44100, false), 1) << name;
+        EXPECT_GT(reader.totalSamples(), 10 * reader.format().sampleRate) << name;
+        EXPECT_EQ(reader.decodeChunk(), reader.chunkBytes()) << name;
+    }
+}
