@@ -99,7 +99,6 @@ private:
     bool m_playing { false };
     bool m_songDecoded { false };
     int64_t m_playedBytes { 0 };
-    float m_gain { 1.0f };
     bool m_threadRunning { false };
     bool m_poked { false };
     uint64_t m_cycles { 0 };

@@ -24,10 +24,11 @@ struct DeviceState {
     LPALCRENDERSAMPLESSOFT render { nullptr };
 };
 
+// Never destroyed: a sound or stream released by a static destructor at exit still finds it.
 DeviceState& state()
 {
-    static DeviceState s;
-    return s;
+    static DeviceState* s = new DeviceState;
+    return *s;
 }
 
 constexpr ALCint kMonoSources = 1000;
