@@ -22,6 +22,7 @@ struct DeviceState {
     int loopbackRate { 0 };
     std::string name;
     LPALCRENDERSAMPLESSOFT render { nullptr };
+    bool lost { false };
 };
 
 // Never destroyed: a sound or stream released by a static destructor at exit still finds it.
@@ -75,6 +76,7 @@ void closeLocked(DeviceState& s)
     s.context = nullptr;
     s.device = nullptr;
     s.render = nullptr;
+    s.lost = false;
 }
 
 } // namespace
@@ -119,6 +121,8 @@ bool deviceConnected()
 {
     DeviceState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.lost)
+        return false;
     if (!s.device || !alcIsExtensionPresent(s.device, "ALC_EXT_disconnect"))
         return true;
     ALCint connected = ALC_TRUE;
@@ -139,6 +143,13 @@ void useNamedDevice(const std::string& name)
     DeviceState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.name = name;
+}
+
+void simulateDeviceLoss()
+{
+    DeviceState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.lost = s.device != nullptr;
 }
 
 bool renderLoopback(int16_t* out, int frames)

@@ -35,6 +35,8 @@ bool deviceConnected();
 void useLoopbackDevice(int sampleRate);
 // the next opening asks for the named output device ("" = the default one).
 void useNamedDevice(const std::string& name);
+// deviceConnected() answers false from now until the device is closed, as after an unplugging.
+void simulateDeviceLoss();
 // Mixes `frames` stereo frames of the open loopback device into out (2 x frames samples).
 // False, and out untouched, when the open device is not a loopback one.
 bool renderLoopback(int16_t* out, int frames);

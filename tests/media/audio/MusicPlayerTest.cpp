@@ -1,8 +1,11 @@
+#include "core/DebugLog.h"
 #include "core/Folders.h"
 #include "core/IniFile.h"
 #include "media/MusicPlayer.h"
 #include "media/OggPlayer.h"
 #include "media/OggStreamReader.h"
+#include "media/SoundEffect.h"
+#include "media/SoundRegistry.h"
 #include "platform/Folders.h"
 #include "platform/audio/AudioDevice.h"
 #include "tests/media/audio/AudioTestSupport.h"
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <unistd.h>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -329,4 +333,35 @@ TEST(ShippedMusic, PlayListNamesSongsThatDecode)
         EXPECT_GT(reader.totalSamples(), 10 * reader.format().sampleRate) << name;
         EXPECT_EQ(reader.decodeChunk(), reader.chunkBytes()) << name;
     }
+}
+
+// An unplugged headset: the music thread ends (the stream stays open and silent until stop()) and
+// the sound registry says so once; nothing else changes.
+TEST_F(MusicPlayerTest, LostDeviceEndsTheMusicAndIsReportedOnce)
+{
+    ASSERT_EQ(::chdir(Sandbox::current()->root().c_str()), 0);
+    ASSERT_GT(consoleOpen(), 2);
+    song("a.ogg", 44100, 2, 440.0, 2.0);
+    settings("[Sound]\n1=a.ogg\n1_state=1\nmusic_enabled=1\n");
+    SoundRegistry::init();
+    SoundEffect sound;
+    const std::string wav = Sandbox::current()->path("tone.wav");
+    writeFile(wav, waveFile(sineTone(8000, 1, 500.0, 0.1, 0.5), 8000, 1));
+    ASSERT_EQ(sound.load(wav, 1), 1);
+    m_player.start();
+    ASSERT_TRUE(m_player.runCycles(1));
+
+    platform::audio::simulateDeviceLoss();
+    EXPECT_FALSE(m_player.runCycles(1)) << "the thread ended";
+    EXPECT_FALSE(m_player.isStreaming());
+    SoundRegistry::updateAll();
+    SoundRegistry::updateAll();
+    EXPECT_TRUE(sound.isLoaded());
+    m_player.stop();
+    SoundRegistry::freeAll();
+    consoleClose();
+    const std::string log = readFile(Sandbox::current()->path("console.txt"));
+    const std::string line = "Sound: the sound output has gone; sounds stay silent";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;
 }
