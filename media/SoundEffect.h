@@ -63,6 +63,10 @@ public:
     // 1, or 0 when it was not loaded or the reload failed.
     int recreate();
 
+    // One step of a running fade: the level moves by speed / 10 x (105 - frame factor) x 10000
+    // and the end action runs when it arrives.
+    virtual void fadeOutStep();
+    virtual void fadeInStep();
     // Called once per frame by SoundRegistry::updateAll: runs a fade step. Subclasses that set
     // their own volume override it.
     virtual void update();
@@ -76,9 +80,6 @@ public:
     bool isPlaying() const;
 
 protected:
-    virtual void fadeOutStep();
-    virtual void fadeInStep();
-
     // Stops and unloads the sound and takes it out of the registry.
     void unload();
 
