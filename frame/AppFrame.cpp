@@ -6,6 +6,8 @@
 #include "core/Memory.h"
 #include "frame/Effect.h"
 #include "media/Font2D.h"
+#include "media/MusicPlayer.h"
+#include "media/SoundRegistry.h"
 #include "media/GLDraw.h"
 #include "frame/KeyQueue.h"
 #include "frame/Placement.h"
@@ -222,7 +224,7 @@ void AppFrame::readSettings()
 
 int AppFrame::sysCreate()
 {
-    // SoundRegistry::init belongs here once the sound layer is part of the build.
+    SoundRegistry::init();
     readSettings();
     if (!beforeCreate())
         return 0;
@@ -299,7 +301,9 @@ int AppFrame::sysDestroy()
     }
     if (!onExit())
         return 0;
-    // SoundRegistry::freeAll belongs here once the sound layer is part of the build.
+    // The music thread ends before the sounds and the device go.
+    MusicPlayer::instance().stop();
+    SoundRegistry::freeAll();
     GlobalParam::freeAll();
     if (m_window)
         GLDraw::shutdown();

@@ -6,6 +6,7 @@
 #include "core/GlobalParam.h"
 #include "frame/Scene.h"
 #include "media/Font2D.h"
+#include "media/SoundRegistry.h"
 #include "media/GLDraw.h"
 #include "media/GlState.h"
 #include "core/StringTable.h"
@@ -53,7 +54,7 @@ uint64_t AppFrame::tick()
             scene->animate();
         EffectRegistry::updateAll();
         windowManager().onFrame();
-        // SoundRegistry::updateAll belongs here once the sound layer is part of the build.
+        SoundRegistry::updateAll();
         renderFrame();
     }
     GlobalParam::setFrameFactor(f);

@@ -56,4 +56,11 @@ find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
     echo "Includes must point down: platform < core < media < widgets < widgets/gl < frame < scene < design, exchange < app" >&2
     exit 1
   }
+# The sound libraries (OpenAL, Ogg Vorbis) stay behind platform/audio's interface.
+audio=$(find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -not -path 'platform/audio/*' -print0 |
+  xargs -0 grep -l -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(AL|vorbis|ogg)/' /dev/null || true)
+if [ -n "$audio" ]; then
+  echo "$audio" | sed 's|$| includes a sound library header; only platform/audio/ may|'
+  exit 1
+fi
 echo "Includes point one way."

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <memory>
 
 using namespace kelvra;
@@ -27,6 +28,10 @@ class SandboxPerTest : public testing::EmptyTestEventListener {
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "C");
+    // Tests that do not listen open no sound device; the audio tests point OpenAL at a
+    // configuration of their own before this runs.
+    if (!std::getenv("ALSOFT_CONF"))
+        ::setenv("ALSOFT_DRIVERS", "null", 1);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new SandboxPerTest);
     return RUN_ALL_TESTS();

@@ -41,4 +41,14 @@ expect 1 tabulonIncludesMedia     tabulon/Excel.cpp media/ImageDecoder.h
 expect 1 tabulonIncludesGui       tabulon/Csv.cpp platform/gui/WinMessages.h
 expect 1 coreIncludesTabulon      core/A.cpp tabulon/Tabulon.h
 expect 1 appIncludesNimbrel       app/Update.cpp nimbrel/Version.h
+
+# System headers: the sound libraries only under platform/audio/.
+mkdir -p "$tmp/sound/platform/audio" "$tmp/sound/media"
+echo '#include <AL/al.h>' > "$tmp/sound/platform/audio/Ok.cpp"
+echo '#include "platform/audio/AudioClip.h"' > "$tmp/sound/media/Ok.h"
+"$check" "$tmp/sound" > /dev/null 2>&1 && echo "ok   soundHeaderInPlatformAudio" ||
+  { echo "FAIL soundHeaderInPlatformAudio"; fail=1; }
+echo '#include <vorbis/vorbisfile.h>' > "$tmp/sound/media/Music.cpp"
+"$check" "$tmp/sound" > /dev/null 2>&1 && { echo "FAIL mediaIncludesVorbis passed"; fail=1; } ||
+  echo "ok   mediaIncludesVorbis"
 exit $fail
