@@ -201,12 +201,13 @@ void ObjectN::draw(int key, int transparency, int sphere)
         }
         const bool translucent = cube.transparency != 0 && transparency == 1;
         const bool blendWasOn = glIsEnabled(GL_BLEND) == GL_TRUE;
+        const bool lightingWasOn = glIsEnabled(GL_LIGHTING) == GL_TRUE;
         GLfloat colour[4] { 1, 1, 1, 1 };
         if (translucent) {
+            glGetFloatv(GL_CURRENT_COLOR, colour);
             if (blendWasOn) {
                 // Already blending (a reflection, a fade): the cube's own transparency lowers the
                 // alpha the caller set.
-                glGetFloatv(GL_CURRENT_COLOR, colour);
                 float a = std::clamp(float(cube.transparency) / 255.0f - (1.0f - colour[3]), 0.0f, 1.0f);
                 glColor4f(colour[0], colour[1], colour[2], a);
             } else {
@@ -218,10 +219,10 @@ void ObjectN::draw(int key, int transparency, int sphere)
         }
         drawCube(cube);
         if (translucent) {
-            if (blendWasOn) {
-                glColor4fv(colour);
-            } else {
-                glEnable(GL_LIGHTING);
+            glColor4fv(colour);
+            if (!blendWasOn) {
+                if (lightingWasOn)
+                    glEnable(GL_LIGHTING);
                 glDisable(GL_BLEND);
             }
         }
