@@ -3,6 +3,9 @@
 #include "media/ObjectN.h"
 #include "media/ObjectNDescription.h"
 
+#include "core/DebugLog.h"
+#include "core/IniStore.h"
+
 #include "tests/media/ImageFixtures.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/gl/GlContext.h"
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace kelvra;
@@ -50,11 +54,13 @@ std::string header(const std::string& count, const std::string& name = "Box")
     return "[Object]\nNmCube=" + count + "\nCubeName=" + name + "\n";
 }
 
-objectn::ReadResult readText(const std::string& text, std::vector<ObjectNCubeSpec>& cubes)
+objectn::ReadResult readText(const std::string& text, std::vector<ObjectNCubeSpec>& cubes,
+                             const std::string& section = "Object")
 {
     const std::string path = sandboxPath("model.ini");
     kelvra::test::writeFile(path, text);
-    return objectn::readDescription(path, "Object", cubes);
+    ini::clearCache();   // rewrites of one size within a clock tick look the same to the cache
+    return objectn::readDescription(path, section, cubes);
 }
 
 } // namespace
@@ -307,4 +313,57 @@ TEST_F(ObjectNDraw, MissingFacePicturesLeaveFacesUntexturedButTheModelLoads)
     const ObjectNCube* cubes = model.cubes(n);
     EXPECT_EQ(cubes[0].faces[4].textured, 0);
     EXPECT_EQ(cubes[0].faces[0].textured, 1);
+}
+
+TEST(ObjectNDescription, EveryTruncationAndByteDamageIsReadOrRefusedCleanly)
+{
+    // The shipped card model, cut at every length and with bytes overwritten all along it: each
+    // variant either reads (with cubes whose flags are in range) or is refused with nothing kept.
+    const std::string good = kelvra::test::readFile(kelvra::test::sourceDir() + "/assets/Graphics/Default/card.ini");
+    ASSERT_FALSE(good.empty());
+    std::vector<std::string> variants;
+    for (size_t n = 0; n < good.size(); n += 7)
+        variants.push_back(good.substr(0, n));
+    const char damage[] = { '\0', '\n', '=', '[', '-', '9', '\xff', ',' };
+    for (size_t at = 0; at < good.size(); at += 13) {
+        std::string v = good;
+        v[at] = damage[(at / 13) % sizeof damage];
+        variants.push_back(v);
+    }
+    for (const char* section : { "Object", "ObjectFrame" }) {
+        for (const std::string& v : variants) {
+            std::vector<ObjectNCubeSpec> cubes;
+            if (readText(v, cubes, section) != objectn::ReadResult::Ok) {
+                EXPECT_TRUE(cubes.empty());
+                continue;
+            }
+            for (const ObjectNCubeSpec& c : cubes) {
+                EXPECT_TRUE(c.transparency >= 0 && c.transparency <= 255);
+                EXPECT_TRUE(c.sphereMap == 0 || c.sphereMap == 1);
+            }
+        }
+    }
+}
+
+TEST_F(ObjectNDraw, EachLoadReportsOneLineToTheDebugConsole)
+{
+    kelvra::test::Sandbox* box = kelvra::test::Sandbox::current();
+    ASSERT_EQ(::chdir(box->root().c_str()), 0);
+    ASSERT_GE(consoleOpen(), 0);
+    ObjectN model;
+    const std::string path = sandboxPath("draw.ini");
+    EXPECT_EQ(load(model, "[Object]\nCubeName=Box\n"), 0);
+    EXPECT_EQ(load(model, header("2") + cube("Box1", -1, 1, -1, 1, -1, 1)), 0);
+    EXPECT_EQ(load(model, header("1") + cube("Box1", -1, 1, -1, 1, -1, 1)), 1);
+    consoleClose();
+    const std::string log = kelvra::test::readFile(box->path("console.txt"));
+    const std::string lines[] = { "Error: ObjectN-->Load [" + path + "]", "Error: ObjectN-->Load:",
+                                  "ObjectN-->Load [" + path + "] = sucess" };
+    size_t from = 0;
+    for (const std::string& line : lines) {
+        size_t at = log.find(line, from);
+        EXPECT_NE(at, std::string::npos) << line << "\nin:\n" << log;
+        if (at != std::string::npos)
+            from = at + line.size();
+    }
 }
