@@ -224,3 +224,24 @@ TEST_F(LensFlareTest, OverlayLeavesThe3DMatricesAsTheyWere)
     for (int i = 0; i < 16; ++i)
         EXPECT_DOUBLE_EQ(overlay.modelview[i], modelBefore[i]);
 }
+
+TEST(LensFlareGeometry, PointAndVectorArithmetic)
+{
+    Point3 a(1, 2, 3), b(4, 6, 3);
+    Vector3 d = b - a;
+    EXPECT_FLOAT_EQ(d.length(), 5.0f);
+    EXPECT_FLOAT_EQ(d.len, 5.0f);
+    d.normalise();
+    EXPECT_FLOAT_EQ(d.x, 0.6f);
+    EXPECT_FLOAT_EQ(d.y, 0.8f);
+    EXPECT_FLOAT_EQ(d.len, 1.0f);
+    Point3 c = a + d * 5.0f;
+    EXPECT_FLOAT_EQ(c.x, 4.0f);
+    EXPECT_FLOAT_EQ(c.y, 6.0f);
+    Vector3 zero;
+    zero.normalise();   // a zero length divides nothing
+    EXPECT_FLOAT_EQ(zero.x, 0.0f);
+    EXPECT_FLOAT_EQ(zero.len, 0.0f);
+    c += Point3(1, 1, 1);
+    EXPECT_FLOAT_EQ(c.z, 4.0f);
+}

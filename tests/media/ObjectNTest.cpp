@@ -163,7 +163,8 @@ protected:
         };
         std::string text = "[" + name + "]\n";
         text += extra.find("Transparent") == std::string::npos ? "Transparent=0\n" : "";
-        text += "Sphere=0\n" + extra;
+        text += extra.find("Sphere") == std::string::npos ? "Sphere=0\n" : "";
+        text += extra;
         for (const char* key : { "Top", "Left", "Back", "Right", "Bottom" })
             text += std::string(key) + "=" + sandboxPath("green.png") + "\n";
         text += "Front=" + sandboxPath("red.png") + "\n";
@@ -366,4 +367,31 @@ TEST_F(ObjectNDraw, EachLoadReportsOneLineToTheDebugConsole)
         if (at != std::string::npos)
             from = at + line.size();
     }
+}
+
+TEST_F(ObjectNDraw, SphereMappingIsOnlyForTheCubesThatAskAndOnlyWhileTheyDraw)
+{
+    ObjectN model;
+    ASSERT_EQ(load(model, header("2") + cube("Box1", -3, -1, -1, 1, -1, 1, "Sphere=1\n")
+                              + cube("Box2", 1, 3, -1, 1, -1, 1)),
+              1);
+    EXPECT_EQ(model.isSphereMapped(0), 1);
+    EXPECT_EQ(model.isSphereMapped(1), 0);
+    // The mode is set for a sphere-mapped cube drawn with the flag, and generation is off again
+    // afterwards.
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    model.draw(0, 1, 1);
+    GLint mode = 0;
+    glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &mode);
+    EXPECT_EQ(mode, GL_SPHERE_MAP);
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_GEN_S), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_GEN_T), GL_FALSE);
+    // Without the flag the cube's own setting is ignored.
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    model.draw(0, 1, 0);
+    glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &mode);
+    EXPECT_EQ(mode, GL_OBJECT_LINEAR);
+    model.draw(1, 1, 1);
+    glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &mode);
+    EXPECT_EQ(mode, GL_OBJECT_LINEAR);
 }
