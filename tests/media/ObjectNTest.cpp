@@ -395,3 +395,28 @@ TEST_F(ObjectNDraw, SphereMappingIsOnlyForTheCubesThatAskAndOnlyWhileTheyDraw)
     glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &mode);
     EXPECT_EQ(mode, GL_OBJECT_LINEAR);
 }
+
+TEST_F(ObjectNDraw, ShippedModelsLoadWithEveryFaceTexturedInBothPackModes)
+{
+    ::setenv("KELVRA_DATA_DIR", (kelvra::test::sourceDir() + "/assets").c_str(), 1);
+    const std::string folder = kelvra::test::sourceDir() + "/assets/Graphics/Default/";
+    struct Case {
+        const char* file;
+        const char* section;
+        int cubes;
+    } cases[] = { { "card.ini", "Object", 1 }, { "card.ini", "ObjectFrame", 4 }, { "table.ini", "Object", 3 } };
+    for (int mode : { 1, 2 }) {
+        for (const Case& c : cases) {
+            ObjectN model;
+            ASSERT_EQ(model.Load(folder + c.file, c.section, mode), 1) << c.file << " " << c.section;
+            int n = 0;
+            const ObjectNCube* cubes = model.cubes(n);
+            ASSERT_EQ(n, c.cubes) << c.file << " " << c.section;
+            for (int i = 0; i < n; ++i)
+                for (int f = 0; f < ObjectN::kFaceCount; ++f)
+                    EXPECT_EQ(cubes[i].faces[f].textured, 1) << c.file << " cube " << i << " face " << f << ": "
+                                                             << cubes[i].faces[f].fileName;
+        }
+    }
+    ::unsetenv("KELVRA_DATA_DIR");
+}
