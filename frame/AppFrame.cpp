@@ -6,6 +6,7 @@
 #include "core/Memory.h"
 #include "frame/Effect.h"
 #include "media/Font2D.h"
+#include "media/LensFlare.h"
 #include "media/MusicPlayer.h"
 #include "media/SoundRegistry.h"
 #include "media/GLDraw.h"
@@ -305,11 +306,13 @@ int AppFrame::sysDestroy()
     MusicPlayer::instance().stop();
     SoundRegistry::freeAll();
     GlobalParam::freeAll();
-    if (m_window)
-        GLDraw::shutdown();
+    // Effects and the flare delete their textures while the context still exists.
     EffectRegistry::clear();
-    if (m_window)
+    if (m_window) {
+        lensFlare().releaseTextures();
+        GLDraw::shutdown();
         Font2D::deleteAll();
+    }
     wm.shutdown();
     wm.clearPosted();
     platform::gui::stopTimer();

@@ -2,12 +2,35 @@
 
 #include <GL/gl.h>
 
+#include <utility>
+
 namespace kelvra {
 
 CameraTransform& cameraTransform()
 {
     static CameraTransform camera;
     return camera;
+}
+
+namespace {
+
+SlotPoseSource& poseSource()
+{
+    static SlotPoseSource source;
+    return source;
+}
+
+} // namespace
+
+void setSlotPoseSource(SlotPoseSource source)
+{
+    poseSource() = std::move(source);
+}
+
+int slotPose(int slot, SlotPose& out)
+{
+    const SlotPoseSource& source = poseSource();
+    return source ? source(slot, out) : 0;
 }
 
 void CameraTransform::translate() const

@@ -1,0 +1,600 @@
+#!/usr/bin/env python3
+"""Writes the pictures and box models of the Default scene pack and the shared picture folder.
+
+assets/Graphics/UI_Share: the frame-button, tool-bar, menu, arrow, check-mark and tutorial
+pictures the configuration names; the card-burst particles (xp*.bmp) and the lens-flare glows
+(Halo3.bmp, HardGlow2.bmp), on black because they are drawn additively; the file dialog's own
+stand-in icons (icons/*.png).
+
+assets/Graphics/Default: the pack's icon, its background layers and light beam, the spin-bar
+pad pictures, the card, frame and table face pictures, the environment map the sphere-mapped
+faces reflect, the floor light map, and the box models card.ini (sections Object and
+ObjectFrame) and table.ini (Object and Shadow).
+
+Everything is drawn from code, so the output is the same on every run. Run from anywhere:
+    python3 tools/assets/make_scene_assets.py
+"""
+import math
+import os
+import struct
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+UI_SHARE = os.path.join(ROOT, "assets", "Graphics", "UI_Share")
+DEFAULT = os.path.join(ROOT, "assets", "Graphics", "Default")
+
+
+# ---- Files ---------------------------------------------------------------------------------
+
+def png_bytes(width, height, rgba):
+    """rgba: a flat list of (r, g, b, a) tuples, rows from the top, components 0..255."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for x in range(width):
+            raw.extend(rgba[y * width + x])
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+            + chunk(b"IEND", b""))
+
+
+def bmp_bytes(width, height, rgba):
+    """A 24-bit bottom-up BMP (alpha dropped)."""
+    stride = (width * 3 + 3) & ~3
+    pixels = bytearray()
+    for y in range(height - 1, -1, -1):
+        row = bytearray()
+        for x in range(width):
+            r, g, b, _ = rgba[y * width + x]
+            row.extend((b, g, r))
+        row.extend(b"\x00" * (stride - len(row)))
+        pixels.extend(row)
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return header + info + bytes(pixels)
+
+
+def write(folder, name, data):
+    path = os.path.join(folder, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def save(folder, name, width, height, shade):
+    """shade(x, y) -> (r, g, b, a) as floats 0..1, sampled at pixel centres (x, y in 0..1)."""
+    rgba = []
+    for y in range(height):
+        for x in range(width):
+            c = shade((x + 0.5) / width, (y + 0.5) / height)
+            rgba.append(tuple(max(0, min(255, int(round(v * 255)))) for v in c))
+    data = bmp_bytes(width, height, rgba) if name.endswith(".bmp") else png_bytes(width, height, rgba)
+    write(folder, name, data)
+
+
+# ---- Shapes (coordinates 0..1, y down) -----------------------------------------------------
+
+def smooth(edge0, edge1, v):
+    if edge0 == edge1:
+        return 1.0 if v >= edge1 else 0.0
+    t = max(0.0, min(1.0, (v - edge0) / (edge1 - edge0)))
+    return t * t * (3 - 2 * t)
+
+
+def disc(x, y, cx, cy, r, soft=0.02):
+    return 1.0 - smooth(r - soft, r + soft, math.hypot(x - cx, y - cy))
+
+
+def ring(x, y, cx, cy, r, width, soft=0.02):
+    d = abs(math.hypot(x - cx, y - cy) - r)
+    return 1.0 - smooth(width / 2 - soft, width / 2 + soft, d)
+
+
+def box(x, y, x0, y0, x1, y1):
+    return 1.0 if x0 <= x <= x1 and y0 <= y <= y1 else 0.0
+
+
+def segment(x, y, ax, ay, bx, by, width):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+    d = math.hypot(x - (ax + t * dx), y - (ay + t * dy))
+    return 1.0 - smooth(width / 2 - 0.02, width / 2 + 0.02, d)
+
+
+def triangle(x, y, a, b, c):
+    def side(p, q):
+        return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0])
+    s1, s2, s3 = side(a, b), side(b, c), side(c, a)
+    return 1.0 if (s1 >= 0 and s2 >= 0 and s3 >= 0) or (s1 <= 0 and s2 <= 0 and s3 <= 0) else 0.0
+
+
+def hash01(ix, iy, seed):
+    h = (ix * 374761393 + iy * 668265263 + seed * 2147483647) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0
+
+
+def value_noise(x, y, cells, seed):
+    gx, gy = x * cells, y * cells
+    ix, iy = int(math.floor(gx)), int(math.floor(gy))
+    fx, fy = gx - ix, gy - iy
+    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+
+    def at(i, j):
+        return hash01(i % cells, j % cells, seed)   # wraps, so the pictures tile
+    top = at(ix, iy) * (1 - fx) + at(ix + 1, iy) * fx
+    bottom = at(ix, iy + 1) * (1 - fx) + at(ix + 1, iy + 1) * fx
+    return top * (1 - fy) + bottom * fy
+
+
+def fractal(x, y, seed, octaves=4, cells=4):
+    total, amplitude, norm = 0.0, 1.0, 0.0
+    for o in range(octaves):
+        total += amplitude * value_noise(x, y, cells << o, seed + o)
+        norm += amplitude
+        amplitude *= 0.5
+    return total / norm
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(len(a)))
+
+
+def white(alpha):
+    return (1.0, 1.0, 1.0, alpha)
+
+
+def grey(level):
+    return (level, level, level, 1.0)
+
+
+# ---- UI_Share: frame buttons, tool bar, menus ----------------------------------------------
+
+def resize_shape(x, y):
+    # Three diagonal grip lines in the lower right corner.
+    return max(segment(x, y, 0.85, 0.35, 0.35, 0.85, 0.09), segment(x, y, 0.85, 0.6, 0.6, 0.85, 0.09),
+               segment(x, y, 0.85, 0.82, 0.82, 0.85, 0.09))
+
+
+def resize_left_shape(x, y):
+    return resize_shape(1.0 - x, y)
+
+
+def defpos_shape(x, y):
+    # A small window outline with a dot: "back to the default place".
+    outline = max(box(x, y, 0.15, 0.2, 0.85, 0.28), box(x, y, 0.15, 0.2, 0.23, 0.85),
+                  box(x, y, 0.77, 0.2, 0.85, 0.85), box(x, y, 0.15, 0.77, 0.85, 0.85))
+    return max(outline, disc(x, y, 0.5, 0.55, 0.12))
+
+
+def pin_shape(x, y, down):
+    # A drawing pin: upright (kept shown) or tilted (hides by itself).
+    if down:
+        head = box(x, y, 0.3, 0.12, 0.7, 0.45)
+        return max(head, box(x, y, 0.2, 0.42, 0.8, 0.52), segment(x, y, 0.5, 0.5, 0.5, 0.9, 0.08))
+    head = box(x, y, 0.55, 0.3, 0.88, 0.7)
+    return max(head, box(x, y, 0.48, 0.2, 0.58, 0.8), segment(x, y, 0.5, 0.5, 0.1, 0.5, 0.08))
+
+
+def frame_buttons():
+    sets = (
+        ("resize", resize_shape, ""),
+        ("defpos", defpos_shape, ""),
+        ("autohide", lambda x, y: pin_shape(x, y, False), "_1"),
+        ("autohide", lambda x, y: pin_shape(x, y, True), "_2"),
+    )
+    for base, shape, suffix in sets:
+        save(UI_SHARE, base + "_normal" + suffix + ".png", 16, 16, lambda x, y, s=shape: (0.2, 0.22, 0.26, s(x, y)))
+        save(UI_SHARE, base + "_mouse_on" + suffix + ".png", 16, 16,
+             lambda x, y, s=shape: (0.2, 0.42, 0.75, max(s(x, y), 0.25 * disc(x, y, 0.5, 0.5, 0.48, 0.1))))
+        save(UI_SHARE, base + "_mask" + suffix + ".png", 16, 16, lambda x, y, s=shape: grey(s(x, y)))
+    save(UI_SHARE, "resize_normal_left.png", 16, 16, lambda x, y: (0.2, 0.22, 0.26, resize_left_shape(x, y)))
+    save(UI_SHARE, "resize_mouse_on_left.png", 16, 16, lambda x, y: (0.2, 0.42, 0.75, resize_left_shape(x, y)))
+
+
+TOOLBAR_SHAPES = {
+    "new": lambda x, y: max(box(x, y, 0.22, 0.12, 0.72, 0.88) - box(x, y, 0.3, 0.2, 0.64, 0.8),
+                            segment(x, y, 0.75, 0.55, 0.75, 0.95, 0.1), segment(x, y, 0.55, 0.75, 0.95, 0.75, 0.1)),
+    "delete": lambda x, y: max(segment(x, y, 0.2, 0.2, 0.8, 0.8, 0.14), segment(x, y, 0.8, 0.2, 0.2, 0.8, 0.14)),
+    "find": lambda x, y: max(ring(x, y, 0.42, 0.42, 0.24, 0.1), segment(x, y, 0.6, 0.6, 0.88, 0.88, 0.14)),
+    "sort": lambda x, y: max(segment(x, y, 0.3, 0.15, 0.3, 0.85, 0.1),
+                             triangle(x, y, (0.12, 0.65), (0.48, 0.65), (0.3, 0.9)),
+                             box(x, y, 0.55, 0.2, 0.9, 0.28), box(x, y, 0.55, 0.45, 0.8, 0.53),
+                             box(x, y, 0.55, 0.7, 0.7, 0.78)),
+    "filter": lambda x, y: max(triangle(x, y, (0.1, 0.15), (0.9, 0.15), (0.5, 0.6)),
+                               box(x, y, 0.43, 0.5, 0.57, 0.9)),
+    "report": lambda x, y: max(box(x, y, 0.15, 0.6, 0.3, 0.9), box(x, y, 0.42, 0.35, 0.57, 0.9),
+                               box(x, y, 0.69, 0.12, 0.84, 0.9)),
+}
+
+
+def toolbar_pictures():
+    # White on transparent: the tool bar tints them with its icon colour.
+    for name, shape in TOOLBAR_SHAPES.items():
+        save(UI_SHARE, "tb_icon_%s_bw.png" % name, 32, 32, lambda x, y, s=shape: white(s(x, y)))
+
+
+MENU_SHAPES = (
+    TOOLBAR_SHAPES["new"],
+    lambda x, y: max(box(x, y, 0.15, 0.3, 0.85, 0.85) - box(x, y, 0.23, 0.38, 0.77, 0.77),
+                     box(x, y, 0.15, 0.18, 0.5, 0.3)),                                   # open: a folder
+    lambda x, y: max(box(x, y, 0.15, 0.15, 0.85, 0.85) - box(x, y, 0.25, 0.5, 0.75, 0.85),
+                     box(x, y, 0.32, 0.15, 0.68, 0.38)),                                 # save: a disk
+    lambda x, y: max(box(x, y, 0.2, 0.35, 0.8, 0.7), box(x, y, 0.3, 0.15, 0.7, 0.35),
+                     box(x, y, 0.3, 0.7, 0.7, 0.88)),                                    # print: a printer
+    TOOLBAR_SHAPES["find"],
+    lambda x, y: max(ring(x, y, 0.5, 0.5, 0.3, 0.12), disc(x, y, 0.5, 0.5, 0.1)),       # settings: a wheel
+)
+
+
+def menu_pictures():
+    colours = ((0.25, 0.5, 0.2), (0.75, 0.55, 0.15), (0.2, 0.35, 0.7), (0.35, 0.35, 0.4), (0.2, 0.45, 0.6),
+               (0.45, 0.45, 0.5))
+    for i, shape in enumerate(MENU_SHAPES):
+        c = colours[i]
+        save(UI_SHARE, "menu_%d_normal.png" % (i + 1), 16, 16, lambda x, y, s=shape, c=c: (c[0], c[1], c[2], s(x, y)))
+        save(UI_SHARE, "menu_%d_mask.png" % (i + 1), 16, 16, lambda x, y, s=shape: grey(s(x, y)))
+
+
+def arrow_and_check():
+    arrow = lambda x, y: triangle(x, y, (0.35, 0.2), (0.75, 0.5), (0.35, 0.8))
+    check = lambda x, y: max(segment(x, y, 0.2, 0.52, 0.42, 0.75, 0.14), segment(x, y, 0.42, 0.75, 0.82, 0.25, 0.14))
+    save(UI_SHARE, "black_arov_normal.png", 16, 16, lambda x, y: (0, 0, 0, arrow(x, y)))
+    save(UI_SHARE, "black_arov_mouse_on.png", 16, 16, lambda x, y: (1, 1, 1, arrow(x, y)))
+    save(UI_SHARE, "black_arov_mask.png", 16, 16, lambda x, y: grey(arrow(x, y)))
+    save(UI_SHARE, "menucheck_normal.png", 16, 16, lambda x, y: (0, 0, 0, check(x, y)))
+    save(UI_SHARE, "menucheck_mask.png", 16, 16, lambda x, y: grey(check(x, y)))
+
+
+def tutorial_pictures():
+    # Five small scenes of using the program: a row of cards, picking one, turning the view,
+    # scrolling with the wheel, the tool bar. Drawn in the pack's blue-grey with a warm accent.
+    back = lambda x, y: mix((0.78, 0.81, 0.86, 1), (0.55, 0.6, 0.68, 1), y)
+    warm = (0.95, 0.72, 0.4, 1)
+    card = (0.97, 0.97, 0.95, 1)
+
+    def cards(x, y, highlight=-1):
+        c = back(x, y)
+        for i in range(4):
+            x0 = 0.08 + i * 0.225
+            if box(x, y, x0, 0.3, x0 + 0.18, 0.62):
+                c = warm if i == highlight else card
+            elif box(x, y, x0 - 0.01, 0.29, x0 + 0.19, 0.63):
+                c = (0.3, 0.33, 0.4, 1)
+        return c
+
+    def mouse(x, y, c, cx, cy):
+        body = disc(x, y, cx, cy, 0.09, 0.005)
+        if body:
+            c = mix(c, (0.2, 0.2, 0.25, 1), body)
+        if segment(x, y, cx, cy - 0.09, cx, cy - 0.02, 0.012):
+            c = (0.9, 0.9, 0.9, 1)
+        return c
+
+    def t1(x, y):
+        return cards(x, y)
+
+    def t2(x, y):
+        c = cards(x, y, 1)
+        return mouse(x, y, c, 0.42, 0.8)
+
+    def t3(x, y):
+        c = back(x, y)
+        if ring(x, y, 0.5, 0.5, 0.3, 0.03, 0.005):
+            c = warm
+        if triangle(x, y, (0.76, 0.42), (0.86, 0.42), (0.81, 0.52)):
+            c = warm
+        if box(x, y, 0.4, 0.35, 0.6, 0.65):
+            c = card
+        return c
+
+    def t4(x, y):
+        c = cards(x, y, 2)
+        for k in range(3):
+            if triangle(x, y, (0.46, 0.2 - 0.05 * k), (0.54, 0.2 - 0.05 * k), (0.5, 0.15 - 0.05 * k)):
+                c = warm
+        return mouse(x, y, c, 0.5, 0.82)
+
+    def t5(x, y):
+        c = back(x, y)
+        if box(x, y, 0.05, 0.05, 0.95, 0.2):
+            c = (0.92, 0.93, 0.95, 1)
+        for i, shape in enumerate(TOOLBAR_SHAPES.values()):
+            x0 = 0.08 + i * 0.145
+            if x0 <= x <= x0 + 0.12 and 0.06 <= y <= 0.19:
+                v = shape((x - x0) / 0.12, (y - 0.06) / 0.13)
+                if v > 0.5:
+                    c = (0.25, 0.3, 0.4, 1)
+        return c
+
+    for i, shade in enumerate((t1, t2, t3, t4, t5)):
+        save(UI_SHARE, "tutor%d.png" % (i + 1), 192, 128, shade)
+
+
+# ---- UI_Share: particles and flare glows (additive: black is transparent) -----------------
+
+def particles():
+    def spark(x, y):   # xp1: a soft round spark
+        v = max(0.0, 1 - math.hypot(x - 0.5, y - 0.5) * 2) ** 2
+        return (v, v * 0.85, v * 0.6, 1)
+
+    def star(x, y):    # xp2: a four-pointed star
+        dx, dy = abs(x - 0.5) * 2, abs(y - 0.5) * 2
+        v = max(0.0, 1 - dx * 8) * max(0.0, 1 - dy) + max(0.0, 1 - dy * 8) * max(0.0, 1 - dx)
+        v = min(1.0, v + max(0.0, 1 - math.hypot(dx, dy) * 2.5) ** 2)
+        return (v, v, v * 0.9, 1)
+
+    def smoke(x, y):   # xp4: a cloudy puff
+        r = math.hypot(x - 0.5, y - 0.5) * 2
+        v = max(0.0, 1 - r) * (0.5 + 0.5 * fractal(x, y, 11))
+        return (v, v * 0.8, v * 0.6, 1)
+
+    def streak(x, y):  # xp8: a thin horizontal streak
+        v = max(0.0, 1 - abs(y - 0.5) * 12) * max(0.0, 1 - abs(x - 0.5) * 2)
+        return (v, v, v, 1)
+
+    def core(x, y):    # xp9: the burst's core glow
+        r = math.hypot(x - 0.5, y - 0.5) * 2
+        v = max(0.0, 1 - r) ** 1.5
+        return (v, v * 0.92, v * 0.75, 1)
+
+    for name, shade in (("xp1.bmp", spark), ("xp2.bmp", star), ("xp4.bmp", smoke), ("xp8.bmp", streak),
+                        ("xp9.bmp", core)):
+        save(UI_SHARE, name, 64, 64, shade)
+
+    def halo(x, y):    # a soft ring
+        r = math.hypot(x - 0.5, y - 0.5) * 2
+        v = math.exp(-((r - 0.75) / 0.12) ** 2) * (1 if r < 1 else 0)
+        return (v, v, v, 1)
+
+    def hard_glow(x, y):   # a disc with a hard edge and a bright centre
+        r = math.hypot(x - 0.5, y - 0.5) * 2
+        v = (0.45 + 0.55 * max(0.0, 1 - r) ** 2) * (1 - smooth(0.9, 0.96, r))
+        return (v, v, v, 1)
+
+    save(UI_SHARE, "Halo3.bmp", 128, 128, halo)
+    save(UI_SHARE, "HardGlow2.bmp", 128, 128, hard_glow)
+
+
+# ---- UI_Share: the file dialog's own icons -------------------------------------------------
+
+def file_icons():
+    paper = (0.97, 0.97, 0.97)
+    edge = (0.45, 0.47, 0.52)
+
+    def page(x, y, mark):
+        inside = box(x, y, 0.2, 0.06, 0.8, 0.94)
+        border = inside and not box(x, y, 0.26, 0.12, 0.74, 0.88)
+        if not inside:
+            return (0, 0, 0, 0)
+        if border:
+            return edge + (1,)
+        m = mark(x, y)
+        return (m + (1,)) if m else paper + (1,)
+
+    def lines(colour):
+        return lambda x, y: colour if (0.3 <= x <= 0.7 and int(y * 16) % 3 == 1 and 0.2 < y < 0.85) else None
+
+    icons = {
+        "generic": lambda x, y: page(x, y, lambda x, y: None),
+        "text": lambda x, y: page(x, y, lines((0.35, 0.38, 0.45))),
+        "image": lambda x, y: page(x, y, lambda x, y: (0.3, 0.6, 0.3) if triangle(x, y, (0.3, 0.8), (0.5, 0.45),
+                                                                                    (0.7, 0.8)) else
+                                   ((0.9, 0.7, 0.2) if disc(x, y, 0.62, 0.3, 0.08, 0.001) > 0.5 else None)),
+        "audio": lambda x, y: page(x, y, lambda x, y: (0.3, 0.3, 0.6) if max(disc(x, y, 0.4, 0.72, 0.1, 0.001),
+                                                                             box(x, y, 0.47, 0.25, 0.53, 0.72)) > 0.5
+                                   else None),
+        "video": lambda x, y: page(x, y, lambda x, y: (0.6, 0.25, 0.25) if triangle(x, y, (0.38, 0.3), (0.38, 0.7),
+                                                                                    (0.68, 0.5)) else None),
+        "archive": lambda x, y: page(x, y, lambda x, y: (0.55, 0.45, 0.3) if 0.45 <= x <= 0.55 and int(y * 16) % 2
+                                     else None),
+        "spreadsheet": lambda x, y: page(x, y, lambda x, y: (0.25, 0.55, 0.3) if (int(x * 16) % 3 == 0
+                                                                                    or int(y * 16) % 3 == 0) else None),
+        "database": lambda x, y: page(x, y, lambda x, y: (0.3, 0.4, 0.65) if (ring(x, y, 0.5, 0.35, 0.15, 0.08, 0.001)
+                                                                               > 0.5 or box(x, y, 0.35, 0.35, 0.65, 0.7))
+                                      else None),
+        "executable": lambda x, y: page(x, y, lambda x, y: (0.35, 0.35, 0.4) if ring(x, y, 0.5, 0.5, 0.16, 0.09,
+                                                                                       0.001) > 0.5 else None),
+    }
+
+    def folder(x, y):
+        if box(x, y, 0.06, 0.32, 0.94, 0.86) or box(x, y, 0.06, 0.2, 0.42, 0.32):
+            border = not box(x, y, 0.12, 0.38, 0.88, 0.8)
+            return (0.72, 0.55, 0.2, 1) if border else (0.95, 0.8, 0.4, 1)
+        return (0, 0, 0, 0)
+
+    icons["folder"] = folder
+    for name, shade in icons.items():
+        save(UI_SHARE, os.path.join("icons", name + ".png"), 16, 16, shade)
+
+
+# ---- Default pack: pictures ----------------------------------------------------------------
+
+def pack_pictures():
+    slate = (0.36, 0.42, 0.5)
+    save(DEFAULT, "icon.png", 64, 64, lambda x, y: (
+        (0.97, 0.97, 0.95, 1) if box(x, y, 0.18, 0.28, 0.82, 0.72)
+        else (slate + (1,)) if box(x, y, 0.14, 0.24, 0.86, 0.76)
+        else mix((0.8, 0.83, 0.88, 1), (0.55, 0.6, 0.68, 1), y)))
+    save(DEFAULT, "back_gradient.png", 256, 256, lambda x, y: mix((0.84, 0.87, 0.91, 1), (0.45, 0.51, 0.6, 1),
+                                                                  y ** 1.2))
+    save(DEFAULT, "back_haze.png", 256, 256, lambda x, y: (1, 1, 1, 0.55 * fractal(x, y, 3) ** 2
+                                                           * (1 - abs(y - 0.5) * 1.6)))
+    save(DEFAULT, "beam.png", 128, 256, lambda x, y: (1, 0.95, 0.85, max(0.0, 1 - abs(x - 0.5) * 2 / (0.25 + 0.75 * y))
+                                                      ** 2 * (1 - y) ** 0.7 * 0.8))
+
+    def pad(kind, state):
+        # The camera pad: a round plate with four arrows (kinds 1 and 2) or one round button
+        # (kinds 3 and 4, zoom in and out); the pressed direction or state shown warm.
+        def shade(x, y):
+            plate = disc(x, y, 0.5, 0.5, 0.46, 0.02)
+            if plate <= 0:
+                return (0, 0, 0, 0)
+            lift = 0.1 if state in ("mouse_on", "mouse_down") else 0.0
+            c = mix((0.85 + lift, 0.87 + lift, 0.9 + lift, 1), (0.6, 0.65, 0.72, 1), y)
+            c = c[:3] + (plate * (0.9 if state != "mouse_down" else 1.0),)
+            ink = (0.25, 0.3, 0.38)
+            warm = (0.95, 0.6, 0.2)
+            if ring(x, y, 0.5, 0.5, 0.44, 0.03, 0.01) > 0.5:
+                c = ink + (plate,)
+            if kind in (1, 2):
+                arrows = {
+                    "up": ((0.5, 0.12), (0.38, 0.3), (0.62, 0.3)),
+                    "down": ((0.5, 0.88), (0.38, 0.7), (0.62, 0.7)),
+                    "left": ((0.12, 0.5), (0.3, 0.38), (0.3, 0.62)),
+                    "right": ((0.88, 0.5), (0.7, 0.38), (0.7, 0.62)),
+                }
+                for direction, (a, b, cc) in arrows.items():
+                    if triangle(x, y, a, b, cc):
+                        c = (warm if direction == state else ink) + (1,)
+                centre = ring(x, y, 0.5, 0.5, 0.1, 0.04, 0.01) if kind == 1 else disc(x, y, 0.5, 0.5, 0.07, 0.01)
+                if centre > 0.5:
+                    c = ink + (1,)
+            else:
+                sign = box(x, y, 0.3, 0.45, 0.7, 0.55)
+                if kind == 3:
+                    sign = max(sign, box(x, y, 0.45, 0.3, 0.55, 0.7))
+                if sign:
+                    c = (warm if state == "mouse_down" else ink) + (1,)
+            return c
+        return shade
+
+    for kind in (1, 2):
+        for state in ("normal", "mouse_on", "up", "down", "left", "right"):
+            save(DEFAULT, "circle%d_%s.png" % (kind, state), 64, 64, pad(kind, state))
+        save(DEFAULT, "circle%d_mask.png" % kind, 64, 64, lambda x, y: grey(disc(x, y, 0.5, 0.5, 0.46, 0.02)))
+    for kind in (3, 4):
+        for state in ("normal", "mouse_on", "mouse_down"):
+            save(DEFAULT, "circle%d_%s.png" % (kind, state), 64, 64, pad(kind, state))
+        save(DEFAULT, "circle%d_mask.png" % kind, 64, 64, lambda x, y: grey(disc(x, y, 0.5, 0.5, 0.46, 0.02)))
+
+    # The card: pale paper with a slate band at the top (where the record's name is written)
+    # and a thin border; its back the pack's slate; its edges darker.
+    def card_front(x, y):
+        grain = 0.03 * (fractal(x, y, 21, 3, 8) - 0.5)
+        c = (0.96 + grain, 0.955 + grain, 0.94 + grain, 1)
+        if y < 0.16:
+            c = mix(slate + (1,), (0.46, 0.53, 0.62, 1), y / 0.16)
+        if box(x, y, 0.02, 0.02, 0.98, 0.98) == 0 or (0.16 <= y <= 0.18):
+            c = (0.3, 0.35, 0.42, 1)
+        return c
+    save(DEFAULT, "card_front.png", 256, 256, card_front)
+    save(DEFAULT, "card2_front.bmp", 128, 128, card_front)
+    save(DEFAULT, "card_back.png", 128, 128, lambda x, y: mix(slate + (1,), (0.28, 0.33, 0.4, 1),
+                                                              fractal(x, y, 31, 3)))
+    save(DEFAULT, "card_edge.png", 16, 16, lambda x, y: (0.4, 0.44, 0.5, 1))
+    # The selection frame: a warm metal, reflecting the environment map.
+    save(DEFAULT, "frame.png", 64, 64, lambda x, y: mix((1.0, 0.85, 0.6, 1), (0.8, 0.55, 0.3, 1),
+                                                        abs(math.sin(y * math.pi * 3))))
+    # The room as the sphere-mapped faces reflect it: light above, the slate floor below.
+    def environment(x, y):
+        r = math.hypot(x - 0.5, y - 0.5) * 2
+        if r > 1:
+            return (0.5, 0.55, 0.62, 1)
+        sky = mix((0.98, 0.97, 0.94, 1), (0.7, 0.76, 0.84, 1), y * 1.4)
+        floor = mix((0.45, 0.5, 0.58, 1), (0.3, 0.34, 0.4, 1), y)
+        c = sky if y < 0.55 else floor
+        return mix(c, (1, 0.95, 0.85, 1), max(0.0, 1 - math.hypot(x - 0.35, y - 0.25) * 5))
+    save(DEFAULT, "env.bmp", 128, 128, environment)
+
+    # The table: dark wood for the top, a lighter rim.
+    def wood(x, y, base, seed):
+        rings = math.sin((x * 6 + fractal(x, y, seed, 3, 4) * 3) * math.pi * 2) * 0.5 + 0.5
+        grain = fractal(x * 0.25, y * 4, seed + 7, 3, 4)
+        t = 0.6 * rings + 0.4 * grain
+        return mix(base + (1,), tuple(v * 0.75 for v in base) + (1,), t)
+    save(DEFAULT, "table_top.png", 256, 256, lambda x, y: wood(x, y, (0.5, 0.36, 0.24), 41))
+    save(DEFAULT, "table_rim.png", 64, 64, lambda x, y: wood(x, y, (0.62, 0.46, 0.31), 51))
+    # The floor light map under the cards: a warm pool of light, brightest in the middle.
+    save(DEFAULT, "table_light.png", 128, 128, lambda x, y: (1, 0.95, 0.85,
+                                                             0.6 * max(0.0, 1 - math.hypot((x - 0.5) * 1.4,
+                                                                                           y - 0.5) * 2) ** 2))
+
+
+# ---- Default pack: box models --------------------------------------------------------------
+
+def box_corners(x0, x1, y0, y1, z0, z1):
+    """The eight corners of an axis-aligned box in the models' order: 0..3 the top (y1) face
+    (front-left, front-right, back-right, back-left), 4..7 the same below (y0). Front is +z."""
+    return [(x0, y1, z1), (x1, y1, z1), (x1, y1, z0), (x0, y1, z0),
+            (x0, y0, z1), (x1, y0, z1), (x1, y0, z0), (x0, y0, z0)]
+
+
+def cube_section(name, corners, faces, transparent=0, sphere=0):
+    lines = ["[%s]" % name, "Transparent=%d" % transparent, "Sphere=%d" % sphere]
+    for key in ("Top", "Left", "Back", "Right", "Front", "Bottom"):
+        lines.append("%s=%s" % (key, faces.get(key, faces["*"])))
+    for i, (x, y, z) in enumerate(corners):
+        lines.append("v%d=%s, %s, %s" % (i + 1, fmt(x), fmt(y), fmt(z)))
+    return "\n".join(lines) + "\n"
+
+
+def fmt(v):
+    text = "%.4f" % v
+    text = text.rstrip("0").rstrip(".")
+    return "0" if text in ("-0", "") else text
+
+
+CARD_W, CARD_H, CARD_D = 1.0, 0.65, 0.02
+
+
+def card_model():
+    out = ["; Kelvra's Default record card: one thin box with its face towards the viewer (+z),",
+           "; and the selection frame around it: four translucent bars reflecting the room.",
+           "; Written by tools/assets/make_scene_assets.py.", "",
+           "[Object]", "NmCube=1", "CubeName=Card", "",
+           "[ObjectFrame]", "NmCube=4", "CubeName=Frame", ""]
+    out.append(cube_section("Card1", box_corners(-CARD_W, CARD_W, -CARD_H, CARD_H, -CARD_D, CARD_D),
+                            {"Front": "card_front.png", "Back": "card_back.png", "*": "card_edge.png"}))
+    gap, bar, depth = 0.04, 0.05, 0.04
+    outer_w, outer_h = CARD_W + gap + bar, CARD_H + gap + bar
+    inner_w, inner_h = CARD_W + gap, CARD_H + gap
+    bars = (
+        (-outer_w, outer_w, inner_h, outer_h),      # top
+        (-outer_w, outer_w, -outer_h, -inner_h),    # bottom
+        (-outer_w, -inner_w, -inner_h, inner_h),    # left
+        (inner_w, outer_w, -inner_h, inner_h),      # right
+    )
+    for i, (x0, x1, y0, y1) in enumerate(bars):
+        out.append(cube_section("Frame%d" % (i + 1), box_corners(x0, x1, y0, y1, -depth, depth),
+                                {"*": "env.bmp"}, transparent=170, sphere=1))
+    write(DEFAULT, "card.ini", ("\n".join(out) + "\n").encode())
+
+
+def table_model():
+    # The table top lies at y = -1.6. With more than one cube the record scene takes the table's
+    # plane through two corners of the second cube and one of the first, so the front rim (the
+    # second cube) is flush with the top.
+    top, thick = -1.6, 0.12
+    out = ["; Kelvra's Default table: a wooden top with a rim at the front and the back, and the",
+           "; light map the cards cast onto it. Written by tools/assets/make_scene_assets.py.", "",
+           "[Object]", "NmCube=3", "CubeName=Table", "",
+           "[Shadow]", "Bmp=table_light.png", ""]
+    out.append(cube_section("Table1", box_corners(-7.0, 7.0, top - thick, top, -6.0, 2.5),
+                            {"Top": "table_top.png", "*": "table_rim.png"}))
+    out.append(cube_section("Table2", box_corners(-7.0, 7.0, top - thick - 0.05, top, 2.5, 2.8),
+                            {"*": "table_rim.png"}))
+    out.append(cube_section("Table3", box_corners(-7.0, 7.0, top - thick - 0.05, top, -6.3, -6.0),
+                            {"*": "table_rim.png"}))
+    write(DEFAULT, "table.ini", ("\n".join(out) + "\n").encode())
+
+
+def main():
+    frame_buttons()
+    toolbar_pictures()
+    menu_pictures()
+    arrow_and_check()
+    tutorial_pictures()
+    particles()
+    file_icons()
+    pack_pictures()
+    card_model()
+    table_model()
+
+
+if __name__ == "__main__":
+    main()
