@@ -365,7 +365,7 @@ private:
     void noteSlotFreed(int32_t slot);
     void dropRecords(); // every record and its Memo data, whatever the access level
     void clearFilterResults();
-    void loadMemoData(int fd, int64_t memoStart, int64_t memoEnd);
+    void remapFilterResults(const std::vector<int32_t>& moved);
 
     RecordBlock m_block;
     FieldDef* m_fields { nullptr };

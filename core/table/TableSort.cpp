@@ -181,7 +181,8 @@ SortKey* Table::newRecordSortKeys(int32_t n)
 
 int32_t Table::setRecordSortKey(SortKey* key, const char* field, int32_t direction)
 {
-    if (!key)
+    // A name that does not fit could only be cut into the name of another field.
+    if (!key || !field || strnlen(field, kNameSize) >= size_t(kNameSize))
         return 0;
     copyBoundedText(key->fieldName, sizeof key->fieldName, field);
     key->direction = direction;
@@ -324,6 +325,15 @@ int32_t Table::sortBlock(SortKey* keys, int32_t n)
     m_block.swap(sorted);
     m_freeHint = 0; // the free slots now stand in front
     m_saved = 0;
+    if (m_filterSet.allocated()) {
+        // The views follow their records to their new slots.
+        std::vector<int32_t> moved(size_t(m_slotCount), -1);
+        for (int32_t i = 0; i < m_slotCount; ++i) {
+            if (slotPtr(i)[kStatus] != RecordStatus::Free)
+                moved[size_t(order[size_t(i)])] = i;
+        }
+        remapFilterResults(moved);
+    }
     return 1;
 }
 
