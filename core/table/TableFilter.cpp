@@ -141,13 +141,44 @@ bool matchTime(const Time& value, const Time& time, int32_t op)
     }
 }
 
-bool memoDataHolds(const PreparedCondition& c, const BlobRef& ref)
+bool memoDataHolds(const PreparedCondition& c, const BlobRef& ref, int32_t op)
 {
     const uint8_t* data = BlobStore::instance().data(ref.dataHandle);
     if (!data || ref.size <= 0)
         return false;
     int32_t n = std::min(int32_t(ref.size), BlobStore::instance().size(ref.dataHandle));
-    return textmatch::matchText(reinterpret_cast<const char*>(data), c.text, c.needle, size_t(n), c.op);
+    return textmatch::matchText(reinterpret_cast<const char*>(data), c.text, c.needle, size_t(n), op);
+}
+
+// The operator a negated one denies (not equal -> equal, empty -> not empty, ...), or 0.
+int32_t deniedOperator(int32_t op)
+{
+    switch (op) {
+    case FilterOperator::NotEqual:
+        return FilterOperator::Equal;
+    case FilterOperator::NotContains:
+        return FilterOperator::Contains;
+    case FilterOperator::Empty:
+        return FilterOperator::NotEmpty;
+    case FilterOperator::NotBeginsWith:
+        return FilterOperator::BeginsWith;
+    case FilterOperator::NotEndsWith:
+        return FilterOperator::EndsWith;
+    default:
+        return 0;
+    }
+}
+
+// A Memo value is its data and, in the required pass, its file name too: a test holds when it
+// holds for either part, and a negated test (does not contain, ...) only when the test it denies
+// holds for neither, so that a file name never lets through data that holds the text.
+bool memoHolds(const PreparedCondition& c, const BlobRef& ref, bool requiredPass)
+{
+    const int32_t denied = deniedOperator(c.op);
+    const int32_t op = denied ? denied : c.op;
+    const bool either = (requiredPass && textmatch::matchText(ref.fileName, c.text, c.needle, sizeof ref.fileName, op))
+        || memoDataHolds(c, ref, op);
+    return denied ? !either : either;
 }
 
 [[gnu::always_inline]] inline bool holds(const PreparedCondition& c, const uint8_t* record, bool requiredPass)
@@ -168,14 +199,8 @@ bool memoDataHolds(const PreparedCondition& c, const BlobRef& ref)
         return matchDate(loadWord<Date>(at), c.date, c.op);
     case FieldType::Time:
         return matchTime(loadWord<Time>(at), c.time, c.op);
-    case FieldType::Memo: {
-        const BlobRef ref = readRef(at);
-        // The required pass tries the value's file name before its data.
-        if (requiredPass
-            && textmatch::matchText(ref.fileName, c.text, c.needle, sizeof ref.fileName, c.op))
-            return true;
-        return memoDataHolds(c, ref);
-    }
+    case FieldType::Memo:
+        return memoHolds(c, readRef(at), requiredPass);
     default:
         return false;
     }
