@@ -2,6 +2,7 @@
 
 #include "core/Memory.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <sys/mman.h>
@@ -138,10 +139,20 @@ bool RecordBlock::allocateFresh(size_t bytes, bool zeroed)
     return true;
 }
 
+namespace {
+std::atomic<uint64_t> g_growths { 0 };
+}
+
+uint64_t RecordBlock::growthCount()
+{
+    return g_growths.load(std::memory_order_relaxed);
+}
+
 bool RecordBlock::reserve(size_t bytes, size_t keep)
 {
     if (bytes <= m_capacity)
         return true;
+    g_growths.fetch_add(1, std::memory_order_relaxed);
     if (m_mapped) {
         void* p = mremap(m_data, m_capacity, bytes, MREMAP_MAYMOVE);
         if (p == MAP_FAILED)

@@ -33,6 +33,9 @@ public:
 
     // Unmaps the kept large mapping, if any.
     static void trimCache();
+    // How many times a reserve() has grown a block, over the whole process: what shows that
+    // growth is geometric.
+    static uint64_t growthCount();
 
 private:
     bool allocateFresh(size_t bytes, bool zeroed);
