@@ -26,6 +26,7 @@
 #include <vector>
 
 class Table;
+class TableWorkers;
 
 // Called during long loops as (table, text, i, n); tables run without one unless an owner sets it.
 using TableProgress = void (*)(Table* table, const char* text, int32_t i, int32_t n);
@@ -388,7 +389,7 @@ private:
     TableFilter* findFilter(const char* name);
     int32_t entrySlot(TableFilter* filter, int32_t n);
     int32_t prepareKeys(SortKey* keys, int32_t n);
-    void sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n);
+    void sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n, TableWorkers& workers);
     int32_t seek(const char* filterName, const void* value, bool forward);
     TableFilterSet m_filterSet;
     // ==== end ==============================================================================================

@@ -12,9 +12,13 @@
 #include "core/table/BlobStore.h"
 #include "core/table/BoundedText.h"
 #include "core/table/TableInternal.h"
+#include "core/table/TableThreads.h"
+#include "core/table/TableWorkers.h"
 #include "core/table/TextMatch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -258,33 +262,39 @@ int32_t Table::prepareKeys(SortKey* keys, int32_t n)
     return kept;
 }
 
-// Reorders `slots` by the prepared keys; stable, and total whatever the slots hold.
-void Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n)
+// Reorders `slots` by the prepared keys; stable, and total whatever the slots hold. Large lists
+// are sorted on several threads: the keys are extracted and sorted in parts, and the sorted parts
+// merged pairwise. The order is total (ties end on the position), so the parts and merges give
+// exactly the order one sort would.
+void Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n, TableWorkers& workers)
 {
     int32_t types[kMaxSortKeys];
     for (int32_t k = 0; k < n; ++k)
         types[k] = typeOfKey(keys[k]);
-    std::vector<SortItem> items(slots.size());
-    for (size_t i = 0; i < slots.size(); ++i) {
-        const int32_t slot = slots[i];
-        KeyWriter w;
-        SortItem& item = items[i];
-        item.slot = slot;
-        item.pos = int32_t(i);
-        if (validSlot(slot) && slotPtr(slot)[kStatus] == RecordStatus::Live) {
-            const uint8_t* rec = slotPtr(slot);
-            w.put(1);
-            for (int32_t k = 0; k < n && w.complete; ++k)
-                writeKey(w, rec, keys[k], types[k]);
+    const size_t count = slots.size();
+    std::vector<SortItem> items(count);
+    auto extract = [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) {
+            const int32_t slot = slots[i];
+            KeyWriter w;
+            SortItem& item = items[i];
+            item.slot = slot;
+            item.pos = int32_t(i);
+            if (validSlot(slot) && slotPtr(slot)[kStatus] == RecordStatus::Live) {
+                const uint8_t* rec = slotPtr(slot);
+                w.put(1);
+                for (int32_t k = 0; k < n && w.complete; ++k)
+                    writeKey(w, rec, keys[k], types[k]);
+            }
+            // Records that are not live stay at class 0 with nothing else: equal, in list order.
+            item.w[0] = loadBigEndian(w.bytes);
+            item.w[1] = loadBigEndian(w.bytes + 8);
+            item.w[2] = loadBigEndian(w.bytes + 16);
+            if (!w.complete)
+                item.pos |= kIncomplete;
         }
-        // Records that are not live stay at class 0 with nothing else: equal, in list order.
-        item.w[0] = loadBigEndian(w.bytes);
-        item.w[1] = loadBigEndian(w.bytes + 8);
-        item.w[2] = loadBigEndian(w.bytes + 16);
-        if (!w.complete)
-            item.pos |= kIncomplete;
-    }
-    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+    };
+    auto less = [&](const SortItem& a, const SortItem& b) {
         for (int i = 0; i < 3; ++i) {
             if (a.w[i] != b.w[i])
                 return a.w[i] < b.w[i];
@@ -296,9 +306,48 @@ void Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t 
                 return c < 0;
         }
         return (a.pos & ~kIncomplete) < (b.pos & ~kIncomplete);
+    };
+    const int32_t threads = std::min<int64_t>(workers.threads(), int64_t(count));
+    if (threads <= 1) {
+        extract(0, count);
+        std::sort(items.begin(), items.end(), less);
+        for (size_t i = 0; i < count; ++i)
+            slots[i] = items[i].slot;
+        return;
+    }
+    // A power of two of parts, so that every merge round pairs them up.
+    int32_t parts = 1;
+    while (parts < threads)
+        parts *= 2;
+    parts = int32_t(std::min<size_t>(size_t(parts), count));
+    std::vector<size_t> bounds(size_t(parts) + 1);
+    for (int32_t p = 0; p <= parts; ++p)
+        bounds[size_t(p)] = count * size_t(p) / size_t(parts);
+    workers.run(parts, [&](int32_t p) {
+        extract(bounds[size_t(p)], bounds[size_t(p) + 1]);
+        std::sort(items.begin() + std::ptrdiff_t(bounds[size_t(p)]), items.begin() + std::ptrdiff_t(bounds[size_t(p) + 1]),
+            less);
     });
-    for (size_t i = 0; i < items.size(); ++i)
-        slots[i] = items[i].slot;
+    std::vector<SortItem> other(count);
+    std::vector<SortItem>* from = &items;
+    std::vector<SortItem>* to = &other;
+    for (int32_t width = 1; width < parts; width *= 2) {
+        const int32_t merges = (parts + 2 * width - 1) / (2 * width);
+        workers.run(merges, [&](int32_t m) {
+            const size_t first = bounds[size_t(std::min(parts, 2 * width * m))];
+            const size_t middle = bounds[size_t(std::min(parts, 2 * width * m + width))];
+            const size_t end = bounds[size_t(std::min(parts, 2 * width * (m + 1)))];
+            std::merge(from->begin() + std::ptrdiff_t(first), from->begin() + std::ptrdiff_t(middle),
+                from->begin() + std::ptrdiff_t(middle), from->begin() + std::ptrdiff_t(end),
+                to->begin() + std::ptrdiff_t(first), less);
+        });
+        std::swap(from, to);
+    }
+    const std::vector<SortItem>& sorted = *from;
+    workers.run(parts, [&](int32_t p) {
+        for (size_t i = bounds[size_t(p)]; i < bounds[size_t(p) + 1]; ++i)
+            slots[i] = sorted[i].slot;
+    });
 }
 
 int32_t Table::sortBlock(SortKey* keys, int32_t n)
@@ -314,14 +363,23 @@ int32_t Table::sortBlock(SortKey* keys, int32_t n)
     std::vector<int32_t> order(static_cast<size_t>(m_slotCount));
     for (int32_t i = 0; i < m_slotCount; ++i)
         order[size_t(i)] = i;
-    sortSlots(order, prepared, n);
-    // One copy into a new block instead of swapping records in place.
+    TableWorkers workers(tableThreadsFor(m_slotCount, tableThreading().minSortRecords));
+    sortSlots(order, prepared, n, workers);
+    // One copy into a new block instead of swapping records in place, in parts on large tables.
     const size_t size = size_t(m_recordSize);
     RecordBlock sorted;
     if (!sorted.allocate(size * size_t(m_slotCount)))
         return 0;
-    for (int32_t i = 0; i < m_slotCount; ++i)
-        std::memcpy(sorted.data() + size * size_t(i), slotPtr(order[size_t(i)]), size);
+    auto copyRange = [&](int64_t first, int64_t end) {
+        for (int64_t i = first; i < end; ++i)
+            std::memcpy(sorted.data() + size * size_t(i), slotPtr(order[size_t(i)]), size);
+    };
+    const int32_t parts = workers.threads() * 4;
+    workers.run(parts, [&](int32_t part) {
+        int64_t first, end;
+        partRange(m_slotCount, parts, part, first, end);
+        copyRange(first, end);
+    });
     m_block.swap(sorted);
     m_freeHint = 0; // the free slots now stand in front
     m_saved = 0;
@@ -349,7 +407,8 @@ int32_t Table::sortResults(TableFilter* filter)
     filter->sortKeyCount = prepareKeys(filter->sortKeys, filter->sortKeyCount);
     if (filter->sortKeyCount == 0)
         return 0;
-    sortSlots(filter->results, filter->sortKeys, filter->sortKeyCount);
+    TableWorkers workers(tableThreadsFor(int64_t(filter->results.size()), tableThreading().minSortRecords));
+    sortSlots(filter->results, filter->sortKeys, filter->sortKeyCount, workers);
     return 1;
 }
 
@@ -441,12 +500,53 @@ bool seekCompare(const uint8_t* at, int32_t type, int32_t size, const void* valu
 
 } // namespace
 
+namespace {
+
+// The first slot in use whose record matches, or -1. Large tables are searched in parts on
+// several threads; a part stops once an earlier part has found a record.
+template <typename Match> int32_t firstMatch(const uint8_t* block, size_t size, int32_t slots, const Match& match)
+{
+    auto searchRange = [&](int32_t first, int32_t end, const std::atomic<int32_t>* best) {
+        const uint8_t* rec = block + size * size_t(first);
+        for (int32_t slot = first; slot < end; ++slot, rec += size) {
+            if (best && (slot & 1023) == 0 && best->load(std::memory_order_relaxed) < slot)
+                return -1;
+            if (rec[kStatus] != RecordStatus::Free && match(rec))
+                return slot;
+        }
+        return -1;
+    };
+    const int32_t threads = tableThreadsFor(slots, tableThreading().minScanRecords);
+    if (threads == 1)
+        return searchRange(0, slots, nullptr);
+    const int32_t parts = int32_t(std::min<int64_t>(int64_t(threads) * 4, slots));
+    std::atomic<int32_t> best { INT32_MAX };
+    TableWorkers workers(threads);
+    workers.run(parts, [&](int32_t part) {
+        int64_t first, end;
+        partRange(slots, parts, part, first, end);
+        const int32_t found = searchRange(int32_t(first), int32_t(end), &best);
+        if (found < 0)
+            return;
+        int32_t seen = best.load(std::memory_order_relaxed);
+        while (found < seen && !best.compare_exchange_weak(seen, found, std::memory_order_relaxed)) { }
+    });
+    const int32_t found = best.load(std::memory_order_relaxed);
+    return found == INT32_MAX ? -1 : found;
+}
+
+} // namespace
+
+// The first record in use whose value equals the given one becomes the current record. When
+// none does, the search has walked the table: the last record in use is then the current one.
 int32_t Table::find(const char* field, const void* value)
 {
     const FieldSlot* s = slotOf(field);
     if (!s || !value)
         return 0;
     const size_t size = size_t(m_recordSize);
+    const size_t offset = size_t(s->offset);
+    int32_t found;
     if (s->type == FieldType::Text) {
         // The value folded once; most records differ in their first byte.
         const size_t len = strnlen(static_cast<const char*>(value), size_t(s->size));
@@ -454,31 +554,26 @@ int32_t Table::find(const char* field, const void* value)
         for (size_t i = 0; i < len; ++i)
             folded[i] = char(textmatch::fold(static_cast<const unsigned char*>(value)[i]));
         const unsigned char first = len ? static_cast<unsigned char>(folded[0]) : 0;
-        const uint8_t* rec = m_block.data();
-        int32_t last = -1;
-        for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
-            if (rec[kStatus] == RecordStatus::Free)
-                continue;
-            last = slot;
-            const uint8_t* at = rec + s->offset;
-            if (textmatch::fold(at[0]) != first)
-                continue;
-            if (compareTextNoCaseN(reinterpret_cast<const char*>(at), folded.c_str(), size_t(s->size)) == 0) {
-                m_current = slot;
-                return 1;
-            }
-        }
-        if (last >= 0)
-            m_current = last;
-        return 0;
+        const size_t fieldSize = size_t(s->size);
+        found = firstMatch(m_block.data(), size, m_slotCount, [&](const uint8_t* rec) {
+            const uint8_t* at = rec + offset;
+            return textmatch::fold(at[0]) == first
+                && compareTextNoCaseN(reinterpret_cast<const char*>(at), folded.c_str(), fieldSize) == 0;
+        });
+    } else {
+        const int32_t type = s->type, fieldSize = s->size;
+        found = firstMatch(m_block.data(), size, m_slotCount,
+            [&](const uint8_t* rec) { return valueEquals(rec + offset, type, fieldSize, value, true); });
     }
-    for (int32_t slot = 0; slot < m_slotCount; ++slot) {
-        const uint8_t* rec = slotPtr(slot);
-        if (rec[kStatus] == RecordStatus::Free)
-            continue;
-        m_current = slot;
-        if (valueEquals(rec + s->offset, s->type, s->size, value, true))
-            return 1;
+    if (found >= 0) {
+        m_current = found;
+        return 1;
+    }
+    for (int32_t slot = m_slotCount - 1; slot >= 0; --slot) {
+        if (slotPtr(slot)[kStatus] != RecordStatus::Free) {
+            m_current = slot;
+            break;
+        }
     }
     return 0;
 }

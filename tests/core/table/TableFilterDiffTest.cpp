@@ -3,6 +3,8 @@
 // SELECT rowid ... WHERE ... ORDER BY ... (rowid = slot + 1).
 #include "MemdbFixture.h"
 
+#include "core/table/TableThreads.h"
+
 #include <sqlite3.h>
 
 #include <cinttypes>
@@ -368,11 +370,36 @@ std::string randomKey(Rng& rng, SortKey& key)
 
 } // namespace
 
-class FilterDiffTest : public MemdbTest { };
+// Every case runs on one thread and on four, with the engine splitting even the smallest table.
+class FilterDiffTest : public MemdbTest, public testing::WithParamInterface<int32_t> {
+protected:
+    void SetUp() override
+    {
+        MemdbTest::SetUp();
+        m_saved = tableThreading();
+        tableThreading().threads = GetParam();
+        tableThreading().minScanRecords = 1;
+        tableThreading().minSortRecords = 1;
+    }
+    void TearDown() override
+    {
+        tableThreading() = m_saved;
+        MemdbTest::TearDown();
+    }
 
-TEST_F(FilterDiffTest, ResultListsEqualSqliteForEveryOperator)
+    // Starting threads is slow under the sanitizers: the split runs take every fourth seed.
+    uint64_t seedStep() const { return GetParam() == 1 ? 1 : 4; }
+
+private:
+    TableThreading m_saved;
+};
+
+INSTANTIATE_TEST_SUITE_P(Threads, FilterDiffTest, testing::Values(1, 4),
+    [](const testing::TestParamInfo<int32_t>& info) { return std::to_string(info.param) + "Threads"; });
+
+TEST_P(FilterDiffTest, ResultListsEqualSqliteForEveryOperator)
 {
-    for (uint64_t seed = 1; seed <= 200; ++seed) {
+    for (uint64_t seed = 1; seed <= 200; seed += seedStep()) {
         Rng rng(seed);
         Fixture fx;
         fx.build(rng, 10 + rng.upTo(60));
@@ -423,9 +450,9 @@ TEST_F(FilterDiffTest, ResultListsEqualSqliteForEveryOperator)
     }
 }
 
-TEST_F(FilterDiffTest, BlockSortEqualsSqliteOrderBy)
+TEST_P(FilterDiffTest, BlockSortEqualsSqliteOrderBy)
 {
-    for (uint64_t seed = 1000; seed < 1100; ++seed) {
+    for (uint64_t seed = 1000; seed < 1100; seed += seedStep()) {
         Rng rng(seed);
         Fixture fx;
         fx.build(rng, 5 + rng.upTo(80));
@@ -456,7 +483,62 @@ TEST_F(FilterDiffTest, BlockSortEqualsSqliteOrderBy)
     }
 }
 
-TEST_F(FilterDiffTest, FiftyThousandMatchesAreAllListed)
+// find lands on the first record in use holding the value (or, finding none, on the last record
+// in use); a summary is the fold of the values in slot order, bit for bit, whatever the threads.
+TEST_P(FilterDiffTest, FindAndSummariesEqualSqliteAndOnePass)
+{
+    for (uint64_t seed = 2000; seed < 2060; seed += seedStep()) {
+        Rng rng(seed);
+        Fixture fx;
+        fx.build(rng, 5 + rng.upTo(80));
+        if (HasFatalFailure())
+            return;
+        for (int probe = 0; probe < 4; ++probe) {
+            const std::string text = probe == 3 ? "zz" : fx.recs[size_t(rng.upTo(int(fx.recs.size())))].t1;
+            const std::vector<int32_t> first = fx.query("SELECT min(rowid) FROM t WHERE t1 = " + quoted(text)
+                + " COLLATE NOCASE HAVING count(*) > 0");
+            const std::vector<int32_t> last = fx.query("SELECT max(rowid) FROM t");
+            const int32_t found = fx.table.find("T1", text.c_str());
+            ASSERT_EQ(found, first.empty() ? 0 : 1) << "seed " << seed << " \"" << text << "\"";
+            EXPECT_EQ(fx.table.currentIndex(), first.empty() ? last.at(0) : first.at(0)) << "seed " << seed;
+            const int64_t code = fx.recs[size_t(rng.upTo(int(fx.recs.size())))].i;
+            const std::vector<int32_t> firstCode
+                = fx.query("SELECT min(rowid) FROM t WHERE i = " + std::to_string(code) + " HAVING count(*) > 0");
+            ASSERT_EQ(fx.table.find("I", &code), firstCode.empty() ? 0 : 1) << "seed " << seed;
+            EXPECT_EQ(fx.table.currentIndex(), firstCode.empty() ? last.at(0) : firstCode.at(0)) << "seed " << seed;
+        }
+        for (const char* kind : { "Total", "Maximum", "Minimum" }) {
+            double expected = 0;
+            bool any = false;
+            for (const Rec& r : fx.recs) {
+                if (r.status == 0)
+                    continue;
+                if (!any) {
+                    expected = r.n;
+                    any = true;
+                } else if (kind[0] == 'T') {
+                    expected += r.n;
+                } else if (kind[1] == 'a' ? r.n > expected : r.n < expected) {
+                    expected = r.n;
+                }
+            }
+            double got = -1;
+            ASSERT_EQ(fx.table.summarize("no such field", (std::string(kind) + " N").c_str(), &got, nullptr), 1);
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "seed " << seed << " " << kind << ": " << got
+                                                                    << " against " << expected;
+            if (kind[0] != 'T') {
+                sqlite3_stmt* st = nullptr;
+                ASSERT_EQ(sqlite3_prepare_v2(fx.db, kind[1] == 'a' ? "SELECT max(n) FROM t" : "SELECT min(n) FROM t", -1, &st, nullptr),
+                    SQLITE_OK);
+                ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+                EXPECT_EQ(got, sqlite3_column_double(st, 0)) << "seed " << seed << " " << kind;
+                sqlite3_finalize(st);
+            }
+        }
+    }
+}
+
+TEST_P(FilterDiffTest, FiftyThousandMatchesAreAllListed)
 {
     Table t;
     addFields(t, { { "City", FieldType::Text, FieldType::General, 10 }, { "N", FieldType::Numeric, FieldType::Integer, 8 } });
