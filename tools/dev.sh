@@ -46,6 +46,10 @@ test_all() {
   deps
   cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKELVRA_SANITIZE=ON -DKELVRA_TESTS=ON
   cmake --build build-test -j "$(jobs)"
+  # The table engine's threads under ThreadSanitizer: one small program in a build of its own.
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKELVRA_TSAN=ON -DKELVRA_TESTS=ON
+  cmake --build build-tsan -j "$(jobs)" --target memdb_tsan_tests
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/memdb_tsan_tests
   cd build-test
   # One X server for the whole run: gl and e2e tests open their windows on it, others ignore it.
   # A test that fails is run once more: under load, LeakSanitizer's tracer now and then crashes

@@ -389,7 +389,7 @@ private:
     TableFilter* findFilter(const char* name);
     int32_t entrySlot(TableFilter* filter, int32_t n);
     int32_t prepareKeys(SortKey* keys, int32_t n);
-    void sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n, TableWorkers& workers);
+    bool sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n, TableWorkers& workers);
     int32_t seek(const char* filterName, const void* value, bool forward);
     TableFilterSet m_filterSet;
     // ==== end ==============================================================================================

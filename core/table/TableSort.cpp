@@ -266,13 +266,19 @@ int32_t Table::prepareKeys(SortKey* keys, int32_t n)
 // are sorted on several threads: the keys are extracted and sorted in parts, and the sorted parts
 // merged pairwise. The order is total (ties end on the position), so the parts and merges give
 // exactly the order one sort would.
-void Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n, TableWorkers& workers)
+bool Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n, TableWorkers& workers)
 {
     int32_t types[kMaxSortKeys];
     for (int32_t k = 0; k < n; ++k)
         types[k] = typeOfKey(keys[k]);
     const size_t count = slots.size();
-    std::vector<SortItem> items(count);
+    // The keys live in blocks of the record block's kind: large ones are mappings with huge pages
+    // (or the mapping a released block left), so a sort of a large list does not spend its time
+    // faulting in fresh pages.
+    RecordBlock itemMemory;
+    if (!itemMemory.allocate(std::max<size_t>(count, 1) * sizeof(SortItem)))
+        return false;
+    SortItem* const items = reinterpret_cast<SortItem*>(itemMemory.data());
     auto extract = [&](size_t first, size_t end) {
         for (size_t i = first; i < end; ++i) {
             const int32_t slot = slots[i];
@@ -310,10 +316,10 @@ void Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t 
     const int32_t threads = std::min<int64_t>(workers.threads(), int64_t(count));
     if (threads <= 1) {
         extract(0, count);
-        std::sort(items.begin(), items.end(), less);
+        std::sort(items, items + count, less);
         for (size_t i = 0; i < count; ++i)
             slots[i] = items[i].slot;
-        return;
+        return true;
     }
     // A power of two of parts, so that every merge round pairs them up.
     int32_t parts = 1;
@@ -325,29 +331,29 @@ void Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t 
         bounds[size_t(p)] = count * size_t(p) / size_t(parts);
     workers.run(parts, [&](int32_t p) {
         extract(bounds[size_t(p)], bounds[size_t(p) + 1]);
-        std::sort(items.begin() + std::ptrdiff_t(bounds[size_t(p)]), items.begin() + std::ptrdiff_t(bounds[size_t(p) + 1]),
-            less);
+        std::sort(items + bounds[size_t(p)], items + bounds[size_t(p) + 1], less);
     });
-    std::vector<SortItem> other(count);
-    std::vector<SortItem>* from = &items;
-    std::vector<SortItem>* to = &other;
+    RecordBlock otherMemory;
+    if (parts > 1 && !otherMemory.allocate(count * sizeof(SortItem)))
+        return false;
+    SortItem* from = items;
+    SortItem* to = reinterpret_cast<SortItem*>(otherMemory.data());
     for (int32_t width = 1; width < parts; width *= 2) {
         const int32_t merges = (parts + 2 * width - 1) / (2 * width);
         workers.run(merges, [&](int32_t m) {
             const size_t first = bounds[size_t(std::min(parts, 2 * width * m))];
             const size_t middle = bounds[size_t(std::min(parts, 2 * width * m + width))];
             const size_t end = bounds[size_t(std::min(parts, 2 * width * (m + 1)))];
-            std::merge(from->begin() + std::ptrdiff_t(first), from->begin() + std::ptrdiff_t(middle),
-                from->begin() + std::ptrdiff_t(middle), from->begin() + std::ptrdiff_t(end),
-                to->begin() + std::ptrdiff_t(first), less);
+            std::merge(from + first, from + middle, from + middle, from + end, to + first, less);
         });
         std::swap(from, to);
     }
-    const std::vector<SortItem>& sorted = *from;
+    const SortItem* sorted = from;
     workers.run(parts, [&](int32_t p) {
         for (size_t i = bounds[size_t(p)]; i < bounds[size_t(p) + 1]; ++i)
             slots[i] = sorted[i].slot;
     });
+    return true;
 }
 
 int32_t Table::sortBlock(SortKey* keys, int32_t n)
@@ -364,7 +370,8 @@ int32_t Table::sortBlock(SortKey* keys, int32_t n)
     for (int32_t i = 0; i < m_slotCount; ++i)
         order[size_t(i)] = i;
     TableWorkers workers(tableThreadsFor(m_slotCount, tableThreading().minSortRecords));
-    sortSlots(order, prepared, n, workers);
+    if (!sortSlots(order, prepared, n, workers))
+        return 0;
     // One copy into a new block instead of swapping records in place, in parts on large tables.
     const size_t size = size_t(m_recordSize);
     RecordBlock sorted;
@@ -408,8 +415,7 @@ int32_t Table::sortResults(TableFilter* filter)
     if (filter->sortKeyCount == 0)
         return 0;
     TableWorkers workers(tableThreadsFor(int64_t(filter->results.size()), tableThreading().minSortRecords));
-    sortSlots(filter->results, filter->sortKeys, filter->sortKeyCount, workers);
-    return 1;
+    return sortSlots(filter->results, filter->sortKeys, filter->sortKeyCount, workers) ? 1 : 0;
 }
 
 int32_t Table::sortFilter(const char* filterName, const SortKey* keys, int32_t n)
