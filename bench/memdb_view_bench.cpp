@@ -235,14 +235,15 @@ private:
 
 // --- floors -------------------------------------------------------------------------------------
 
-// Calls read(first, end) for parts of [0, n) on `threads` threads; the parts' results summed.
-template <typename Read> uint64_t onThreads(int64_t threads, int64_t n, Read read)
+// Calls read(first, end) for parts of [0, n) on the workers' threads; the parts' results summed.
+// The floors keep their threads from one iteration to the next: they measure the memory, not
+// the start of threads.
+template <typename Read> uint64_t onThreads(TableWorkers& workers, int64_t n, Read read)
 {
-    if (threads <= 1)
+    const int32_t parts = workers.threads();
+    if (parts <= 1)
         return read(0, n);
-    const int32_t parts = int32_t(threads);
     std::vector<uint64_t> sums(size_t(parts), 0);
-    TableWorkers workers(parts);
     workers.run(parts, [&](int32_t part) {
         int64_t first, end;
         partRange(n, parts, part, first, end);
@@ -260,8 +261,9 @@ void BM_BlockFloor(benchmark::State& state)
     Dataset& d = dataset(state.range(0));
     const size_t bytes = size_t(d.table->blockSize());
     const auto* block = reinterpret_cast<const uint8_t*>(d.table->blockData());
+    TableWorkers workers(int32_t(threadsOf(state)));
     timed(state, "streamread-block", "floor", [&] {
-        const uint64_t sum = onThreads(threadsOf(state), int64_t(bytes / 32), [&](int64_t first, int64_t end) {
+        const uint64_t sum = onThreads(workers, int64_t(bytes / 32), [&](int64_t first, int64_t end) {
             uint64_t a = 0, b = 0, c = 0, e = 0;
             for (int64_t i = first; i < end; ++i) {
                 uint64_t w[4];
@@ -279,7 +281,8 @@ void BM_BlockFloor(benchmark::State& state)
     state.SetBytesProcessed(int64_t(bytes) * int64_t(state.iterations()));
 }
 
-// One word of every record: the cache line a scan of one field must fetch, and no more.
+// One word of every record: the cache line a scan of one field must fetch, and no more (fetched
+// ahead, as the engine's scans do).
 void BM_StridedFloor(benchmark::State& state)
 {
     Dataset& d = dataset(state.range(0));
@@ -287,11 +290,14 @@ void BM_StridedFloor(benchmark::State& state)
     const int64_t records = d.table->slotCount();
     const size_t at = size_t(d.table->fieldOffset("City"));
     const auto* block = reinterpret_cast<const uint8_t*>(d.table->blockData());
+    TableWorkers workers(int32_t(threadsOf(state)));
     timed(state, "strided", "floor", [&] {
-        const uint64_t sum = onThreads(threadsOf(state), records, [&](int64_t first, int64_t end) {
+        const uint64_t sum = onThreads(workers, records, [&](int64_t first, int64_t end) {
             uint64_t a = 0;
             const uint8_t* rec = block + size * size_t(first) + at;
             for (int64_t i = first; i < end; ++i, rec += size) {
+                if (i + 48 < end)
+                    __builtin_prefetch(rec + size * 48);
                 uint64_t w;
                 std::memcpy(&w, rec, sizeof w);
                 a += w;

@@ -7,6 +7,10 @@
 // marked. Callers never hold pointers into the record block: they copy a record into a buffer
 // from newRecBuffer(), change it through the typed setters and write it back.
 //
+// Filters, find, summaries, recalculation and sorts of large tables run on several threads
+// (TableThreads.h sets how many); their results never depend on it. Views follow their records
+// when pack() or a block sort moves them.
+//
 // Implemented: [x] fields  [x] records, marks, navigation  [x] table file
 //              [x] filters  [x] sorting and searching  [x] summaries and formulas
 //              [x] String and Struct tables  [x] table copy and record import

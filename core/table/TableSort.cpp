@@ -172,6 +172,50 @@ uint64_t loadBigEndian(const uint8_t* p)
     return v;
 }
 
+// Sorts of lists from this size on go through buckets (or whenever they are split over threads).
+constexpr size_t kBucketSortMinimum = 4096;
+constexpr size_t kBuckets = size_t(1) << 16;
+
+// Which bits of the key strings differ somewhere in a list: the OR and the AND of every word.
+struct KeyBits {
+    uint64_t any[3] { 0, 0, 0 };
+    uint64_t every[3] { ~uint64_t(0), ~uint64_t(0), ~uint64_t(0) };
+    void add(const SortItem& item)
+    {
+        for (int i = 0; i < 3; ++i) {
+            any[i] |= item.w[i];
+            every[i] &= item.w[i];
+        }
+    }
+    void merge(const KeyBits& o)
+    {
+        for (int i = 0; i < 3; ++i) {
+            any[i] |= o.any[i];
+            every[i] &= o.every[i];
+        }
+    }
+    // The position of the first bit (from the top of w[0]) that is not the same in all, or -1.
+    int32_t firstVarying() const
+    {
+        for (int i = 0; i < 3; ++i) {
+            const uint64_t differ = any[i] & ~every[i];
+            if (differ)
+                return 64 * i + std::countl_zero(differ);
+        }
+        return -1;
+    }
+};
+
+// The 16 bits of an item's key string from bit `at` on (zeros past its end).
+inline size_t bucketOf(const SortItem& item, int32_t at)
+{
+    const int i = at / 64, shift = at % 64;
+    uint64_t v = item.w[i] << shift;
+    if (shift > 48 && i < 2)
+        v |= item.w[i + 1] >> (64 - shift);
+    return size_t(v >> 48);
+}
+
 } // namespace
 
 // --- Sort keys ----------------------------------------------------------------------------------
@@ -313,44 +357,88 @@ bool Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t 
         }
         return (a.pos & ~kIncomplete) < (b.pos & ~kIncomplete);
     };
-    const int32_t threads = std::min<int64_t>(workers.threads(), int64_t(count));
-    if (threads <= 1) {
+    const int32_t threads = int32_t(std::min<int64_t>(workers.threads(), int64_t(count)));
+    if (threads <= 1 && count < kBucketSortMinimum) {
         extract(0, count);
         std::sort(items, items + count, less);
         for (size_t i = 0; i < count; ++i)
             slots[i] = items[i].slot;
         return true;
     }
-    // A power of two of parts, so that every merge round pairs them up.
-    int32_t parts = 1;
-    while (parts < threads)
-        parts *= 2;
-    parts = int32_t(std::min<size_t>(size_t(parts), count));
+    // Larger lists go into buckets by 16 bits of their key strings, taken where the strings of
+    // the list first differ (the bits before are the same in all): every item of a bucket orders
+    // before every item of a later bucket, and the counting keeps the list order inside a bucket,
+    // so sorting the buckets one by one gives exactly the order of one sort. The parts extract,
+    // count and distribute their own items; the buckets are then sorted in parts of the list.
+    const int32_t parts = std::max(threads, 1);
     std::vector<size_t> bounds(size_t(parts) + 1);
     for (int32_t p = 0; p <= parts; ++p)
         bounds[size_t(p)] = count * size_t(p) / size_t(parts);
+    std::vector<KeyBits> bits(static_cast<size_t>(parts));
     workers.run(parts, [&](int32_t p) {
         extract(bounds[size_t(p)], bounds[size_t(p) + 1]);
-        std::sort(items + bounds[size_t(p)], items + bounds[size_t(p) + 1], less);
-    });
-    RecordBlock otherMemory;
-    if (parts > 1 && !otherMemory.allocate(count * sizeof(SortItem)))
-        return false;
-    SortItem* from = items;
-    SortItem* to = reinterpret_cast<SortItem*>(otherMemory.data());
-    for (int32_t width = 1; width < parts; width *= 2) {
-        const int32_t merges = (parts + 2 * width - 1) / (2 * width);
-        workers.run(merges, [&](int32_t m) {
-            const size_t first = bounds[size_t(std::min(parts, 2 * width * m))];
-            const size_t middle = bounds[size_t(std::min(parts, 2 * width * m + width))];
-            const size_t end = bounds[size_t(std::min(parts, 2 * width * (m + 1)))];
-            std::merge(from + first, from + middle, from + middle, from + end, to + first, less);
-        });
-        std::swap(from, to);
-    }
-    const SortItem* sorted = from;
-    workers.run(parts, [&](int32_t p) {
         for (size_t i = bounds[size_t(p)]; i < bounds[size_t(p) + 1]; ++i)
+            bits[size_t(p)].add(items[i]);
+    });
+    KeyBits all;
+    for (const KeyBits& b : bits)
+        all.merge(b);
+    const int32_t at = all.firstVarying();
+    RecordBlock otherMemory;
+    if (!otherMemory.allocate(count * sizeof(SortItem)))
+        return false;
+    SortItem* const sorted = reinterpret_cast<SortItem*>(otherMemory.data());
+    std::vector<uint32_t> counts(size_t(parts) * kBuckets, 0);
+    if (at >= 0) {
+        workers.run(parts, [&](int32_t p) {
+            uint32_t* c = counts.data() + size_t(p) * kBuckets;
+            for (size_t i = bounds[size_t(p)]; i < bounds[size_t(p) + 1]; ++i)
+                ++c[bucketOf(items[i], at)];
+        });
+    } else {
+        // Every string the same: one bucket.
+        for (int32_t p = 0; p < parts; ++p)
+            counts[size_t(p) * kBuckets] = uint32_t(bounds[size_t(p) + 1] - bounds[size_t(p)]);
+    }
+    // Where each part's items of each bucket go, and where the buckets start.
+    std::vector<size_t> bucketStart(kBuckets + 1, 0);
+    {
+        size_t next = 0;
+        for (size_t b = 0; b < kBuckets; ++b) {
+            bucketStart[b] = next;
+            for (int32_t p = 0; p < parts; ++p) {
+                uint32_t& c = counts[size_t(p) * kBuckets + b];
+                const uint32_t n = c;
+                c = uint32_t(next);
+                next += n;
+            }
+        }
+        bucketStart[kBuckets] = next;
+    }
+    workers.run(parts, [&](int32_t p) {
+        uint32_t* place = counts.data() + size_t(p) * kBuckets;
+        for (size_t i = bounds[size_t(p)]; i < bounds[size_t(p) + 1]; ++i)
+            sorted[place[at >= 0 ? bucketOf(items[i], at) : 0]++] = items[i];
+    });
+    // The buckets sorted in parts of about equal size, each ending at a bucket's end.
+    const int32_t sortParts = parts == 1 ? 1 : parts * 4;
+    std::vector<size_t> firstBucket(size_t(sortParts) + 1, kBuckets);
+    {
+        size_t b = 0;
+        for (int32_t p = 0; p < sortParts; ++p) {
+            firstBucket[size_t(p)] = b;
+            const size_t target = count * size_t(p + 1) / size_t(sortParts);
+            while (b < kBuckets && bucketStart[b + 1] <= target)
+                ++b;
+        }
+        firstBucket[size_t(sortParts)] = kBuckets;
+    }
+    workers.run(sortParts, [&](int32_t p) {
+        for (size_t b = firstBucket[size_t(p)]; b < firstBucket[size_t(p) + 1]; ++b) {
+            if (bucketStart[b + 1] - bucketStart[b] > 1)
+                std::sort(sorted + bucketStart[b], sorted + bucketStart[b + 1], less);
+        }
+        for (size_t i = bucketStart[firstBucket[size_t(p)]]; i < bucketStart[firstBucket[size_t(p) + 1]]; ++i)
             slots[i] = sorted[i].slot;
     });
     return true;

@@ -11,7 +11,7 @@
 
 struct TableThreading {
     int32_t threads { 0 }; // 0: one per usable core, at most kMaxTableThreads
-    int32_t minScanRecords { 100000 };
+    int32_t minScanRecords { 200000 };
     int32_t minSortRecords { 65536 };
 };
 

@@ -54,10 +54,16 @@ void TableWorkers::runErased(int32_t parts, Call call, void* context)
             call(context, i);
         return;
     }
-    if (m_workers.empty()) {
-        m_workers.reserve(size_t(m_threads - 1));
-        for (int32_t i = 1; i < m_threads; ++i)
-            m_workers.emplace_back([this] { workerLoop(); });
+    if (m_workers.empty() && !m_startFailed) {
+        // A thread the system refuses leaves the work to the threads that did start (at worst
+        // to the caller alone): the operation never fails for want of threads.
+        try {
+            m_workers.reserve(size_t(m_threads - 1));
+            for (int32_t i = 1; i < m_threads; ++i)
+                m_workers.emplace_back([this] { workerLoop(); });
+        } catch (...) {
+            m_startFailed = true;
+        }
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);

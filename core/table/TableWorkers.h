@@ -41,6 +41,7 @@ private:
     uint64_t m_generation { 0 };
     int32_t m_busy { 0 }; // workers still on the current job
     bool m_stop { false };
+    bool m_startFailed { false };
     Call m_call { nullptr };
     void* m_context { nullptr };
     int32_t m_parts { 0 };

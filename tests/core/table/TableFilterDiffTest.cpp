@@ -483,6 +483,31 @@ TEST_P(FilterDiffTest, BlockSortEqualsSqliteOrderBy)
     }
 }
 
+// Lists from 4096 entries on are sorted through buckets of their key strings, on one thread too.
+TEST_P(FilterDiffTest, LargeListsSortedThroughBucketsEqualSqlite)
+{
+    for (uint64_t seed = 3000; seed < 3006; ++seed) {
+        Rng rng(seed);
+        Fixture fx;
+        fx.build(rng, 4200 + rng.upTo(2000));
+        if (HasFatalFailure())
+            return;
+        Table::setFilterAll(fx.table.filter("all", 1));
+        fx.table.runFilter("all");
+        SortKey keys[3];
+        const int nk = 1 + rng.upTo(3);
+        std::string order = "status = 1";
+        for (int k = 0; k < nk; ++k)
+            order += ", " + randomKey(rng, keys[k]);
+        ASSERT_EQ(fx.table.sortFilter("all", keys, nk), 1);
+        std::vector<int32_t> sorted;
+        for (int32_t e = 0; e < fx.table.filterCount("all"); ++e)
+            sorted.push_back(fx.table.filterSlotAt("all", e));
+        const std::vector<int32_t> expected = fx.query("SELECT rowid FROM t ORDER BY " + order + ", rowid");
+        ASSERT_EQ(sorted, expected) << "seed " << seed << " order " << order;
+    }
+}
+
 // find lands on the first record in use holding the value (or, finding none, on the last record
 // in use); a summary is the fold of the values in slot order, bit for bit, whatever the threads.
 TEST_P(FilterDiffTest, FindAndSummariesEqualSqliteAndOnePass)
