@@ -172,8 +172,6 @@ uint64_t loadBigEndian(const uint8_t* p)
     return v;
 }
 
-// Sorts of lists from this size on go through buckets (or whenever they are split over threads).
-constexpr size_t kBucketSortMinimum = 4096;
 constexpr size_t kBuckets = size_t(1) << 16;
 
 // Which bits of the key strings differ somewhere in a list: the OR and the AND of every word.
@@ -307,8 +305,8 @@ int32_t Table::prepareKeys(SortKey* keys, int32_t n)
 }
 
 // Reorders `slots` by the prepared keys; stable, and total whatever the slots hold. Large lists
-// are sorted on several threads: the keys are extracted and sorted in parts, and the sorted parts
-// merged pairwise. The order is total (ties end on the position), so the parts and merges give
+// are sorted on several threads: the keys are extracted in parts, distributed into buckets and
+// the buckets sorted in parts. The order is total (ties end on the position), so this gives
 // exactly the order one sort would.
 bool Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n, TableWorkers& workers)
 {
@@ -358,15 +356,15 @@ bool Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t 
         return (a.pos & ~kIncomplete) < (b.pos & ~kIncomplete);
     };
     const int32_t threads = int32_t(std::min<int64_t>(workers.threads(), int64_t(count)));
-    if (threads <= 1 && count < kBucketSortMinimum) {
+    if (threads <= 1) {
         extract(0, count);
         std::sort(items, items + count, less);
         for (size_t i = 0; i < count; ++i)
             slots[i] = items[i].slot;
         return true;
     }
-    // Larger lists go into buckets by 16 bits of their key strings, taken where the strings of
-    // the list first differ (the bits before are the same in all): every item of a bucket orders
+    // Split over threads, the list goes into buckets by 16 bits of its key strings, taken where
+    // the strings of the list first differ (the bits before are the same in all): every item of a bucket orders
     // before every item of a later bucket, and the counting keeps the list order inside a bucket,
     // so sorting the buckets one by one gives exactly the order of one sort. The parts extract,
     // count and distribute their own items; the buckets are then sorted in parts of the list.

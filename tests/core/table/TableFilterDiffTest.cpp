@@ -483,8 +483,8 @@ TEST_P(FilterDiffTest, BlockSortEqualsSqliteOrderBy)
     }
 }
 
-// Lists from 4096 entries on are sorted through buckets of their key strings, on one thread too.
-TEST_P(FilterDiffTest, LargeListsSortedThroughBucketsEqualSqlite)
+// Lists of thousands of entries, where a sort split over threads meets many entries per bucket.
+TEST_P(FilterDiffTest, LargeListSortsEqualSqlite)
 {
     for (uint64_t seed = 3000; seed < 3006; ++seed) {
         Rng rng(seed);
