@@ -492,16 +492,25 @@ int32_t scanSlots(const uint8_t* block, int32_t recordSize, int32_t slots, bool 
         int32_t lastUsed = -1;
         auto scan = [&](auto&& test) {
             const uint8_t* rec = block + size * size_t(first);
+            if (dense) {
+                for (int32_t slot = first; slot < end; ++slot, rec += size) {
+                    if (slot + ahead < end) {
+                        __builtin_prefetch(rec + reach + lo);
+                        __builtin_prefetch(rec + reach + hi);
+                    }
+                    if (test(rec))
+                        into.push_back(slot);
+                }
+                return;
+            }
             for (int32_t slot = first; slot < end; ++slot, rec += size) {
                 if (slot + ahead < end) {
                     __builtin_prefetch(rec + reach + lo);
                     __builtin_prefetch(rec + reach + hi);
                 }
-                if (!dense) {
-                    if (rec[kStatus] == RecordStatus::Free)
-                        continue;
-                    lastUsed = slot;
-                }
+                if (rec[kStatus] == RecordStatus::Free)
+                    continue;
+                lastUsed = slot;
                 if (test(rec))
                     into.push_back(slot);
             }
