@@ -364,10 +364,11 @@ bool Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t 
         return true;
     }
     // Split over threads, the list goes into buckets by 16 bits of its key strings, taken where
-    // the strings of the list first differ (the bits before are the same in all): every item of a bucket orders
-    // before every item of a later bucket, and the counting keeps the list order inside a bucket,
-    // so sorting the buckets one by one gives exactly the order of one sort. The parts extract,
-    // count and distribute their own items; the buckets are then sorted in parts of the list.
+    // the strings of the list first differ (the bits before are the same in all): every item of
+    // a bucket orders before every item of a later bucket, and the counting keeps the list order
+    // inside a bucket, so sorting the buckets one by one gives exactly the order of one sort. The
+    // parts extract, count and distribute their own items; the buckets are then sorted in parts
+    // of the list.
     const int32_t parts = std::max(threads, 1);
     std::vector<size_t> bounds(size_t(parts) + 1);
     for (int32_t p = 0; p <= parts; ++p)
@@ -406,9 +407,9 @@ bool Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t 
             bucketStart[b] = next;
             for (int32_t p = 0; p < parts; ++p) {
                 uint32_t& c = counts[size_t(p) * kBuckets + b];
-                const uint32_t n = c;
+                const uint32_t inBucket = c;
                 c = uint32_t(next);
-                next += n;
+                next += inBucket;
             }
         }
         bucketStart[kBuckets] = next;
