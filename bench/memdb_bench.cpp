@@ -381,10 +381,14 @@ BENCHMARK(BM_LoadColdKelvra)->Name("load-cold/kelvra")->Apply(sizes);
 BENCHMARK(BM_LoadSqlite)->Name("load/sqlite")->Apply(sizes);
 BENCHMARK(BM_StreamReadFloor)->Name("streamread/floor")->Apply(sizes);
 
+// The medians and ratios of the view benchmarks (memdb_view_bench.cpp).
+void printViewBenchSummary();
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    printViewBenchSummary();
     benchmark::Shutdown();
     std::error_code ignored;
     std::filesystem::remove_all(benchFolder(), ignored);

@@ -50,8 +50,17 @@ test_all() {
   cmake --build build-test -j "$(jobs)"
   local status=0
   run_tests || status=1
+  run_thread_checks || status=1
   run_fuzzers || status=1
   return $status
+}
+
+# The table engine's threads under ThreadSanitizer: one small program in a build of its own.
+run_thread_checks() {
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKELVRA_TSAN=ON \
+    -DKELVRA_TESTS=ON
+  cmake --build build-tsan -j "$(jobs)" --target memdb_tsan_tests
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/memdb_tsan_tests
 }
 
 # Every test runs once. Under load LeakSanitizer's tracer now and then crashes at exit inside

@@ -2,6 +2,7 @@
 
 #include "core/Memory.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <sys/mman.h>
@@ -12,48 +13,66 @@ namespace kelvra {
 namespace {
 constexpr size_t kMapThreshold = size_t(1) << 20;
 
-// One released large mapping, kept for the next large block.
-struct KeptMapping {
+// Released large mappings, kept for the next large blocks: a table's block, and the two key
+// arrays of a sort of a large list.
+constexpr int kKeptMappings = 3;
+
+struct KeptMappings {
     std::mutex lock;
-    uint8_t* data { nullptr };
-    size_t capacity { 0 };
+    uint8_t* data[kKeptMappings] {};
+    size_t capacity[kKeptMappings] {};
 };
 
-KeptMapping& kept()
+KeptMappings& kept()
 {
-    static KeptMapping k;
+    static KeptMappings k;
     return k;
 }
 
 void keepMapping(uint8_t* data, size_t capacity)
 {
-    KeptMapping& k = kept();
+    KeptMappings& k = kept();
     std::lock_guard<std::mutex> guard(k.lock);
-    if (k.data && k.capacity >= capacity) {
+    // A free place, else the place of the smallest kept mapping when this one is larger.
+    int place = -1;
+    for (int i = 0; i < kKeptMappings; ++i) {
+        if (!k.data[i]) {
+            place = i;
+            break;
+        }
+        if (k.capacity[i] < capacity && (place < 0 || k.capacity[i] < k.capacity[place]))
+            place = i;
+    }
+    if (place < 0) {
         munmap(data, capacity);
         return;
     }
-    if (k.data)
-        munmap(k.data, k.capacity);
+    if (k.data[place])
+        munmap(k.data[place], k.capacity[place]);
 #ifdef MADV_FREE
     madvise(data, capacity, MADV_FREE);
 #endif
-    k.data = data;
-    k.capacity = capacity;
+    k.data[place] = data;
+    k.capacity[place] = capacity;
 }
 
-// The kept mapping when it holds at least `bytes`; its pages may have been reclaimed (they then
-// read as zero) or may hold old bytes.
+// The smallest kept mapping that holds at least `bytes`; its pages may have been reclaimed (they
+// then read as zero) or may hold old bytes.
 uint8_t* takeMapping(size_t bytes, size_t* capacity)
 {
-    KeptMapping& k = kept();
+    KeptMappings& k = kept();
     std::lock_guard<std::mutex> guard(k.lock);
-    if (!k.data || k.capacity < bytes)
+    int best = -1;
+    for (int i = 0; i < kKeptMappings; ++i) {
+        if (k.data[i] && k.capacity[i] >= bytes && (best < 0 || k.capacity[i] < k.capacity[best]))
+            best = i;
+    }
+    if (best < 0)
         return nullptr;
-    uint8_t* data = k.data;
-    *capacity = k.capacity;
-    k.data = nullptr;
-    k.capacity = 0;
+    uint8_t* data = k.data[best];
+    *capacity = k.capacity[best];
+    k.data[best] = nullptr;
+    k.capacity[best] = 0;
     return data;
 }
 
@@ -76,12 +95,14 @@ uint8_t* mapZeroed(size_t bytes)
 
 void RecordBlock::trimCache()
 {
-    KeptMapping& k = kept();
+    KeptMappings& k = kept();
     std::lock_guard<std::mutex> guard(k.lock);
-    if (k.data)
-        munmap(k.data, k.capacity);
-    k.data = nullptr;
-    k.capacity = 0;
+    for (int i = 0; i < kKeptMappings; ++i) {
+        if (k.data[i])
+            munmap(k.data[i], k.capacity[i]);
+        k.data[i] = nullptr;
+        k.capacity[i] = 0;
+    }
 }
 
 void RecordBlock::release()
@@ -140,10 +161,20 @@ bool RecordBlock::allocateFresh(size_t bytes, bool zeroed)
     return true;
 }
 
+namespace {
+std::atomic<uint64_t> g_growths { 0 };
+}
+
+uint64_t RecordBlock::growthCount()
+{
+    return g_growths.load(std::memory_order_relaxed);
+}
+
 bool RecordBlock::reserve(size_t bytes, size_t keep)
 {
     if (bytes <= m_capacity)
         return true;
+    g_growths.fetch_add(1, std::memory_order_relaxed);
     if (m_mapped) {
         void* p = mremap(m_data, m_capacity, bytes, MREMAP_MAYMOVE);
         if (p == MAP_FAILED)

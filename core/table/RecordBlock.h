@@ -4,9 +4,10 @@
 // gmalloc; blocks of 1 MiB and more are anonymous mappings with transparent huge pages asked for
 // (page faults dominate the cost of filling a large block) and grow in place with mremap.
 //
-// The last large mapping a table lets go of is kept (its pages handed back lazily with
-// MADV_FREE) and given to the next large block: closing a database and opening it again, or
-// loading a table in its place, then costs no page faults. trimCache() gives it back at once.
+// The last large mappings let go of (up to three: a table's block and a sort's two key arrays)
+// are kept, their pages handed back lazily with MADV_FREE, and given to the next large blocks:
+// closing a database and opening it again, loading a table in its place, or sorting a large
+// list again then costs no page faults. trimCache() gives them back at once.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +34,11 @@ public:
     void release();
     void swap(RecordBlock& other);
 
-    // Unmaps the kept large mapping, if any.
+    // Unmaps the kept large mappings, if any.
     static void trimCache();
+    // How many times a reserve() has grown a block, over the whole process: what shows that
+    // growth is geometric.
+    static uint64_t growthCount();
 
 private:
     bool allocateFresh(size_t bytes, bool zeroed);

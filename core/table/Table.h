@@ -7,6 +7,10 @@
 // marked. Callers never hold pointers into the record block: they copy a record into a buffer
 // from newRecBuffer(), change it through the typed setters and write it back.
 //
+// Filters, find, summaries, recalculation and sorts of large tables run on several threads
+// (TableThreads.h sets how many); their results never depend on it. Views follow their records
+// when pack() or a block sort moves them.
+//
 // Implemented: [x] fields  [x] records, marks, navigation  [x] table file
 //              [x] filters  [x] sorting and searching  [x] summaries and formulas
 //              [x] String and Struct tables  [x] table copy and record import
@@ -28,6 +32,7 @@
 namespace kelvra {
 
 class Table;
+class TableWorkers;
 
 // Called during long loops as (table, text, i, n); tables run without one unless an owner sets it.
 using TableProgress = void (*)(Table* table, const char* text, int32_t i, int32_t n);
@@ -367,7 +372,7 @@ private:
     void noteSlotFreed(int32_t slot);
     void dropRecords(); // every record and its Memo data, whatever the access level
     void clearFilterResults();
-    void loadMemoData(int fd, int64_t memoStart, int64_t memoEnd);
+    void remapFilterResults(const std::vector<int32_t>& moved);
 
     RecordBlock m_block;
     FieldDef* m_fields { nullptr };
@@ -390,7 +395,7 @@ private:
     TableFilter* findFilter(const char* name);
     int32_t entrySlot(TableFilter* filter, int32_t n);
     int32_t prepareKeys(SortKey* keys, int32_t n);
-    void sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n);
+    bool sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n, TableWorkers& workers);
     int32_t seek(const char* filterName, const void* value, bool forward);
     TableFilterSet m_filterSet;
     // ==== end ==============================================================================================

@@ -12,14 +12,16 @@
 // Load checks, before trusting anything: magic and total (else 0), version 1 (else -1), F in
 // 0..200, B and E not negative, the whole table inside the real file, each descriptor's name
 // terminated and data size large enough for its type, B a whole number of records. Only then is
-// the table replaced. A Memo value whose (offset, size) lies outside the Memo region is cleared
-// and the rest loads; handle words, unknown statuses and mark flags from the file are reset.
+// the table replaced, after its Memo data has been read. A Memo value whose (offset, size) lies
+// outside the Memo region is cleared and the rest loads; handle words, unknown statuses and mark
+// flags from the file are reset.
 #include "core/table/Table.h"
 
 #include "core/Memory.h"
 #include "core/table/BlobStore.h"
 #include "core/table/BoundedText.h"
 #include "core/table/MemDBHeader.h"
+#include "core/table/TableFileLimits.h"
 #include "core/table/TableInternal.h"
 #include "platform/FileIo.h"
 
@@ -39,8 +41,6 @@ namespace {
 constexpr char kMagic[6] = { 'M', 'e', 'm', 'D', 'B', '\0' };
 constexpr int64_t kHeaderSize = sizeof(MemDBHeader);
 constexpr int64_t kFieldDefSize = sizeof(FieldDef);
-constexpr size_t kStagingBytes = size_t(4) << 20;
-constexpr int64_t kWholeMemoRegionLimit = int64_t(64) << 20;
 
 bool seekTo(int fd, int64_t pos)
 {
@@ -88,7 +88,80 @@ void clearLoadedRef(BlobRef& r)
     r.fileOffset = -1;
     std::memset(r.fileName, 0, sizeof r.fileName);
 }
+
+// Memo data read into the store for a load that may still be refused: released unless kept.
+class LoadedMemos {
+public:
+    LoadedMemos() = default;
+    LoadedMemos(const LoadedMemos&) = delete;
+    LoadedMemos& operator=(const LoadedMemos&) = delete;
+    ~LoadedMemos()
+    {
+        for (uint32_t h : m_handles)
+            BlobStore::instance().release(h);
+    }
+    void add(uint32_t handle) { m_handles.push_back(handle); }
+    void keep() { m_handles.clear(); }
+
+private:
+    std::vector<uint32_t> m_handles;
+};
+
+// The Memo data of every live or kept record of a block being loaded: values whose data lies
+// inside the Memo region [memoStart, memoEnd) are read into the blob store (their handles go to
+// `memos`), every other value is cleared. False when the file cannot be read.
+bool loadMemoData(Table& table, int fd, uint8_t* block, int64_t records, int64_t recordSize,
+    const std::vector<int32_t>& memoOffsets, int64_t memoStart, int64_t memoEnd, LoadedMemos& memos)
+{
+    const int64_t blobBytes = memoEnd - memoStart;
+    std::vector<uint8_t> region;
+    const bool whole = blobBytes > 0 && blobBytes <= tableFileLimits().wholeMemoRegion;
+    if (whole) {
+        region.resize(size_t(blobBytes));
+        if (!preadExactly(fd, region.data(), region.size(), memoStart))
+            return false;
+    }
+    BlobStore& blobs = BlobStore::instance();
+    std::vector<uint8_t> value;
+    for (int64_t s = 0; s < records; ++s) {
+        uint8_t* rec = block + size_t(s * recordSize);
+        const bool inUse = rec[offsetof(RecordHeader, status)] != RecordStatus::Free;
+        for (int32_t off : memoOffsets) {
+            BlobRef r = readRef(rec + off);
+            uint32_t handle = 0;
+            if (inUse && Table::hasBlobData(r) && r.fileOffset >= memoStart && int64_t(r.fileOffset) + r.size <= memoEnd) {
+                const uint8_t* data = nullptr;
+                if (whole) {
+                    data = region.data() + (r.fileOffset - memoStart);
+                } else {
+                    value.resize(size_t(r.size));
+                    if (!preadExactly(fd, value.data(), value.size(), r.fileOffset))
+                        return false;
+                    data = value.data();
+                }
+                handle = blobs.create(data, r.size);
+                if (!handle)
+                    return false;
+                memos.add(handle);
+                blobs.setAttached(handle, true);
+            }
+            if (handle)
+                r.dataHandle = handle;
+            else
+                clearLoadedRef(r);
+            writeRef(rec + off, r);
+        }
+        table.progress("", int32_t(s + 1), int32_t(records));
+    }
+    return true;
+}
 } // namespace
+
+TableFileLimits& tableFileLimits()
+{
+    static TableFileLimits limits;
+    return limits;
+}
 
 int64_t Table::blobTotal() const
 {
@@ -209,7 +282,8 @@ int64_t Table::save(int fd, int64_t pos)
     } else {
         // Handles mean nothing outside this process: the block goes out through a staging copy
         // whose handle words are zero.
-        const int32_t perChunk = int32_t(std::max<size_t>(1, kStagingBytes / size_t(recordSize)));
+        const size_t stagingBytes = tableFileLimits().stagingBytes;
+        const int32_t perChunk = int32_t(std::max<size_t>(1, stagingBytes / size_t(recordSize)));
         std::vector<uint8_t> staging(size_t(std::min(perChunk, std::max(slots, 1))) * size_t(recordSize));
         progress("", 0, 1);
         for (int32_t first = 0; first < slots; first += perChunk) {
@@ -227,7 +301,7 @@ int64_t Table::save(int fd, int64_t pos)
         // Memo data, small values gathered into one buffer so that many short memos cost few
         // system calls.
         std::vector<uint8_t> pending;
-        pending.reserve(std::min<int64_t>(blobBytes, int64_t(kStagingBytes)));
+        pending.reserve(size_t(std::min<int64_t>(blobBytes, int64_t(stagingBytes))));
         for (int32_t s = 0; s < slots; ++s) {
             const uint8_t* rec = slotPtr(s);
             for (int32_t off : m_memoOffsets) {
@@ -235,12 +309,12 @@ int64_t Table::save(int fd, int64_t pos)
                 if (!hasBlobData(r))
                     continue;
                 const uint8_t* data = blobs.data(r.dataHandle);
-                if (pending.size() + size_t(r.size) > kStagingBytes) {
+                if (pending.size() + size_t(r.size) > stagingBytes) {
                     if (!platform::writeAll(fd, pending.data(), pending.size()))
                         return 0;
                     pending.clear();
                 }
-                if (size_t(r.size) > kStagingBytes) {
+                if (size_t(r.size) > stagingBytes) {
                     if (!platform::writeAll(fd, data, size_t(r.size)))
                         return 0;
                 } else {
@@ -312,7 +386,7 @@ int32_t Table::load(int fd, int64_t pos)
         records = blockBytes / recordSize;
         if (!block.allocate(size_t(blockBytes)))
             return 0;
-        const int64_t perSlice = std::max<int64_t>(1, int64_t(kStagingBytes / 2) / recordSize);
+        const int64_t perSlice = std::max<int64_t>(1, int64_t(tableFileLimits().stagingBytes / 2) / recordSize);
         progress("", 0, 1);
         for (int64_t first = 0; first < records; first += perSlice) {
             const int64_t n = std::min(perSlice, records - first);
@@ -335,7 +409,16 @@ int32_t Table::load(int fd, int64_t pos)
         }
     }
 
+    // The Memo data too is read before anything changes: a region that cannot be read refuses
+    // the load rather than giving records whose Memo values are silently empty.
+    LoadedMemos memos;
+    if (!memoOffsets.empty() && records > 0
+        && !loadMemoData(*this, fd, block.data(), records, recordSize, memoOffsets,
+            pos + kHeaderSize + kFieldDefSize * fields + blockBytes, pos + h.totalSize, memos))
+        return 0;
+
     // Nothing can fail from here on: the old content goes and the new takes its place.
+    memos.keep();
     dropRecords();
     std::memset(m_fields, 0, sizeof(FieldDef) * kMaxFields);
     if (fields > 0)
@@ -347,54 +430,9 @@ int32_t Table::load(int fd, int64_t pos)
     m_activeCount = active;
     m_freeHint = 0;
     copyBoundedText(m_name, sizeof m_name, h.name);
-
-    if (!m_memoOffsets.empty() && m_slotCount > 0)
-        loadMemoData(fd, pos + kHeaderSize + kFieldDefSize * fields + blockBytes, pos + h.totalSize);
     m_current = -1;
     m_saved = 1;
     return 1;
-}
-
-// The Memo data of every live or kept record: values whose data lies inside the Memo region
-// [memoStart, memoEnd) are read into the blob store, every other value is cleared.
-void Table::loadMemoData(int fd, int64_t memoStart, int64_t memoEnd)
-{
-    const int64_t blobBytes = memoEnd - memoStart;
-    std::vector<uint8_t> region;
-    if (blobBytes > 0 && blobBytes <= kWholeMemoRegionLimit) {
-        region.resize(size_t(blobBytes));
-        if (!preadExactly(fd, region.data(), region.size(), memoStart))
-            region.clear();
-    }
-    BlobStore& blobs = BlobStore::instance();
-    for (int32_t s = 0; s < m_slotCount; ++s) {
-        uint8_t* rec = slotPtr(s);
-        const bool inUse = rec[offsetof(RecordHeader, status)] != RecordStatus::Free;
-        for (int32_t off : m_memoOffsets) {
-            BlobRef r = readRef(rec + off);
-            bool loaded = false;
-            if (inUse && hasBlobData(r) && r.fileOffset >= memoStart && int64_t(r.fileOffset) + r.size <= memoEnd) {
-                uint32_t handle = 0;
-                if (!region.empty()) {
-                    handle = blobs.create(region.data() + (r.fileOffset - memoStart), r.size);
-                } else if (auto* tmp = static_cast<uint8_t*>(gmalloc(size_t(r.size)))) {
-                    if (preadExactly(fd, tmp, size_t(r.size), r.fileOffset))
-                        handle = blobs.create(tmp, r.size);
-                    gfree(tmp);
-                }
-                if (handle) {
-                    blobs.setAttached(handle, true);
-                    r.dataHandle = handle;
-                    loaded = true;
-                }
-            }
-            if (!loaded)
-                clearLoadedRef(r);
-            writeRef(rec + off, r);
-        }
-        if (m_progress)
-            progress("", s + 1, m_slotCount);
-    }
 }
 
 int64_t Table::saveToFile(const char* path)

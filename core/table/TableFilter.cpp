@@ -5,6 +5,8 @@
 #include "core/table/BlobStore.h"
 #include "core/table/BoundedText.h"
 #include "core/table/TableInternal.h"
+#include "core/table/TableThreads.h"
+#include "core/table/TableWorkers.h"
 #include "core/table/TextMatch.h"
 
 #include <algorithm>
@@ -143,13 +145,44 @@ bool matchTime(const Time& value, const Time& time, int32_t op)
     }
 }
 
-bool memoDataHolds(const PreparedCondition& c, const BlobRef& ref)
+bool memoDataHolds(const PreparedCondition& c, const BlobRef& ref, int32_t op)
 {
     const uint8_t* data = BlobStore::instance().data(ref.dataHandle);
     if (!data || ref.size <= 0)
         return false;
     int32_t n = std::min(int32_t(ref.size), BlobStore::instance().size(ref.dataHandle));
-    return textmatch::matchText(reinterpret_cast<const char*>(data), c.text, c.needle, size_t(n), c.op);
+    return textmatch::matchText(reinterpret_cast<const char*>(data), c.text, c.needle, size_t(n), op);
+}
+
+// The operator a negated one denies (not equal -> equal, empty -> not empty, ...), or 0.
+int32_t deniedOperator(int32_t op)
+{
+    switch (op) {
+    case FilterOperator::NotEqual:
+        return FilterOperator::Equal;
+    case FilterOperator::NotContains:
+        return FilterOperator::Contains;
+    case FilterOperator::Empty:
+        return FilterOperator::NotEmpty;
+    case FilterOperator::NotBeginsWith:
+        return FilterOperator::BeginsWith;
+    case FilterOperator::NotEndsWith:
+        return FilterOperator::EndsWith;
+    default:
+        return 0;
+    }
+}
+
+// A Memo value is its data and, in the required pass, its file name too: a test holds when it
+// holds for either part, and a negated test (does not contain, ...) only when the test it denies
+// holds for neither, so that a file name never lets through data that holds the text.
+bool memoHolds(const PreparedCondition& c, const BlobRef& ref, bool requiredPass)
+{
+    const int32_t denied = deniedOperator(c.op);
+    const int32_t op = denied ? denied : c.op;
+    const bool either = (requiredPass && textmatch::matchText(ref.fileName, c.text, c.needle, sizeof ref.fileName, op))
+        || memoDataHolds(c, ref, op);
+    return denied ? !either : either;
 }
 
 [[gnu::always_inline]] inline bool holds(const PreparedCondition& c, const uint8_t* record, bool requiredPass)
@@ -170,14 +203,8 @@ bool memoDataHolds(const PreparedCondition& c, const BlobRef& ref)
         return matchDate(loadWord<Date>(at), c.date, c.op);
     case FieldType::Time:
         return matchTime(loadWord<Time>(at), c.time, c.op);
-    case FieldType::Memo: {
-        const BlobRef ref = readRef(at);
-        // The required pass tries the value's file name before its data.
-        if (requiredPass
-            && textmatch::matchText(ref.fileName, c.text, c.needle, sizeof ref.fileName, c.op))
-            return true;
-        return memoDataHolds(c, ref);
-    }
+    case FieldType::Memo:
+        return memoHolds(c, readRef(at), requiredPass);
     default:
         return false;
     }
@@ -438,6 +465,96 @@ template <typename SlotOf> PreparedFilter prepareFilter(const TableFilter& f, Sl
     }
     return p;
 }
+
+// Lists the slots whose records pass (every record in use when `everyRecord`), in slot order;
+// `dense`: no slot is free, and status bytes need not be read.
+// the last slot in use, or -1. Large tables are scanned in parts on several threads, each part
+// listing its own slots; the lists joined in part order are the same list.
+int32_t scanSlots(const uint8_t* block, int32_t recordSize, int32_t slots, bool dense, const PreparedFilter& p,
+    bool everyRecord, std::vector<int32_t>& out)
+{
+    const size_t size = size_t(recordSize);
+    const PreparedCondition* single
+        = p.sufficient.empty() && p.required.size() == 1 ? &p.required.front() : nullptr;
+    // Records are hundreds of bytes apart and only a line or two of each is read: fetch ahead
+    // rather than rely on the hardware noticing the stride. The first and last byte every test
+    // reads (a value may cross a line).
+    size_t lo = dense ? size : 0, hi = 0;
+    for (const auto* list : { &p.sufficient, &p.required }) {
+        for (const PreparedCondition& c : *list) {
+            lo = std::min(lo, size_t(c.offset));
+            hi = std::max(hi, size_t(c.offset + c.size) - 1);
+        }
+    }
+    const int32_t ahead = kPrefetchRecords;
+    const size_t reach = size * size_t(ahead);
+    // Slots [first, end) into `into`; one loop per kind of test, so the common single condition
+    // runs without dispatch.
+    auto scanRange = [&](int32_t first, int32_t end, std::vector<int32_t>& into) {
+        int32_t lastUsed = -1;
+        auto scan = [&](auto&& test) {
+            const uint8_t* rec = block + size * size_t(first);
+            if (dense) {
+                for (int32_t slot = first; slot < end; ++slot, rec += size) {
+                    if (slot + ahead < end) {
+                        __builtin_prefetch(rec + reach + lo);
+                        __builtin_prefetch(rec + reach + hi);
+                    }
+                    if (test(rec))
+                        into.push_back(slot);
+                }
+                return;
+            }
+            for (int32_t slot = first; slot < end; ++slot, rec += size) {
+                if (slot + ahead < end) {
+                    __builtin_prefetch(rec + reach + lo);
+                    __builtin_prefetch(rec + reach + hi);
+                }
+                if (rec[kStatus] == RecordStatus::Free)
+                    continue;
+                lastUsed = slot;
+                if (test(rec))
+                    into.push_back(slot);
+            }
+        };
+        if (everyRecord) {
+            scan([](const uint8_t*) { return true; });
+        } else if (single && single->type == FieldType::Text && single->op == FilterOperator::Contains) {
+            const size_t at = size_t(single->offset), n = size_t(single->size);
+            const textmatch::Needle& needle = single->needle;
+            scan([&](const uint8_t* r) { return textmatch::contains(reinterpret_cast<const char*>(r + at), n, needle); });
+        } else if (single) {
+            scan([&](const uint8_t* r) { return holds(*single, r, true); });
+        } else {
+            scan([&](const uint8_t* r) { return passes(p, r); });
+        }
+        return dense ? end - 1 : lastUsed;
+    };
+    const int32_t threads = tableThreadsFor(slots, tableThreading().minScanRecords);
+    if (threads == 1)
+        return scanRange(0, slots, out);
+    const int32_t parts = int32_t(std::min<int64_t>(int64_t(threads) * 4, slots)); // small parts even out uneven tests
+    std::vector<std::vector<int32_t>> found(static_cast<size_t>(parts));
+    std::vector<int32_t> lastOf(size_t(parts), -1);
+    {
+        TableWorkers workers(threads);
+        workers.run(parts, [&](int32_t part) {
+            int64_t first, end;
+            partRange(slots, parts, part, first, end);
+            lastOf[size_t(part)] = scanRange(int32_t(first), int32_t(end), found[size_t(part)]);
+        });
+    }
+    size_t total = 0;
+    int32_t last = -1;
+    for (int32_t part = 0; part < parts; ++part) {
+        total += found[size_t(part)].size();
+        last = std::max(last, lastOf[size_t(part)]);
+    }
+    out.reserve(total);
+    for (const auto& f : found)
+        out.insert(out.end(), f.begin(), f.end());
+    return last;
+}
 }
 
 int32_t Table::testRecord(const uint8_t* record, TableFilter* filter)
@@ -461,65 +578,28 @@ int32_t Table::evalFilter(TableFilter* filter)
     if (!all)
         p = prepareFilter(*filter, [this](const char* n) { return slotOf(n); });
     std::vector<int32_t>& out = filter->results;
-    int32_t visited = 0;
     int32_t last = -1;
     const size_t size = size_t(m_recordSize);
-    const uint8_t* rec = m_block.data();
-    // Without free slots every slot is listed or tested, and the status byte (often a cache line
-    // of its own) need not be read. One required condition, the common view, is tested directly.
-    const bool dense = m_liveCount == m_slotCount && !m_progress;
-    const PreparedCondition* single
-        = p.sufficient.empty() && p.required.size() == 1 ? &p.required.front() : nullptr;
-    const bool noTests = p.sufficient.empty() && p.required.empty(); // every condition skipped
-    if (dense && (all || noTests)) {
-        out.resize(size_t(m_slotCount));
-        for (int32_t slot = 0; slot < m_slotCount; ++slot)
-            out[size_t(slot)] = slot;
-        last = m_slotCount - 1;
-    } else if (dense) {
-        // Records are hundreds of bytes apart and only a line or two of each is read: fetch ahead
-        // rather than rely on the hardware noticing the stride.
-        // The first and last byte every test reads (a value may cross a line).
-        size_t lo = size_t(m_recordSize), hi = 0;
-        for (const auto* list : { &p.sufficient, &p.required }) {
-            for (const PreparedCondition& c : *list) {
-                lo = std::min(lo, size_t(c.offset));
-                hi = std::max(hi, size_t(c.offset + c.size) - 1);
-            }
-        }
-        const int32_t ahead = kPrefetchRecords;
-        const size_t reach = size * size_t(ahead);
-        // One loop per kind of test, so the common single condition runs without dispatch.
-        auto scan = [&](auto&& test) {
-            for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
-                if (slot + ahead < m_slotCount) {
-                    __builtin_prefetch(rec + reach + lo);
-                    __builtin_prefetch(rec + reach + hi);
-                }
-                if (test(rec))
-                    out.push_back(slot);
-            }
-        };
-        if (single && single->type == FieldType::Text && single->op == FilterOperator::Contains) {
-            const size_t at = size_t(single->offset), n = size_t(single->size);
-            const textmatch::Needle& needle = single->needle;
-            scan([&](const uint8_t* r) { return textmatch::contains(reinterpret_cast<const char*>(r + at), n, needle); });
-        } else if (single) {
-            scan([&](const uint8_t* r) { return holds(*single, r, true); });
-        } else {
-            scan([&](const uint8_t* r) { return passes(p, r); });
-        }
-        last = m_slotCount - 1;
-    } else {
+    const bool noTests = all || (p.sufficient.empty() && p.required.empty()); // every record passes
+    if (m_progress) {
+        // The callback hears of every record in order, from this thread.
+        const uint8_t* rec = m_block.data();
+        int32_t visited = 0;
         for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
             if (rec[kStatus] == RecordStatus::Free)
                 continue;
             last = slot;
-            if (all || passes(p, rec))
+            if (noTests || passes(p, rec))
                 out.push_back(slot);
-            if (m_progress)
-                progress("", ++visited, m_liveCount);
+            progress("", ++visited, m_liveCount);
         }
+    } else if (noTests && m_liveCount == m_slotCount) {
+        out.resize(size_t(m_slotCount));
+        for (int32_t slot = 0; slot < m_slotCount; ++slot)
+            out[size_t(slot)] = slot;
+        last = m_slotCount - 1;
+    } else {
+        last = scanSlots(m_block.data(), m_recordSize, m_slotCount, m_liveCount == m_slotCount, p, noTests, out);
     }
     if (last >= 0)
         m_current = last; // the run walks the table's own iteration

@@ -8,6 +8,8 @@
 
 #include "core/table/BoundedText.h"
 #include "core/table/TableInternal.h"
+#include "core/table/TableThreads.h"
+#include "core/table/TableWorkers.h"
 
 #include <charconv>
 #include <utility>
@@ -54,8 +56,32 @@ int32_t compactTokens(FormulaToken* tokens, int32_t n)
     return out;
 }
 
+// The value of one operation; a division by 0 gives 0.
+inline double apply(char op, double x, double y)
+{
+    switch (op) {
+    case '*':
+        return x * y;
+    case '/':
+        return y == 0 ? 0 : x / y;
+    case '+':
+        return x + y;
+    default:
+        return x - y;
+    }
+}
+
+struct Arithmetic {
+    double operator()(char op, double x, double y) const { return apply(op, x, y); }
+};
+
+// The evaluator below is written once for two kinds of values: numbers (Arithmetic), and register
+// numbers of a compiled formula (FormulaCompiler, which records each operation instead of doing
+// it). Whether an evaluation succeeds depends only on the tokens' kinds, never on their values,
+// so a formula compiled this way computes exactly what the evaluator computes, in the same order.
+
 // One pass over the binary operators a and b of a range without parentheses.
-bool applyPass(FormulaToken* t, int32_t& n, char a, char b)
+template <typename Combine> bool applyPass(FormulaToken* t, int32_t& n, char a, char b, Combine& combine)
 {
     for (;;) {
         int32_t i = 0;
@@ -65,22 +91,7 @@ bool applyPass(FormulaToken* t, int32_t& n, char a, char b)
             return true;
         if (i == 0 || i == n - 1 || !t[i - 1].isValue || !t[i + 1].isValue)
             return false;
-        const double x = t[i - 1].value, y = t[i + 1].value;
-        double r;
-        switch (t[i].op) {
-        case '*':
-            r = x * y;
-            break;
-        case '/':
-            r = y == 0 ? 0 : x / y;
-            break;
-        case '+':
-            r = x + y;
-            break;
-        default:
-            r = x - y;
-            break;
-        }
+        const double r = combine(t[i].op, t[i - 1].value, t[i + 1].value);
         t[i - 1] = valueToken(r);
         for (int32_t k = i; k + 2 < n; ++k)
             t[k] = t[k + 2];
@@ -90,7 +101,8 @@ bool applyPass(FormulaToken* t, int32_t& n, char a, char b)
     }
 }
 
-int32_t evalRange(const FormulaToken* tokens, int32_t first, int32_t last, double* out)
+template <typename Combine>
+int32_t evalRange(const FormulaToken* tokens, int32_t first, int32_t last, double* out, Combine& combine)
 {
     *out = 0;
     const int32_t m0 = last - first + 1;
@@ -105,9 +117,9 @@ int32_t evalRange(const FormulaToken* tokens, int32_t first, int32_t last, doubl
         *out = local[0].value;
         return 1;
     }
-    if (!applyPass(local, m, '*', '/'))
+    if (!applyPass(local, m, '*', '/', combine))
         return 0;
-    if (m > 1 && !applyPass(local, m, '+', '-'))
+    if (m > 1 && !applyPass(local, m, '+', '-', combine))
         return 0;
     if (m != 1 || !local[0].isValue)
         return 0;
@@ -116,21 +128,21 @@ int32_t evalRange(const FormulaToken* tokens, int32_t first, int32_t last, doubl
 }
 
 // Parentheses first, innermost as they close, then the rest.
-int32_t evalList(FormulaToken* tokens, int32_t n, double* out)
+template <typename Combine> int32_t evalList(FormulaToken* tokens, int32_t n, double* out, Combine& combine)
 {
     for (;;) {
         int32_t close = 0;
         while (close < n && !(tokens[close].isOperator && tokens[close].op == ')'))
             ++close;
         if (close == n)
-            return evalRange(tokens, 0, n - 1, out);
+            return evalRange(tokens, 0, n - 1, out, combine);
         int32_t open = close - 1;
         while (open >= 0 && !(tokens[open].isOperator && tokens[open].op == '('))
             --open;
         if (open < 0)
             return 0;
         double v;
-        if (!evalRange(tokens, open + 1, close - 1, &v))
+        if (!evalRange(tokens, open + 1, close - 1, &v, combine))
             return 0;
         tokens[open] = valueToken(v);
         for (int32_t i = open + 1; i <= close; ++i)
@@ -242,6 +254,73 @@ int32_t tokenize(const char* formula, FormulaToken* tokens, const uint8_t* recor
     return n;
 }
 
+// Records the operations of an evaluation instead of doing them: values are register numbers.
+struct FormulaCompiler {
+    struct Operation {
+        char op;
+        int32_t target, x, y;
+    };
+    std::vector<double> initial; // the registers before a run: the numbers of the formula
+    std::vector<Operation> code;
+    double operator()(char op, double x, double y)
+    {
+        const int32_t target = int32_t(initial.size());
+        initial.push_back(0.0);
+        code.push_back({ op, target, int32_t(x), int32_t(y) });
+        return double(target);
+    }
+};
+
+// A Calculated field's formula made ready to run over records: the field values to load into
+// registers, the operations in the evaluator's order, and where the result goes.
+class CompiledFormula {
+public:
+    // False when the evaluator would fail on these tokens (the field then keeps its values).
+    bool compile(FormulaToken* tokens, int32_t n, const std::vector<std::pair<int32_t, int32_t>>& fieldValues,
+        int32_t resultOffset)
+    {
+        FormulaCompiler compiler;
+        std::vector<int32_t> registerOf(size_t(n), -1);
+        for (int32_t i = 0; i < n; ++i) {
+            if (!tokens[i].isValue)
+                continue;
+            registerOf[size_t(i)] = int32_t(compiler.initial.size());
+            compiler.initial.push_back(tokens[i].value);
+            tokens[i].value = double(registerOf[size_t(i)]);
+        }
+        for (const auto& [token, offset] : fieldValues)
+            m_loads.push_back({ registerOf[size_t(token)], offset });
+        double result = 0;
+        if (!evalList(tokens, n, &result, compiler))
+            return false;
+        m_initial = std::move(compiler.initial);
+        m_code = std::move(compiler.code);
+        m_result = int32_t(result);
+        m_resultOffset = resultOffset;
+        return true;
+    }
+    std::vector<double> initialRegisters() const { return m_initial; }
+    // Computes the formula over the record in place and stores its value there.
+    void run(uint8_t* record, double* registers) const
+    {
+        for (const Load& l : m_loads)
+            registers[l.reg] = loadWord<double>(record + l.offset);
+        for (const FormulaCompiler::Operation& o : m_code)
+            registers[o.target] = apply(o.op, registers[o.x], registers[o.y]);
+        storeWord<double>(record + m_resultOffset, registers[m_result]);
+    }
+
+private:
+    struct Load {
+        int32_t reg, offset;
+    };
+    std::vector<Load> m_loads;
+    std::vector<double> m_initial;
+    std::vector<FormulaCompiler::Operation> m_code;
+    int32_t m_result { 0 };
+    int32_t m_resultOffset { 0 };
+};
+
 } // namespace
 
 void Table::underscoresToBlanks(char* text)
@@ -266,14 +345,16 @@ int32_t Table::evalTokenRange(int32_t first, int32_t last, const FormulaToken* t
 {
     if (!tokens || !out || first < 0 || last >= kFormulaTokens)
         return 0;
-    return evalRange(tokens, first, last, out);
+    Arithmetic arithmetic;
+    return evalRange(tokens, first, last, out, arithmetic);
 }
 
 int32_t Table::evalTokens(FormulaToken* tokens, int32_t n, double* out)
 {
     if (!tokens || !out || n <= 0 || n > kFormulaTokens)
         return 0;
-    return evalList(tokens, n, out);
+    Arithmetic arithmetic;
+    return evalList(tokens, n, out, arithmetic);
 }
 
 int32_t Table::tokenizeFormula(const char* formula, FormulaToken* tokens, const uint8_t* record, const char* ownName,
@@ -298,7 +379,8 @@ int32_t Table::evalFormulaText(const char* field, const char* formula, double* o
         *out = tokens[0].value;
         return 1;
     }
-    return evalList(tokens, n, out) ? 1 : 0;
+    Arithmetic arithmetic;
+    return evalList(tokens, n, out, arithmetic) ? 1 : 0;
 }
 
 int32_t Table::calcField(const char* field, double* out, const uint8_t* record)
@@ -330,17 +412,10 @@ int32_t Table::recalcAll()
     }
     if (calculated.empty() || m_slotCount == 0)
         return 1;
-    // Names resolve the same for every record: prepare each formula once, as a token list whose
-    // field values are filled in per record.
-    struct Compiled {
-        int32_t offset;
-        std::vector<FormulaToken> tokens;
-        std::vector<std::pair<int32_t, int32_t>> fieldValues; // token index, value offset
-        bool ok;
-    };
-    std::vector<Compiled> programs;
+    // Names resolve the same for every record: each formula is compiled once into a list of
+    // operations on registers, run straight over the records in the block.
+    std::vector<CompiledFormula> programs;
     for (const FieldSlot* s : calculated) {
-        Compiled c { s->offset, {}, {}, false };
         const FieldDef& def = m_fields[s->index];
         char formula[kFormulaSize + 1] {};
         std::memcpy(formula, def.formula, kFormulaSize);
@@ -348,47 +423,54 @@ int32_t Table::recalcAll()
         std::memcpy(name, def.name, kNameSize - 1);
         std::vector<uint8_t> zeros(size_t(m_recordSize), 0);
         FormulaToken tokens[kFormulaTokens];
+        std::vector<std::pair<int32_t, int32_t>> fieldValues;
         const int32_t n = tokenize(formula, tokens, zeros.data(), name, nullptr, 0,
-            [this](const char* fieldName) { return slotOf(fieldName); }, &c.fieldValues);
-        if (n > 0) {
-            c.ok = true;
-            c.tokens.assign(tokens, tokens + n);
-        }
-        programs.push_back(std::move(c));
+            [this](const char* fieldName) { return slotOf(fieldName); }, &fieldValues);
+        CompiledFormula c;
+        if (n > 0 && c.compile(tokens, n, fieldValues, s->offset))
+            programs.push_back(std::move(c));
     }
-    uint8_t* buffer = newRecBuffer();
-    if (!buffer)
-        return 0;
-    FormulaToken work[kFormulaTokens];
-    for (int32_t slot = 0; slot < m_slotCount; ++slot) {
-        if (slotPtr(slot)[offsetof(RecordHeader, status)] == RecordStatus::Free)
-            continue;
-        readRecord(buffer, slot);
-        bool stored = false;
-        for (const Compiled& c : programs) {
-            if (!c.ok)
+    // A record gets its stamps when one of its values is stored, and a formula that fails stores
+    // nothing: without a working formula no record changes. Read-only users change none.
+    if (programs.empty() || readOnly())
+        return 1;
+    const int64_t modifier = m_userId;
+    const size_t size = size_t(m_recordSize);
+    uint8_t* const block = m_block.data();
+    auto recalcRange = [&](int64_t first, int64_t last) {
+        std::vector<std::vector<double>> registers;
+        for (const CompiledFormula& c : programs)
+            registers.push_back(c.initialRegisters());
+        bool changed = false;
+        for (int64_t slot = first; slot < last; ++slot) {
+            uint8_t* rec = block + size * size_t(slot);
+            if (rec[offsetof(RecordHeader, status)] == RecordStatus::Free)
                 continue;
-            const int32_t n = int32_t(c.tokens.size());
-            std::memcpy(work, c.tokens.data(), sizeof(FormulaToken) * size_t(n));
-            for (const auto& fv : c.fieldValues)
-                work[fv.first].value = loadWord<double>(buffer + fv.second);
-            double v = 0;
-            int32_t r;
-            if (n == 1) {
-                r = work[0].isValue ? 1 : 0;
-                v = work[0].value;
-            } else {
-                r = evalList(work, n, &v);
-            }
-            if (r == 1) {
-                storeWord<double>(buffer + c.offset, v);
-                stored = true;
-            }
+            for (size_t p = 0; p < programs.size(); ++p)
+                programs[p].run(rec, registers[p].data());
+            storeWord<int64_t>(rec + offsetof(RecordHeader, modifier), modifier);
+            rec[offsetof(RecordHeader, changed)] = 1;
+            changed = true;
         }
-        if (stored)
-            updateRecord(buffer, slot);
+        return changed;
+    };
+    const int32_t threads = tableThreadsFor(m_slotCount, tableThreading().minScanRecords);
+    bool changed = false;
+    if (threads == 1) {
+        changed = recalcRange(0, m_slotCount);
+    } else {
+        TableWorkers workers(threads);
+        std::vector<char> partChanged(size_t(threads), 0);
+        workers.run(threads, [&](int32_t part) {
+            int64_t first, last;
+            partRange(m_slotCount, threads, part, first, last);
+            partChanged[size_t(part)] = recalcRange(first, last) ? 1 : 0;
+        });
+        for (char c : partChanged)
+            changed = changed || c;
     }
-    freeRecBuffer(buffer);
+    if (changed)
+        m_saved = 0;
     return 1;
 }
 

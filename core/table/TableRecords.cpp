@@ -741,6 +741,7 @@ int32_t Table::pack()
         m_current = -1;
         m_freeHint = 0;
         m_saved = 0;
+        clearFilterResults();
         return 1;
     }
     if (m_liveCount == m_slotCount) {
@@ -755,12 +756,18 @@ int32_t Table::pack()
     int32_t copied = 0;
     int32_t active = 0;
     const int32_t slots = m_slotCount;
+    // Where each record went, for the views' result lists (-1: the slot held no record).
+    std::vector<int32_t> moved;
+    if (m_filterSet.allocated())
+        moved.assign(size_t(slots), -1);
     for (int32_t s = 0; s < slots; ++s) {
         uint8_t* rec = slotPtr(s);
         if (inUse(rec[kStatus])) {
             active += rec[kStatus] == RecordStatus::Live;
             if (copied != s)
                 std::memcpy(slotPtr(copied), rec, recordSize);
+            if (!moved.empty())
+                moved[size_t(s)] = copied;
             ++copied;
         }
         if (m_progress)
@@ -772,7 +779,35 @@ int32_t Table::pack()
     m_freeHint = copied;
     m_current = -1;
     m_saved = 0;
+    if (!moved.empty())
+        remapFilterResults(moved);
     return 1;
+}
+
+// Packing and sorting the block move records to other slots: every view follows its records
+// there, in its own order, and drops the entries of records that are gone, so that an entry never names a record the view
+// did not select. The current position stays on its record, or moves to the next one listed.
+void Table::remapFilterResults(const std::vector<int32_t>& moved)
+{
+    TableFilter* slots = m_filterSet.slots();
+    for (int i = 0; i < kMaxFilters; ++i) {
+        TableFilter& f = slots[i];
+        if (!f.used || f.results.empty())
+            continue;
+        int32_t kept = 0;
+        int32_t position = -1;
+        for (int32_t e = 0; e < f.count; ++e) {
+            const int32_t old = f.results[size_t(e)];
+            if (e == f.position)
+                position = kept;
+            if (old < 0 || size_t(old) >= moved.size() || moved[size_t(old)] < 0)
+                continue;
+            f.results[size_t(kept++)] = moved[size_t(old)];
+        }
+        f.results.resize(size_t(kept));
+        f.count = kept;
+        f.position = kept == 0 ? -1 : std::min(position, kept - 1);
+    }
 }
 
 // --- Navigation -------------------------------------------------------------------------------

@@ -12,9 +12,13 @@
 #include "core/table/BlobStore.h"
 #include "core/table/BoundedText.h"
 #include "core/table/TableInternal.h"
+#include "core/table/TableThreads.h"
+#include "core/table/TableWorkers.h"
 #include "core/table/TextMatch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -170,6 +174,48 @@ uint64_t loadBigEndian(const uint8_t* p)
     return v;
 }
 
+constexpr size_t kBuckets = size_t(1) << 16;
+
+// Which bits of the key strings differ somewhere in a list: the OR and the AND of every word.
+struct KeyBits {
+    uint64_t any[3] { 0, 0, 0 };
+    uint64_t every[3] { ~uint64_t(0), ~uint64_t(0), ~uint64_t(0) };
+    void add(const SortItem& item)
+    {
+        for (int i = 0; i < 3; ++i) {
+            any[i] |= item.w[i];
+            every[i] &= item.w[i];
+        }
+    }
+    void merge(const KeyBits& o)
+    {
+        for (int i = 0; i < 3; ++i) {
+            any[i] |= o.any[i];
+            every[i] &= o.every[i];
+        }
+    }
+    // The position of the first bit (from the top of w[0]) that is not the same in all, or -1.
+    int32_t firstVarying() const
+    {
+        for (int i = 0; i < 3; ++i) {
+            const uint64_t differ = any[i] & ~every[i];
+            if (differ)
+                return 64 * i + std::countl_zero(differ);
+        }
+        return -1;
+    }
+};
+
+// The 16 bits of an item's key string from bit `at` on (zeros past its end).
+inline size_t bucketOf(const SortItem& item, int32_t at)
+{
+    const int i = at / 64, shift = at % 64;
+    uint64_t v = item.w[i] << shift;
+    if (shift > 48 && i < 2)
+        v |= item.w[i + 1] >> (64 - shift);
+    return size_t(v >> 48);
+}
+
 } // namespace
 
 // --- Sort keys ----------------------------------------------------------------------------------
@@ -183,7 +229,8 @@ SortKey* Table::newRecordSortKeys(int32_t n)
 
 int32_t Table::setRecordSortKey(SortKey* key, const char* field, int32_t direction)
 {
-    if (!key)
+    // A name that does not fit could only be cut into the name of another field.
+    if (!key || !field || strnlen(field, kNameSize) >= size_t(kNameSize))
         return 0;
     copyBoundedText(key->fieldName, sizeof key->fieldName, field);
     key->direction = direction;
@@ -259,33 +306,45 @@ int32_t Table::prepareKeys(SortKey* keys, int32_t n)
     return kept;
 }
 
-// Reorders `slots` by the prepared keys; stable, and total whatever the slots hold.
-void Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n)
+// Reorders `slots` by the prepared keys; stable, and total whatever the slots hold. Large lists
+// are sorted on several threads: the keys are extracted in parts, distributed into buckets and
+// the buckets sorted in parts. The order is total (ties end on the position), so this gives
+// exactly the order one sort would.
+bool Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t n, TableWorkers& workers)
 {
     int32_t types[kMaxSortKeys];
     for (int32_t k = 0; k < n; ++k)
         types[k] = typeOfKey(keys[k]);
-    std::vector<SortItem> items(slots.size());
-    for (size_t i = 0; i < slots.size(); ++i) {
-        const int32_t slot = slots[i];
-        KeyWriter w;
-        SortItem& item = items[i];
-        item.slot = slot;
-        item.pos = int32_t(i);
-        if (validSlot(slot) && slotPtr(slot)[kStatus] == RecordStatus::Live) {
-            const uint8_t* rec = slotPtr(slot);
-            w.put(1);
-            for (int32_t k = 0; k < n && w.complete; ++k)
-                writeKey(w, rec, keys[k], types[k]);
+    const size_t count = slots.size();
+    // The keys live in blocks of the record block's kind: large ones are mappings with huge pages
+    // (or the mapping a released block left), so a sort of a large list does not spend its time
+    // faulting in fresh pages.
+    RecordBlock itemMemory;
+    if (!itemMemory.allocate(std::max<size_t>(count, 1) * sizeof(SortItem)))
+        return false;
+    SortItem* const items = reinterpret_cast<SortItem*>(itemMemory.data());
+    auto extract = [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) {
+            const int32_t slot = slots[i];
+            KeyWriter w;
+            SortItem& item = items[i];
+            item.slot = slot;
+            item.pos = int32_t(i);
+            if (validSlot(slot) && slotPtr(slot)[kStatus] == RecordStatus::Live) {
+                const uint8_t* rec = slotPtr(slot);
+                w.put(1);
+                for (int32_t k = 0; k < n && w.complete; ++k)
+                    writeKey(w, rec, keys[k], types[k]);
+            }
+            // Records that are not live stay at class 0 with nothing else: equal, in list order.
+            item.w[0] = loadBigEndian(w.bytes);
+            item.w[1] = loadBigEndian(w.bytes + 8);
+            item.w[2] = loadBigEndian(w.bytes + 16);
+            if (!w.complete)
+                item.pos |= kIncomplete;
         }
-        // Records that are not live stay at class 0 with nothing else: equal, in list order.
-        item.w[0] = loadBigEndian(w.bytes);
-        item.w[1] = loadBigEndian(w.bytes + 8);
-        item.w[2] = loadBigEndian(w.bytes + 16);
-        if (!w.complete)
-            item.pos |= kIncomplete;
-    }
-    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+    };
+    auto less = [&](const SortItem& a, const SortItem& b) {
         for (int i = 0; i < 3; ++i) {
             if (a.w[i] != b.w[i])
                 return a.w[i] < b.w[i];
@@ -297,9 +356,93 @@ void Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t 
                 return c < 0;
         }
         return (a.pos & ~kIncomplete) < (b.pos & ~kIncomplete);
+    };
+    const int32_t threads = int32_t(std::min<int64_t>(workers.threads(), int64_t(count)));
+    if (threads <= 1) {
+        extract(0, count);
+        std::sort(items, items + count, less);
+        for (size_t i = 0; i < count; ++i)
+            slots[i] = items[i].slot;
+        return true;
+    }
+    // Split over threads, the list goes into buckets by 16 bits of its key strings, taken where
+    // the strings of the list first differ (the bits before are the same in all): every item of
+    // a bucket orders before every item of a later bucket, and the counting keeps the list order
+    // inside a bucket, so sorting the buckets one by one gives exactly the order of one sort. The
+    // parts extract, count and distribute their own items; the buckets are then sorted in parts
+    // of the list.
+    const int32_t parts = std::max(threads, 1);
+    std::vector<size_t> bounds(size_t(parts) + 1);
+    for (int32_t p = 0; p <= parts; ++p)
+        bounds[size_t(p)] = count * size_t(p) / size_t(parts);
+    std::vector<KeyBits> bits(static_cast<size_t>(parts));
+    workers.run(parts, [&](int32_t p) {
+        extract(bounds[size_t(p)], bounds[size_t(p) + 1]);
+        for (size_t i = bounds[size_t(p)]; i < bounds[size_t(p) + 1]; ++i)
+            bits[size_t(p)].add(items[i]);
     });
-    for (size_t i = 0; i < items.size(); ++i)
-        slots[i] = items[i].slot;
+    KeyBits all;
+    for (const KeyBits& b : bits)
+        all.merge(b);
+    const int32_t at = all.firstVarying();
+    RecordBlock otherMemory;
+    if (!otherMemory.allocate(count * sizeof(SortItem)))
+        return false;
+    SortItem* const sorted = reinterpret_cast<SortItem*>(otherMemory.data());
+    std::vector<uint32_t> counts(size_t(parts) * kBuckets, 0);
+    if (at >= 0) {
+        workers.run(parts, [&](int32_t p) {
+            uint32_t* c = counts.data() + size_t(p) * kBuckets;
+            for (size_t i = bounds[size_t(p)]; i < bounds[size_t(p) + 1]; ++i)
+                ++c[bucketOf(items[i], at)];
+        });
+    } else {
+        // Every string the same: one bucket.
+        for (int32_t p = 0; p < parts; ++p)
+            counts[size_t(p) * kBuckets] = uint32_t(bounds[size_t(p) + 1] - bounds[size_t(p)]);
+    }
+    // Where each part's items of each bucket go, and where the buckets start.
+    std::vector<size_t> bucketStart(kBuckets + 1, 0);
+    {
+        size_t next = 0;
+        for (size_t b = 0; b < kBuckets; ++b) {
+            bucketStart[b] = next;
+            for (int32_t p = 0; p < parts; ++p) {
+                uint32_t& c = counts[size_t(p) * kBuckets + b];
+                const uint32_t inBucket = c;
+                c = uint32_t(next);
+                next += inBucket;
+            }
+        }
+        bucketStart[kBuckets] = next;
+    }
+    workers.run(parts, [&](int32_t p) {
+        uint32_t* place = counts.data() + size_t(p) * kBuckets;
+        for (size_t i = bounds[size_t(p)]; i < bounds[size_t(p) + 1]; ++i)
+            sorted[place[at >= 0 ? bucketOf(items[i], at) : 0]++] = items[i];
+    });
+    // The buckets sorted in parts of about equal size, each ending at a bucket's end.
+    const int32_t sortParts = parts == 1 ? 1 : parts * 4;
+    std::vector<size_t> firstBucket(size_t(sortParts) + 1, kBuckets);
+    {
+        size_t b = 0;
+        for (int32_t p = 0; p < sortParts; ++p) {
+            firstBucket[size_t(p)] = b;
+            const size_t target = count * size_t(p + 1) / size_t(sortParts);
+            while (b < kBuckets && bucketStart[b + 1] <= target)
+                ++b;
+        }
+        firstBucket[size_t(sortParts)] = kBuckets;
+    }
+    workers.run(sortParts, [&](int32_t p) {
+        for (size_t b = firstBucket[size_t(p)]; b < firstBucket[size_t(p) + 1]; ++b) {
+            if (bucketStart[b + 1] - bucketStart[b] > 1)
+                std::sort(sorted + bucketStart[b], sorted + bucketStart[b + 1], less);
+        }
+        for (size_t i = bucketStart[firstBucket[size_t(p)]]; i < bucketStart[firstBucket[size_t(p) + 1]]; ++i)
+            slots[i] = sorted[i].slot;
+    });
+    return true;
 }
 
 int32_t Table::sortBlock(SortKey* keys, int32_t n)
@@ -315,17 +458,36 @@ int32_t Table::sortBlock(SortKey* keys, int32_t n)
     std::vector<int32_t> order(static_cast<size_t>(m_slotCount));
     for (int32_t i = 0; i < m_slotCount; ++i)
         order[size_t(i)] = i;
-    sortSlots(order, prepared, n);
-    // One copy into a new block instead of swapping records in place.
+    TableWorkers workers(tableThreadsFor(m_slotCount, tableThreading().minSortRecords));
+    if (!sortSlots(order, prepared, n, workers))
+        return 0;
+    // One copy into a new block instead of swapping records in place, in parts on large tables.
     const size_t size = size_t(m_recordSize);
     RecordBlock sorted;
     if (!sorted.allocate(size * size_t(m_slotCount)))
         return 0;
-    for (int32_t i = 0; i < m_slotCount; ++i)
-        std::memcpy(sorted.data() + size * size_t(i), slotPtr(order[size_t(i)]), size);
+    auto copyRange = [&](int64_t first, int64_t end) {
+        for (int64_t i = first; i < end; ++i)
+            std::memcpy(sorted.data() + size * size_t(i), slotPtr(order[size_t(i)]), size);
+    };
+    const int32_t parts = workers.threads() * 4;
+    workers.run(parts, [&](int32_t part) {
+        int64_t first, end;
+        partRange(m_slotCount, parts, part, first, end);
+        copyRange(first, end);
+    });
     m_block.swap(sorted);
     m_freeHint = 0; // the free slots now stand in front
     m_saved = 0;
+    if (m_filterSet.allocated()) {
+        // The views follow their records to their new slots.
+        std::vector<int32_t> moved(size_t(m_slotCount), -1);
+        for (int32_t i = 0; i < m_slotCount; ++i) {
+            if (slotPtr(i)[kStatus] != RecordStatus::Free)
+                moved[size_t(order[size_t(i)])] = i;
+        }
+        remapFilterResults(moved);
+    }
     return 1;
 }
 
@@ -341,8 +503,8 @@ int32_t Table::sortResults(TableFilter* filter)
     filter->sortKeyCount = prepareKeys(filter->sortKeys, filter->sortKeyCount);
     if (filter->sortKeyCount == 0)
         return 0;
-    sortSlots(filter->results, filter->sortKeys, filter->sortKeyCount);
-    return 1;
+    TableWorkers workers(tableThreadsFor(int64_t(filter->results.size()), tableThreading().minSortRecords));
+    return sortSlots(filter->results, filter->sortKeys, filter->sortKeyCount, workers) ? 1 : 0;
 }
 
 int32_t Table::sortFilter(const char* filterName, const SortKey* keys, int32_t n)
@@ -433,12 +595,53 @@ bool seekCompare(const uint8_t* at, int32_t type, int32_t size, const void* valu
 
 } // namespace
 
+namespace {
+
+// The first slot in use whose record matches, or -1. Large tables are searched in parts on
+// several threads; a part stops once an earlier part has found a record.
+template <typename Match> int32_t firstMatch(const uint8_t* block, size_t size, int32_t slots, const Match& match)
+{
+    auto searchRange = [&](int32_t first, int32_t end, const std::atomic<int32_t>* best) {
+        const uint8_t* rec = block + size * size_t(first);
+        for (int32_t slot = first; slot < end; ++slot, rec += size) {
+            if (best && (slot & 1023) == 0 && best->load(std::memory_order_relaxed) < slot)
+                return -1;
+            if (rec[kStatus] != RecordStatus::Free && match(rec))
+                return slot;
+        }
+        return -1;
+    };
+    const int32_t threads = tableThreadsFor(slots, tableThreading().minScanRecords);
+    if (threads == 1)
+        return searchRange(0, slots, nullptr);
+    const int32_t parts = int32_t(std::min<int64_t>(int64_t(threads) * 4, slots));
+    std::atomic<int32_t> best { INT32_MAX };
+    TableWorkers workers(threads);
+    workers.run(parts, [&](int32_t part) {
+        int64_t first, end;
+        partRange(slots, parts, part, first, end);
+        const int32_t found = searchRange(int32_t(first), int32_t(end), &best);
+        if (found < 0)
+            return;
+        int32_t seen = best.load(std::memory_order_relaxed);
+        while (found < seen && !best.compare_exchange_weak(seen, found, std::memory_order_relaxed)) { }
+    });
+    const int32_t found = best.load(std::memory_order_relaxed);
+    return found == INT32_MAX ? -1 : found;
+}
+
+} // namespace
+
+// The first record in use whose value equals the given one becomes the current record. When
+// none does, the search has walked the table: the last record in use is then the current one.
 int32_t Table::find(const char* field, const void* value)
 {
     const FieldSlot* s = slotOf(field);
     if (!s || !value)
         return 0;
     const size_t size = size_t(m_recordSize);
+    const size_t offset = size_t(s->offset);
+    int32_t found;
     if (s->type == FieldType::Text) {
         // The value folded once; most records differ in their first byte.
         const size_t len = strnlen(static_cast<const char*>(value), size_t(s->size));
@@ -446,31 +649,26 @@ int32_t Table::find(const char* field, const void* value)
         for (size_t i = 0; i < len; ++i)
             folded[i] = char(textmatch::fold(static_cast<const unsigned char*>(value)[i]));
         const unsigned char first = len ? static_cast<unsigned char>(folded[0]) : 0;
-        const uint8_t* rec = m_block.data();
-        int32_t last = -1;
-        for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
-            if (rec[kStatus] == RecordStatus::Free)
-                continue;
-            last = slot;
-            const uint8_t* at = rec + s->offset;
-            if (textmatch::fold(at[0]) != first)
-                continue;
-            if (compareTextNoCaseN(reinterpret_cast<const char*>(at), folded.c_str(), size_t(s->size)) == 0) {
-                m_current = slot;
-                return 1;
-            }
-        }
-        if (last >= 0)
-            m_current = last;
-        return 0;
+        const size_t fieldSize = size_t(s->size);
+        found = firstMatch(m_block.data(), size, m_slotCount, [&](const uint8_t* rec) {
+            const uint8_t* at = rec + offset;
+            return textmatch::fold(at[0]) == first
+                && compareTextNoCaseN(reinterpret_cast<const char*>(at), folded.c_str(), fieldSize) == 0;
+        });
+    } else {
+        const int32_t type = s->type, fieldSize = s->size;
+        found = firstMatch(m_block.data(), size, m_slotCount,
+            [&](const uint8_t* rec) { return valueEquals(rec + offset, type, fieldSize, value, true); });
     }
-    for (int32_t slot = 0; slot < m_slotCount; ++slot) {
-        const uint8_t* rec = slotPtr(slot);
-        if (rec[kStatus] == RecordStatus::Free)
-            continue;
-        m_current = slot;
-        if (valueEquals(rec + s->offset, s->type, s->size, value, true))
-            return 1;
+    if (found >= 0) {
+        m_current = found;
+        return 1;
+    }
+    for (int32_t slot = m_slotCount - 1; slot >= 0; --slot) {
+        if (slotPtr(slot)[kStatus] != RecordStatus::Free) {
+            m_current = slot;
+            break;
+        }
     }
     return 0;
 }

@@ -3,10 +3,13 @@
 #include "core/table/Table.h"
 
 #include "core/table/TableInternal.h"
+#include "core/table/TableThreads.h"
+#include "core/table/TableWorkers.h"
 
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace kelvra {
 
@@ -82,21 +85,30 @@ int32_t Table::summarize(const char* summaryField, const char* text, double* out
     if (!s)
         return -2;
     const bool readable = s->type == FieldType::Numeric && s->size >= 8;
-    double result = 0;
-    bool any = false;
     const size_t size = size_t(m_recordSize);
-    const uint8_t* rec = m_block.data();
+    uint8_t* const block = m_block.data();
     // Without free slots the status bytes need not be read: every slot counts.
     const bool dense = m_liveCount == m_slotCount;
-    if (readable) {
-        for (int32_t slot = 0; slot < m_slotCount; ++slot, rec += size) {
-            if (slot + kPrefetchRecords < m_slotCount)
-                __builtin_prefetch(rec + size * kPrefetchRecords + size_t(s->offset));
+    const size_t offset = size_t(s->offset);
+    // Calls visit(value) for every readable value of slots [first, end), in slot order.
+    auto forValues = [&](int64_t first, int64_t end, auto&& visit) {
+        const uint8_t* rec = block + size * size_t(first);
+        for (int64_t slot = first; slot < end; ++slot, rec += size) {
+            if (slot + kPrefetchRecords < end)
+                __builtin_prefetch(rec + size * kPrefetchRecords + offset);
             if (!dense && rec[offsetof(RecordHeader, status)] == RecordStatus::Free)
                 continue;
-            const double v = loadWord<double>(rec + s->offset);
-            if (std::isnan(v))
-                continue;
+            const double v = loadWord<double>(rec + offset);
+            if (!std::isnan(v))
+                visit(v);
+        }
+    };
+    // The first value, then the running total or the first of the largest / smallest values.
+    struct Running {
+        double result { 0 };
+        bool any { false };
+        void add(double v, SummaryKind kind)
+        {
             if (!any) {
                 result = v;
                 any = true;
@@ -106,18 +118,61 @@ int32_t Table::summarize(const char* summaryField, const char* text, double* out
                 result = v;
             }
         }
+    };
+    Running running;
+    const int32_t threads = tableThreadsFor(m_slotCount, tableThreading().minScanRecords);
+    TableWorkers workers(threads); // its threads start on the first run
+    if (readable && threads == 1) {
+        forValues(0, m_slotCount, [&](double v) { running.add(v, kind); });
+    } else if (readable) {
+        // In parts: the largest and smallest of the parts' own, taken in part order, are the
+        // table's; a total adds the values gathered by the parts in slot order, so that it is
+        // the very sum one pass gives.
+        const int32_t parts = threads * 4;
+        std::vector<Running> partResults(static_cast<size_t>(parts));
+        std::vector<std::vector<double>> gathered(kind == SummaryKind::Total ? size_t(parts) : 0);
+        workers.run(parts, [&](int32_t part) {
+            int64_t first, end;
+            partRange(m_slotCount, parts, part, first, end);
+            if (kind == SummaryKind::Total) {
+                std::vector<double>& values = gathered[size_t(part)];
+                values.reserve(size_t(end - first));
+                forValues(first, end, [&](double v) { values.push_back(v); });
+            } else {
+                Running& r = partResults[size_t(part)];
+                forValues(first, end, [&](double v) { r.add(v, kind); });
+            }
+        });
+        if (kind == SummaryKind::Total) {
+            for (const std::vector<double>& values : gathered) {
+                for (double v : values)
+                    running.add(v, kind);
+            }
+        } else {
+            for (const Running& r : partResults) {
+                if (r.any)
+                    running.add(r.result, kind);
+            }
+        }
     }
-    if (!any)
-        result = 0;
+    const double result = running.any ? running.result : 0;
     const FieldSlot* target = slotOf(summaryField);
     if (target && target->type == FieldType::Numeric && target->size >= 8) {
-        uint8_t* r = m_block.data();
-        for (int32_t slot = 0; slot < m_slotCount; ++slot, r += size) {
-            if (slot + kPrefetchRecords < m_slotCount)
-                __builtin_prefetch(r + size * kPrefetchRecords + size_t(target->offset), 1);
-            if (dense || r[offsetof(RecordHeader, status)] != RecordStatus::Free)
-                storeWord<double>(r + target->offset, result); // written back without stamping
-        }
+        const size_t targetOffset = size_t(target->offset);
+        auto storeRange = [&](int64_t first, int64_t end) {
+            uint8_t* r = block + size * size_t(first);
+            for (int64_t slot = first; slot < end; ++slot, r += size) {
+                if (slot + kPrefetchRecords < end)
+                    __builtin_prefetch(r + size * kPrefetchRecords + targetOffset, 1);
+                if (dense || r[offsetof(RecordHeader, status)] != RecordStatus::Free)
+                    storeWord<double>(r + targetOffset, result); // written back without stamping
+            }
+        };
+        workers.run(threads, [&](int32_t part) {
+            int64_t first, end;
+            partRange(m_slotCount, threads, part, first, end);
+            storeRange(first, end);
+        });
     }
     if (out)
         *out = result;

@@ -295,6 +295,66 @@ TEST_F(TableFields, NamesAreCutAtFortyNineBytesOnACharacterBoundary)
     EXPECT_EQ(std::strlen(t.tableName()), 49u);
 }
 
+// Every fixed text of the engine at its cap (kept whole) and one byte past it (cut, or refused
+// where a cut text would name something else).
+TEST_F(TableFields, BoundedTextsAtTheirCapAndOnePast)
+{
+    const std::string name49(49, 'f'), name50(50, 'f');
+    Table t;
+    ASSERT_EQ(addFields(t, { { name49.c_str(), FieldType::Text, FieldType::General, 120 } }), 1);
+    EXPECT_EQ(t.hasField(name49.c_str()), 1);
+    EXPECT_EQ(t.hasField(name50.c_str()), 0); // never the field whose name it begins with
+    EXPECT_EQ(t.fieldSize(name50.c_str()), 0);
+
+    t.setName(std::string(49, 't').c_str());
+    EXPECT_EQ(std::string(t.tableName()), std::string(49, 't'));
+    t.setName(std::string(50, 'u').c_str());
+    EXPECT_EQ(std::string(t.tableName()), std::string(49, 'u'));
+
+    const std::string filter49(49, 'v'), filter50(50, 'v');
+    ASSERT_NE(t.filter(filter49.c_str(), 1), nullptr);
+    EXPECT_NE(t.filter(filter49.c_str(), 0), nullptr);
+    EXPECT_EQ(t.filter(filter50.c_str(), 0), nullptr);
+    EXPECT_EQ(t.filter(filter50.c_str(), 1), nullptr);
+    EXPECT_EQ(t.filterExists(filter50.c_str()), 0);
+
+    // Condition texts keep 99 bytes.
+    const std::string x99(99, 'x'), x100(100, 'x');
+    addNamed(t, name49.c_str(), x99);
+    addNamed(t, name49.c_str(), x100);
+    TableFilter* f = t.filter(filter49.c_str(), 0);
+    ASSERT_EQ(t.addTextCondition(f, name49.c_str(), FilterOperator::Equal, x99.c_str(), Connective::Required), 1);
+    EXPECT_EQ(t.runFilter(filter49.c_str()), 1);
+    EXPECT_EQ(t.filterSlotAt(filter49.c_str(), 0), 0);
+    t.deleteFilter(filter49.c_str());
+    f = t.filter(filter49.c_str(), 1);
+    ASSERT_EQ(t.addTextCondition(f, name49.c_str(), FilterOperator::Equal, x100.c_str(), Connective::Required), 1);
+    EXPECT_EQ(t.runFilter(filter49.c_str()), 1); // the text was cut to 99 bytes
+    EXPECT_EQ(t.filterSlotAt(filter49.c_str(), 0), 0);
+    EXPECT_EQ(t.addTextCondition(f, name50.c_str(), FilterOperator::Equal, "x", Connective::Required), 0);
+
+    // Sort keys name their field in 49 bytes; a longer name is refused, not cut to another field.
+    SortKey key;
+    EXPECT_EQ(Table::setRecordSortKey(&key, name49.c_str(), 1), 1);
+    EXPECT_EQ(t.sortRecords(&key, 1), 1);
+    EXPECT_EQ(textAt(t, 0, name49.c_str()), x100);
+    SortKey other;
+    EXPECT_EQ(Table::setRecordSortKey(&other, name50.c_str(), 0), 0);
+
+    // Memo file names keep 259 bytes; a longer path is refused (cut, it would name another file).
+    Table m;
+    addFields(m, { { "Doc", FieldType::Memo, FieldType::EmbeddedDocument, int32_t(sizeof(BlobRef)) } });
+    RecBuf b(m);
+    const std::string path259 = "/" + std::string(258, 'p');
+    ASSERT_EQ(m.setBlob(b, "Doc", nullptr, nullptr, path259.c_str(), "d", 1), 1);
+    char got[kBlobFileNameSize];
+    ASSERT_EQ(m.getBlobName(b, "Doc", got), 1);
+    EXPECT_EQ(std::string(got), path259);
+    EXPECT_EQ(m.setBlob(b, "Doc", nullptr, nullptr, (path259 + "q").c_str(), "e", 1), 0);
+    ASSERT_EQ(m.getBlobName(b, "Doc", got), 1);
+    EXPECT_EQ(std::string(got), path259);
+}
+
 TEST_F(TableFields, FieldNameRule)
 {
     struct { const char* name; int32_t valid; } cases[] = {

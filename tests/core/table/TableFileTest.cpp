@@ -1,7 +1,14 @@
 #include "MemdbFixture.h"
 #include "tests/support/Sandbox.h"
 
+#include "core/table/TableFileLimits.h"
 #include "platform/FileIo.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <fcntl.h>
 #include <random>
@@ -414,8 +421,9 @@ TEST_F(TableFile, SaveRefusesPositionsBeyondTheFormatsSignedWords)
 
 namespace {
 
-// A valid file of two fields (Name Text 10, Doc Memo) and two records with Memo data of 4 and 3 bytes.
-std::string smallFile()
+// A valid file of two fields (Name Text 10, Doc Memo) and two records with Memo data of 4 and 3
+// bytes, saved at position pos of a file: its bytes from pos on.
+std::string smallFile(int64_t pos = 0)
 {
     Table t;
     addFields(t, { { "Name", 1, 2, 10 }, { "Doc", 16, 19, 293 } });
@@ -427,7 +435,9 @@ std::string smallFile()
         t.setBlob(b, "Doc", nullptr, nullptr, "d", memos[i], int32_t(std::strlen(memos[i])));
         t.addRecord(b, 0, nullptr);
     }
-    return saveToBytes(t);
+    platform::UniqueFd fd(memfd_create("small", MFD_CLOEXEC));
+    EXPECT_GT(t.save(fd.get(), pos), 0);
+    return fileBytes(fd.get()).substr(size_t(pos));
 }
 
 constexpr int32_t kR = 32 + 10 + 293;
@@ -513,18 +523,180 @@ TEST_F(TableFile, DamagedFilesAreRefusedAndTheTableStaysAsItWas)
         { "name without terminator", [](std::string& s) { std::memset(s.data() + 84 + 9, 'n', 50); }, 0 },
         { "unused descriptor", [](std::string& s) { s[84] = 0; }, 0 },
     };
-    const std::string good = smallFile();
-    for (const Corruption& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string bad = good;
-        c.damage(bad);
+    // A table of its own file, and one that follows other content in a larger file (where the
+    // end of the table is not the end of what the file holds before it).
+    for (int64_t pos : { int64_t(0), int64_t(2560) }) {
+        const std::string prefix(size_t(pos), 'H');
+        const std::string good = smallFile(pos);
+        for (const Corruption& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(pos));
+            std::string bad = good;
+            c.damage(bad);
+            Table t;
+            makeBystander(t);
+            EXPECT_EQ(loadFromBytes(t, prefix + bad, pos), c.result);
+            expectBystander(t);
+        }
+        // Cut by one byte at any point of its Memo region: refused, never loaded with its Memo
+        // values emptied.
+        for (size_t cut = good.size() - 7; cut < good.size(); ++cut) {
+            SCOPED_TRACE("cut to " + std::to_string(cut) + " at " + std::to_string(pos));
+            Table t;
+            makeBystander(t);
+            EXPECT_EQ(loadFromBytes(t, prefix + good.substr(0, cut), pos), 0);
+            expectBystander(t);
+        }
         Table t;
-        makeBystander(t);
-        EXPECT_EQ(loadFromBytes(t, bad), c.result);
-        expectBystander(t);
+        ASSERT_EQ(loadFromBytes(t, prefix + good, pos), 1);
+        RecBuf b(t);
+        t.readRecord(b, 1);
+        EXPECT_EQ(blobText(t, b, "Doc"), "xyz");
+    }
+}
+
+namespace {
+// Lowers the table file's size thresholds for one test.
+class LimitsGuard {
+public:
+    LimitsGuard(size_t staging, int64_t wholeRegion) : m_saved(tableFileLimits())
+    {
+        tableFileLimits().stagingBytes = staging;
+        tableFileLimits().wholeMemoRegion = wholeRegion;
+    }
+    ~LimitsGuard() { tableFileLimits() = m_saved; }
+
+private:
+    TableFileLimits m_saved;
+};
+
+// Records of a Name and a Memo, every third one with data of a size that cycles through sizes
+// around `step`.
+void fillMemoTable(Table& t, int32_t records, int32_t step)
+{
+    ASSERT_EQ(addFields(t, { { "Name", 1, 2, 10 }, { "Doc", 16, 19, 293 } }), 2);
+    t.setName("sizes");
+    RecBuf b(t);
+    std::string data;
+    for (int32_t i = 0; i < records; ++i) {
+        t.clearRecBuffer(b);
+        setText(t, b, "Name", std::to_string(i));
+        if (i % 3 == 0) {
+            const int32_t size = 1 + (i * 7919) % (2 * step);
+            data.assign(size_t(size), char('a' + i % 26));
+            data[0] = char('A' + i % 26);
+            ASSERT_EQ(t.setBlob(b, "Doc", nullptr, nullptr, ("f" + std::to_string(i)).c_str(), data.data(), size), 1);
+        }
+        ASSERT_EQ(t.addRecord(b, 0, nullptr), 1);
+    }
+}
+} // namespace
+
+// The writer stages the block in 4 MiB pieces when the records hold Memo values, and the reader
+// reads it in slices: a block of several pieces comes back whole.
+TEST_F(TableFile, RoundTripOfARecordBlockOverTheStagingSize)
+{
+    Table t;
+    fillMemoTable(t, 16000, 100); // 16000 x 335 bytes: 5.1 MiB
+    if (HasFatalFailure())
+        return;
+    ASSERT_GT(t.blockSize(), int64_t(tableFileLimits().stagingBytes));
+    const std::string bytes = saveToBytes(t);
+    Table back;
+    ASSERT_EQ(loadFromBytes(back, bytes), 1);
+    expectSameRecords(t, back);
+}
+
+// Memo values larger than the staging buffer go out on their own, and a Memo region larger than
+// the whole-region limit is read value by value: both come back byte for byte, at a position too.
+TEST_F(TableFile, RoundTripAcrossTheMemoThresholds)
+{
+    const LimitsGuard small(4096, 64 * 1024);
+    Table t;
+    fillMemoTable(t, 300, 6000); // Memo values of 1 to 12000 bytes, about 600 KiB in all
+    if (HasFatalFailure())
+        return;
+    ASSERT_GT(t.blobTotal(), tableFileLimits().wholeMemoRegion);
+    for (int64_t pos : { int64_t(0), int64_t(777) }) {
+        platform::UniqueFd fd(memfd_create("sizes", MFD_CLOEXEC));
+        ASSERT_GT(t.save(fd.get(), pos), 0);
+        Table back;
+        ASSERT_EQ(back.load(fd.get(), pos), 1);
+        expectSameRecords(t, back);
+        // And with the region read whole.
+        tableFileLimits().wholeMemoRegion = int64_t(64) << 20;
+        Table whole;
+        ASSERT_EQ(whole.load(fd.get(), pos), 1);
+        expectSameRecords(t, whole);
+        tableFileLimits().wholeMemoRegion = 64 * 1024;
+        // Cut by one byte: refused on both paths.
+        std::string bytes = fileBytes(fd.get());
+        bytes.pop_back();
+        Table cut;
+        EXPECT_EQ(loadFromBytes(cut, bytes, pos), 0);
+        EXPECT_EQ(cut.fieldCount(), 0);
+    }
+}
+
+TEST_F(TableFile, LoadFromFileRefusesAFileLockedByAnotherHolder)
+{
+    const std::string path = Sandbox::current()->path("held.mdb");
+    {
+        Table t;
+        makeFullTable(t);
+        ASSERT_GT(t.saveToFile(path.c_str()), 0);
+    }
+    platform::UniqueFd holder(platform::openFile(path, O_RDWR));
+    ASSERT_TRUE(platform::lockFd(holder.get(), platform::LockKind::Exclusive, platform::LockWait::Try));
+    Table t;
+    makeBystander(t);
+    EXPECT_EQ(t.loadFromFile(path.c_str()), 0);
+    expectBystander(t);
+    holder = platform::UniqueFd();
+    Table back;
+    EXPECT_EQ(back.loadFromFile(path.c_str()), 1);
+    EXPECT_EQ(back.activeCount(), 3);
+}
+
+// A save whose writes fail (here: the file size limit of a child process) reports failure, leaves
+// the old file whole and leaves no temporary file beside it.
+TEST_F(TableFile, FailedSaveToFileKeepsTheOldFileAndLeavesNoTemporaryFile)
+{
+    const std::string folder = Sandbox::current()->path("limited");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/big.mdb";
+    std::string old;
+    {
+        Table t;
+        addFields(t, { { "A", 1, 2, 8 } });
+        addNamed(t, "A", "old");
+        ASSERT_GT(t.saveToFile(path.c_str()), 0);
+        old = kelvra::test::readFile(path);
     }
     Table t;
-    EXPECT_EQ(loadFromBytes(t, good), 1);
+    makeFullTable(t); // about 110 KB
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { 64 * 1024, 64 * 1024 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(t.saveToFile(path.c_str()) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report its failure";
+    EXPECT_EQ(kelvra::test::readFile(path), old);
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        }
+        closedir(dir);
+    }
+    EXPECT_EQ(names, std::vector<std::string> { "big.mdb" });
 }
 
 TEST_F(TableFile, LoadClearsMemoValuesOutsideTheMemoRegion)

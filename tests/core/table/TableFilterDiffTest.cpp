@@ -3,10 +3,13 @@
 // SELECT rowid ... WHERE ... ORDER BY ... (rowid = slot + 1).
 #include "MemdbFixture.h"
 
+#include "core/table/TableThreads.h"
+
 #include <sqlite3.h>
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +25,9 @@ struct Rec {
     int64_t i;
     Date d;
     Time h;
+    std::string mname; // the Memo's file name
+    bool mhas; // whether the Memo holds data
+    std::string mdata;
 };
 
 constexpr int kT1Size = 6;
@@ -59,6 +65,16 @@ struct Rng {
     Time time()
     {
         return Time { upTo(3) + (upTo(8) == 0 ? 22 : 0), 30 * upTo(3) };
+    }
+    // A Memo value: nothing, a file name alone, or data with or without a name.
+    void memo(Rec& r)
+    {
+        const int shape = upTo(6);
+        r.mname = shape == 0 ? "" : text(8);
+        r.mhas = shape >= 2;
+        r.mdata = r.mhas ? text(30) : "";
+        if (r.mhas && r.mdata.empty())
+            r.mdata = "a";
     }
 };
 
@@ -126,11 +142,14 @@ struct Fixture {
         addFields(table,
             { { "T1", FieldType::Text, FieldType::General, kT1Size }, { "T2", FieldType::Text, FieldType::General, kT2Size },
                 { "N", FieldType::Numeric, FieldType::Decimal, 8 }, { "I", FieldType::Int64, 0, 8 },
-                { "D", FieldType::Date, 0, 12 }, { "H", FieldType::Time, 0, 8 } });
+                { "D", FieldType::Date, 0, 12 }, { "H", FieldType::Time, 0, 8 },
+                { "M", FieldType::Memo, FieldType::MultiLineText, int32_t(sizeof(BlobRef)) } });
         table.setUser(5, AccessLevel::NoLogin, 1);
         RecBuf b(table);
         for (int k = 0; k < n; ++k) {
-            Rec r { 1, rng.text(kT1Size - 1), rng.text(kT2Size - 1), rng.number(), rng.int64(), rng.date(), rng.time() };
+            Rec r { 1, rng.text(kT1Size - 1), rng.text(kT2Size - 1), rng.number(), rng.int64(), rng.date(), rng.time(),
+                "", false, "" };
+            rng.memo(r);
             table.clearRecBuffer(b);
             setText(table, b, "T1", r.t1);
             setText(table, b, "T2", r.t2);
@@ -138,6 +157,14 @@ struct Fixture {
             table.setInt64(b, "I", r.i);
             table.setDate(b, "D", r.d.month, r.d.day, r.d.year);
             table.setTime(b, "H", r.h);
+            if (r.mhas) {
+                ASSERT_EQ(table.setBlob(b, "M", nullptr, nullptr, r.mname.c_str(), r.mdata.data(), int32_t(r.mdata.size())), 1);
+            } else {
+                // A name without data, as a file can hold it.
+                BlobRef* ref = reinterpret_cast<BlobRef*>(table.fieldValueAt("M", nullptr, b));
+                ASSERT_NE(ref, nullptr);
+                std::memcpy(ref->fileName, r.mname.c_str(), r.mname.size() + 1);
+            }
             ASSERT_EQ(table.addRecord(b, 0, nullptr), 1);
             recs.push_back(r);
         }
@@ -152,10 +179,10 @@ struct Fixture {
         }
         ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
         exec("CREATE TABLE t(status INTEGER, t1 TEXT, t2 TEXT, n REAL, i INTEGER, dk INTEGER, dvalid INTEGER,"
-             " tk INTEGER, tvalid INTEGER)");
+             " tk INTEGER, tvalid INTEGER, mname TEXT, mdata TEXT)");
         sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO t(rowid,status,t1,t2,n,i,dk,dvalid,tk,tvalid)"
-                                         " VALUES(?,?,?,?,?,?,?,?,?,?)",
+        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO t(rowid,status,t1,t2,n,i,dk,dvalid,tk,tvalid,mname,mdata)"
+                                         " VALUES(?,?,?,?,?,?,?,?,?,?,?,?)",
                       -1, &st, nullptr),
             SQLITE_OK);
         for (size_t k = 0; k < recs.size(); ++k) {
@@ -172,6 +199,11 @@ struct Fixture {
             sqlite3_bind_int(st, 8, Date::isValid(r.d));
             sqlite3_bind_int64(st, 9, timeKey(r.h));
             sqlite3_bind_int(st, 10, Time::isValid(r.h));
+            sqlite3_bind_text(st, 11, r.mname.c_str(), -1, SQLITE_TRANSIENT);
+            if (r.mhas)
+                sqlite3_bind_text(st, 12, r.mdata.c_str(), -1, SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_null(st, 12);
             ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
             sqlite3_reset(st);
         }
@@ -196,10 +228,70 @@ struct Fixture {
     }
 };
 
+// The SQL of a text test (operators 1-14) on column c whose value is compared over n characters.
+std::string textSql(const std::string& c, const std::string& n, int32_t op, const std::string& text)
+{
+    const std::string lit = quoted(text), esc = quoted(likeEscaped(text));
+    switch (op) {
+    case 7:
+    case 8:
+        if (text.empty())
+            return op == 7 ? "0" : "1";
+        return std::string(op == 7 ? "" : "NOT ") + "(" + c + " LIKE '%' || " + esc + " || '%' ESCAPE '\\')";
+    case 9:
+        return c + " = ''";
+    case 10:
+        return c + " <> ''";
+    case 11:
+    case 12:
+        if (text.empty())
+            return op == 11 ? "0" : "1";
+        return std::string(op == 11 ? "" : "NOT ") + "(" + c + " LIKE " + esc + " || '%' ESCAPE '\\')";
+    case 13:
+    case 14:
+        if (text.empty())
+            return op == 13 ? "0" : "1";
+        return std::string(op == 13 ? "" : "NOT ") + "(" + c + " LIKE '%' || " + esc + " ESCAPE '\\')";
+    default:
+        return "(substr(" + c + ",1," + n + ") " + sqlOp(op) + " substr(" + lit + ",1," + n + ") COLLATE NOCASE)";
+    }
+}
+
+// The operator a negated text operator denies, or 0.
+int32_t denied(int32_t op)
+{
+    switch (op) {
+    case 2:
+        return 1;
+    case 8:
+        return 7;
+    case 9:
+        return 10;
+    case 12:
+        return 11;
+    case 14:
+        return 13;
+    default:
+        return 0;
+    }
+}
+
+// A Memo value is its data (mdata, NULL when it holds none) and, in the required pass, its file
+// name: a test holds for either, a negated test when the test it denies holds for neither.
+std::string memoSql(int32_t op, const std::string& text, int32_t connective)
+{
+    const int32_t d = denied(op);
+    const int32_t p = d ? d : op;
+    std::string any = "(mdata IS NOT NULL AND " + textSql("mdata", "length(mdata)", p, text) + ")";
+    if (connective == Connective::Required)
+        any = "(" + textSql("mname", "260", p, text) + " OR " + any + ")";
+    return d ? "(NOT " + any + ")" : any;
+}
+
 // Adds one random condition to the filter and gives the SQL that says the same.
 std::string addRandomCondition(Table& t, TableFilter* f, Rng& rng, int32_t connective)
 {
-    const int kind = rng.upTo(6);
+    const int kind = rng.upTo(7);
     if (kind <= 1) {
         const char* field = kind == 0 ? "T1" : "T2";
         const char* col = kind == 0 ? "t1" : "t2";
@@ -208,31 +300,13 @@ std::string addRandomCondition(Table& t, TableFilter* f, Rng& rng, int32_t conne
         // Sometimes longer than the field: comparisons then look at the field's bytes only.
         const std::string text = rng.text(rng.upTo(4) == 0 ? size + 3 : 4);
         EXPECT_EQ(t.addTextCondition(f, field, op, text.c_str(), connective), 1);
-        const std::string c = col, lit = quoted(text), esc = quoted(likeEscaped(text));
-        const std::string n = std::to_string(size);
-        switch (op) {
-        case 7:
-        case 8:
-            if (text.empty())
-                return op == 7 ? "0" : "1";
-            return std::string(op == 7 ? "" : "NOT ") + "(" + c + " LIKE '%' || " + esc + " || '%' ESCAPE '\\')";
-        case 9:
-            return c + " = ''";
-        case 10:
-            return c + " <> ''";
-        case 11:
-        case 12:
-            if (text.empty())
-                return op == 11 ? "0" : "1";
-            return std::string(op == 11 ? "" : "NOT ") + "(" + c + " LIKE " + esc + " || '%' ESCAPE '\\')";
-        case 13:
-        case 14:
-            if (text.empty())
-                return op == 13 ? "0" : "1";
-            return std::string(op == 13 ? "" : "NOT ") + "(" + c + " LIKE '%' || " + esc + " ESCAPE '\\')";
-        default:
-            return "(substr(" + c + ",1," + n + ") " + sqlOp(op) + " substr(" + lit + ",1," + n + ") COLLATE NOCASE)";
-        }
+        return textSql(col, std::to_string(size), op, text);
+    }
+    if (kind == 6) {
+        const int32_t op = 1 + rng.upTo(14);
+        const std::string text = rng.text(rng.upTo(4) == 0 ? 12 : 4);
+        EXPECT_EQ(t.addTextCondition(f, "M", op, text.c_str(), connective), 1);
+        return memoSql(op, text, connective);
     }
     static const int32_t ops[] = { 1, 2, 3, 4, 5, 6, 9, 10 };
     const int32_t op = ops[rng.upTo(8)];
@@ -287,22 +361,47 @@ std::string joined(const std::vector<std::string>& parts, const char* glue)
 // An ORDER BY term and a sort key of the same random kind.
 std::string randomKey(Rng& rng, SortKey& key)
 {
-    static const char* fields[] = { "T1", "T2", "N", "I", "D", "H" };
-    static const char* cols[] = { "t1 COLLATE NOCASE", "t2 COLLATE NOCASE", "n", "i", "dk", "tk" };
-    const int k = rng.upTo(6);
+    static const char* fields[] = { "T1", "T2", "M", "N", "I", "D", "H" };
+    static const char* cols[] = { "t1 COLLATE NOCASE", "t2 COLLATE NOCASE", "mname COLLATE NOCASE", "n", "i", "dk", "tk" };
+    const int k = rng.upTo(7);
     const int dir = rng.upTo(2);
     Table::setRecordSortKey(&key, fields[k], dir);
-    return std::string("CASE WHEN status = 1 THEN ") + cols[k] + " END" + (k < 2 ? " COLLATE NOCASE" : "")
+    return std::string("CASE WHEN status = 1 THEN ") + cols[k] + " END" + (k < 3 ? " COLLATE NOCASE" : "")
         + (dir ? " DESC" : " ASC");
 }
 
 } // namespace
 
-class FilterDiffTest : public MemdbTest { };
+// Every case runs on one thread and on four, with the engine splitting even the smallest table.
+class FilterDiffTest : public MemdbTest, public testing::WithParamInterface<int32_t> {
+protected:
+    void SetUp() override
+    {
+        MemdbTest::SetUp();
+        m_saved = tableThreading();
+        tableThreading().threads = GetParam();
+        tableThreading().minScanRecords = 1;
+        tableThreading().minSortRecords = 1;
+    }
+    void TearDown() override
+    {
+        tableThreading() = m_saved;
+        MemdbTest::TearDown();
+    }
 
-TEST_F(FilterDiffTest, ResultListsEqualSqliteForEveryOperator)
+    // Starting threads is slow under the sanitizers: the split runs take every fourth seed.
+    uint64_t seedStep() const { return GetParam() == 1 ? 1 : 4; }
+
+private:
+    TableThreading m_saved;
+};
+
+INSTANTIATE_TEST_SUITE_P(Threads, FilterDiffTest, testing::Values(1, 4),
+    [](const testing::TestParamInfo<int32_t>& info) { return std::to_string(info.param) + "Threads"; });
+
+TEST_P(FilterDiffTest, ResultListsEqualSqliteForEveryOperator)
 {
-    for (uint64_t seed = 1; seed <= 200; ++seed) {
+    for (uint64_t seed = 1; seed <= 200; seed += seedStep()) {
         Rng rng(seed);
         Fixture fx;
         fx.build(rng, 10 + rng.upTo(60));
@@ -353,9 +452,9 @@ TEST_F(FilterDiffTest, ResultListsEqualSqliteForEveryOperator)
     }
 }
 
-TEST_F(FilterDiffTest, BlockSortEqualsSqliteOrderBy)
+TEST_P(FilterDiffTest, BlockSortEqualsSqliteOrderBy)
 {
-    for (uint64_t seed = 1000; seed < 1100; ++seed) {
+    for (uint64_t seed = 1000; seed < 1100; seed += seedStep()) {
         Rng rng(seed);
         Fixture fx;
         fx.build(rng, 5 + rng.upTo(80));
@@ -386,7 +485,87 @@ TEST_F(FilterDiffTest, BlockSortEqualsSqliteOrderBy)
     }
 }
 
-TEST_F(FilterDiffTest, FiftyThousandMatchesAreAllListed)
+// Lists of thousands of entries, where a sort split over threads meets many entries per bucket.
+TEST_P(FilterDiffTest, LargeListSortsEqualSqlite)
+{
+    for (uint64_t seed = 3000; seed < 3006; ++seed) {
+        Rng rng(seed);
+        Fixture fx;
+        fx.build(rng, 4200 + rng.upTo(2000));
+        if (HasFatalFailure())
+            return;
+        Table::setFilterAll(fx.table.filter("all", 1));
+        fx.table.runFilter("all");
+        SortKey keys[3];
+        const int nk = 1 + rng.upTo(3);
+        std::string order = "status = 1";
+        for (int k = 0; k < nk; ++k)
+            order += ", " + randomKey(rng, keys[k]);
+        ASSERT_EQ(fx.table.sortFilter("all", keys, nk), 1);
+        std::vector<int32_t> sorted;
+        for (int32_t e = 0; e < fx.table.filterCount("all"); ++e)
+            sorted.push_back(fx.table.filterSlotAt("all", e));
+        const std::vector<int32_t> expected = fx.query("SELECT rowid FROM t ORDER BY " + order + ", rowid");
+        ASSERT_EQ(sorted, expected) << "seed " << seed << " order " << order;
+    }
+}
+
+// find lands on the first record in use holding the value (or, finding none, on the last record
+// in use); a summary is the fold of the values in slot order, bit for bit, whatever the threads.
+TEST_P(FilterDiffTest, FindAndSummariesEqualSqliteAndOnePass)
+{
+    for (uint64_t seed = 2000; seed < 2060; seed += seedStep()) {
+        Rng rng(seed);
+        Fixture fx;
+        fx.build(rng, 5 + rng.upTo(80));
+        if (HasFatalFailure())
+            return;
+        for (int probe = 0; probe < 4; ++probe) {
+            const std::string text = probe == 3 ? "zz" : fx.recs[size_t(rng.upTo(int(fx.recs.size())))].t1;
+            const std::vector<int32_t> first = fx.query("SELECT min(rowid) FROM t WHERE t1 = " + quoted(text)
+                + " COLLATE NOCASE HAVING count(*) > 0");
+            const std::vector<int32_t> last = fx.query("SELECT max(rowid) FROM t");
+            const int32_t found = fx.table.find("T1", text.c_str());
+            ASSERT_EQ(found, first.empty() ? 0 : 1) << "seed " << seed << " \"" << text << "\"";
+            EXPECT_EQ(fx.table.currentIndex(), first.empty() ? last.at(0) : first.at(0)) << "seed " << seed;
+            const int64_t code = fx.recs[size_t(rng.upTo(int(fx.recs.size())))].i;
+            const std::vector<int32_t> firstCode
+                = fx.query("SELECT min(rowid) FROM t WHERE i = " + std::to_string(code) + " HAVING count(*) > 0");
+            ASSERT_EQ(fx.table.find("I", &code), firstCode.empty() ? 0 : 1) << "seed " << seed;
+            EXPECT_EQ(fx.table.currentIndex(), firstCode.empty() ? last.at(0) : firstCode.at(0)) << "seed " << seed;
+        }
+        for (const char* kind : { "Total", "Maximum", "Minimum" }) {
+            double expected = 0;
+            bool any = false;
+            for (const Rec& r : fx.recs) {
+                if (r.status == 0)
+                    continue;
+                if (!any) {
+                    expected = r.n;
+                    any = true;
+                } else if (kind[0] == 'T') {
+                    expected += r.n;
+                } else if (kind[1] == 'a' ? r.n > expected : r.n < expected) {
+                    expected = r.n;
+                }
+            }
+            double got = -1;
+            ASSERT_EQ(fx.table.summarize("no such field", (std::string(kind) + " N").c_str(), &got, nullptr), 1);
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "seed " << seed << " " << kind << ": " << got
+                                                                    << " against " << expected;
+            if (kind[0] != 'T') {
+                sqlite3_stmt* st = nullptr;
+                ASSERT_EQ(sqlite3_prepare_v2(fx.db, kind[1] == 'a' ? "SELECT max(n) FROM t" : "SELECT min(n) FROM t", -1, &st, nullptr),
+                    SQLITE_OK);
+                ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+                EXPECT_EQ(got, sqlite3_column_double(st, 0)) << "seed " << seed << " " << kind;
+                sqlite3_finalize(st);
+            }
+        }
+    }
+}
+
+TEST_P(FilterDiffTest, FiftyThousandMatchesAreAllListed)
 {
     Table t;
     addFields(t, { { "City", FieldType::Text, FieldType::General, 10 }, { "N", FieldType::Numeric, FieldType::Integer, 8 } });
@@ -404,17 +583,4 @@ TEST_F(FilterDiffTest, FiftyThousandMatchesAreAllListed)
     EXPECT_EQ(t.filterSlotAt("rome", -1), total - 2);
     ASSERT_EQ(t.filterReadAt("rome", b, 49999), 1);
     EXPECT_EQ(getText(t, b, "City"), "Rome");
-
-    Table sqliteCheck; // the same count from SQLite
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-    sqlite3_exec(db, "CREATE TABLE t(city TEXT); WITH RECURSIVE s(k) AS (SELECT 0 UNION ALL SELECT k+1 FROM s WHERE k < 59999)"
-                     " INSERT INTO t SELECT CASE WHEN k % 6 = 5 THEN 'Oslo' ELSE 'Rome' END FROM s;",
-        nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT count(*) FROM t WHERE city = 'ROME' COLLATE NOCASE", -1, &st, nullptr);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(st, 0), 50000);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
 }

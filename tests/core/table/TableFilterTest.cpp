@@ -2,6 +2,7 @@
 #include "MemdbFixture.h"
 
 #include "core/table/TextMatch.h"
+#include "tests/support/Sandbox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -353,6 +354,59 @@ TEST_F(FilterTest, MemoConditionsReadDataAndInTheRequiredPassTheFileName)
     EXPECT_EQ(m.runFilter("suff"), 1);
 }
 
+// A negated test holds only when the test it denies holds neither for the file name (required
+// pass) nor for the data: a file name without the text never lets data with the text through.
+TEST_F(FilterTest, NegatedMemoConditionsLookAtTheNameAndTheData)
+{
+    Table m;
+    addFields(m, { { "Doc", FieldType::Memo, FieldType::MultiLineText, int32_t(sizeof(BlobRef)) } });
+    RecBuf b(m);
+    m.setBlob(b, "Doc", nullptr, nullptr, "report.txt", "secret plans", 12);
+    m.addRecord(b, 0, nullptr); // slot 0
+    m.clearRecBuffer(b);
+    m.setBlob(b, "Doc", nullptr, nullptr, "secret.txt", "menu", 4);
+    m.addRecord(b, 0, nullptr); // slot 1
+    m.clearRecBuffer(b);
+    m.setBlob(b, "Doc", nullptr, nullptr, "notes.txt", "lunch", 5);
+    m.addRecord(b, 0, nullptr); // slot 2
+    m.clearRecBuffer(b);
+    m.addRecord(b, 0, nullptr); // slot 3: no value
+
+    struct Case {
+        int32_t op;
+        const char* text;
+        int32_t connective;
+        std::vector<int32_t> slots;
+    };
+    const Case cases[] = {
+        { FilterOperator::Contains, "secret", Connective::Required, { 0, 1 } },
+        { FilterOperator::NotContains, "secret", Connective::Required, { 2, 3 } },
+        { FilterOperator::NotContains, "secret", Connective::Sufficient, { 1, 2, 3 } }, // data only
+        { FilterOperator::BeginsWith, "SECRET", Connective::Required, { 0, 1 } },
+        { FilterOperator::NotBeginsWith, "secret", Connective::Required, { 2, 3 } },
+        { FilterOperator::EndsWith, "plans", Connective::Required, { 0 } },
+        { FilterOperator::NotEndsWith, "PLANS", Connective::Required, { 1, 2, 3 } },
+        { FilterOperator::NotEndsWith, ".txt", Connective::Required, { 3 } },
+        { FilterOperator::Equal, "menu", Connective::Required, { 1 } },
+        { FilterOperator::NotEqual, "menu", Connective::Required, { 0, 2, 3 } },
+        { FilterOperator::NotEqual, "notes.txt", Connective::Required, { 0, 1, 3 } },
+        { FilterOperator::NotEqual, "menu", Connective::Sufficient, { 0, 2, 3 } },
+        { FilterOperator::Empty, "", Connective::Required, { 3 } },
+        { FilterOperator::Empty, "", Connective::Sufficient, { 3 } },
+        { FilterOperator::NotEmpty, "", Connective::Required, { 0, 1, 2 } },
+    };
+    for (const Case& c : cases) {
+        TableFilter* f = m.filter("v", 1);
+        ASSERT_EQ(m.addTextCondition(f, "Doc", c.op, c.text, c.connective), 1);
+        m.runFilter("v");
+        std::vector<int32_t> got;
+        for (int32_t e = 0; e < m.filterCount("v"); ++e)
+            got.push_back(m.filterSlotAt("v", e));
+        EXPECT_EQ(got, c.slots) << "operator " << c.op << " \"" << c.text << "\" connective " << c.connective;
+        m.deleteFilter("v");
+    }
+}
+
 TEST_F(FilterTest, NavigationAndReadingThroughTheView)
 {
     add("a");
@@ -412,23 +466,68 @@ TEST_F(FilterTest, EntryPastTheListDoesNotFallBackToTheCurrentOne)
     EXPECT_EQ(t.filterCount("v"), 2); // the list keeps the entry until the next run
 }
 
-TEST_F(FilterTest, StaleEntriesAfterPackAreRefused)
+TEST_F(FilterTest, PackDropsTheEntriesOfRecordsThatAreGone)
 {
     for (int k = 0; k < 4; ++k)
         add(std::string(1, char('a' + k)));
     Table::setFilterAll(t.filter("v", 1));
     t.runFilter("v");
+    t.filterLast("v");
     t.deleteRecord(0, 0);
     t.deleteRecord(1, 0);
     ASSERT_EQ(t.pack(), 1);
-    RecBuf b(t);
-    EXPECT_EQ(t.filterReadAt("v", b, 3), 0); // slot 3 no longer exists
-    EXPECT_EQ(t.filterWriteAt("v", b, 3), 0);
-    EXPECT_EQ(t.filterDeleteAt("v", 3, 0), 0);
-    EXPECT_EQ(t.filterMark("v", 3), 0);
-    EXPECT_EQ(t.liveCount(), 2);
-    t.refreshFilter("v");
+    EXPECT_EQ(t.filterCount("v"), 2);
     EXPECT_EQ(names("v"), (std::vector<std::string> { "c", "d" }));
+    EXPECT_EQ(t.filterPosition("v"), 1); // still on "d"
+    RecBuf b(t);
+    EXPECT_EQ(t.filterReadAt("v", b, 3), 0);
+    EXPECT_EQ(t.filterWriteAt("v", b, 2), 0);
+    EXPECT_EQ(t.filterDeleteAt("v", 2, 0), 0);
+    EXPECT_EQ(t.filterMark("v", 2), 0);
+    EXPECT_EQ(t.liveCount(), 2);
+
+    t.deleteRecord(0, 0);
+    t.deleteRecord(1, 0);
+    ASSERT_EQ(t.pack(), 1); // nothing left
+    EXPECT_EQ(t.filterCount("v"), 0);
+    EXPECT_EQ(t.filterPosition("v"), -1);
+}
+
+// Saving packs the records and sorting the block reorders them: a view keeps listing the records
+// it selected, in its own order, wherever they now stand.
+TEST_F(FilterTest, ViewsFollowTheirRecordsThroughSaveAndBlockSort)
+{
+    for (const char* n : { "anna", "bob", "ben", "carl", "nina", "otto" })
+        add(n);
+    TableFilter* f = t.filter("n", 1);
+    t.addTextCondition(f, "Name", FilterOperator::Contains, "n", Connective::Required);
+    ASSERT_EQ(t.runFilter("n"), 3);
+    SortKey desc;
+    Table::setRecordSortKey(&desc, "Name", 1);
+    ASSERT_EQ(t.sortFilter("n", &desc, 1), 1);
+    ASSERT_EQ(names("n"), (std::vector<std::string> { "nina", "ben", "anna" }));
+    t.filterFirst("n");
+    t.filterNext("n"); // on "ben"
+
+    t.deleteRecord(1, 0); // "bob", not in the view
+    t.deleteRecord(5, 0); // "otto"
+    ASSERT_GT(t.saveToFile(kelvra::test::Sandbox::current()->path("names.tab").c_str()), 0);
+    EXPECT_EQ(t.slotCount(), 4);
+    EXPECT_EQ(names("n"), (std::vector<std::string> { "nina", "ben", "anna" }));
+    EXPECT_EQ(t.filterPosition("n"), 1);
+    ASSERT_EQ(t.filterDeleteAt("n", 1, 0), 1);
+    EXPECT_EQ(t.activeCount(), 3);
+    EXPECT_EQ(t.find("Name", "carl"), 1); // the record outside the view is still there
+    EXPECT_EQ(t.find("Name", "ben"), 0);
+
+    t.runFilter("n");
+    SortKey asc;
+    Table::setRecordSortKey(&asc, "Name", 0);
+    ASSERT_EQ(t.sortRecords(&asc, 1), 1); // free slot, anna, carl, nina
+    EXPECT_EQ(names("n"), (std::vector<std::string> { "anna", "nina" }));
+    ASSERT_EQ(t.filterDeleteAt("n", 1, 0), 1);
+    EXPECT_EQ(t.find("Name", "carl"), 1);
+    EXPECT_EQ(t.find("Name", "nina"), 0);
 }
 
 TEST_F(FilterTest, MarksThroughTheView)

@@ -2,8 +2,11 @@
 // over empty tables, tombstones and NaN, and the recalculation of every record.
 #include "MemdbFixture.h"
 
+#include "core/table/TableThreads.h"
+
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace kelvra;
 
@@ -229,4 +232,90 @@ TEST_F(FormulaTest, SummaryCheckAgainstADescriptor)
     EXPECT_EQ(t.checkSummary(price, "Sum", "Maximum Label"), 0);
     EXPECT_EQ(t.checkSummary(label, "Sum", "Total Label"), 0);
     EXPECT_EQ(t.checkSummary(price, "Sum", "Mean Price"), -1);
+}
+
+namespace {
+
+// Formulas from the expression table above and random token strings (most of them malformed).
+std::vector<std::string> formulasToCompare()
+{
+    std::vector<std::string> out = { "2 + 3 * 4", "( 2 + 3 ) * 4", "10 / 4 / 5", "7 - 2 - 1", "5 / 0", "1 2", "1.5*2",
+        ".5 + 1.", "((2))", "(1+2)*(3+4)", "2*(3+(4-1))/3", "42", "A * B", "A / B", "A / C - B * (C + A)", "-1 + 2",
+        "1 +", "* 2", "()", "(2)(3)", "(1 + 2", "1 + 2)", "", "A", "(A)", "A+B+C+A+B+C", "A*B/C*A/B", "1..2",
+        "Nothing + 1", "Label * 2" };
+    static const char* pieces[] = { "A", "B", "C", "2", "0.5", "0", "+", "-", "*", "/", "(", ")", "(", ")" };
+    std::mt19937 rng(7);
+    for (int i = 0; i < 400; ++i) {
+        std::string f;
+        const int n = 1 + int(rng() % 14);
+        for (int k = 0; k < n; ++k)
+            f += std::string(pieces[rng() % 14]) + " ";
+        out.push_back(f);
+    }
+    return out;
+}
+
+} // namespace
+
+// recalcAll runs each formula compiled over the block; every value it stores must be, bit for bit,
+// what the token evaluator gives for that record, and a formula the evaluator refuses stores
+// nothing: on one thread and on several.
+TEST_F(MemdbTest, CompiledRecalcEqualsTheEvaluatorBitForBit)
+{
+    const std::vector<std::string> formulas = formulasToCompare();
+    const double values[] = { 0.0, -0.0, 1.0, -2.5, 3.0, 1e308, -1e-308, 7.25, std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(), 0.1, 1e-3 };
+    constexpr double kUntouched = -12345.5;
+    const TableThreading saved = tableThreading();
+    for (int32_t threads : { 1, 4 }) {
+        tableThreading().threads = threads;
+        tableThreading().minScanRecords = 1;
+        for (size_t first = 0; first < formulas.size(); first += 50) {
+            SCOPED_TRACE("threads " + std::to_string(threads) + " formulas from " + std::to_string(first));
+            const size_t count = std::min<size_t>(50, formulas.size() - first);
+            std::vector<FieldDef> defs(4 + count);
+            Table::defineField(&defs[0], "A", FieldType::Numeric, FieldType::Decimal, 8, nullptr, 0, nullptr, 0, 0, 0, nullptr);
+            Table::defineField(&defs[1], "B", FieldType::Numeric, FieldType::Decimal, 8, nullptr, 0, nullptr, 0, 0, 0, nullptr);
+            Table::defineField(&defs[2], "C", FieldType::Numeric, FieldType::Decimal, 8, nullptr, 0, nullptr, 0, 0, 0, nullptr);
+            Table::defineField(&defs[3], "Label", FieldType::Text, FieldType::General, 10, nullptr, 0, nullptr, 0, 0, 0, nullptr);
+            std::vector<std::string> names;
+            for (size_t k = 0; k < count; ++k)
+                names.push_back("F" + std::to_string(k));
+            for (size_t k = 0; k < count; ++k)
+                Table::defineField(&defs[4 + k], names[k].c_str(), FieldType::Numeric, FieldType::Calculated, 8,
+                    formulas[first + k].c_str(), 0, nullptr, 0, 0, 0, nullptr);
+            Table t;
+            ASSERT_EQ(t.addFields(defs.data(), int32_t(defs.size())), int32_t(defs.size()));
+            t.setUser(3, AccessLevel::NoLogin, 1);
+            RecBuf b(t);
+            const int records = 150;
+            for (int r = 0; r < records; ++r) {
+                t.setNumber(b, "A", values[r % 12]);
+                t.setNumber(b, "B", values[(r / 12) % 12]);
+                t.setNumber(b, "C", values[(r * 7 + 3) % 12]);
+                for (const std::string& n : names)
+                    t.setNumber(b, n.c_str(), kUntouched);
+                ASSERT_EQ(t.addRecord(b, 0, nullptr), 1);
+            }
+            t.deleteRecord(5, 1); // a tombstone is recalculated too
+            t.deleteRecord(6, 0); // a free slot is not
+            ASSERT_EQ(t.recalcAll(), 1);
+            for (int r = 0; r < records; ++r) {
+                if (r == 6)
+                    continue;
+                t.readRecord(b, r);
+                for (size_t k = 0; k < count; ++k) {
+                    double expected = kUntouched;
+                    double v = 0;
+                    if (t.evalFormulaText(names[k].c_str(), formulas[first + k].c_str(), &v, b, nullptr, 0) == 1)
+                        expected = v;
+                    double got = 0;
+                    t.getNumber(b, names[k].c_str(), &got);
+                    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+                        << "\"" << formulas[first + k] << "\" record " << r << ": " << got << " against " << expected;
+                }
+            }
+        }
+    }
+    tableThreading() = saved;
 }

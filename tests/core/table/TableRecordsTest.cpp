@@ -453,15 +453,20 @@ TEST_F(TableRecords, ReadOnlyTablesRefuseRecordChanges)
 
 TEST_F(TableRecords, ManySlotsGrowWithoutQuadraticCost)
 {
-    // Not a timing: a quadratic block growth would take minutes here under the sanitizers.
+    // The block grows geometrically: a few dozen reallocations for 300 000 records, where growth
+    // by a fixed step would need thousands.
     Table tt;
     addFields(tt, { { "N", 8, 9, 8 } });
     RecBuf b(tt);
+    const uint64_t before = RecordBlock::growthCount();
     for (int i = 0; i < 300000; ++i) {
         tt.setNumber(b, "N", i);
         tt.addRecord(b, 0, nullptr);
     }
     EXPECT_EQ(tt.slotCount(), 300000);
+    const uint64_t growths = RecordBlock::growthCount() - before;
+    EXPECT_GE(growths, 5u);
+    EXPECT_LE(growths, 40u);
     RecBuf r(tt);
     double v = 0;
     tt.readRecord(r, 299999);
