@@ -212,26 +212,31 @@ bool Font2D::isPrintable(char32_t cp)
     return cp <= 0x10FFFF;
 }
 
-int Font2D::charWidth(char32_t cp)
+namespace {
+
+// A glyph's width or height in the selected font (a line break measures as a space); 0 with no
+// font selected or for a code point that is not printed.
+template <typename Measure>
+int measureGlyph(char32_t cp, Measure measure)
 {
-    const State& s = state();
     if (cp == '\n')
         cp = ' ';
-    const FontMetrics* m = metrics();
-    if (!s.selected || !m || !isPrintable(cp))
+    const FontMetrics* m = Font2D::metrics();
+    if (!state().selected || !m || !Font2D::isPrintable(cp))
         return 0;
-    return m->width(currentFont(), cp);
+    return measure(*m, Font2D::currentFont(), cp);
+}
+
+} // namespace
+
+int Font2D::charWidth(char32_t cp)
+{
+    return measureGlyph(cp, [](const FontMetrics& m, int font, char32_t c) { return m.width(font, c); });
 }
 
 int Font2D::charHeight(char32_t cp)
 {
-    const State& s = state();
-    if (cp == '\n')
-        cp = ' ';
-    const FontMetrics* m = metrics();
-    if (!s.selected || !m || !isPrintable(cp))
-        return 0;
-    return m->height(currentFont(), cp);
+    return measureGlyph(cp, [](const FontMetrics& m, int font, char32_t c) { return m.height(font, c); });
 }
 
 int Font2D::textWidth(std::string_view text)

@@ -158,6 +158,22 @@ int64_t readFully(int fd, void* data, size_t size)
     return static_cast<int64_t>(done);
 }
 
+bool readExactlyAt(int fd, void* data, size_t size, int64_t position)
+{
+    auto* p = static_cast<unsigned char*>(data);
+    while (size > 0) {
+        ssize_t n = ::pread(fd, p, size, off_t(position));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        position += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
 bool lockFd(int fd, LockKind kind, LockWait wait)
 {
     int op = (kind == LockKind::Shared ? LOCK_SH : LOCK_EX) | (wait == LockWait::Try ? LOCK_NB : 0);

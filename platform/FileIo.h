@@ -49,6 +49,9 @@ std::string resolvedPath(const std::string& path);
 bool writeAll(int fd, const void* data, size_t size);
 // Reads exactly size bytes unless the file ends first; answers the number read, or -1 on error.
 int64_t readFully(int fd, void* data, size_t size);
+// Reads exactly size bytes at a file position, retrying short reads and EINTR; false when the
+// file ends first or on any error. The descriptor's own position does not move.
+bool readExactlyAt(int fd, void* data, size_t size, int64_t position);
 
 enum class LockKind { Shared, Exclusive };
 enum class LockWait { Wait, Try };

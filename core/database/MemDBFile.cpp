@@ -9,6 +9,7 @@
 
 #include "core/Folders.h"
 #include "core/table/Table.h"
+#include "platform/FileIo.h"
 #include "platform/Compression.h"
 
 #include <cerrno>
@@ -24,22 +25,6 @@ namespace kelvra {
 
 namespace {
 constexpr const char* kTableNames[kDatabaseTables] = { "USERS", "FILTER", "LISTITEM", "REPORT", "DATA" };
-
-bool readAt(int fd, void* to, size_t size, int64_t pos)
-{
-    auto* p = static_cast<uint8_t*>(to);
-    while (size > 0) {
-        ssize_t n = ::pread(fd, p, size, off_t(pos));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        pos += n;
-        size -= size_t(n);
-    }
-    return true;
-}
 
 bool isRegularFile(int fd)
 {
@@ -137,14 +122,14 @@ int MemDBFile::readDatabase(int fd, bool usersOnly, LoadedDatabase& out) const
 {
     const int64_t size = fileSizeOf(fd);
     HeaderBytes bytes {};
-    if (size < kDatabaseHeaderSize || !readAt(fd, bytes.data(), bytes.size(), 0))
+    if (size < kDatabaseHeaderSize || !platform::readExactlyAt(fd, bytes.data(), bytes.size(), 0))
         return OpenResult::Invalid;
     if (!decodeDatabaseHeader(bytes.data(), out.header))
         return OpenResult::Invalid;
     const int32_t n = out.header.tableCount;
     const int64_t directoryEnd = kDatabaseHeaderSize + kDirectoryEntrySize * n;
     std::vector<uint8_t> directory(size_t(kDirectoryEntrySize * n));
-    if (directoryEnd > size || (n > 0 && !readAt(fd, directory.data(), directory.size(), kDatabaseHeaderSize)))
+    if (directoryEnd > size || (n > 0 && !platform::readExactlyAt(fd, directory.data(), directory.size(), kDatabaseHeaderSize)))
         return OpenResult::Invalid;
     std::vector<DirectoryEntry> entries;
     if (!decodeDirectory(directory.data(), n, directoryEnd, size, entries))

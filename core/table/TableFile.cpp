@@ -52,22 +52,6 @@ bool readExactly(int fd, void* to, size_t size)
     return platform::readFully(fd, to, size) == int64_t(size);
 }
 
-bool preadExactly(int fd, void* to, size_t size, int64_t pos)
-{
-    auto* p = static_cast<uint8_t*>(to);
-    while (size > 0) {
-        ssize_t n = pread(fd, p, size, off_t(pos));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        pos += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // The name a table saved to a path takes: the path itself when it fits, else its leaf name,
 // cut at a character boundary.
 void nameFromPath(const char* path, char* name)
@@ -118,7 +102,7 @@ bool loadMemoData(Table& table, int fd, uint8_t* block, int64_t records, int64_t
     const bool whole = blobBytes > 0 && blobBytes <= tableFileLimits().wholeMemoRegion;
     if (whole) {
         region.resize(size_t(blobBytes));
-        if (!preadExactly(fd, region.data(), region.size(), memoStart))
+        if (!platform::readExactlyAt(fd, region.data(), region.size(), memoStart))
             return false;
     }
     BlobStore& blobs = BlobStore::instance();
@@ -135,7 +119,7 @@ bool loadMemoData(Table& table, int fd, uint8_t* block, int64_t records, int64_t
                     data = region.data() + (r.fileOffset - memoStart);
                 } else {
                     value.resize(size_t(r.size));
-                    if (!preadExactly(fd, value.data(), value.size(), r.fileOffset))
+                    if (!platform::readExactlyAt(fd, value.data(), value.size(), r.fileOffset))
                         return false;
                     data = value.data();
                 }
