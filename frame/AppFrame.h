@@ -15,6 +15,7 @@
 //                  yet: the steps that need them are listed where they belong)
 
 #include "core/Rect.h"
+#include "frame/FramePacer.h"
 #include "frame/InputRouter.h"
 #include "platform/gui/WinMessages.h"
 #include "widgets/Message.h"
@@ -148,7 +149,7 @@ public:
     // The line's text for a frame rate and the camera's position and rotation.
     static std::string fpsLineText(double framesPerSecond, double x, double y, double z, double yaw, double pitch,
         double roll);
-    double framesPerSecond() const { return m_fps; }
+    double framesPerSecond() const { return m_pacer.framesPerSecond(); }
     // Headless frame steps and render passes for tests: swaps are counted, GL is not touched.
     void setHeadless(bool on) { m_headless = on; }
     bool isHeadless() const { return m_headless; }
@@ -237,10 +238,7 @@ private:
     int32_t m_framePaused { 0 };
 
     // Frame step.
-    double m_lastFrameTime { 0.0 };
-    int32_t m_frameCounter { 0 };
-    double m_measureStart { 0.0 };
-    double m_fps { 0.0 };
+    FramePacer m_pacer;
     int32_t m_loadingTotal { 0 };
     int32_t m_loadingCounter { 0 };
     bool m_headless { false };

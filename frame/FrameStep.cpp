@@ -23,8 +23,6 @@ namespace kelvra {
 
 namespace {
 
-constexpr double kFrameIntervalMs = 14.0;  // at most one frame per 14 ms
-constexpr double kLongestFrameMs = 50.0;   // slower frames animate as if they took 50 ms
 constexpr int32_t kFadeOutKey = 19;
 constexpr int32_t kFadeInKey = 18;
 
@@ -39,13 +37,10 @@ bool fadeRunning(int32_t key, Effect*& effect)
 
 uint64_t AppFrame::tick()
 {
-    double now = time();
-    double elapsed = now - m_lastFrameTime;
-    if (elapsed < kFrameIntervalMs)
-        return static_cast<uint64_t>(std::ceil(kFrameIntervalMs - elapsed));
-    m_lastFrameTime = now;
-    if (elapsed > kLongestFrameMs)
-        elapsed = kLongestFrameMs;
+    double elapsed = 0.0;
+    uint64_t wait = 0;
+    if (!m_pacer.due(time(), elapsed, wait))
+        return wait;
 
     double f = GlobalParam::frameFactor();
     if (SceneManager::state().renderMode == GL_RENDER) {
@@ -59,8 +54,7 @@ uint64_t AppFrame::tick()
     }
     GlobalParam::setFrameFactor(f);
 
-    double next = m_lastFrameTime + kFrameIntervalMs - time();
-    return next > 0.0 ? static_cast<uint64_t>(std::ceil(next)) : 0;
+    return m_pacer.waitAfterFrame(time());
 }
 
 void AppFrame::renderFrame()
@@ -68,11 +62,8 @@ void AppFrame::renderFrame()
     if (!m_window && !m_headless)
         return;
     Scene* scene = SceneManager::activeScene();
-    if (SceneManager::state().renderMode == GL_RENDER) {
-        double t0 = time();
-        if (m_frameCounter++ == 0)
-            m_measureStart = t0;
-    }
+    if (SceneManager::state().renderMode == GL_RENDER)
+        m_pacer.frameDrawn(time());
     bool multisample = m_settings.antialiasing && m_settings.pixelformat != -1;
     if (multisample && !m_headless)
         glEnable(GL_MULTISAMPLE);
@@ -107,12 +98,7 @@ void AppFrame::renderFrame()
         glDisable(GL_MULTISAMPLE);
     swapBuffers();
 
-    double t1 = time();
-    if (m_frameCounter == 500 || t1 - m_measureStart > 1500.0) {
-        double span = t1 - m_measureStart;
-        m_fps = span > 0.0 ? m_frameCounter * 1000.0 / span : 0.0;
-        m_frameCounter = 0;
-    }
+    m_pacer.frameShown(time());
 }
 
 void AppFrame::startTransition(int operation, int state, int waitText)
@@ -283,7 +269,7 @@ void AppFrame::drawFpsLine()
     if (SceneManager::state().renderMode != GL_RENDER || m_headless || !m_window || !Font2D::isCreated())
         return;
     const CameraTransform& c = cameraTransform();
-    const std::string text = fpsLineText(m_fps, c.x, c.y, c.z, c.yaw, c.pitch, c.roll);
+    const std::string text = fpsLineText(m_pacer.framesPerSecond(), c.x, c.y, c.z, c.yaw, c.pitch, c.roll);
     set2DMode(1.0f);
     Font2D::select(0, 400);
     glColor3ub(200, 200, 200);
