@@ -8,7 +8,11 @@
 #include "scene/SlotFaders.h"
 #include "widgets/Message.h"
 
+#include <GL/gl.h>
+#include <GL/glu.h>
+
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace kelvra {
@@ -590,6 +594,72 @@ void RecordScene::finishStepRun()
         if (deletionPending)
             sendAppCommand(msg::Notify, kSceneId, kStepEnded, m_selected);
         break;
+    }
+}
+
+// ---- Drawing ----
+
+int RecordScene::setProjection()
+{
+    GLint viewport[4] { 0, 0, 1, 1 };
+    if (AppFrame* app = AppFrame::instance(); app && app->window()) {
+        const Rect r = app->clientRect();
+        viewport[2] = int(r.right - r.left);
+        viewport[3] = int(r.bottom - r.top);
+        glViewport(0, 0, viewport[2], viewport[3]);
+    } else {
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+    const double w = std::max(viewport[2], 1);
+    const double h = std::max(viewport[3], 1);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, w / h, cameraTransform().z > 3.0 ? 0.05 : 0.5, 50.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0.0, 0.0, -10.0);
+    return 1;
+}
+
+void RecordScene::render()
+{
+    glPushMatrix();
+    const CameraTransform& camera = cameraTransform();
+    camera.translate();
+    camera.rotate();
+    drawRecords();
+    glPopMatrix();
+}
+
+void RecordScene::drawRecords()
+{
+    CardPainter* painter = m_services.cardPainter.get();
+    if (!painter)
+        return;
+    // Back to front as the camera looks: the cards furthest along the view go first, so the
+    // fading ones blend over what stands behind them.
+    int order[kSlots];
+    const int n = std::min(drawnSlots(), kSlots);
+    for (int i = 0; i < n; ++i)
+        order[i] = i;
+    const bool fromFront = std::cos(cameraTransform().yaw * 3.14159265358979323846 / 180.0) < 0.0;
+    std::stable_sort(order, order + n, [&](int a, int b) {
+        return fromFront ? m_slots[size_t(a)].z > m_slots[size_t(b)].z : m_slots[size_t(a)].z < m_slots[size_t(b)].z;
+    });
+    for (int k = 0; k < n; ++k) {
+        const int i = order[k];
+        const ObjectSlot& s = m_slots[size_t(i)];
+        const int record = m_first + i;
+        if (!s.visible || record >= m_total)
+            continue;
+        const int model = m_modelIndex ? m_modelIndex(m_userData, record) : 0;
+        glPushMatrix();
+        glTranslated(s.x, s.y, s.z);
+        glRotated(s.rotY, 0.0, 1.0, 0.0);
+        glRotated(s.rotX, 1.0, 0.0, 0.0);
+        glRotated(s.rotZ, 0.0, 0.0, 1.0);
+        painter->drawCard(record, model, s.alpha);
+        glPopMatrix();
     }
 }
 

@@ -9,7 +9,8 @@
 //              [x] record count, first visible, selection, fly-to and burst with their actions
 //              [x] the camera (scene/CameraController.h) run from animate; mouse-look input
 //              [x] the loader's sound table and bounded model lists (models through a factory)
-//              [ ] drawing, picking, the selection cursor, side panels, backgrounds: other work
+//              [x] projection and the cards of the page through a card painter
+//              [ ] reflections, shadows, picking, the selection cursor, side panels, backgrounds
 //
 // Faults of the first design mended here: selectRecord before the first layout no longer loops
 // forever; a negative selection other than -1 is read as -1; a thumb release pages to where the
@@ -17,6 +18,7 @@
 // the camera already shows answers at once with 101 instead of leaving the application waiting;
 // a burst of an empty slot posts nothing.
 #include "frame/Scene.h"
+#include "scene/CardPainter.h"
 #include "scene/ObjectSlot.h"
 #include "scene/PositionalSound.h"
 #include "scene/ScenePageBar.h"
@@ -68,6 +70,8 @@ public:
         std::function<void(bool on)> relativeMouse;
         // Starts the music on the first animation step.
         std::function<void()> startMusic;
+        // Draws the cards; without one the scene draws none.
+        std::unique_ptr<CardPainter> cardPainter;
     };
 
     explicit RecordScene(Services services = Services());
@@ -117,6 +121,11 @@ public:
 
     // Scene operations.
     int onCreate() override;
+    // The 45-degree projection over the viewport, near plane closer when the camera is far back.
+    int setProjection() override;
+    // The camera, then the cards of the page back to front (the reflection, shadow, cursor and
+    // background passes are not drawn yet).
+    void render() override;
     int onEvent(const Message& message) override;
     void animate() override;
     void onActivate(int32_t previousId) override;
@@ -144,6 +153,7 @@ private:
     void stepScrolling();
     void finishStepRun();
     void endMouseLook();
+    void drawRecords();
 
     std::array<ObjectSlot, kSlots> m_slots {};
     std::array<std::unique_ptr<SceneModel>, kModelTable> m_recordModels {};
