@@ -699,7 +699,7 @@ int RecordScene::onEvent(const Message& message)
     default:
         break;
     }
-    if (!m_bar || m_bar->isDragging() == 1) {
+    if (!m_bar || m_bar->isDragging() != 0) {
         if (code == 101) {
             // The thumb was let go at `value`: page there (and stay there).
             pageTo(value, m_selected);
