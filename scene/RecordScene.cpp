@@ -1,6 +1,7 @@
 #include "scene/RecordScene.h"
 
 #include "core/GlobalParam.h"
+#include "core/IniFile.h"
 #include "frame/AppFrame.h"
 #include "frame/Effect.h"
 #include "scene/CameraController.h"
@@ -71,6 +72,10 @@ void addEffect(int32_t key, std::unique_ptr<Effect> effect)
 
 RecordScene::RecordScene(Services services) : m_bar(std::move(services.pageBar)), m_services(std::move(services))
 {
+    // The list panel's shown state as the user left it.
+    int32_t shown = 0;
+    if (readSettingInt("Global", "GlobalParam.w2d_os_scroll_bar_show_state", shown))
+        globalParam.w2d_os_scroll_bar_show_state = shown;
     SceneInputState& input = SceneManager::state();
     input.renderMode = 7168;   // GL_RENDER
     input.mouseLook = 0;
@@ -691,7 +696,9 @@ int RecordScene::onEvent(const Message& message)
     const int32_t code = int32_t(message.p3);
     switch (code) {
     case 104:
+        // Show or hide the list panel; the choice outlives the session.
         globalParam.w2d_os_scroll_bar_show_state = globalParam.w2d_os_scroll_bar_show_state == 1 ? 0 : 1;
+        writeSettingInt("Global", "GlobalParam.w2d_os_scroll_bar_show_state", globalParam.w2d_os_scroll_bar_show_state);
         return 0;
     case 103:
     case 105:

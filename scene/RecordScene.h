@@ -137,7 +137,7 @@ public:
     int onKeyDown(const KeyInput& in) override;
     int onKeyUp(const KeyInput& in) override;
     // The window lost the keyboard focus: a right drag in progress ends as if released.
-    void onFocusLost();
+    void onFocusLost() override;
     bool showsCaption() const override { return true; }
     bool pausesWhenInactive() const override { return true; }
 

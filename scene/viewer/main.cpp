@@ -11,6 +11,7 @@
 #include "frame/Effect.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
+#include "platform/gui/MouseLook.h"
 #include "platform/gui/WinMessages.h"
 #include "scene/CameraController.h"
 #include "scene/RecordScene.h"
@@ -161,6 +162,7 @@ int main(int argc, char** argv)
     RecordScene::Services services;
     services.pageBar = std::move(bar);
     services.cardPainter = std::make_unique<GeneratedCardPainter>();
+    services.relativeMouse = platform::gui::setMouseLook;
     auto scene = std::make_unique<RecordScene>(std::move(services));
     barPtr->scene = scene.get();
     scene->create(RecordScene::kSceneId, 0, 105);

@@ -2,6 +2,8 @@
 // input: keys to the bar, mouse-look start and end, a lost focus during a right drag.
 #include "SceneFixture.h"
 
+#include "core/IniFile.h"
+
 using namespace kelvra;
 using namespace kelvra::test;
 
@@ -187,4 +189,21 @@ TEST_F(SceneTest, TheSceneAsksForTheCaptionAndPausesInTheBackground)
     EXPECT_EQ(s.kind(), 1);
     EXPECT_EQ(s.create(RecordScene::kSceneId, 0, 105), 1);
     EXPECT_EQ(SceneManager::activeSceneId(), RecordScene::kSceneId);
+}
+
+TEST_F(SceneTest, TheListPanelToggleIsWrittenAndReadBack)
+{
+    globalParam.w2d_os_scroll_bar_show_state = 1;
+    RecordScene& s = make(10);
+    Message toggle;
+    toggle.setAll(msg::Notify, 100, 0, 104, nullptr);
+    s.onEvent(toggle);
+    EXPECT_EQ(s.listPanelShown(), 0);
+    int32_t stored = -1;
+    ASSERT_EQ(readSettingInt("Global", "GlobalParam.w2d_os_scroll_bar_show_state", stored), 1);
+    EXPECT_EQ(stored, 0);
+    // A scene made later starts from the stored choice.
+    globalParam.w2d_os_scroll_bar_show_state = 1;
+    make(10);
+    EXPECT_EQ(scene->listPanelShown(), 0);
 }
