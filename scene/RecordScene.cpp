@@ -682,6 +682,11 @@ void RecordScene::animate()
         stepScrolling();
     else if (m_pagingState)
         stepPaging();
+    // The sounds follow the camera's depth. (Setting a level twice in a frame is harmless, so
+    // this stays right once the sound registry runs the same update.)
+    for (auto& sound : m_sounds)
+        if (sound)
+            sound->update();
 }
 
 int RecordScene::onEvent(const Message& message)

@@ -3,6 +3,7 @@
 #include "SceneFixture.h"
 
 #include "core/IniFile.h"
+#include "tests/frame/FrameTestSupport.h"
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -206,4 +207,29 @@ TEST_F(SceneTest, TheListPanelToggleIsWrittenAndReadBack)
     globalParam.w2d_os_scroll_bar_show_state = 1;
     make(10);
     EXPECT_EQ(scene->listPanelShown(), 0);
+}
+
+TEST_F(SceneTest, EachFrameSetsTheSoundsToTheCameraDepth)
+{
+    make(10);
+    cameraTransform() = defaultCameraPose().toTransform();   // z 1
+    frame();
+    ASSERT_EQ(sounds.volumes.size(), 10u);
+    EXPECT_EQ(sounds.volumes[0], -750);
+    EXPECT_EQ(sounds.volumes[1], -1200 - 750);
+    EXPECT_EQ(sounds.volumes[5], 0);      // +1000 - 750 is above full: full
+    EXPECT_EQ(sounds.volumes[8], -800 - 750);
+}
+
+TEST_F(SceneTest, ActivationSetsTheFramesClearColourToTheSceneColour)
+{
+    RecordingApp app;
+    globalParam.back_scene_color[0] = 10;
+    globalParam.back_scene_color[1] = 20;
+    globalParam.back_scene_color[2] = 30;
+    RecordScene& s = make(1);
+    s.onActivate(0);
+    EXPECT_DOUBLE_EQ(app.backColor()[0], 10 / 255.0);
+    EXPECT_DOUBLE_EQ(app.backColor()[1], 20 / 255.0);
+    EXPECT_DOUBLE_EQ(app.backColor()[2], 30 / 255.0);
 }
