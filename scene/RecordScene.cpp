@@ -664,8 +664,39 @@ void RecordScene::drawRecords()
         glRotated(s.rotX, 1.0, 0.0, 0.0);
         glRotated(s.rotZ, 0.0, 0.0, 1.0);
         painter->drawCard(record, model, s.alpha);
+        if (m_cardText && globalParam.draw_text) {
+            // The application draws the card's text in the card's frame, a little in front of
+            // it, with texturing and lighting off.
+            glPushMatrix();
+            glTranslated(0.0, -0.02, -0.95);
+            glDisable(GL_TEXTURE_2D);
+            glDisable(GL_LIGHTING);
+            const bool blend = globalParam.text_color_l1[3] != 0.0 || globalParam.text_color_l2[3] != 0.0 || s.alpha != 0.0;
+            if (blend) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            m_cardText(m_userData, record, 0, textOpacity(1, s.alpha), textOpacity(2, s.alpha),
+                       cameraTransform().z + s.z);
+            if (blend)
+                glDisable(GL_BLEND);
+            glEnable(GL_LIGHTING);
+            glEnable(GL_TEXTURE_2D);
+            glFrontFace(GL_CCW);
+            glPopMatrix();
+        }
         glPopMatrix();
     }
+}
+
+double RecordScene::textOpacity(int line, double cardAlpha)
+{
+    const double colourAlpha = (line == 1 ? globalParam.text_color_l1 : globalParam.text_color_l2)[3];
+    const bool blend = globalParam.text_color_l1[3] != 0.0 || globalParam.text_color_l2[3] != 0.0 || cardAlpha != 0.0;
+    if (!blend)
+        return 0.0;
+    double o = 1.0 - colourAlpha - (cardAlpha != 0.0 ? 1.0 - cardAlpha : 0.0);
+    return std::clamp(o, 0.0, 1.0);
 }
 
 // ---- Frame and events ----

@@ -118,6 +118,9 @@ public:
     SceneModel* tableModel(int i) const { return m_tableModels[size_t(i)].get(); }
     const float* tablePlane() const { return m_tablePlane; }
     int32_t listPanelShown() const;
+    // The opacity of card text line 1 or 2 for a card of this alpha: 1 less the line colour's
+    // fourth component less what the card has faded; 0 for both when no blending is on.
+    static double textOpacity(int line, double cardAlpha);
 
     // Scene operations.
     int onCreate() override;

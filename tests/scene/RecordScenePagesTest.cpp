@@ -256,3 +256,26 @@ TEST_F(SceneTest, StepEndedIsSentOnlyAfterASingleStepDuringADeletion)
         EXPECT_EQ(WindowManager::postedCount(), 0);
     }
 }
+
+TEST_F(SceneTest, CardTextOpacityFollowsTheLineColourAndTheCardsFade)
+{
+    struct Case {
+        double alpha1;
+        double alpha2;
+        double card;
+        double line1;
+        double line2;
+    } cases[] = {
+        { 0.7, 0.8, 0.0, 0.3, 0.2 },   // an opaque card: the colours' own alphas
+        { 0.7, 0.8, 0.5, 0.0, 0.0 },   // half faded: nothing left of either line
+        { 0.0, 0.2, 0.9, 0.9, 0.7 },
+        { 0.0, 0.0, 0.0, 0.0, 0.0 },   // no blending at all: both 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.alpha1 << " " << c.alpha2 << " " << c.card);
+        globalParam.text_color_l1[3] = c.alpha1;
+        globalParam.text_color_l2[3] = c.alpha2;
+        EXPECT_NEAR(RecordScene::textOpacity(1, c.card), c.line1, 1e-12);
+        EXPECT_NEAR(RecordScene::textOpacity(2, c.card), c.line2, 1e-12);
+    }
+}

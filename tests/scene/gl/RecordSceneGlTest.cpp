@@ -11,6 +11,9 @@
 #include <GL/glu.h>
 #include <SDL.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace kelvra;
 using namespace kelvra::test;
 
@@ -196,4 +199,26 @@ TEST_F(SceneGlTest, ADownKeyStepsThePageToTheNextRecords)
         project(slot, 0.6, x, y);
         EXPECT_EQ(m_gl->pixel(x, y), cardColor(slot + 1));
     }
+}
+
+TEST_F(SceneGlTest, TheApplicationDrawsEachDrawnCardsTextOnce)
+{
+    std::vector<int> texts;
+    std::vector<double> distances;
+    scene->setCallbacks(
+        7,
+        [&](intptr_t user, int record, int, double, double, double distance) {
+            EXPECT_EQ(user, 7);
+            texts.push_back(record);
+            distances.push_back(distance);
+        },
+        nullptr);
+    scene->setRecordCount(4);
+    draw();
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, std::vector<int>({ 0, 1, 2, 3 }));
+    globalParam.draw_text = 0;
+    texts.clear();
+    draw();
+    EXPECT_TRUE(texts.empty());
 }
