@@ -658,6 +658,10 @@ void RecordScene::drawRecords()
         if (!s.visible || record >= m_total)
             continue;
         const int model = m_modelIndex ? m_modelIndex(m_userData, record) : 0;
+        // With models loaded, a card whose model index finds no model (or lies outside the
+        // table) is not drawn.
+        if (m_services.modelLoader && (model < 0 || model >= kModelTable || !m_recordModels[size_t(model)]))
+            continue;
         glPushMatrix();
         glTranslated(s.x, s.y, s.z);
         glRotated(s.rotY, 0.0, 1.0, 0.0);

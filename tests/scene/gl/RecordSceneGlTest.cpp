@@ -222,3 +222,48 @@ TEST_F(SceneGlTest, TheApplicationDrawsEachDrawnCardsTextOnce)
     draw();
     EXPECT_TRUE(texts.empty());
 }
+
+namespace {
+
+class OneCubeModel : public SceneModel {
+public:
+    int cubeCount() const override { return 1; }
+    int vertices(int, double out[24]) const override
+    {
+        std::fill(out, out + 24, 0.0);
+        return 1;
+    }
+};
+
+} // namespace
+
+TEST_F(SceneGlTest, ACardWhoseModelDidNotLoadIsNotDrawn)
+{
+    globalParam.object_count = 2;
+    globalParam.object_file[0] = "card.txt";
+    globalParam.object_file[1] = "broken.txt";
+    RecordScene::Services s;
+    s.pageBar = std::make_unique<LinePageBar>();
+    s.cardPainter = std::make_unique<FlatPainter>();
+    s.modelLoader = [](const std::string& file, const char*) -> std::unique_ptr<SceneModel> {
+        if (file == "broken.txt")
+            return nullptr;
+        return std::make_unique<OneCubeModel>();
+    };
+    scene = std::make_unique<RecordScene>(std::move(s));
+    scene->load();
+    scene->setRecordCount(5);
+    // Odd records use the model that failed; an index the table does not hold draws nothing too.
+    scene->setCallbacks(0, nullptr, [](intptr_t, int record) { return record == 4 ? 99 : record % 2; });
+    draw();
+    const Rgba white { 255, 255, 255, 255 };
+    for (int slot = 0; slot < 5; ++slot) {
+        SCOPED_TRACE(slot);
+        int x, y;
+        project(slot, 0.6, x, y);
+        if (slot == 0 || slot == 2)
+            EXPECT_EQ(m_gl->pixel(x, y), cardColor(slot));
+        else
+            EXPECT_EQ(m_gl->pixel(x, y), white);
+    }
+}
