@@ -46,6 +46,9 @@ public:
     virtual void onActivate(int32_t /*previousId*/) { }
     virtual void onDeactivate(int32_t /*nextId*/) { }
     virtual int pick(int, int) { return -1; }
+    // The main window lost the keyboard focus: a drag the scene holds (no button-up will come)
+    // ends here.
+    virtual void onFocusLost() { }
 
     // What the frame asks of the active scene. The record scene answers yes to both; the intro
     // plays in a bare black frame and keeps running while the window is in the background.

@@ -1,0 +1,47 @@
+#include "scene/BarButtons.h"
+
+#include "core/GlobalParam.h"
+#include "widgets/Painter.h"
+
+namespace kelvra {
+
+int BarPictureButton::createBarButton(Window* parent, int32_t id)
+{
+    return create(parent, id, "", 0x800, 1, 0, 0, 0, 0);
+}
+
+void BarPictureButton::drawPicture(bool mouseOn, bool pressed)
+{
+    Painter& p = painter();
+    const PictureHandle handle = p.loadPicture(pictureFor(mouseOn));
+    int w = 0, h = 0;
+    if (!handle || !p.pictureSize(handle, w, h))
+        return;
+    Rect c;
+    getClientRect(c);
+    double x = m_variant == BarVariant::ScrollBar ? c.left + c.width() / 2 - 8 : c.left;
+    double y = c.top;
+    if (pressed) {
+        x += 1;
+        y += 1;
+    }
+    p.picture(Rect { x, x + w, y, y + h }, handle, 1, 1, 1, 255);
+}
+
+void BarPictureButton::drawNormal() { drawPicture(false, false); }
+void BarPictureButton::drawHover() { drawPicture(true, false); }
+void BarPictureButton::drawPressed() { drawPicture(true, true); }
+
+const std::string& DefaultSizeButton::pictureFor(bool mouseOn) const
+{
+    return mouseOn ? globalParam.szBmp_defpos_mouse_on : globalParam.szBmp_defpos_normal;
+}
+
+const std::string& AutoHideButton::pictureFor(bool mouseOn) const
+{
+    if (showsSecondPictures())
+        return mouseOn ? globalParam.szBmp_autohide_mouse_on_2 : globalParam.szBmp_autohide_normal_2;
+    return mouseOn ? globalParam.szBmp_autohide_mouse_on_1 : globalParam.szBmp_autohide_normal_1;
+}
+
+} // namespace kelvra

@@ -1,0 +1,190 @@
+#pragma once
+// The 3D view in which the records of the open database stand as cards: one page of records at
+// a time on a table. The application tells it how many records there are, which is selected and
+// where the page begins; the scene reports what the user does to a card as action messages
+// {5000, 103, action, record position} (100 fly-to started, 101 the camera arrived, 102 a card
+// burst, 104 a step ended during a deletion, 105 a right click). It never reads the database.
+//
+// Implemented: [x] slots, page layouts, page jumps and step scrolling with their fades and sounds
+//              [x] record count, first visible, selection, fly-to and burst with their actions
+//              [x] the camera (scene/CameraController.h) run from animate; mouse-look input
+//              [x] the loader's sound table and bounded model lists (models through a factory)
+//              [x] projection and the cards of the page through a card painter
+//              [ ] reflections, shadows, picking, the selection cursor, side panels, backgrounds
+//
+// Faults of the first design mended here: selectRecord before the first layout no longer loops
+// forever; a negative selection other than -1 is read as -1; a thumb release pages to where the
+// thumb was let go; a fly-to to a card that is not on the page is refused, and one to the card
+// the camera already shows answers at once with 101 instead of leaving the application waiting;
+// a burst of an empty slot posts nothing.
+#include "frame/Scene.h"
+#include "scene/CardPainter.h"
+#include "scene/ObjectSlot.h"
+#include "scene/PositionalSound.h"
+#include "scene/ScenePageBar.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kelvra {
+
+// A loaded box model as the scene uses it: its cubes' corners (for the table plane).
+class SceneModel {
+public:
+    virtual ~SceneModel() = default;
+    virtual int cubeCount() const = 0;
+    // The 8 corners of a cube, 24 values; 0 for a cube that does not exist.
+    virtual int vertices(int cube, double out[24]) const = 0;
+};
+// Loads file's section in load mode 1; null when the load failed.
+using SceneModelLoader = std::function<std::unique_ptr<SceneModel>(const std::string& file, const char* section)>;
+
+class RecordScene : public Scene {
+public:
+    static constexpr int32_t kSceneId = 103;
+    static constexpr int kSlots = 20;
+    static constexpr int kModelTable = 10;
+    static constexpr int kMaxModels = 9;
+    static constexpr int kSounds = 10;
+    // Action codes of the scene's messages.
+    enum Action : int32_t { kFlyTo = 100, kArrived = 101, kBurst = 102, kStepEnded = 104, kRightClick = 105 };
+    // Effect keys: step fade-out and fade-in, page fade-out and fade-in.
+    static constexpr int32_t kStepFadeOutKey = 20, kStepFadeInKey = 21, kPageFadeOutKey = 22, kPageFadeInKey = 23;
+
+    using CardTextCallback = std::function<void(intptr_t userData, int record, int, double opacity1, double opacity2, double distance)>;
+    using ModelIndexCallback = std::function<int(intptr_t userData, int record)>;
+
+    // What the scene is handed from the rooms beside it.
+    struct Services {
+        std::unique_ptr<ScenePageBar> pageBar;
+        SceneSoundFactory soundFactory;
+        SceneModelLoader modelLoader;
+        // A card burst's effect for the slot (the card-burst effect posts action 103 itself).
+        std::function<void(const ObjectSlot& slot)> burstEffect;
+        // A trace circle under a moving card at (x, y, z).
+        std::function<void(double x, double y, double z)> traceCircle;
+        // Relative mouse mode on or off (mouse-look hides and frees the pointer).
+        std::function<void(bool on)> relativeMouse;
+        // Starts the music on the first animation step.
+        std::function<void()> startMusic;
+        // Draws the cards; without one the scene draws none.
+        std::unique_ptr<CardPainter> cardPainter;
+    };
+
+    explicit RecordScene(Services services = Services());
+    ~RecordScene() override;
+
+    // Stores the detail window id, then the base create.
+    int create(int32_t id, intptr_t flag, int32_t detailWindowId);
+    using Scene::create;
+
+    void setCallbacks(intptr_t userData, CardTextCallback cardText, ModelIndexCallback modelIndex);
+
+    // The application's operations.
+    int setRecordCount(int32_t n);
+    int setFirstVisible(int32_t index, int keepFirst);
+    int selectRecord(int32_t index, int keepFirst);
+    int32_t firstVisible() const { return m_first; }
+    void clearSelection() { m_selected = -1; }
+    int32_t visibleCount() const;
+    int load();
+    void relayout();
+    void pageTo(int32_t newFirst, int32_t newSelected);
+    int burstRecord(int slot);
+    int flyToRecord(int slot);
+    int slotPose(int slot, double out[6]) const;
+    ScenePageBar* scrollBar() const { return m_bar.get(); }
+    // Written by the application.
+    int32_t deleteMode { 0 };
+    int32_t deletionPending { 0 };
+
+    // State the drawing and the tests read.
+    const ObjectSlot& slot(int i) const { return m_slots[size_t(i)]; }
+    int32_t total() const { return m_total; }
+    int32_t selected() const { return m_selected; }
+    int32_t perPage() const { return m_perPage; }
+    int32_t target() const { return m_target; }
+    int32_t pagingState() const { return m_pagingState; }
+    int32_t stepRunning() const { return m_stepRunning; }
+    int32_t stepMode() const { return m_stepMode; }
+    int32_t burstSlot() const { return m_burstSlot; }
+    // Slots drawn this frame: perPage, or perPage + 1 while a step runs.
+    int drawnSlots() const { return m_stepRunning ? m_perPage + 1 : m_perPage; }
+    PositionalSound* sound(int i) const { return m_sounds[size_t(i)].get(); }
+    SceneModel* recordModel(int i) const { return m_recordModels[size_t(i)].get(); }
+    SceneModel* tableModel(int i) const { return m_tableModels[size_t(i)].get(); }
+    const float* tablePlane() const { return m_tablePlane; }
+    int32_t listPanelShown() const;
+    // The opacity of card text line 1 or 2 for a card of this alpha: 1 less the line colour's
+    // fourth component less what the card has faded; 0 for both when no blending is on.
+    static double textOpacity(int line, double cardAlpha);
+
+    // Scene operations.
+    int onCreate() override;
+    // The 45-degree projection over the viewport, near plane closer when the camera is far back.
+    int setProjection() override;
+    // The camera, then the cards of the page back to front (the reflection, shadow, cursor and
+    // background passes are not drawn yet).
+    void render() override;
+    int onEvent(const Message& message) override;
+    void animate() override;
+    void onActivate(int32_t previousId) override;
+    int onLButtonDown(const MouseInput& in) override;
+    int onLButtonUp(const MouseInput& in) override;
+    int onRButtonDown(const MouseInput& in) override;
+    int onRButtonUp(const MouseInput& in) override;
+    int onMouseMove(const MouseInput& in) override;
+    int onKeyDown(const KeyInput& in) override;
+    int onKeyUp(const KeyInput& in) override;
+    // The window lost the keyboard focus: a right drag in progress ends as if released.
+    void onFocusLost() override;
+    bool showsCaption() const override { return true; }
+    bool pausesWhenInactive() const override { return true; }
+
+private:
+    void playSound(int index);
+    void postAction(int32_t action, int32_t record);
+    void placeSlot(int slotIndex, int place);
+    void startPageOut();
+    void startPageIn();
+    void stepPaging();
+    void requestStep(int32_t position);
+    void startStep(bool forward);
+    void stepScrolling();
+    void finishStepRun();
+    void endMouseLook();
+    void drawRecords();
+
+    std::array<ObjectSlot, kSlots> m_slots {};
+    std::array<std::unique_ptr<SceneModel>, kModelTable> m_recordModels {};
+    std::array<std::unique_ptr<SceneModel>, kModelTable> m_frameModels {};
+    std::array<std::unique_ptr<SceneModel>, kModelTable> m_tableModels {};
+    float m_tablePlane[4] {};
+    intptr_t m_userData { 0 };
+    CardTextCallback m_cardText;
+    ModelIndexCallback m_modelIndex;
+    std::unique_ptr<ScenePageBar> m_bar;
+    std::array<std::unique_ptr<PositionalSound>, kSounds> m_sounds {};
+    Services m_services;
+    int32_t m_rightClickMoves { 0 };
+    int32_t m_stepRunning { 0 };
+    int32_t m_pagingState { 0 };
+    int32_t m_total { 0 };
+    int32_t m_selected { -1 };
+    int32_t m_perPage { 0 };
+    int32_t m_first { 0 };
+    int32_t m_target { 0 };
+    int32_t m_stepMode { 0 };
+    int32_t m_stepCount { 0 };
+    int32_t m_burstSlot { -1 };
+    int32_t m_detailWindowId { 0 };
+    int32_t m_musicStarted { 0 };
+    int m_lastMouseX { 0 };
+    int m_lastMouseY { 0 };
+    bool m_haveLastMouse { false };
+};
+
+} // namespace kelvra

@@ -1,0 +1,24 @@
+#pragma once
+// What the record scene asks of its page bar (the scene scroll bar at the window's edge): the
+// inner scroll bar's range and position, its activation while cards move, and its line steps.
+#include <cstdint>
+
+namespace kelvra {
+
+class ScenePageBar {
+public:
+    virtual ~ScenePageBar() = default;
+    virtual void setRange(int32_t total, int32_t visible) = 0;
+    virtual void setPos(int32_t position) = 0;
+    virtual int32_t pos() const = 0;
+    virtual void activate() = 0;
+    virtual void deactivate() = 0;
+    // Ends a thumb drag or a line step in progress.
+    virtual void reset() = 0;
+    // 1 while the thumb is dragged, 0 when not, -1 without an inner bar.
+    virtual int isDragging() const = 0;
+    virtual void scrollUp() = 0;
+    virtual void scrollDown() = 0;
+};
+
+} // namespace kelvra

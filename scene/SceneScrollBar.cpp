@@ -1,0 +1,164 @@
+#include "scene/SceneScrollBar.h"
+
+#include "core/GlobalParam.h"
+#include "frame/Scene.h"
+#include "widgets/Message.h"
+#include "widgets/Painter.h"
+#include "widgets/UiText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelvra {
+
+SceneScrollBar::SceneScrollBar(std::unique_ptr<ScenePageBar> inner)
+    : m_autoHide(&globalParam.w2d_os_scroll_bar_show_state, 1), m_inner(std::move(inner))
+{
+}
+
+SceneScrollBar::~SceneScrollBar() = default;
+
+int SceneScrollBar::createBar(int32_t id)
+{
+    if (!Window::create(nullptr, id, "", 0, 0x80, 0, 0, 0, 0))
+        return 0;
+    setRange(20, 5);
+    setPos(0);
+    place();
+    m_defaultSize.createBarButton(this, kDefaultSizeId);
+    m_defaultSize.setTipText(uiText(4047).c_str());
+    m_autoHide.createBarButton(this, kAutoHideId);
+    m_autoHide.setTipText(uiText(4048).c_str());
+    return 1;
+}
+
+Rect SceneScrollBar::placement(const Rect& client, int32_t rightEdge)
+{
+    const double H = client.height();
+    const double width = kScrollBarWidth + 25;
+    const double height = std::trunc(H / 2);
+    const double y = std::trunc(H / 2 - height / 2);
+    const double x = rightEdge ? client.right - width : -3;
+    return Rect { x, x + width, y, y + height };
+}
+
+void SceneScrollBar::place()
+{
+    Rect client;
+    getAppClientRect(client);
+    const Rect r = placement(client, globalParam.w2d_os_scroll_bar_pos);
+    move(r.left, r.top, r.width(), r.height());
+}
+
+Rect SceneScrollBar::gripDrag(const Rect& start, double grabOffset, double cursorY, double clientHeight, double menuHeight)
+{
+    double height = cursorY + grabOffset - start.top;
+    height = std::max(height, 150.0);
+    height = std::min(height, clientHeight - 3 * menuHeight);
+    const double top = std::trunc(clientHeight / 2 - height / 2);
+    return Rect { start.left, start.right, top, top + height };
+}
+
+int SceneScrollBar::onLayout()
+{
+    Rect c;
+    getClientRect(c);
+    const double cw = c.width();
+    const int s = kScrollBarWidth;
+    m_innerRect = Rect { c.left + cw / 2 - s / 2 - 1, c.left + cw / 2 - s / 2 - 1 + s, std::trunc(c.top) + 26,
+                         std::trunc(c.top) + 26 + std::trunc(c.bottom) - 70 };
+    m_autoHide.move(c.left + 14, c.top + 9, 16, 16);
+    m_defaultSize.move(c.left - 1, c.bottom - 35, cw, 16);
+    m_gripRect = Rect { c.left - 1, c.left - 1 + cw, c.bottom - 18, c.bottom - 2 };
+    if (Scene* scene = SceneManager::activeScene()) {
+        Message m;
+        m.setAll(msg::Notify, id(), 0, m_pendingCode == 105 ? 105 : 103, nullptr);
+        scene->onEvent(m);
+    }
+    m_pendingCode = 0;
+    return 0;
+}
+
+int SceneScrollBar::onMessage(const Message& message)
+{
+    Scene* scene = SceneManager::activeScene();
+    if (message.category == msg::Notify) {
+        if (message.p1 == kInnerBarId && scene) {
+            Message m;
+            m.setAll(msg::Notify, id(), message.p2, message.p3, nullptr);
+            scene->onEvent(m);
+            return 1;
+        }
+        if (message.p1 == kDefaultSizeId) {
+            m_pendingCode = 105;
+            place();
+            return 1;
+        }
+        if (message.p1 == kAutoHideId && scene) {
+            Message m;
+            m.setAll(msg::Notify, id(), message.p2, 104, nullptr);
+            scene->onEvent(m);
+            return 1;
+        }
+    }
+    return postAppCommand(msg::Notify, id(), message.p1, message.p2);
+}
+
+void SceneScrollBar::drawBackground()
+{
+    Rect c;
+    getClientRect(c);
+    Painter& p = painter();
+    if (globalParam.w2d_os_scroll_bar_border) {
+        const int32_t* b = globalParam.w2d_color_os_scrollbar_border;
+        p.frame(Rect { c.left - 2, c.right, c.top + 1, c.bottom }, Rgba { uint8_t(b[0]), uint8_t(b[1]), uint8_t(b[2]), uint8_t(std::clamp(b[3], 0, 255)) });
+    }
+    const int32_t* bg = globalParam.w2d_color_background;
+    p.fillRect(Rect { c.left, c.right, c.top + 2, c.bottom },
+               Rgba { uint8_t(bg[0]), uint8_t(bg[1]), uint8_t(bg[2]), uint8_t(std::clamp(globalParam.w2d_os_scrollbar_alpha_back, 0, 255)) });
+}
+
+void SceneScrollBar::onParentResize(int, int)
+{
+    place();
+}
+
+void SceneScrollBar::setRange(int32_t total, int32_t visible)
+{
+    if (m_inner)
+        m_inner->setRange(total, visible);
+}
+void SceneScrollBar::setPos(int32_t position)
+{
+    if (m_inner)
+        m_inner->setPos(position);
+}
+int32_t SceneScrollBar::pos() const { return m_inner ? m_inner->pos() : 0; }
+void SceneScrollBar::activate()
+{
+    if (m_inner)
+        m_inner->activate();
+}
+void SceneScrollBar::deactivate()
+{
+    if (m_inner)
+        m_inner->deactivate();
+}
+void SceneScrollBar::reset()
+{
+    if (m_inner)
+        m_inner->reset();
+}
+int SceneScrollBar::isDragging() const { return m_inner ? m_inner->isDragging() : -1; }
+void SceneScrollBar::scrollUp()
+{
+    if (m_inner)
+        m_inner->scrollUp();
+}
+void SceneScrollBar::scrollDown()
+{
+    if (m_inner)
+        m_inner->scrollDown();
+}
+
+} // namespace kelvra

@@ -1,0 +1,76 @@
+#pragma once
+// The record scene's page bar: a narrow panel, half as high as the main window and vertically
+// centred, at its left or right edge. It holds the inner scroll bar over the record positions
+// (child 101), a button that shows or hides the record list panel (1001), a button that gives
+// the list panel its default width (1000) and a size grip that makes the bar taller or shorter.
+// What happens on each reaches the active scene at once as {5000, bar id, value, code}: codes
+// 0, 100 and 101 from the inner bar with the position, 103 after every layout of the bar, 104
+// show or hide the list panel, 105 after a layout that button 1000 caused.
+//
+// Implemented: [x] placement, layout, message routing, background, the two buttons
+//              [x] the size grip's rectangle rule (gripDrag)
+//              [ ] the inner scroll bar and the grip's drag window: handed in / to come with the
+//                  toolkit's ScrollBar and DragGrip; without an inner bar the forwarders do nothing
+#include "scene/BarButtons.h"
+#include "scene/ScenePageBar.h"
+#include "widgets/Window.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace kelvra {
+
+class SceneScrollBar : public Window, public ScenePageBar {
+public:
+    static constexpr int32_t kInnerBarId = 101;
+    static constexpr int32_t kDefaultSizeId = 1000;
+    static constexpr int32_t kAutoHideId = 1001;
+    static constexpr int kScrollBarWidth = 21;   // the toolkit's scroll-bar width
+
+    // inner: the inner scroll bar's controls (the toolkit's ScrollBar behind an adapter); may
+    // be null.
+    explicit SceneScrollBar(std::unique_ptr<ScenePageBar> inner = nullptr);
+    ~SceneScrollBar() override;
+
+    // The window (no parent, style 0x80), range 20 / 5, position 0, placement, then the two
+    // buttons with their tips. 0 when the window cannot be made.
+    int createBar(int32_t id);
+    // Size and place from the main window's client rectangle.
+    void place();
+    static Rect placement(const Rect& client, int32_t rightEdge);
+    // The bar's rectangle while its grip drags the bottom edge: at least 150 high, at most the
+    // client height less three menu heights (that wins when they cross), centred on the client.
+    static Rect gripDrag(const Rect& start, double grabOffset, double cursorY, double clientHeight, double menuHeight);
+
+    int onLayout() override;
+    int onMessage(const Message& message) override;
+    void drawBackground() override;
+    void onParentResize(int width, int height) override;
+
+    // Forwarders to the inner bar (nothing without one).
+    void setRange(int32_t total, int32_t visible) override;
+    void setPos(int32_t position) override;
+    int32_t pos() const override;
+    void activate() override;
+    void deactivate() override;
+    void reset() override;
+    int isDragging() const override;
+    void scrollUp() override;
+    void scrollDown() override;
+
+    // Where the layout put the children (window coordinates of the bar).
+    const Rect& innerRect() const { return m_innerRect; }
+    const Rect& gripRect() const { return m_gripRect; }
+    DefaultSizeButton& defaultSizeButton() { return m_defaultSize; }
+    AutoHideButton& autoHideButton() { return m_autoHide; }
+
+private:
+    DefaultSizeButton m_defaultSize { BarVariant::ScrollBar };
+    AutoHideButton m_autoHide;
+    int32_t m_pendingCode { 0 };
+    std::unique_ptr<ScenePageBar> m_inner;
+    Rect m_innerRect;
+    Rect m_gripRect;
+};
+
+} // namespace kelvra

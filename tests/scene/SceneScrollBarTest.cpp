@@ -1,0 +1,146 @@
+// The scene scroll bar without GL: where it stands, how its grip sizes it, and which events its
+// children's messages become for the scene and the application.
+#include "tests/widgets/ToolkitFixture.h"
+
+#include "core/GlobalParam.h"
+#include "frame/Scene.h"
+#include "scene/SceneScrollBar.h"
+
+namespace {
+
+class EventScene : public Scene {
+public:
+    int onEvent(const Message& m) override
+    {
+        events.push_back(m);
+        return 0;
+    }
+    std::vector<Message> events;
+};
+
+class SceneScrollBarTest : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        GlobalParam::setDefaults();
+    }
+    std::vector<int> codes(const EventScene& s) const
+    {
+        std::vector<int> out;
+        for (const Message& m : s.events)
+            out.push_back(int(m.p3));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(SceneScrollBarTest, PlacementIsHalfTheClientHighCentredAtAnEdge)
+{
+    struct Case {
+        double clientHeight;
+        int32_t right;
+        Rect expected;
+    } cases[] = {
+        { 600, 0, { -3, 43, 150, 450 } },
+        { 767, 0, { -3, 43, 192, 575 } },
+        { 600, 1, { 954, 1000, 150, 450 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clientHeight);
+        const Rect r = SceneScrollBar::placement(Rect { 0, 1000, 0, c.clientHeight }, c.right);
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+    }
+}
+
+TEST_F(SceneScrollBarTest, TheGripKeepsTheBarBetweenItsLimitsAndCentred)
+{
+    const Rect start { -3, 43, 150, 450 };
+    // Dragged up past 150 pixels high: 150, centred on the client.
+    Rect r = SceneScrollBar::gripDrag(start, 0, 200, 600, 24);
+    EXPECT_EQ(r.height(), 150);
+    EXPECT_EQ(r.top, 225);
+    EXPECT_EQ(r.left, -3);
+    EXPECT_EQ(r.right, 43);
+    // Dragged down to 500: 350 high.
+    r = SceneScrollBar::gripDrag(start, 2, 498, 600, 24);
+    EXPECT_EQ(r.height(), 350);
+    EXPECT_EQ(r.top, 125);
+    // A client lower than 150 + 3m: the maximum wins.
+    r = SceneScrollBar::gripDrag(Rect { -3, 43, 40, 100 }, 0, 60, 200, 24);
+    EXPECT_EQ(r.height(), 200 - 72);
+}
+
+TEST_F(SceneScrollBarTest, ButtonOneThousandMakesExactlyOneDefaultWidthEvent)
+{
+    settablePlatform().setClientSize(1000, 600);
+    EventScene scene;
+    ASSERT_EQ(scene.create(103, 0), 1);
+    SceneScrollBar bar;
+    ASSERT_EQ(bar.createBar(100), 1);
+    WindowManager::onFrame();
+    scene.events.clear();
+    Message click;
+    click.setAll(msg::Notify, SceneScrollBar::kDefaultSizeId, msg::Clicked, 0, nullptr);
+    EXPECT_EQ(bar.onMessage(click), 1);
+    bar.onLayout();
+    bar.onLayout();
+    ASSERT_EQ(codes(scene), std::vector<int>({ 105, 103 }));
+    EXPECT_EQ(scene.events[0].p1, 100);
+    Rect r;
+    bar.getRect(r);
+    EXPECT_EQ(r.height(), 300);
+}
+
+TEST_F(SceneScrollBarTest, InnerBarAndListButtonReachTheSceneAtOnce)
+{
+    EventScene scene;
+    ASSERT_EQ(scene.create(103, 0), 1);
+    SceneScrollBar bar;
+    ASSERT_EQ(bar.createBar(100), 1);
+    scene.events.clear();
+    Message thumb;
+    thumb.setAll(msg::Notify, SceneScrollBar::kInnerBarId, 42, 101, nullptr);
+    EXPECT_EQ(bar.onMessage(thumb), 1);
+    Message toggle;
+    toggle.setAll(msg::Notify, SceneScrollBar::kAutoHideId, msg::Clicked, 0, nullptr);
+    EXPECT_EQ(bar.onMessage(toggle), 1);
+    ASSERT_EQ(scene.events.size(), 2u);
+    EXPECT_EQ(scene.events[0].p1, 100);
+    EXPECT_EQ(scene.events[0].p2, 42);
+    EXPECT_EQ(scene.events[0].p3, 101);
+    EXPECT_EQ(scene.events[1].p3, 104);
+    EXPECT_EQ(WindowManager::postedCount(), 0);
+}
+
+TEST_F(SceneScrollBarTest, WithoutASceneTheListButtonReachesTheApplication)
+{
+    SceneScrollBar bar;
+    ASSERT_EQ(bar.createBar(100), 1);
+    Message toggle;
+    toggle.setAll(msg::Notify, SceneScrollBar::kAutoHideId, msg::Clicked, 0, nullptr);
+    bar.onMessage(toggle);
+    WindowManager::deliverPosted();
+    ASSERT_EQ(appMessages.size(), 1u);
+    EXPECT_EQ(appMessages[0].category, msg::Notify);
+    EXPECT_EQ(appMessages[0].p1, 100);
+    EXPECT_EQ(appMessages[0].p2, 1001);
+    EXPECT_EQ(appMessages[0].p3, 1001);
+}
+
+TEST_F(SceneScrollBarTest, TheListButtonShowsItsSecondPicturesWhileThePanelIsShown)
+{
+    SceneScrollBar bar;
+    globalParam.w2d_os_scroll_bar_show_state = 1;
+    EXPECT_TRUE(bar.autoHideButton().showsSecondPictures());
+    globalParam.w2d_os_scroll_bar_show_state = 0;
+    EXPECT_FALSE(bar.autoHideButton().showsSecondPictures());
+    // Without an inner bar the forwarders do nothing and the bar reports no drag at all.
+    EXPECT_EQ(bar.isDragging(), -1);
+    bar.scrollDown();
+    EXPECT_EQ(bar.pos(), 0);
+}
