@@ -19,7 +19,9 @@
 #include "widgets/WindowManager.h"
 #include "widgets/controls/Button.h"
 #include "widgets/controls/PictureButton.h"
+#include "widgets/controls/EditBox.h"
 #include "widgets/controls/FlyTip.h"
+#include "widgets/controls/TypedEditBoxes.h"
 #include "widgets/controls/MsgBox.h"
 #include "widgets/controls/WindowText.h"
 #include "widgets/gl/Font2DToolkitFonts.h"
@@ -50,7 +52,18 @@ enum GalleryId : int32_t {
     IdAsk = 104,
     IdQuit = 105,
     IdPicture = 106,
+    IdEdit = 110,
+    IdInt = 111,
+    IdDecimal = 112,
+    IdPercent = 113,
+    IdDate = 114,
+    IdTime = 115,
+    IdMoney = 116,
 };
+
+// The edit boxes' column: a label and a box a row.
+constexpr int EditRows = 7;
+const char* const EditLabels[EditRows] = { "Text", "Integer", "Decimal", "Percent", "Date", "Time", "Money" };
 
 class GalleryForm : public Form {
 public:
@@ -74,6 +87,23 @@ public:
         // Rest the cursor on these two for their fly tips.
         m_push.setTipText("A push button: its click reaches the dialog as a notification.");
         m_ask.setTipText("Opens a Yes/No message box over everything and shows the answer.");
+        m_editGroup.attach(this, "Edit boxes", groupBoxFlag::Frame);
+        EditBox* boxes[EditRows] = { &m_edit, &m_int, &m_decimal, &m_percent, &m_date, &m_time, &m_money };
+        for (int i = 0; i < EditRows; ++i) {
+            m_editLabels[i].createControl(this, -1, windowStyle::NoBackground, 0, 0, 0, 0, 0);
+            m_editLabels[i].setText(EditLabels[i]);
+            boxes[i]->createControl(this, IdEdit + i, 0, 0, 0, 0, 0, 0);
+        }
+        m_edit.setText("Grüße, £5 – édition");
+        m_edit.setTipText("Type, select with Shift or the mouse, Ctrl+Z undoes; right click for the menu.");
+        m_int.setValue(1234);
+        m_decimal.setValue(3.14159, 3);
+        m_percent.setValue(12.5);
+        Date date { 3, 14, 2024 };
+        m_date.setValue(&date);
+        Time time { 9, 30 };
+        m_time.setValue(&time);
+        m_money.setValue(1234.5, nullptr);
         m_push.setFocus();
         return 1;
     }
@@ -92,6 +122,14 @@ public:
         m_answer.move(l + 155, c.top + 238, 300, 25);
         m_quit.move(c.right - 110, c.bottom - 35, 90, 25);
         m_picture.move(l + 320, c.top + 90, 26, 24);
+        const double l2 = l + 370;
+        m_editGroup.setRect(int(l2), int(c.top + 65), 340, 30 * EditRows + 30);
+        EditBox* boxes[EditRows] = { &m_edit, &m_int, &m_decimal, &m_percent, &m_date, &m_time, &m_money };
+        for (int i = 0; i < EditRows; ++i) {
+            const double y = c.top + 90 + 30 * i;
+            m_editLabels[i].move(l2 + 10, y + 3, 80, 22);
+            boxes[i]->move(l2 + 95, y, 230, 22);
+        }
         return 1;
     }
     int onMessage(const Message& message) override
@@ -126,6 +164,15 @@ private:
     PictureButton m_picture { "full_screen.png" };
     WindowText m_answer;
     GroupBox m_group;
+    GroupBox m_editGroup;
+    WindowText m_editLabels[EditRows];
+    EditBox m_edit;
+    IntEditBox m_int;
+    DecimalEditBox m_decimal;
+    PercentEditBox m_percent;
+    DateEditBox m_date;
+    TimeEditBox m_time;
+    MoneyEditBox m_money;
 };
 
 int usage()
@@ -216,7 +263,7 @@ int main(int argc, char** argv)
         window.show();
 
     auto form = std::make_unique<GalleryForm>();
-    form->createForm(nullptr, -1, "Toolkit gallery", 0x8a, 0, 0, 520, 360);
+    form->createForm(nullptr, -1, "Toolkit gallery", 0x8a, 0, 0, 760, 500);
     form->setPlacement(placement::Centered);
     form->runModal();
 
