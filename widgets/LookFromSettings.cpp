@@ -78,6 +78,7 @@ void lookFromSettings(const GlobalParam& g, ToolkitLook& look)
     COPY_COLOUR(w2d_color_scroll_track);
     COPY_COLOUR(w2d_color_scroll_thumb);
     COPY_COLOUR(w2d_color_scroll_thumb_active);
+    COPY(w2d_scroll_thumb_highlight_step);
     COPY(w2d_border_size);
     COPY(w2d_caption_size);
     COPY(CAPRION_FS);

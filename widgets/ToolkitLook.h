@@ -92,6 +92,7 @@ struct ToolkitLook {
     Rgba w2d_color_scroll_track { 220, 220, 220, 255 };
     Rgba w2d_color_scroll_thumb { 170, 170, 170, -1 };
     Rgba w2d_color_scroll_thumb_active { 0, 0, 0, -1 };
+    int w2d_scroll_thumb_highlight_step { 15 };
     // The message box's text font.
     int MSB_FS { 1 };
     int MSB_FW { 700 };
