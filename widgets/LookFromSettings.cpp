@@ -34,6 +34,7 @@ void lookFromSettings(const GlobalParam& g, ToolkitLook& look)
     COPY_COLOUR(w2d_color_disabled_text);
     COPY_COLOUR(w2d_color_hedline_text_back);
     COPY_COLOUR(w2d_color_hedline_text_font);
+    COPY_COLOUR(w2d_color_hedline_text_back_disable);
     COPY_COLOUR(w2d_color_os_menu_font);
     COPY_COLOUR(w2d_text_window_focus_frame);
     COPY_COLOUR(w2d_color_button_back_normal);

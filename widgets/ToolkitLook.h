@@ -26,6 +26,7 @@ struct ToolkitLook {
     Rgba w2d_color_disabled_text { 128, 128, 128, 255 };
     Rgba w2d_color_hedline_text_back { 51, 102, 204, -1 };
     Rgba w2d_color_hedline_text_font { 255, 255, 255, -1 };
+    Rgba w2d_color_hedline_text_back_disable { 210, 210, 210, -1 };
     // Picture buttons of the menu bar.
     Rgba w2d_color_os_menu_font { 0, 0, 0, -1 };
     Rgba w2d_text_window_focus_frame { 0, 0, 0, -1 };
