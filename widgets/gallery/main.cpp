@@ -19,7 +19,9 @@
 #include "widgets/WindowManager.h"
 #include "widgets/controls/Button.h"
 #include "widgets/controls/PictureButton.h"
+#include "widgets/controls/ComboBox.h"
 #include "widgets/controls/EditBox.h"
+#include "widgets/controls/ListBox.h"
 #include "widgets/controls/FlyTip.h"
 #include "widgets/controls/TypedEditBoxes.h"
 #include "widgets/controls/MsgBox.h"
@@ -59,7 +61,13 @@ enum GalleryId : int32_t {
     IdDate = 114,
     IdTime = 115,
     IdMoney = 116,
+    IdList = 120,
+    IdCombo = 121,
+    IdComboEdit = 122,
 };
+
+const char* const Fruits[] = { "Apple", "Blackberry", "Cherry", "Damson", "Elderberry", "Fig", "Gooseberry", "Honeydew",
+    "Ice apple", "Jujube", "Kiwi", "Lime", "Mango", "Nectarine", "Orange", "Pear", "Quince", "Raspberry", "Satsuma", "Tangerine" };
 
 // The edit boxes' column: a label and a box a row.
 constexpr int EditRows = 7;
@@ -104,6 +112,17 @@ public:
         Time time { 9, 30 };
         m_time.setValue(&time);
         m_money.setValue(1234.5, nullptr);
+        m_list.createList(this, IdList, 0, listStyle::StringType, 0, 0, 0, 0);
+        m_combo.createCombo(this, IdCombo, 0, comboStyle::OpenOnText, 0, 0, 0, 0);
+        m_comboEdit.createCombo(this, IdComboEdit, 0, comboStyle::Editable, 0, 0, 0, 0);
+        for (const char* f : Fruits) {
+            m_list.addString(f);
+            m_combo.addString(f);
+            m_comboEdit.addString(f);
+        }
+        m_list.setCurSel(2);
+        m_combo.setCurSel(0);
+        m_comboEdit.setEditText("Type or choose");
         m_push.setFocus();
         return 1;
     }
@@ -130,6 +149,9 @@ public:
             m_editLabels[i].move(l2 + 10, y + 3, 80, 22);
             boxes[i]->move(l2 + 95, y, 230, 22);
         }
+        m_list.move(l, c.top + 275, 180, 150);
+        m_combo.move(l + 195, c.top + 275, 150, 23);
+        m_comboEdit.move(l + 195, c.top + 310, 150, 23);
         return 1;
     }
     int onMessage(const Message& message) override
@@ -173,6 +195,9 @@ private:
     DateEditBox m_date;
     TimeEditBox m_time;
     MoneyEditBox m_money;
+    ListBox m_list;
+    ComboBox m_combo;
+    ComboBox m_comboEdit;
 };
 
 int usage()

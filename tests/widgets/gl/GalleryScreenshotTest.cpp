@@ -109,6 +109,15 @@ TEST(GalleryScreenshot, ShowsTheDialogWithItsCaptionOverTheScene)
         greyFrame = greyFrame || (f.r > 110 && f.r < 190 && f.r == f.g && f.g == f.b);
     }
     EXPECT_TRUE(greyFrame);
+
+    // The list box below the buttons: its third row ("Cherry", selected) in the look's selection
+    // colour, the scroll bar's thumb at the top of its track in the slider colour and the empty
+    // track below it; the combo's drop button with the green face of the buttons.
+    EXPECT_EQ(p.at(150, 387), (Px { 51, 102, 204, 255 }));
+    EXPECT_EQ(p.at(209, 375), (Px { 135, 204, 104, 255 }));
+    EXPECT_EQ(p.at(208, 440), (Px { 220, 220, 220, 255 }));
+    const Px drop = p.at(373, 357);
+    EXPECT_GT(drop.g, drop.r + 50) << drop;
 }
 
 } // namespace
