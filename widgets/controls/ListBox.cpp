@@ -32,6 +32,8 @@ int ListBox::createList(Window* parent, int32_t id, uint32_t windowStyleBits, ui
 
 int ListBox::onLayout()
 {
+    if (!m_core || !m_bar)
+        return 0;
     Rect c;
     getClientRect(c);
     const int s = toolkitLook().ScrollBarWidth;
@@ -43,8 +45,8 @@ int ListBox::onLayout()
 
 int ListBox::move(double x, double y, double w, double h)
 {
-    const double rh = m_core->rowHeight();
-    if ((m_core->listStyleBits() & listStyle::WholeRows) && rh > 0)
+    const double rh = m_core ? m_core->rowHeight() : 0;
+    if (m_core && (m_core->listStyleBits() & listStyle::WholeRows) && rh > 0)
         h = rh * double(int((h - 8) / rh)) + 8;
     return Window::move(x, y, w, h);
 }
@@ -57,6 +59,8 @@ void ListBox::syncScrollBar()
 
 int ListBox::onKeyDown(int key, int32_t flags)
 {
+    if (!m_core)
+        return 0;
     const int r = m_core->onKeyDown(key, flags);
     syncScrollBar();
     return r;
@@ -64,7 +68,7 @@ int ListBox::onKeyDown(int key, int32_t flags)
 
 int ListBox::onMessage(const Message& message)
 {
-    if (message.category != msg::Notify)
+    if (message.category != msg::Notify || !m_core || !m_bar)
         return 0;
     if (message.p1 == CoreId) {
         if (message.p2 >= 1000 && message.p2 <= 1003) {
@@ -89,6 +93,8 @@ int ListBox::onMessage(const Message& message)
 
 int ListBox::onKillFocus(Window* next)
 {
+    if (!m_core || !m_bar)
+        return 0;
     if (next == m_core.get() || next == &m_bar->track() || next == &m_bar->upButton() || next == &m_bar->downButton())
         return 0;
     Message m;
@@ -136,6 +142,10 @@ void ListBox::draw() { drawFocusFrame(); }
 
 void ListBox::show(int flag)
 {
+    if (!m_core || !m_bar) {
+        Window::show(flag);
+        return;
+    }
     m_bar->track().show(flag);
     m_bar->upButton().show(flag);
     m_bar->downButton().show(flag);
@@ -148,7 +158,8 @@ void ListBox::show(int flag)
 
 void ListBox::enable(int flag)
 {
-    m_core->enable(flag);
+    if (m_core)
+        m_core->enable(flag);
     Window::enable(flag);
 }
 

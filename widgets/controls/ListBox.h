@@ -39,10 +39,10 @@ public:
     virtual void drawFocusFrame();
     virtual void drawMouseOnFrame();
 
-    int onMouseWheel(int32_t keyFlags, int delta, int x, int y) override { return m_core->onMouseWheel(keyFlags, delta, x, y); }
+    int onMouseWheel(int32_t keyFlags, int delta, int x, int y) override { return m_core ? m_core->onMouseWheel(keyFlags, delta, x, y) : 0; }
     int onKeyDown(int key, int32_t flags) override;
-    int onKeyUp(int key, int32_t flags) override { return m_core->onKeyUp(key, flags); }
-    void setTipText(const char* text) override { m_core->setTipText(text); }
+    int onKeyUp(int key, int32_t flags) override { return m_core ? m_core->onKeyUp(key, flags) : 0; }
+    void setTipText(const char* text) override { if (m_core) m_core->setTipText(text); }
     int onMessage(const Message& message) override;
     int onLayout() override;
     int onKillFocus(Window* next) override;

@@ -51,7 +51,7 @@ int MemoBox::onLayout()
 
 int MemoBox::onMessage(const Message& message)
 {
-    if (message.category != msg::Notify)
+    if (message.category != msg::Notify || !m_editor)
         return 0;
     if (message.p1 == EditorId && message.p2 == msg::Changed) {
         Message m;
@@ -67,11 +67,11 @@ int MemoBox::onMessage(const Message& message)
     return 0;
 }
 
-int MemoBox::onSetFocus(Window*) { return m_editor->gainFocus(); }
+int MemoBox::onSetFocus(Window*) { return m_editor ? m_editor->gainFocus() : 0; }
 
 int MemoBox::onKillFocus(Window* next)
 {
-    if (next != m_editor.get())
+    if (m_editor && next != m_editor.get())
         m_editor->loseFocus();
     return 0;
 }
@@ -89,6 +89,10 @@ int MemoBox::copyText(char* buffer, int32_t n) const
 
 void MemoBox::show(int flag)
 {
+    if (!m_editor || !m_bar) {
+        Window::show(flag);
+        return;
+    }
     m_editor->show(flag);
     m_bar->track().show(flag);
     m_bar->upButton().show(flag);
@@ -102,12 +106,13 @@ void MemoBox::show(int flag)
 void MemoBox::enable(int flag)
 {
     // The scroll bar stays usable: a disabled memo can still be read through.
-    m_editor->enable(flag);
+    if (m_editor)
+        m_editor->enable(flag);
 }
 
 void MemoBox::fillBackground()
 {
-    if (m_editor->kindStyle() & textStyle::ReadOnly) {
+    if (m_editor && (m_editor->kindStyle() & textStyle::ReadOnly)) {
         painter().fillRect(rect(), toolkitLook().w2d_color_edit_readonly_back);
         return;
     }

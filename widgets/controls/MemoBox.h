@@ -24,11 +24,11 @@ public:
 
     virtual int createMemo(Window* parent, int32_t id, uint32_t windowStyleBits, uint32_t textStyleBits, double x, double y, double w, double h);
 
-    int onMouseWheel(int32_t keyFlags, int delta, int x, int y) override { return m_editor->onMouseWheel(keyFlags, delta, x, y); }
-    int onSetCursor() override { return m_editor->onSetCursor(); }
-    int onKeyDown(int key, int32_t flags) override { return m_editor->onKeyDown(key, flags); }
-    int onKeyUp(int key, int32_t flags) override { return m_editor->onKeyUp(key, flags); }
-    int onChar(uint32_t character, int32_t flags) override { return m_editor->onChar(character, flags); }
+    int onMouseWheel(int32_t keyFlags, int delta, int x, int y) override { return m_editor ? m_editor->onMouseWheel(keyFlags, delta, x, y) : 0; }
+    int onSetCursor() override { return m_editor ? m_editor->onSetCursor() : 0; }
+    int onKeyDown(int key, int32_t flags) override { return m_editor ? m_editor->onKeyDown(key, flags) : 0; }
+    int onKeyUp(int key, int32_t flags) override { return m_editor ? m_editor->onKeyUp(key, flags) : 0; }
+    int onChar(uint32_t character, int32_t flags) override { return m_editor ? m_editor->onChar(character, flags) : 0; }
     int onMessage(const Message& message) override;
     int onLayout() override;
     int onSetFocus(Window* previous) override;

@@ -41,6 +41,8 @@ void ScrollBar::setPartsOwner(Window* owner)
 
 int ScrollBar::onLayout()
 {
+    if (!m_track || !m_up || !m_down)
+        return 0;
     Rect c;
     getClientRect(c);
     const int s = toolkitLook().ScrollBarSpinButtonHeight;
@@ -101,6 +103,8 @@ void ScrollBar::reset()
 
 void ScrollBar::runQueuedStep()
 {
+    if (!m_track)
+        return;
     if (m_queue.count() == 0) {
         m_queue.clear();
         return;
@@ -116,7 +120,7 @@ void ScrollBar::runQueuedStep()
 
 int ScrollBar::onMessage(const Message& message)
 {
-    if (message.category != msg::Notify)
+    if (message.category != msg::Notify || !m_track)
         return 1;
     if (message.p1 == UpId || message.p1 == DownId) {
         Button& button = message.p1 == UpId ? *m_up : *m_down;

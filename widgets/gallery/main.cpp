@@ -22,6 +22,7 @@
 #include "widgets/controls/ComboBox.h"
 #include "widgets/controls/EditBox.h"
 #include "widgets/controls/ListBox.h"
+#include "widgets/controls/MemoBox.h"
 #include "widgets/controls/FlyTip.h"
 #include "widgets/controls/TypedEditBoxes.h"
 #include "widgets/controls/MsgBox.h"
@@ -64,6 +65,7 @@ enum GalleryId : int32_t {
     IdList = 120,
     IdCombo = 121,
     IdComboEdit = 122,
+    IdMemo = 123,
 };
 
 const char* const Fruits[] = { "Apple", "Blackberry", "Cherry", "Damson", "Elderberry", "Fig", "Gooseberry", "Honeydew",
@@ -123,6 +125,9 @@ public:
         m_list.setCurSel(2);
         m_combo.setCurSel(0);
         m_comboEdit.setEditText("Type or choose");
+        m_memo.createMemo(this, IdMemo, 0, textStyle::AcceptsEnter | textStyle::TabAsSpaces, 0, 0, 0, 0);
+        m_memo.setText("A memo: Enter breaks lines, long lines wrap at the edge, and the scroll bar follows "
+                       "the text.\nCtrl+1 to Ctrl+8 change the font.\n\nZüge, café, £ and € are typed like any letter.");
         m_push.setFocus();
         return 1;
     }
@@ -152,6 +157,7 @@ public:
         m_list.move(l, c.top + 275, 180, 150);
         m_combo.move(l + 195, c.top + 275, 150, 23);
         m_comboEdit.move(l + 195, c.top + 310, 150, 23);
+        m_memo.move(l + 370, c.top + 310, 340, 115);
         return 1;
     }
     int onMessage(const Message& message) override
@@ -198,6 +204,7 @@ private:
     ListBox m_list;
     ComboBox m_combo;
     ComboBox m_comboEdit;
+    MemoBox m_memo;
 };
 
 int usage()
