@@ -9,6 +9,7 @@
 
 #include "media/Font2D.h"
 #include "media/GLDraw.h"
+#include "platform/FileIo.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
 #include "widgets/Form.h"
@@ -77,6 +78,12 @@ const char* const EditLabels[EditRows] = { "Text", "Integer", "Decimal", "Percen
 
 class GalleryForm : public Form {
 public:
+    // With a file, the text box starts empty with the focus, and every change of its text is
+    // written to the file (what a typing test reads back).
+    explicit GalleryForm(std::string typeInto = {})
+        : m_typeInto(std::move(typeInto))
+    {
+    }
     int onInitialUpdate() override
     {
         m_intro.createControl(this, -1, windowStyle::NoBackground, 0, 0, 0, 0, 0);
@@ -129,6 +136,10 @@ public:
         m_memo.setText("A memo: Enter breaks lines, long lines wrap at the edge, and the scroll bar follows "
                        "the text.\nCtrl+1 to Ctrl+8 change the font.\n\nZüge, café, £ and € are typed like any letter.");
         m_push.setFocus();
+        if (!m_typeInto.empty()) {
+            m_edit.setText("");
+            m_edit.setFocus();
+        }
         return 1;
     }
     int onLayout() override
@@ -165,6 +176,13 @@ public:
         if (message.category != msg::Notify)
             return 0;
         switch (message.p1) {
+        case IdEdit:
+            if (!m_typeInto.empty() && message.p2 == msg::Changed) {
+                platform::AtomicFile out(m_typeInto);
+                if (!out.open() || !out.write(m_edit.text()) || !out.commit())
+                    std::fprintf(stderr, "toolkit_gallery: could not write %s\n", m_typeInto.c_str());
+            }
+            break;
         case IdAsk: {
             const int answer = msgBoxYesNo(this, "Does the toolkit draw itself?\nYes or No closes this box.", msg::IdYes);
             m_answer.setText(answer == msg::IdYes ? "The answer was Yes."
@@ -205,11 +223,12 @@ private:
     ComboBox m_combo;
     ComboBox m_comboEdit;
     MemoBox m_memo;
+    std::string m_typeInto;
 };
 
 int usage()
 {
-    std::fprintf(stderr, "usage: toolkit_gallery [--screenshot <file.png>]\n");
+    std::fprintf(stderr, "usage: toolkit_gallery [--screenshot <file.png>] [--type-into <file>]\n");
     return 2;
 }
 
@@ -235,9 +254,12 @@ void drawFrame(GlPainter& painter, const platform::gui::GlWindow& window)
 int main(int argc, char** argv)
 {
     std::string screenshot;
+    std::string typeInto;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
             screenshot = argv[++i];
+        else if (std::strcmp(argv[i], "--type-into") == 0 && i + 1 < argc)
+            typeInto = argv[++i];
         else
             return usage();
     }
@@ -294,7 +316,7 @@ int main(int argc, char** argv)
     if (screenshot.empty())
         window.show();
 
-    auto form = std::make_unique<GalleryForm>();
+    auto form = std::make_unique<GalleryForm>(typeInto);
     form->createForm(nullptr, -1, "Toolkit gallery", 0x8a, 0, 0, 760, 500);
     form->setPlacement(placement::Centered);
     form->runModal();
