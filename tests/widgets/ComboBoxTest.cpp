@@ -111,6 +111,21 @@ TEST_F(ComboBoxTest, MouseChoiceClosesSetsTextAndReportsOnce)
     EXPECT_EQ(combo.isOpen(), 0);
 }
 
+TEST_F(ComboBoxTest, ClicksOnTheDropButtonOpenAndClose)
+{
+    ComboBox combo;
+    make(combo, 0, 100, 5);
+    const Rect b = combo.dropButton().rect();
+    const int x = int((b.left + b.right) / 2);
+    const int y = int((b.top + b.bottom) / 2);
+    click(x, y);
+    EXPECT_EQ(combo.isOpen(), 1);
+    // The press on the open combo's button goes through to the button, which closes it.
+    click(x, y);
+    EXPECT_EQ(combo.isOpen(), 0);
+    EXPECT_EQ(WindowManager::focus(), &combo);
+}
+
 TEST_F(ComboBoxTest, PressOutsideCloses)
 {
     ComboBox combo;
