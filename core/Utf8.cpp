@@ -220,6 +220,17 @@ size_t completeLength(std::string_view text)
     return n - lead < sequenceLength(static_cast<unsigned char>(text[lead])) ? lead : n;
 }
 
+bool isPrintable(char32_t cp)
+{
+    if (cp == '\n')
+        return true;
+    if (cp < 32 || (cp >= 127 && cp < 160))
+        return false;
+    if (cp >= 0xD800 && cp <= 0xDFFF)
+        return false;
+    return cp <= 0x10FFFF;
+}
+
 } // namespace utf8
 
 } // namespace kelvra

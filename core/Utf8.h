@@ -49,6 +49,10 @@ size_t completeLength(std::string_view text);
 // The text cut to at most `maxBytes` bytes without splitting a character.
 std::string cut(std::string_view text, size_t maxBytes);
 
+// True for a character that has a place in text: the newline and every printable code point
+// (no control characters, no surrogates).
+bool isPrintable(char32_t cp);
+
 // The whole text as code points, and back.
 std::u32string toCodePoints(std::string_view text);
 std::string fromCodePoints(std::u32string_view cps);

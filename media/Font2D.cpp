@@ -201,16 +201,7 @@ int Font2D::listBase() { return 3000 + 2000 * state().chosenClass + (state().bol
 
 int Font2D::currentFont() { return FontMetrics::font2D(state().chosenClass, state().bold); }
 
-bool Font2D::isPrintable(char32_t cp)
-{
-    if (cp == '\n')
-        return true;
-    if (cp < 32 || (cp >= 127 && cp < 160))
-        return false;
-    if (cp >= 0xD800 && cp <= 0xDFFF)
-        return false;
-    return cp <= 0x10FFFF;
-}
+bool Font2D::isPrintable(char32_t cp) { return utf8::isPrintable(cp); }
 
 namespace {
 

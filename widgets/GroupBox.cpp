@@ -31,8 +31,16 @@ void GroupBox::loadColors()
     m_fontWeight = look.BT_FW_groupbox;
 }
 
+GroupBox::~GroupBox()
+{
+    if (m_owner)
+        m_owner->removeGroupBox(this);
+}
+
 int GroupBox::attach(Window* owner, const char* text, uint32_t flags)
 {
+    if (m_owner)
+        m_owner->removeGroupBox(this);
     m_flags = flags;
     m_owner = owner;
     std::string_view t(text ? text : "");

@@ -2,8 +2,8 @@
 // A decoration of a dialog that is not a window: a frame with a title set into its top edge, a
 // rule with a title, a filled or gradient panel, or a picture. It takes no input and has no
 // serial; its owner lists it (up to 500) and the draw pass draws it after the owner's content and
-// before its frame, for owners of the plain and form kinds only. A group box must live as long
-// as its owner: the owner's list keeps its entry.
+// before its frame, for owners of the plain and form kinds only. A group box that goes takes
+// itself off its owner's list; an owner that goes first leaves its boxes without an owner.
 //
 // Implemented: [x] frames, titles, rules, panels  [ ] pictures (the name is kept; drawing waits
 //              for the picture service)
@@ -33,7 +33,7 @@ public:
     static constexpr size_t TextMax = 1023;
 
     GroupBox() { init(); }
-    ~GroupBox() = default;
+    ~GroupBox();
     GroupBox(const GroupBox&) = delete;
     GroupBox& operator=(const GroupBox&) = delete;
 
@@ -49,6 +49,8 @@ public:
     void draw();
 
     Window* owner() const { return m_owner; }
+    // Called by the owner as it goes.
+    void ownerGone() { m_owner = nullptr; }
     uint32_t flags() const { return m_flags; }
     const std::string& text() const { return m_text; }
 

@@ -26,6 +26,7 @@ struct ToolkitLook {
     Rgba w2d_color_disabled_text { 128, 128, 128, 255 };
     Rgba w2d_color_hedline_text_back { 51, 102, 204, -1 };
     Rgba w2d_color_hedline_text_font { 255, 255, 255, -1 };
+    Rgba w2d_color_hedline_text_back_disable { 210, 210, 210, -1 };
     // Picture buttons of the menu bar.
     Rgba w2d_color_os_menu_font { 0, 0, 0, -1 };
     Rgba w2d_text_window_focus_frame { 0, 0, 0, -1 };
@@ -67,6 +68,32 @@ struct ToolkitLook {
     Rgba w2d_color_flytip_fill { 38, 132, 12, 180 };
     int w2d_flytip_border { 1 };
     Rgba w2d_color_flytip_border { 84, 167, 27, 150 };
+    // Edit boxes and the memo editor.
+    Rgba w2d_color_edit_focus_frame { 150, 150, 150, -1 };
+    Rgba w2d_color_edit_mouseon_frame { 120, 120, 120, -1 };
+    Rgba w2d_color_edit_text { 0, 0, 0, -1 };
+    Rgba w2d_color_edit_readonly_back { 200, 200, 200, -1 };
+    Rgba w2d_color_edit_cursor { 0, 0, 0, -1 };
+    // List and combo boxes.
+    int LB_FS { 1 };
+    int LB_FW { 400 };
+    Rgba w2d_color_listbox_focus_frame { 150, 150, 150, -1 };
+    Rgba w2d_color_listbox_mouseon_frame { 150, 150, 150, -1 };
+    int CB_FS { 1 };
+    int CB_FW { 400 };
+    Rgba w2d_color_combobox_focus_frame { 150, 150, 150, -1 };
+    // Scroll bars.
+    int ScrollBarWidth { 21 };
+    int ScrollBarSpinButtonHeight { 19 };
+    int ScrollBarMinSlideHeight { 25 };
+    Rgba w2d_scroll_slider_normal { 135, 204, 104, -1 };
+    Rgba w2d_scroll_slider_line { 0, 0, 0, -1 };
+    Rgba w2d_scroll_slider_mouse_on { 155, 224, 124, -1 };
+    Rgba w2d_scroll_slider_mouse_capture { 115, 184, 84, -1 };
+    Rgba w2d_color_scroll_track { 220, 220, 220, 255 };
+    Rgba w2d_color_scroll_thumb { 170, 170, 170, -1 };
+    Rgba w2d_color_scroll_thumb_active { 0, 0, 0, -1 };
+    int w2d_scroll_thumb_highlight_step { 15 };
     // The message box's text font.
     int MSB_FS { 1 };
     int MSB_FW { 700 };

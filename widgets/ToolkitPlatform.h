@@ -26,6 +26,16 @@ constexpr int Control = 17;
 constexpr int Menu = 18;
 constexpr int Escape = 27;
 constexpr int Space = 32;
+constexpr int Prior = 0x21;
+constexpr int Next = 0x22;
+constexpr int End = 0x23;
+constexpr int Home = 0x24;
+constexpr int Left = 0x25;
+constexpr int Up = 0x26;
+constexpr int Right = 0x27;
+constexpr int Down = 0x28;
+constexpr int Insert = 0x2D;
+constexpr int Delete = 0x2E;
 } // namespace vkey
 
 // Cursor resources: the arrow, the text I-beam and the wait cursor.
@@ -53,6 +63,9 @@ public:
     virtual void resetKeyQueue() = 0;
     // The frame factor: 100 outside a frame step, 1000 / ms since the last frame inside one.
     virtual double frameFactor() = 0;
+    // True while the frame's key queue hands deferred keys out again: a paced widget then takes
+    // the key at once instead of deferring it a second time.
+    virtual bool keyQueueReplaying() { return false; }
 };
 
 class SettablePlatform : public ToolkitPlatform {
@@ -64,11 +77,13 @@ public:
     Rect clientRect() override { return m_client; }
     void resetKeyQueue() override { ++m_keyQueueResets; }
     double frameFactor() override { return m_frameFactor; }
+    bool keyQueueReplaying() override { return m_replaying; }
 
     void setCursorPos(int x, int y);
     void setKey(int virtualKey, bool down);
     void setClientSize(int width, int height);
     void setFrameFactor(double factor) { m_frameFactor = factor; }
+    void setKeyQueueReplaying(bool on) { m_replaying = on; }
 
     bool captured() const { return m_captured; }
     int currentCursor() const { return m_cursor; }
@@ -85,6 +100,7 @@ private:
     Rect m_client { 0, 1024, 0, 768 };
     int m_keyQueueResets { 0 };
     double m_frameFactor { 100.0 };
+    bool m_replaying { false };
 };
 
 // The installed platform; a SettablePlatform owned by the toolkit when none is installed.

@@ -1,5 +1,6 @@
 #include "widgets/Window.h"
 
+#include "widgets/GroupBox.h"
 #include "widgets/ToolkitFonts.h"
 #include "widgets/ToolkitLook.h"
 #include "widgets/ToolkitPlatform.h"
@@ -25,6 +26,9 @@ Window::Window()
 
 Window::~Window()
 {
+    // Group boxes that outlive their owner draw nothing more.
+    for (GroupBox* box : std::exchange(m_groupBoxes, {}))
+        box->ownerGone();
     hideTip();
     Window::destroy(m_serial);
 }
@@ -488,6 +492,8 @@ int Window::addGroupBox(GroupBox* box)
     m_groupBoxes.push_back(box);
     return 1;
 }
+
+void Window::removeGroupBox(GroupBox* box) { std::erase(m_groupBoxes, box); }
 
 int Window::borderSize() const { return (m_style & windowStyle::Border) ? toolkitLook().w2d_border_size : 0; }
 int Window::captionSize() const { return (m_style & windowStyle::Caption) ? toolkitLook().w2d_caption_size : 0; }

@@ -217,7 +217,8 @@ public:
     int captureMouse();
     int releaseMouse();
     int addGroupBox(GroupBox* box);
-    void removeGroupBox(GroupBox*) { }
+    // Takes the box off the list (a group box does it itself when it goes).
+    void removeGroupBox(GroupBox* box);
     const std::vector<GroupBox*>& groupBoxes() const { return m_groupBoxes; }
     const char* tipText() const { return m_tipText.c_str(); }
     // Shows a tip with its top-left corner at (x, y) in main-window coordinates, rolling out

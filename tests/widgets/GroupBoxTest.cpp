@@ -104,3 +104,38 @@ TEST_F(GroupBoxTest, OwnerListsAtMostFiveHundred)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GroupBoxTest, EitherSideMayGoFirstWithoutADanglingEntry)
+{
+    {
+        GroupBox box;
+        box.attach(&owner, "Gone", groupBoxFlag::Frame);
+        EXPECT_EQ(owner.groupBoxes().size(), 1u);
+    }
+    EXPECT_TRUE(owner.groupBoxes().empty());
+    // The draw pass over the owner finds nothing to draw (under ASan a stale entry would fail).
+    WindowManager::drawGroupBoxes(&owner);
+
+    GroupBox survivor;
+    {
+        Window shortLived;
+        shortLived.create(nullptr, -1, nullptr, windowKind::Form, 0, 0, 0, 100, 100);
+        survivor.attach(&shortLived, "Orphan", groupBoxFlag::Frame);
+    }
+    EXPECT_EQ(survivor.owner(), nullptr);
+    paint.clear();
+    survivor.draw();
+    EXPECT_TRUE(paint.calls().empty());
+
+    // Attaching again moves the box to the new owner's list.
+    Window second;
+    second.create(nullptr, -1, nullptr, windowKind::Form, 0, 0, 0, 100, 100);
+    survivor.attach(&owner, "One", groupBoxFlag::Frame);
+    survivor.attach(&second, "Two", groupBoxFlag::Frame);
+    EXPECT_TRUE(owner.groupBoxes().empty());
+    EXPECT_EQ(second.groupBoxes().size(), 1u);
+}
+
+} // namespace

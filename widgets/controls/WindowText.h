@@ -75,6 +75,10 @@ public:
     void scrollToLeft() { m_textRect.left = m_viewRect.left; }
     void setSelection(int32_t start, int32_t end);
     void clearSelection() { setSelection(-1, -1); }
+    int32_t selectionStart() const { return m_selStart; }
+    int32_t selectionEnd() const { return m_selEnd; }
+    int32_t textFontId() const { return m_fontId; }
+    int32_t textFontWeight() const { return m_fontWeight; }
 
     const std::vector<TextLine>& lines() const { return m_lines; }
     int32_t lineCount() const { return m_lineCount; }

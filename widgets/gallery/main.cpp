@@ -9,6 +9,7 @@
 
 #include "media/Font2D.h"
 #include "media/GLDraw.h"
+#include "platform/FileIo.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
 #include "widgets/Form.h"
@@ -19,7 +20,12 @@
 #include "widgets/WindowManager.h"
 #include "widgets/controls/Button.h"
 #include "widgets/controls/PictureButton.h"
+#include "widgets/controls/ComboBox.h"
+#include "widgets/controls/EditBox.h"
+#include "widgets/controls/ListBox.h"
+#include "widgets/controls/MemoBox.h"
 #include "widgets/controls/FlyTip.h"
+#include "widgets/controls/TypedEditBoxes.h"
 #include "widgets/controls/MsgBox.h"
 #include "widgets/controls/WindowText.h"
 #include "widgets/gl/Font2DToolkitFonts.h"
@@ -50,10 +56,34 @@ enum GalleryId : int32_t {
     IdAsk = 104,
     IdQuit = 105,
     IdPicture = 106,
+    IdEdit = 110,
+    IdInt = 111,
+    IdDecimal = 112,
+    IdPercent = 113,
+    IdDate = 114,
+    IdTime = 115,
+    IdMoney = 116,
+    IdList = 120,
+    IdCombo = 121,
+    IdComboEdit = 122,
+    IdMemo = 123,
 };
+
+const char* const Fruits[] = { "Apple", "Blackberry", "Cherry", "Damson", "Elderberry", "Fig", "Gooseberry", "Honeydew",
+    "Ice apple", "Jujube", "Kiwi", "Lime", "Mango", "Nectarine", "Orange", "Pear", "Quince", "Raspberry", "Satsuma", "Tangerine" };
+
+// The edit boxes' column: a label and a box a row.
+constexpr int EditRows = 7;
+const char* const EditLabels[EditRows] = { "Text", "Integer", "Decimal", "Percent", "Date", "Time", "Money" };
 
 class GalleryForm : public Form {
 public:
+    // With a file, the text box starts empty with the focus, and every change of its text is
+    // written to the file (what a typing test reads back).
+    explicit GalleryForm(std::string typeInto = {})
+        : m_typeInto(std::move(typeInto))
+    {
+    }
     int onInitialUpdate() override
     {
         m_intro.createControl(this, -1, windowStyle::NoBackground, 0, 0, 0, 0, 0);
@@ -74,7 +104,42 @@ public:
         // Rest the cursor on these two for their fly tips.
         m_push.setTipText("A push button: its click reaches the dialog as a notification.");
         m_ask.setTipText("Opens a Yes/No message box over everything and shows the answer.");
+        m_editGroup.attach(this, "Edit boxes", groupBoxFlag::Frame);
+        EditBox* boxes[EditRows] = { &m_edit, &m_int, &m_decimal, &m_percent, &m_date, &m_time, &m_money };
+        for (int i = 0; i < EditRows; ++i) {
+            m_editLabels[i].createControl(this, -1, windowStyle::NoBackground, 0, 0, 0, 0, 0);
+            m_editLabels[i].setText(EditLabels[i]);
+            boxes[i]->createControl(this, IdEdit + i, 0, 0, 0, 0, 0, 0);
+        }
+        m_edit.setText("Grüße, £5 – édition");
+        m_edit.setTipText("Type, select with Shift or the mouse, Ctrl+Z undoes; right click for the menu.");
+        m_int.setValue(1234);
+        m_decimal.setValue(3.14159, 3);
+        m_percent.setValue(12.5);
+        Date date { 3, 14, 2024 };
+        m_date.setValue(&date);
+        Time time { 9, 30 };
+        m_time.setValue(&time);
+        m_money.setValue(1234.5, nullptr);
+        m_list.createList(this, IdList, 0, listStyle::StringType, 0, 0, 0, 0);
+        m_combo.createCombo(this, IdCombo, 0, comboStyle::OpenOnText, 0, 0, 0, 0);
+        m_comboEdit.createCombo(this, IdComboEdit, 0, comboStyle::Editable, 0, 0, 0, 0);
+        for (const char* f : Fruits) {
+            m_list.addString(f);
+            m_combo.addString(f);
+            m_comboEdit.addString(f);
+        }
+        m_list.setCurSel(2);
+        m_combo.setCurSel(0);
+        m_comboEdit.setEditText("Type or choose");
+        m_memo.createMemo(this, IdMemo, 0, textStyle::AcceptsEnter | textStyle::TabAsSpaces, 0, 0, 0, 0);
+        m_memo.setText("A memo: Enter breaks lines, long lines wrap at the edge, and the scroll bar follows "
+                       "the text.\nCtrl+1 to Ctrl+8 change the font.\n\nZüge, café, £ and € are typed like any letter.");
         m_push.setFocus();
+        if (!m_typeInto.empty()) {
+            m_edit.setText("");
+            m_edit.setFocus();
+        }
         return 1;
     }
     int onLayout() override
@@ -92,6 +157,18 @@ public:
         m_answer.move(l + 155, c.top + 238, 300, 25);
         m_quit.move(c.right - 110, c.bottom - 35, 90, 25);
         m_picture.move(l + 320, c.top + 90, 26, 24);
+        const double l2 = l + 370;
+        m_editGroup.setRect(int(l2), int(c.top + 65), 340, 30 * EditRows + 30);
+        EditBox* boxes[EditRows] = { &m_edit, &m_int, &m_decimal, &m_percent, &m_date, &m_time, &m_money };
+        for (int i = 0; i < EditRows; ++i) {
+            const double y = c.top + 90 + 30 * i;
+            m_editLabels[i].move(l2 + 10, y + 3, 80, 22);
+            boxes[i]->move(l2 + 95, y, 230, 22);
+        }
+        m_list.move(l, c.top + 275, 180, 150);
+        m_combo.move(l + 195, c.top + 275, 150, 23);
+        m_comboEdit.move(l + 195, c.top + 310, 150, 23);
+        m_memo.move(l + 370, c.top + 310, 340, 115);
         return 1;
     }
     int onMessage(const Message& message) override
@@ -99,6 +176,13 @@ public:
         if (message.category != msg::Notify)
             return 0;
         switch (message.p1) {
+        case IdEdit:
+            if (!m_typeInto.empty() && message.p2 == msg::Changed) {
+                platform::AtomicFile out(m_typeInto);
+                if (!out.open() || !out.write(m_edit.text()) || !out.commit())
+                    std::fprintf(stderr, "toolkit_gallery: could not write %s\n", m_typeInto.c_str());
+            }
+            break;
         case IdAsk: {
             const int answer = msgBoxYesNo(this, "Does the toolkit draw itself?\nYes or No closes this box.", msg::IdYes);
             m_answer.setText(answer == msg::IdYes ? "The answer was Yes."
@@ -126,11 +210,25 @@ private:
     PictureButton m_picture { "full_screen.png" };
     WindowText m_answer;
     GroupBox m_group;
+    GroupBox m_editGroup;
+    WindowText m_editLabels[EditRows];
+    EditBox m_edit;
+    IntEditBox m_int;
+    DecimalEditBox m_decimal;
+    PercentEditBox m_percent;
+    DateEditBox m_date;
+    TimeEditBox m_time;
+    MoneyEditBox m_money;
+    ListBox m_list;
+    ComboBox m_combo;
+    ComboBox m_comboEdit;
+    MemoBox m_memo;
+    std::string m_typeInto;
 };
 
 int usage()
 {
-    std::fprintf(stderr, "usage: toolkit_gallery [--screenshot <file.png>]\n");
+    std::fprintf(stderr, "usage: toolkit_gallery [--screenshot <file.png>] [--type-into <file>]\n");
     return 2;
 }
 
@@ -156,9 +254,12 @@ void drawFrame(GlPainter& painter, const platform::gui::GlWindow& window)
 int main(int argc, char** argv)
 {
     std::string screenshot;
+    std::string typeInto;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
             screenshot = argv[++i];
+        else if (std::strcmp(argv[i], "--type-into") == 0 && i + 1 < argc)
+            typeInto = argv[++i];
         else
             return usage();
     }
@@ -215,8 +316,8 @@ int main(int argc, char** argv)
     if (screenshot.empty())
         window.show();
 
-    auto form = std::make_unique<GalleryForm>();
-    form->createForm(nullptr, -1, "Toolkit gallery", 0x8a, 0, 0, 520, 360);
+    auto form = std::make_unique<GalleryForm>(typeInto);
+    form->createForm(nullptr, -1, "Toolkit gallery", 0x8a, 0, 0, 760, 500);
     form->setPlacement(placement::Centered);
     form->runModal();
 

@@ -70,23 +70,54 @@ TEST(GalleryScreenshot, ShowsTheDialogWithItsCaptionOverTheScene)
     EXPECT_GT(p.at(10, 595).b, 200);
     EXPECT_GT(p.at(10, 595).b, p.at(10, 5).b);
 
-    // The 520 x 360 dialog is centred: left 140, top 120; its caption strip is rows 120..139,
-    // with the caption printed from x = 145, and the strip's lower half white right of the text.
+    // The 760 x 500 dialog is centred: left 20, top 50; its caption strip is rows 50..69,
+    // with the caption printed from x = 25, and the strip's lower half white right of the text.
     int ink = 0;
     int inkRightOfText = 0;
-    for (int y = 121; y < 140; ++y) {
-        for (int x = 145; x < 260; ++x) {
+    for (int y = 51; y < 70; ++y) {
+        for (int x = 25; x < 140; ++x) {
             ink += p.at(x, y).r < 60 ? 1 : 0;
-            inkRightOfText += p.at(x + 300, y).r < 60 ? 1 : 0;
+            // The strip's upper half lets the dark top of the scene through.
+            if (y >= 60)
+                inkRightOfText += p.at(x + 300, y).r < 60 ? 1 : 0;
         }
     }
     EXPECT_GT(ink, 60);
     EXPECT_EQ(inkRightOfText, 0);
-    for (int x = 300; x < 650; x += 10)
-        EXPECT_EQ(p.at(x, 135), (Px { 255, 255, 255, 255 })) << x;
+    for (int x = 180; x < 770; x += 10)
+        EXPECT_EQ(p.at(x, 65), (Px { 255, 255, 255, 255 })) << x;
     // Buttons' green faces inside the dialog (the close button at its lower right).
-    const Px close = p.at(596, 462);
+    const Px close = p.at(716, 532);
     EXPECT_GT(close.g, close.r + 50) << close;
+
+    // The text edit box of the right-hand column (505..735 x 160..182): its text in dark ink on
+    // a light ground, nothing right of the text, and the grey frame of the look around it.
+    int editInk = 0;
+    int editInkRight = 0;
+    for (int y = 163; y < 180; ++y) {
+        for (int x = 508; x < 640; ++x)
+            editInk += p.at(x, y).r < 80 ? 1 : 0;
+        for (int x = 660; x < 730; ++x)
+            editInkRight += p.at(x, y).r < 80 ? 1 : 0;
+    }
+    EXPECT_GT(editInk, 80);
+    EXPECT_EQ(editInkRight, 0);
+    EXPECT_GT(p.at(700, 171).r, 230);
+    bool greyFrame = false;
+    for (int y = 157; y < 164; ++y) {
+        const Px f = p.at(620, y);
+        greyFrame = greyFrame || (f.r > 110 && f.r < 190 && f.r == f.g && f.g == f.b);
+    }
+    EXPECT_TRUE(greyFrame);
+
+    // The list box below the buttons: its third row ("Cherry", selected) in the look's selection
+    // colour, the scroll bar's thumb at the top of its track in the slider colour and the empty
+    // track below it; the combo's drop button with the green face of the buttons.
+    EXPECT_EQ(p.at(150, 387), (Px { 51, 102, 204, 255 }));
+    EXPECT_EQ(p.at(209, 375), (Px { 135, 204, 104, 255 }));
+    EXPECT_EQ(p.at(208, 440), (Px { 220, 220, 220, 255 }));
+    const Px drop = p.at(373, 357);
+    EXPECT_GT(drop.g, drop.r + 50) << drop;
 }
 
 } // namespace

@@ -1,0 +1,234 @@
+#include "ToolkitFixture.h"
+
+#include "platform/Clock.h"
+#include "tests/support/Sandbox.h"
+#include "widgets/TextClipboard.h"
+#include "widgets/controls/MemoBox.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+using namespace kelvra;
+
+namespace {
+
+class MemoBoxTest : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        platform::setFakeMonotonicMs(1'000'000);
+        toolkitClipboard().clear();
+        parent.create(nullptr, -1, nullptr, windowKind::Form, windowStyle::Focusable, 0, 0, 800, 600);
+    }
+    void make(uint32_t textStyleBits)
+    {
+        memo.createMemo(&parent, 60, 0, textStyleBits, 10, 10, 300, 162);
+        WindowManager::setFocus(&memo);
+    }
+    MemoEditor& ed() { return memo.editor(); }
+    void keyDown(int k, bool ctrl = false)
+    {
+        platform::advanceFakeMonotonicMs(30);
+        settablePlatform().setKey(vkey::Control, ctrl);
+        WindowManager::onKeyDown({ uint32_t(k), 0 });
+        if (k == vkey::Back || k == vkey::Return || k == vkey::Tab)
+            WindowManager::onChar({ uint32_t(k), 0 });
+        WindowManager::onKeyUp({ uint32_t(k), 0 });
+        settablePlatform().setKey(vkey::Control, false);
+    }
+    void type(const std::u32string& s)
+    {
+        for (char32_t c : s) {
+            platform::advanceFakeMonotonicMs(30);
+            WindowManager::onKeyDown({ 'K', 0 });
+            WindowManager::onChar({ uint32_t(c), 0 });
+        }
+    }
+    SpyWindow parent;
+    MemoBox memo;
+    test::Sandbox sandbox;
+};
+
+TEST_F(MemoBoxTest, EnterTabAndBackspaceAcrossLines)
+{
+    make(textStyle::AcceptsEnter | textStyle::TabAsSpaces);
+    type(U"ab");
+    keyDown(vkey::Return);
+    type(U"cé");
+    EXPECT_EQ(ed().text(), "ab\ncé");
+    EXPECT_EQ(ed().caretLine(), 1);
+    keyDown(vkey::Home);
+    keyDown(vkey::Back);
+    EXPECT_EQ(ed().text(), "abcé");
+    EXPECT_EQ(ed().caretIndex(), 2);
+    keyDown(vkey::Tab);
+    EXPECT_EQ(ed().text(), "ab        cé");
+    for (int i = 0; i < 20 && ed().canUndo(); ++i)
+        keyDown('Z', true);
+    EXPECT_EQ(ed().text(), "");
+}
+
+TEST_F(MemoBoxTest, EnterWithoutItsStyleInsertsNothing)
+{
+    make(0);
+    type(U"ab");
+    keyDown(vkey::Return);
+    keyDown(vkey::Tab);
+    EXPECT_EQ(ed().text(), "ab");
+}
+
+TEST_F(MemoBoxTest, ChangesReachTheParentUnderTheBoxId)
+{
+    make(0);
+    WindowManager::clearPosted();
+    type(U"x");
+    WindowManager::deliverPosted();
+    WindowManager::deliverPosted();
+    bool fromBox = false;
+    for (const Message& m : parent.messages) {
+        EXPECT_NE(m.p1, MemoBox::EditorId);
+        fromBox = fromBox || (m.p1 == 60 && m.p2 == msg::Changed);
+    }
+    EXPECT_TRUE(fromBox);
+}
+
+TEST_F(MemoBoxTest, OverLongPasteIsRefusedWholeAndSetTextDropsTheHistory)
+{
+    make(textStyle::AcceptsEnter);
+    ed().setMaxLength(10);
+    ed().setText("12345678");
+    ed().setSelectionRange(0, 2);
+    EXPECT_EQ(ed().paste("abcde", -1), 0);
+    EXPECT_EQ(ed().text(), "12345678");
+    EXPECT_EQ(ed().paste("abcd", -1), 1);
+    EXPECT_EQ(ed().text(), "abcd345678");
+    ed().setText("new");
+    EXPECT_FALSE(ed().canUndo());
+    ed().undo();
+    EXPECT_EQ(ed().text(), "new");
+}
+
+TEST_F(MemoBoxTest, CopyTextAlwaysTerminatesAndNeverSplitsACharacter)
+{
+    make(0);
+    memo.setText("añb");
+    char buffer[3] = { 'x', 'x', 'x' };
+    memo.copyText(buffer, 3);
+    EXPECT_EQ(std::string(buffer), "a");
+    char big[16];
+    memo.copyText(big, 16);
+    EXPECT_EQ(std::string(big), "añb");
+}
+
+TEST_F(MemoBoxTest, ScrollBarFollowsTheTextAndMovesIt)
+{
+    make(textStyle::AcceptsEnter);
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    memo.setText(text.c_str());
+    platform::advanceFakeMonotonicMs(40);
+    WindowManager::onFrame();
+    EXPECT_EQ(memo.scrollBar().track().total(), ed().lineCount());
+    EXPECT_EQ(memo.scrollBar().pos(), 0);
+    // The bar reports a new position: that line comes to the top, and the bar stays there.
+    Window::sendMessage(&memo, msg::Notify, MemoBox::BarId, 10, 0);
+    EXPECT_EQ(ed().firstVisibleLine(), 10);
+    memo.scrollBar().setPos(10);
+    platform::advanceFakeMonotonicMs(40);
+    WindowManager::onFrame();
+    platform::advanceFakeMonotonicMs(40);
+    WindowManager::onFrame();
+    EXPECT_EQ(memo.scrollBar().pos(), 10);
+    EXPECT_EQ(ed().firstVisibleLine(), 10);
+    // A position past the text is kept inside it.
+    ed().scrollToLine(5000);
+    EXPECT_EQ(ed().firstVisibleLine(), ed().lineCount() - 1);
+    // Ctrl+End then Page Up and Down keep the caret in view.
+    keyDown(vkey::End, true);
+    EXPECT_EQ(ed().caretIndex(), ed().textLength());
+    keyDown(vkey::Prior);
+    EXPECT_LT(ed().caretLine(), ed().lineCount() - 1);
+    keyDown(vkey::Next);
+    keyDown(vkey::Next);
+    EXPECT_EQ(ed().caretIndex(), ed().textLength());
+}
+
+TEST_F(MemoBoxTest, FilesRoundTripWithCrlfAndSaveSafely)
+{
+    make(textStyle::AcceptsEnter);
+    const std::string path = sandbox.path("memo.txt");
+    test::writeFile(path, "first £\r\nsecond\tend\r\n");
+    ASSERT_EQ(memo.loadFile(path), 1);
+    EXPECT_EQ(memo.text(), "first £\nsecond        end\n");
+    ASSERT_EQ(memo.saveFile(path), 1);
+    EXPECT_EQ(test::readFile(path), "first £\r\nsecond        end\r\n");
+
+    // A full text with many line breaks is saved whole: nothing is cut.
+    std::string full;
+    while (full.size() + 16 <= size_t(MemoEditor::MaxLength))
+        full += "0123456789abcde\n";
+    memo.setText(full.c_str());
+    ASSERT_EQ(memo.saveFile(path), 1);
+    std::string expected;
+    for (char c : full)
+        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(test::readFile(path), expected);
+
+    // Windows-1252 text becomes UTF-8.
+    test::writeFile(path, std::string("caf\xe9"));
+    ASSERT_EQ(memo.loadFile(path), 1);
+    EXPECT_EQ(memo.text(), "café");
+}
+
+TEST_F(MemoBoxTest, LoadingIsBoundedAndFailuresKeepTheText)
+{
+    make(textStyle::AcceptsEnter);
+    memo.setText("kept");
+    EXPECT_EQ(memo.loadFile(sandbox.path("missing.txt")), 0);
+    test::writeFile(sandbox.path("empty.txt"), "");
+    EXPECT_EQ(memo.loadFile(sandbox.path("empty.txt")), 0);
+    EXPECT_EQ(memo.text(), "kept");
+
+    // A huge file: only the start is read, and the text stays within its limit.
+    std::string huge(2'000'000, 'x');
+    for (size_t i = 100; i < huge.size(); i += 101)
+        huge[i] = '\n';
+    test::writeFile(sandbox.path("huge.txt"), huge);
+    ASSERT_EQ(memo.loadFile(sandbox.path("huge.txt")), 1);
+    EXPECT_LE(memo.text().size(), size_t(MemoEditor::MaxLength));
+    EXPECT_GT(memo.text().size(), 31000u);
+
+    // Tabs only: eight spaces each, never past the limit.
+    test::writeFile(sandbox.path("tabs.txt"), std::string(10'000, '\t'));
+    ASSERT_EQ(memo.loadFile(sandbox.path("tabs.txt")), 1);
+    EXPECT_LE(memo.text().size(), size_t(MemoEditor::MaxLength));
+    EXPECT_EQ(memo.text().find_first_not_of(' '), std::string::npos);
+
+    // A file without write permission still loads.
+    test::writeFile(sandbox.path("ro.txt"), "read only");
+    ::chmod(sandbox.path("ro.txt").c_str(), 0444);
+    EXPECT_EQ(memo.loadFile(sandbox.path("ro.txt")), 1);
+    EXPECT_EQ(memo.text(), "read only");
+}
+
+TEST_F(MemoBoxTest, SaveIntoAReadOnlyFolderFailsAndLeavesTheOldFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes anywhere";
+    make(textStyle::AcceptsEnter);
+    const std::string folder = sandbox.path("locked");
+    ::mkdir(folder.c_str(), 0755);
+    test::writeFile(folder + "/memo.txt", "old");
+    ::chmod(folder.c_str(), 0555);
+    memo.setText("new text");
+    EXPECT_EQ(memo.saveFile(folder + "/memo.txt"), 0);
+    EXPECT_EQ(test::readFile(folder + "/memo.txt"), "old");
+    ::chmod(folder.c_str(), 0755);
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// The memo field: a framed window holding a MemoEditor (id 100) and a vertical ScrollBar
+// (id 101) kept in step with it. Typing, keys and the wheel go to the editor; the editor's
+// changes reach the parent as {5000, box id, 1000}.
+//
+// Implemented: [x] layout, forwarding, scroll bar in step  [x] focus, frames  [x] files
+
+#include "widgets/Window.h"
+#include "widgets/controls/MemoEditor.h"
+#include "widgets/controls/ScrollBar.h"
+
+#include <memory>
+#include <string>
+
+namespace kelvra {
+
+class MemoBox : public Window {
+public:
+    static constexpr int32_t EditorId = 100;
+    static constexpr int32_t BarId = 101;
+
+    MemoBox();
+    ~MemoBox() override;
+
+    virtual int createMemo(Window* parent, int32_t id, uint32_t windowStyleBits, uint32_t textStyleBits, double x, double y, double w, double h);
+
+    int onMouseWheel(int32_t keyFlags, int delta, int x, int y) override { return m_editor ? m_editor->onMouseWheel(keyFlags, delta, x, y) : 0; }
+    int onSetCursor() override { return m_editor ? m_editor->onSetCursor() : 0; }
+    int onKeyDown(int key, int32_t flags) override { return m_editor ? m_editor->onKeyDown(key, flags) : 0; }
+    int onKeyUp(int key, int32_t flags) override { return m_editor ? m_editor->onKeyUp(key, flags) : 0; }
+    int onChar(uint32_t character, int32_t flags) override { return m_editor ? m_editor->onChar(character, flags) : 0; }
+    int onMessage(const Message& message) override;
+    int onLayout() override;
+    int onSetFocus(Window* previous) override;
+    int onKillFocus(Window* next) override;
+    void show(int flag) override;
+    void enable(int flag) override;
+    void draw() override;
+    void fillBackground() override;
+
+    void setText(const char* text) { m_editor->setText(text); }
+    const std::string& text() const { return m_editor->text(); }
+    // At most n - 1 bytes (never half a character), always terminated.
+    int copyText(char* buffer, int32_t n) const;
+    void getText(char* buffer, int32_t n) const { copyText(buffer, n); }
+    int loadFile(const std::string& path) { return m_editor->loadFile(path); }
+    int saveFile(const std::string& path) { return m_editor->saveFile(path); }
+    MemoEditor& editor() { return *m_editor; }
+    ScrollBar& scrollBar() { return *m_bar; }
+
+private:
+    std::unique_ptr<MemoEditor> m_editor;
+    std::unique_ptr<ScrollBar> m_bar;
+};
+
+} // namespace kelvra
