@@ -47,4 +47,9 @@ double FrameToolkitPlatform::frameFactor()
     return GlobalParam::frameFactor();
 }
 
+bool FrameToolkitPlatform::keyQueueReplaying()
+{
+    return KeyQueue::isReplaying();
+}
+
 } // namespace kelvra

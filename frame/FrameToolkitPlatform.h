@@ -12,6 +12,8 @@ class FrameToolkitPlatform : public ToolkitPlatform {
 public:
     void cursorPos(int& x, int& y) override;
     bool keyDown(int virtualKey) override;
+    // A key offered again from the frame's queue is not deferred a second time.
+    bool keyQueueReplaying() override;
     void setCapture(bool on) override;
     void setCursor(int cursorId) override;
     Rect clientRect() override;
