@@ -2,7 +2,9 @@
 #include "frame/AppFrame.h"
 #include "frame/Scene.h"
 #include "frame/ToolkitBridge.h"
+#include "media/AviWriter.h"
 #include "media/TextureImage.h"
+#include "platform/gui/MessageBox.h"
 #include "widgets/controls/PictureButton.h"
 #include "widgets/gl/ToolkitDrawing.h"
 
@@ -35,6 +37,8 @@ KelvraApp g_application;
 int main(int argc, char** argv)
 {
     installToolkit();
+    // A recording that cannot be written says why in the program's error box.
+    AviWriter::setErrorReporter(platform::gui::showErrorBox);
     // The menu bar's picture buttons stay blank while the scene's mouse-look holds the cursor.
     PictureButton::setMouseLookFlag(&SceneManager::state().mouseLook);
     // Every picture decoded for a texture set advances the loading screen.

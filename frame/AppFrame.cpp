@@ -521,9 +521,15 @@ intptr_t AppFrame::wndProc(const WinMessage& m)
             return 0;
         if (m.wParam != WA_INACTIVE) {
             m_framePaused = 0;
-        } else if (const Scene* scene = SceneManager::activeScene(); scene && scene->pausesWhenInactive()) {
-            m_framePaused = 1;
-            renderFrame();
+            return 0;
+        }
+        // A drag or mouse-look the scene holds ends with the focus.
+        if (Scene* scene = SceneManager::activeScene()) {
+            scene->onFocusLost();
+            if (scene->pausesWhenInactive()) {
+                m_framePaused = 1;
+                renderFrame();
+            }
         }
         return 0;
     case WM_SETTEXT:

@@ -18,6 +18,8 @@ TEST(AppFrameLifecycle, LosingTheFocusPausesOnlyOverTheRecordScene)
     FakeWindowManager wm;
     struct Record : RecordingScene {
         bool pausesWhenInactive() const override { return true; }
+        void onFocusLost() override { ++focusLost; }
+        int focusLost { 0 };
     } record;
     RecordingScene intro;
     record.create(103, 0);
@@ -27,6 +29,7 @@ TEST(AppFrameLifecycle, LosingTheFocusPausesOnlyOverTheRecordScene)
     SceneManager::activate(103, 0);
     app.wndProc({ WM_ACTIVATE, WA_INACTIVE, 0 });
     EXPECT_EQ(app.framePaused(), 1);
+    EXPECT_EQ(record.focusLost, 1) << "a drag the scene held ends with the focus";
     app.wndProc({ WM_ACTIVATE, WA_ACTIVE, 0 });
     EXPECT_EQ(app.framePaused(), 0);
 }
