@@ -8,6 +8,8 @@
 #include "platform/gui/ModalPump.h"
 #include "widgets/controls/MenuWindow.h"
 #include "widgets/controls/PopupMenu.h"
+#include "widgets/controls/SampleClickWindow.h"
+#include "widgets/controls/SampleMenu.h"
 
 #include <functional>
 #include <memory>
@@ -81,48 +83,6 @@ TEST(MenuItems, OperationsByIdAndPosition)
     EXPECT_EQ(copy.item(0)->text, "Open");
 }
 
-// The sample tree: main -> "Submenu &2" -> "Pod-Sub" -> items 103..109.
-struct MenuTree {
-    MenuWindow main;
-    MenuWindow first;
-    MenuWindow second;
-    MenuWindow third;
-    MenuTree()
-    {
-        first.addItem("Sub &1", 100, 1);
-        first.addItem("Sub &2", 101, 1);
-        first.addItem("Sub &3", 102, 1);
-        third.addItem("Pod-Sub Menu &1", 103, 1);
-        third.addItem("Pod-Sub Menu &2", 104, 1);
-        third.addItem("Pod-Sub Menu &3", 105, 1);
-        third.addSeparator();
-        third.addItem("Pod-Sub Menu &4", 106, 2);
-        third.addItem("Pod-Sub Menu &5", 107, 2);
-        third.addItem("Pod-Sub Menu &6", 108, 2);
-        third.addSeparator();
-        third.addItem("Pod-Sub Menu &7", 109, 1);
-        second.addItem("Sub-Menu &1", 110, 1);
-        second.addItem("Sub-Menu &2", 111, 1);
-        second.addItem("Sub-Menu &3", 112, 1);
-        second.addSeparator();
-        second.addSubmenu(&third, 113, "Pod-Sub", 2);
-        main.addItem("&New...*(Alt+N)", 114, 1);
-        main.addItem("&Edit...*(Alt+E)", 115, 1);
-        main.addItem("&Delete...", 116, 1);
-        main.addSeparator();
-        main.addItem("&Cut...*(Ctrl+X)", 117, 1);
-        main.addItem("C&opy...*(Ctrl+C)", 118, 1);
-        main.addItem("&Paste...*(Ctrl+V)", 119, 1);
-        main.addSeparator();
-        main.addSubmenu(&first, 120, "Submenu &1", 2);
-        main.addSubmenu(&second, 121, "Submenu &2", 2);
-        main.addSeparator();
-        main.addItem("Active&X control test container", 122, 1);
-        main.setMinWidth(200);
-        main.disableItem(118);
-    }
-};
-
 class MenuTest : public ToolkitTest {
 protected:
     void SetUp() override
@@ -177,7 +137,8 @@ protected:
 
     ScriptedPump pump;
     SpyWindow owner;
-    MenuTree tree;
+    // The toolkit's sample: main -> "Submenu &2" -> "Pod-Sub" -> items 103..109.
+    SampleMenus tree;
 };
 
 TEST_F(MenuTest, KeysThroughThreeLevelsPostOneCommandAfterEveryLoopEnded)
@@ -461,6 +422,19 @@ TEST_F(MenuTest, GeometryAndDrawing)
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].second, 1u);
     EXPECT_EQ(frames[1].second, 2u);
+}
+
+TEST_F(MenuTest, SampleClickWindowGoesAfterItsHandlerReturned)
+{
+    auto* w = new SampleClickWindow;
+    ASSERT_EQ(w->create(nullptr, 3, "", windowKind::Plain, 0, 500, 500, 50, 50), 1);
+    WindowManager::adopt(w);
+    const int64_t serial = w->serial();
+    EXPECT_EQ(WindowManager::onLButtonDown({ 0, 510, 510 }), 1);
+    ASSERT_EQ(WindowManager::findBySerial(serial), w);
+    EXPECT_EQ(w->closing(), 1);
+    WindowManager::onTimer();
+    EXPECT_EQ(WindowManager::findBySerial(serial), nullptr);
 }
 
 } // namespace
