@@ -1,5 +1,6 @@
 // toolkit_gallery: every control of the toolkit built so far (labels, push, check and radio
-// buttons, a group box, fly tips, the message box), in one dialog over a plain
+// buttons, a group box, fly tips, the message box, the sample menu, the file dialog, an icon tool
+// bar, a progress bar and a resize grip), in one dialog over a plain
 // gradient scene, in a window of its own. It is how a person looks at the toolkit; with
 // --screenshot <file.png> it draws a few frames, saves the last one and exits (0 on success).
 //
@@ -22,6 +23,11 @@
 #include "widgets/controls/FlyTip.h"
 #include "widgets/controls/MsgBox.h"
 #include "widgets/controls/WindowText.h"
+#include "widgets/controls/DragGrip.h"
+#include "widgets/controls/FileDialog.h"
+#include "widgets/controls/IconToolBar.h"
+#include "widgets/controls/ProgressBar.h"
+#include "widgets/controls/SampleMenu.h"
 #include "widgets/gl/Font2DToolkitFonts.h"
 #include "widgets/gl/GlPainter.h"
 #include "widgets/gl/ScreenCapture.h"
@@ -50,6 +56,10 @@ enum GalleryId : int32_t {
     IdAsk = 104,
     IdQuit = 105,
     IdPicture = 106,
+    IdMenu = 107,
+    IdOpen = 108,
+    IdToolClose = 210,
+    IdToolFull = 211,
 };
 
 class GalleryForm : public Form {
@@ -74,6 +84,15 @@ public:
         // Rest the cursor on these two for their fly tips.
         m_push.setTipText("A push button: its click reaches the dialog as a notification.");
         m_ask.setTipText("Opens a Yes/No message box over everything and shows the answer.");
+        m_menu.createButton(this, IdMenu, "Menu...", buttonStyle::Push, 0, 0, 0, 0);
+        m_menu.setTipText("The sample menu: submenus three deep, speed characters, hints.");
+        m_open.createButton(this, IdOpen, "Open file...", buttonStyle::Push, 0, 0, 0, 0);
+        m_tools.create(this, windowStyle::NoBackground, 0, 0, 0, 0);
+        m_tools.addButton(IdToolFull, "full_screen.png", nullptr, 0, nullptr, 0, 1, nullptr, "Steps the progress bar");
+        m_tools.addButton(IdToolClose, "close.png", nullptr, 0, nullptr, 0, 0, nullptr, "Empties the progress bar");
+        m_progress.create(this);
+        m_grip.create(this);
+        m_grip.setLimits(420, 900, 300, 700);
         m_push.setFocus();
         return 1;
     }
@@ -92,12 +111,24 @@ public:
         m_answer.move(l + 155, c.top + 238, 300, 25);
         m_quit.move(c.right - 110, c.bottom - 35, 90, 25);
         m_picture.move(l + 320, c.top + 90, 26, 24);
+        m_menu.move(l + 320, c.top + 125, 120, 25);
+        m_open.move(l + 320, c.top + 160, 120, 25);
+        m_tools.setButtonSize(24, 24);
+        m_tools.move(l + 320, c.top + 190, 120, 36);
+        m_progress.place(l, c.bottom - 30, 200, 12);
+        m_grip.move(c.right - 14, c.bottom - 14, 14, 14);
         return 1;
     }
     int onMessage(const Message& message) override
     {
         if (message.category != msg::Notify)
             return 0;
+        // The sample menu's commands (100-122) arrive with code 0, the buttons' clicks with 1001.
+        if (message.p2 == 0 && message.p1 >= 100 && message.p1 <= 122) {
+            const std::string text = "Menu command " + std::to_string(message.p1) + " chosen.";
+            m_answer.setText(text.c_str());
+            return 1;
+        }
         switch (message.p1) {
         case IdAsk: {
             const int answer = msgBoxYesNo(this, "Does the toolkit draw itself?\nYes or No closes this box.", msg::IdYes);
@@ -108,6 +139,25 @@ public:
         }
         case IdQuit:
             endModal(IdQuit);
+            break;
+        case IdMenu: {
+            const Rect& r = m_menu.rect();
+            runMenuSample(this, int(r.left), int(r.bottom));
+            break;
+        }
+        case IdOpen: {
+            std::string path;
+            const int chosen = runFileDialog(this, 1, "kvd;txt;png", "Kelvra file;Text;Picture", 1, nullptr, path);
+            m_answer.setText(chosen == 1 ? path.c_str() : "No file chosen.");
+            break;
+        }
+        case IdToolFull:
+            m_step = m_step >= 10 ? 10 : m_step + 1;
+            m_progress.setPosition(m_step, 10);
+            break;
+        case IdToolClose:
+            m_step = 0;
+            m_progress.setPosition(0, 10);
             break;
         default:
             break;
@@ -126,6 +176,12 @@ private:
     PictureButton m_picture { "full_screen.png" };
     WindowText m_answer;
     GroupBox m_group;
+    Button m_menu;
+    Button m_open;
+    IconToolBar m_tools;
+    ProgressBar m_progress;
+    DragGrip m_grip { gripEdge::Corner, 0 };
+    int m_step { 0 };
 };
 
 int usage()
