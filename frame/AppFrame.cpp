@@ -295,8 +295,13 @@ int AppFrame::sysCreate()
 int AppFrame::sysDestroy()
 {
     WindowManagerPort& wm = windowManager();
-    if (wm.modalFormAbove() || wm.popupMenuLoopRunning()) {
-        // Closing while a dialog or a menu is open closes that, as Esc would; the window stays.
+    if (wm.popupMenuLoopRunning()) {
+        // Closing while menus are open closes every level of them; the window stays.
+        wm.closeMenus();
+        return 0;
+    }
+    if (wm.modalFormAbove()) {
+        // Closing while a dialog is open closes that, as Esc would; the window stays.
         KeyQueue::dispatch(WM_KEYDOWN, VK_ESCAPE, 0);
         return 0;
     }

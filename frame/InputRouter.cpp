@@ -176,7 +176,8 @@ int InputRouter::onChar(const KeyInput& in)
 int InputRouter::onKeyDown(const KeyInput& in)
 {
     WindowManagerPort& wm = windowManager();
-    if (!wm.modalFormAbove() && onKeyBinding(int(in.code)))
+    // Shortcuts wait while a dialog or a menu has the keys.
+    if (!wm.modalFormAbove() && !wm.popupMenuLoopRunning() && onKeyBinding(int(in.code)))
         return 0;
     int taken = wm.onKeyDown(in);
     if (taken == 1)

@@ -7,6 +7,7 @@
 #include "platform/gui/ModalPump.h"
 #include "widgets/LookFromSettings.h"
 #include "widgets/Window.h"
+#include "widgets/controls/MenuWindow.h"
 #include "widgets/WindowManager.h"
 
 namespace kelvra {
@@ -38,8 +39,8 @@ public:
         return message.sender ? message.sender->onAppEvent(message) : 0;
     }
     bool modalFormAbove() override { return WindowManager::modalFormAbove(nullptr) != 0; }
-    // Popup menus are not part of the toolkit yet: no menu loop can run.
-    bool popupMenuLoopRunning() override { return false; }
+    bool popupMenuLoopRunning() override { return popupMenuDepth() > 0; }
+    void closeMenus() override { closeAllPopupMenus(); }
 
     int onLButtonDown(const MouseInput& in) override { return WindowManager::onLButtonDown(in); }
     int onLButtonUp(const MouseInput& in) override { return WindowManager::onLButtonUp(in); }

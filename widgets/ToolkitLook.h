@@ -5,6 +5,8 @@
 
 #include "widgets/Painter.h"
 
+#include <string>
+
 namespace kelvra {
 
 struct ToolkitLook {
@@ -110,6 +112,35 @@ struct ToolkitLook {
     double w2d_window_show_animation_speed_blend { 7.0 };
     double w2d_window_show_menu_animation_speed { 8.0 };
     int w2d_window_show_animation_frame { 255 };
+
+    // Menus and popup menus.
+    int MN_FS { 1 };
+    int MN_FW { 400 };
+    int OSM_FS { 1 };
+    int OSM_FW { 700 };
+    double MinimuMenuWidth { 150.0 };
+    double menuSpace { 3.0 };
+    double MenuIconSizeX { 16.0 };
+    double MenuIconSizeY { 16.0 };
+    int menuSeparator { 1 };
+    Rgba w2d_color_menu_separator_line { 200, 200, 200, -1 };
+    std::string szBmp_menucheck_normal { "menucheck_normal.png" };
+    // Icon tool bars.
+    int TB_FS { 0 };
+    int TB_FW { 700 };
+    int w2d_toolbar_iconsizeX { 16 };
+    int w2d_toolbar_iconsizeY { 16 };
+    int w2d_toolbar_border { 0 };
+    Rgba w2d_color_toolbar_font { 0, 0, 0, -1 };
+    Rgba w2d_color_toolbar_font_shadow { 230, 230, 230, -1 };
+    Rgba w2d_color_toolbar_border { 0, 0, 0, -1 };
+    Rgba w2d_color_toolbar_separate_lines { 200, 200, 200, -1 };
+    Rgba w2d_color_tbar_icon { 255, 255, 255, -1 };
+    // Drag grips.
+    int w2_show_window_contents_while_dragging { 1 };
+    int w2_outline_dragging_size { 1 };
+    Rgba w2_color_outline_dragging { 0, 0, 0, -1 };
+    Rgba w2d_color_resize_lines { 240, 240, 240, -1 };
 };
 
 ToolkitLook& toolkitLook();

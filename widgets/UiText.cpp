@@ -21,6 +21,7 @@ std::string builtIn(int id)
     case 101: return "Cancel";
     case 108: return "Yes";
     case 109: return "No";
+    case 314: return "A file of that name already exists. Replace it?";
     default: return {};
     }
 }

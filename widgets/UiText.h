@@ -1,8 +1,8 @@
 #pragma once
 // UI texts by id, as the toolkit's own dialogs ask for them: from the UI text table; an id the
 // table does not hold (strings.txt not loaded) falls back to English for the few ids the toolkit
-// itself uses (100 OK, 101 Cancel, 108 Yes, 109 No) and to an empty text otherwise. Tests may
-// install a source of their own.
+// itself uses (100 OK, 101 Cancel, 108 Yes, 109 No, 314 the file dialog's overwrite question)
+// and to an empty text otherwise. Tests may install a source of their own.
 
 #include <functional>
 #include <string>

@@ -45,6 +45,16 @@ TEST(AppFrameLifecycle, CloseUnderAModalFormActsAsEscapeAndTheWindowStays)
     EXPECT_FALSE(platform::gui::quitRequested());
 }
 
+TEST(AppFrameLifecycle, CloseWhileMenusAreOpenClosesEveryMenuAndTheWindowStays)
+{
+    RecordingApp app;
+    FakeWindowManager wm;
+    wm.menus = true;
+    app.wndProc({ WM_CLOSE, 0, 0 });
+    EXPECT_EQ(wm.log, (std::vector<std::string> { "closeMenus" }));
+    EXPECT_FALSE(platform::gui::quitRequested());
+}
+
 TEST(AppFrameLifecycle, ApplicationMayRefuseTheClose)
 {
     struct Refusing : RecordingApp {

@@ -46,6 +46,8 @@ public:
     void drawAll() override { log.push_back("drawAll"); }
     void onFrame() override { log.push_back("onFrame"); }
     bool modalFormAbove() override { return modal; }
+    bool popupMenuLoopRunning() override { return menus; }
+    void closeMenus() override { log.push_back("closeMenus"); }
     int onLButtonDown(const MouseInput&) override { return record("lbuttondown", mouseAnswer); }
     int onLButtonUp(const MouseInput&) override { return record("lbuttonup", mouseAnswer); }
     int onMouseMove(const MouseInput&) override { return record("mousemove", mouseAnswer); }
@@ -61,6 +63,7 @@ public:
 
     std::vector<std::string> log;
     bool modal { false };
+    bool menus { false };
     int mouseAnswer { 0 };
     int keyAnswer { 0 };
 };

@@ -136,6 +136,17 @@ TEST_F(RoutingFixture, KeyBindingsMatchByModifierAndKey)
     EXPECT_EQ(app.messages.back().p2, 5);
 }
 
+TEST_F(RoutingFixture, OpenMenusKeepTheKeysFromTheShortcuts)
+{
+    const KeyBinding table[] = { { 0, VK_DOWN, 1020, 0 } };
+    app.setKeyBindings(table, 1);
+    wm.menus = true;
+    wm.keyAnswer = 1;
+    app.onKeyDown(VK_DOWN, 0);
+    EXPECT_TRUE(app.messages.empty()) << "the menu moves, no shortcut fires";
+    EXPECT_EQ(wm.log, (std::vector<std::string> { "keydown 40" }));
+}
+
 TEST_F(RoutingFixture, UnhandledBindingAndModalFormsLetTheKeyThrough)
 {
     const KeyBinding table[] = { { 0, VK_ESCAPE, 1020, 0 } };

@@ -1,5 +1,6 @@
 // toolkit_gallery: every control of the toolkit built so far (labels, push, check and radio
-// buttons, a group box, fly tips, the message box), in one dialog over a plain
+// buttons, a group box, fly tips, the message box, the sample menu, the file dialog, an icon tool
+// bar, a progress bar and a resize grip), in one dialog over a plain
 // gradient scene, in a window of its own. It is how a person looks at the toolkit; with
 // --screenshot <file.png> it draws a few frames, saves the last one and exits (0 on success).
 //
@@ -28,6 +29,11 @@
 #include "widgets/controls/TypedEditBoxes.h"
 #include "widgets/controls/MsgBox.h"
 #include "widgets/controls/WindowText.h"
+#include "widgets/controls/DragGrip.h"
+#include "widgets/controls/FileDialog.h"
+#include "widgets/controls/IconToolBar.h"
+#include "widgets/controls/ProgressBar.h"
+#include "widgets/controls/SampleMenu.h"
 #include "widgets/gl/Font2DToolkitFonts.h"
 #include "widgets/gl/GlPainter.h"
 #include "widgets/gl/ScreenCapture.h"
@@ -67,6 +73,10 @@ enum GalleryId : int32_t {
     IdCombo = 121,
     IdComboEdit = 122,
     IdMemo = 123,
+    IdMenu = 107,
+    IdOpen = 108,
+    IdToolClose = 210,
+    IdToolFull = 211,
 };
 
 const char* const Fruits[] = { "Apple", "Blackberry", "Cherry", "Damson", "Elderberry", "Fig", "Gooseberry", "Honeydew",
@@ -135,6 +145,15 @@ public:
         m_memo.createMemo(this, IdMemo, 0, textStyle::AcceptsEnter | textStyle::TabAsSpaces, 0, 0, 0, 0);
         m_memo.setText("A memo: Enter breaks lines, long lines wrap at the edge, and the scroll bar follows "
                        "the text.\nCtrl+1 to Ctrl+8 change the font.\n\nZüge, café, £ and € are typed like any letter.");
+        m_menu.createButton(this, IdMenu, "Menu...", buttonStyle::Push, 0, 0, 0, 0);
+        m_menu.setTipText("The sample menu: submenus three deep, speed characters, hints.");
+        m_open.createButton(this, IdOpen, "Open file...", buttonStyle::Push, 0, 0, 0, 0);
+        m_tools.create(this, windowStyle::NoBackground, 0, 0, 0, 0);
+        m_tools.addButton(IdToolFull, "full_screen.png", nullptr, 0, nullptr, 0, 1, nullptr, "Steps the progress bar");
+        m_tools.addButton(IdToolClose, "close.png", nullptr, 0, nullptr, 0, 0, nullptr, "Empties the progress bar");
+        m_progress.create(this);
+        m_grip.create(this);
+        m_grip.setLimits(420, 900, 300, 700);
         m_push.setFocus();
         if (!m_typeInto.empty()) {
             m_edit.setText("");
@@ -169,12 +188,25 @@ public:
         m_combo.move(l + 195, c.top + 275, 150, 23);
         m_comboEdit.move(l + 195, c.top + 310, 150, 23);
         m_memo.move(l + 370, c.top + 310, 340, 115);
+        // Bottom row: the progress bar, the menu and file-dialog buttons, the tool bar.
+        m_progress.place(l, c.bottom - 22, 200, 12);
+        m_menu.move(l + 215, c.bottom - 30, 110, 25);
+        m_open.move(l + 335, c.bottom - 30, 110, 25);
+        m_tools.setButtonSize(24, 24);
+        m_tools.move(l + 455, c.bottom - 36, 80, 36);
+        m_grip.move(c.right - 14, c.bottom - 14, 14, 14);
         return 1;
     }
     int onMessage(const Message& message) override
     {
         if (message.category != msg::Notify)
             return 0;
+        // The sample menu's commands (100-122) arrive with code 0, the buttons' clicks with 1001.
+        if (message.p2 == 0 && message.p1 >= 100 && message.p1 <= 122) {
+            const std::string text = "Menu command " + std::to_string(message.p1) + " chosen.";
+            m_answer.setText(text.c_str());
+            return 1;
+        }
         switch (message.p1) {
         case IdEdit:
             if (!m_typeInto.empty() && message.p2 == msg::Changed) {
@@ -192,6 +224,25 @@ public:
         }
         case IdQuit:
             endModal(IdQuit);
+            break;
+        case IdMenu: {
+            const Rect& r = m_menu.rect();
+            runMenuSample(this, int(r.left), int(r.bottom));
+            break;
+        }
+        case IdOpen: {
+            std::string path;
+            const int chosen = runFileDialog(this, 1, "kvd;txt;png", "Kelvra file;Text;Picture", 1, nullptr, path);
+            m_answer.setText(chosen == 1 ? path.c_str() : "No file chosen.");
+            break;
+        }
+        case IdToolFull:
+            m_step = m_step >= 10 ? 10 : m_step + 1;
+            m_progress.setPosition(m_step, 10);
+            break;
+        case IdToolClose:
+            m_step = 0;
+            m_progress.setPosition(0, 10);
             break;
         default:
             break;
@@ -224,6 +275,12 @@ private:
     ComboBox m_comboEdit;
     MemoBox m_memo;
     std::string m_typeInto;
+    Button m_menu;
+    Button m_open;
+    IconToolBar m_tools;
+    ProgressBar m_progress;
+    DragGrip m_grip { gripEdge::Corner, 0 };
+    int m_step { 0 };
 };
 
 int usage()

@@ -1,0 +1,326 @@
+// Menus and the file dialog driven the way a person drives them: SDL key and mouse events pushed
+// into the queue, translated by the platform's event translator, routed by the frame to the
+// toolkit, inside nested popup loops and the dialog's modal loop on the program's own pump,
+// every frame drawn by the GL painter.
+
+#include "frame/AppFrame.h"
+#include "frame/ToolkitBridge.h"
+#include "frame/WindowManagerPort.h"
+#include "platform/gui/GlWindow.h"
+#include "platform/gui/MessagePump.h"
+#include "platform/gui/ModalPump.h"
+#include "tests/support/Display.h"
+#include "tests/support/Sandbox.h"
+#include "tests/support/gl/PumpUntil.h"
+#include "widgets/Form.h"
+#include "widgets/Message.h"
+#include "widgets/ToolkitPlatform.h"
+#include "widgets/WindowManager.h"
+#include "widgets/controls/Button.h"
+#include "widgets/controls/FileDialog.h"
+#include "widgets/controls/MenuWindow.h"
+#include "widgets/controls/PopupMenu.h"
+#include "widgets/controls/SampleMenu.h"
+#include "widgets/gl/ToolkitDrawing.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace kelvra;
+
+namespace {
+
+constexpr int32_t MenuId = 400;
+constexpr int32_t OpenId = 401;
+
+class ToolkitApp : public AppFrame {
+public:
+    ToolkitApp() : AppFrame("KelvraTest", "KelvraTestClass") { }
+    int beforeCreate() override
+    {
+        settings().fullscreen = 0;
+        return 1;
+    }
+    int afterCreate() override
+    {
+        enableSceneRender();
+        return 1;
+    }
+};
+
+class Opener : public Form {
+public:
+    int onInitialUpdate() override
+    {
+        menuButton.createButton(this, MenuId, "Menu", buttonStyle::Push, 20, 20, 100, 25);
+        openButton.createButton(this, OpenId, "Open", buttonStyle::Push, 140, 20, 100, 25);
+        return 1;
+    }
+    int onMessage(const Message& m) override
+    {
+        if (m.category != msg::Notify)
+            return 1;
+        if (m.p1 == MenuId && m.p2 == msg::Clicked) {
+            const Rect& r = menuButton.rect();
+            runMenuSample(this, int(r.left), int(r.bottom));
+        } else if (m.p1 == OpenId && m.p2 == msg::Clicked) {
+            opened = runFileDialog(this, fileDialogType::Open, "kvd", "Kelvra file", 0, folder.c_str(), path);
+        } else if (m.p2 == 0) {
+            command = int(m.p1);
+        }
+        return 1;
+    }
+    Button menuButton;
+    Button openButton;
+    int command { 0 };
+    std::string folder;
+    std::string path;
+    int opened { -2 };
+};
+
+class SdlMenuAndFileDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+        setenv("LP_NUM_THREADS", "0", 0);
+        std::string error;
+        if (!platform::gui::initVideo(error))
+            KELVRA_NO_DISPLAY(error);
+        installToolkit();
+        installToolkitDrawing(
+            [](double depth) {
+                if (AppFrame* app = AppFrame::instance())
+                    app->set2DMode(float(depth));
+            },
+            [] {
+                if (AppFrame* app = AppFrame::instance())
+                    app->sceneProjection();
+            });
+        app = std::make_unique<ToolkitApp>();
+        ASSERT_TRUE(app->osCreateWindow());
+        ToolkitApp* a = app.get();
+        platform::gui::setWindowProcedure([a](const WinMessage& m) { return a->wndProc(m); });
+        platform::gui::setIdleStep([a]() -> uint64_t { return a->tick(); });
+        platform::gui::eventTranslator().setHitTester([a](int x, int y) {
+            int w, h;
+            a->window()->size(w, h);
+            return a->frameHitTest(x, y, w, h);
+        });
+        ASSERT_TRUE(kelvra::test::pumpUntilQuiet());
+        opener = std::make_unique<Opener>();
+        ASSERT_EQ(opener->createForm(nullptr, -1, "Records", 0x8a, 40, 40, 300, 120), 1);
+    }
+    void TearDown() override
+    {
+        platform::gui::setPoller({});
+        opener.reset();
+        if (app) {
+            app->sysDestroy();
+            app.reset();
+        }
+        platform::gui::resetPump();
+        removeToolkitDrawing();
+        setWindowManager(nullptr);
+        setToolkitPlatform(nullptr);
+        setModalPump(nullptr);
+        setApplicationQuitting(false);
+    }
+
+    void push(SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+    // A point of the client area as SDL reports it (window coordinates).
+    void toWindow(int& x, int& y)
+    {
+        int ox = 0;
+        int oy = 0;
+        app->clientOffset(ox, oy);
+        x += ox;
+        y += oy;
+    }
+    void pushMove(int x, int y)
+    {
+        toWindow(x, y);
+        SDL_Event e {};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = app->window()->id();
+        e.motion.x = x;
+        e.motion.y = y;
+        push(e);
+    }
+    void pushButton(int x, int y, bool down, int clicks)
+    {
+        toWindow(x, y);
+        SDL_Event b {};
+        b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        b.button.windowID = app->window()->id();
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        b.button.clicks = Uint8(clicks);
+        b.button.x = x;
+        b.button.y = y;
+        push(b);
+    }
+    void pushClick(int x, int y, int clicks = 1)
+    {
+        pushMove(x, y);
+        pushButton(x, y, true, clicks);
+        pushButton(x, y, false, clicks);
+    }
+    void pushClick(const Window* w) { pushClick(int((w->rect().left + w->rect().right) / 2), int((w->rect().top + w->rect().bottom) / 2)); }
+    void pushKey(SDL_Keycode sym, SDL_Scancode scancode)
+    {
+        for (const bool down : { true, false }) {
+            SDL_Event e {};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.windowID = app->window()->id();
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = sym;
+            e.key.keysym.scancode = scancode;
+            push(e);
+        }
+    }
+    // The person's pace: one action at a time, each after the last has had its effect and the
+    // menus' key pacing (25 ms) has passed.
+    bool ready()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last < std::chrono::milliseconds(60))
+            return false;
+        last = now;
+        return true;
+    }
+    void chooseFile(bool mouse);
+    static PopupMenu* top() { return dynamic_cast<PopupMenu*>(WindowManager::topPopup()); }
+
+    std::unique_ptr<ToolkitApp> app;
+    std::unique_ptr<Opener> opener;
+    std::chrono::steady_clock::time_point last {};
+};
+
+TEST_F(SdlMenuAndFileDialogTest, MenuTreeOpenedByKeysAndChosenByTheMouse)
+{
+    int stage = 0;
+    platform::gui::setPoller([&] {
+        if (!ready())
+            return;
+        switch (stage) {
+        case 0:
+            if (opener->menuButton.layoutDone()) {
+                pushClick(&opener->menuButton);
+                ++stage;
+            }
+            break;
+        case 1:
+            if (popupMenuDepth() == 1) {
+                pushKey(SDLK_2, SDL_SCANCODE_2); // "Submenu 2"
+                ++stage;
+            }
+            break;
+        case 2:
+            if (popupMenuDepth() == 2) {
+                pushKey(SDLK_UP, SDL_SCANCODE_UP); // "Pod-Sub", the last item
+                ++stage;
+            }
+            break;
+        case 3:
+            if (top() && top()->current() == 4) {
+                pushKey(SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+                ++stage;
+            }
+            break;
+        case 4:
+            if (popupMenuDepth() == 3 && top()) {
+                // "Pod-Sub Menu 5", clicked with the mouse.
+                Rect r;
+                top()->itemRect(5, r);
+                const int x = int(top()->rect().left + 30);
+                const int y = int(top()->rect().top + (r.top + r.bottom) / 2);
+                pushMove(x, y);
+                pushButton(x, y, true, 1);
+                pushButton(x, y, false, 1);
+                ++stage;
+            }
+            break;
+        default:
+            break;
+        }
+    });
+    EXPECT_TRUE(kelvra::test::pumpUntil([&] { return opener->command != 0; }, 60000)) << "stage " << stage;
+    EXPECT_EQ(opener->command, 107);
+    EXPECT_EQ(popupMenuDepth(), 0);
+    EXPECT_EQ(WindowManager::topPopup(), nullptr);
+}
+
+
+void SdlMenuAndFileDialogTest::chooseFile(bool mouse)
+{
+    const std::string data = kelvra::test::Sandbox::current()->path("Data");
+    kelvra::test::writeFile(data + "/a.kvd", "x");
+    kelvra::test::writeFile(data + "/b.kvd", "x");
+    kelvra::test::writeFile(data + "/Sub/c.kvd", "x");
+    opener->folder = data;
+
+    {
+        opener->opened = -2;
+        int stage = 0;
+        platform::gui::setPoller([&] {
+            if (!ready())
+                return;
+            auto* dialog = dynamic_cast<FileDialog*>(WindowManager::topForm());
+            switch (stage) {
+            case 0:
+                if (opener->openButton.layoutDone() && !dialog) {
+                    pushClick(&opener->openButton);
+                    ++stage;
+                }
+                break;
+            case 1:
+                if (dialog && !dialog->isAnimating() && dialog->fileList().layoutDone() && dialog->fileList().rowCount() == 3) {
+                    if (mouse) {
+                        // Row 2 is "b" (after the folder "Sub" and "a"): a double click.
+                        FileListBox& list = dialog->fileList();
+                        Rect r = list.rowRect(2);
+                        list.clientToScreenRect(&list, r);
+                        const int x = int(r.left + 40);
+                        const int y = int((r.top + r.bottom) / 2);
+                        pushClick(x, y, 1);
+                        pushClick(x, y, 2);
+                    } else {
+                        // Into "Sub" with Enter, then down to nothing more: Enter chooses c.
+                        pushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
+                        pushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
+                        pushKey(SDLK_UP, SDL_SCANCODE_UP);
+                        pushKey(SDLK_UP, SDL_SCANCODE_UP);
+                        pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+                    }
+                    ++stage;
+                }
+                break;
+            case 2:
+                if (!mouse && dialog && dialog->fileList().rowCount() == 1) {
+                    pushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
+                    pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+                    ++stage;
+                }
+                break;
+            default:
+                break;
+            }
+        });
+        EXPECT_TRUE(kelvra::test::pumpUntil([&] { return opener->opened != -2; }, 60000)) << "stage " << stage;
+        platform::gui::setPoller({});
+        EXPECT_EQ(opener->opened, 1);
+        EXPECT_EQ(opener->path, mouse ? data + "/b.kvd" : data + "/Sub/c.kvd");
+        EXPECT_EQ(WindowManager::topForm(), opener.get());
+    }
+}
+
+TEST_F(SdlMenuAndFileDialogTest, FileDialogChoosesAFileWithTheMouse) { chooseFile(true); }
+TEST_F(SdlMenuAndFileDialogTest, FileDialogChoosesAFileWithTheKeyboard) { chooseFile(false); }
+
+} // namespace
