@@ -105,17 +105,17 @@ std::string ObjectN::facePath(const std::string& name) const
     return path;
 }
 
-void ObjectN::setUpCube(ObjectNCube& cube, const ObjectNCubeSpec& spec) const
+void ObjectN::setUpCube(ObjectNCube& cube, const ObjectNCubeSpec& description) const
 {
     cube.list.reset();
-    cube.sphereMap = spec.sphereMap;
-    cube.transparency = spec.transparency;
-    std::copy(&spec.corners[0][0], &spec.corners[0][0] + 24, &cube.corners[0][0]);
+    cube.sphereMap = description.sphereMap;
+    cube.transparency = description.transparency;
+    std::copy(&description.corners[0][0], &description.corners[0][0] + 24, &cube.corners[0][0]);
     for (int f = 0; f < kFaceCount; ++f) {
         ObjectNFace& face = cube.faces[f];
         std::copy(kFaceCorners[f], kFaceCorners[f] + 4, face.corners);
         face.textured = 0;
-        face.fileName = facePath(spec.faceFiles[size_t(f)]);
+        face.fileName = facePath(description.faceFiles[size_t(f)]);
         // Unit vector of (P0 - P2) x (P1 - P2) over the face's first three corners.
         const float* p0 = cube.corners[face.corners[0]];
         const float* p1 = cube.corners[face.corners[1]];

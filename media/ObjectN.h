@@ -103,7 +103,7 @@ protected:
     virtual void applyTextureParams();
 
 private:
-    void setUpCube(ObjectNCube& cube, const ObjectNCubeSpec& spec) const;
+    void setUpCube(ObjectNCube& cube, const ObjectNCubeSpec& description) const;
     std::string facePath(const std::string& name) const;
     void loadFaceTextures(ObjectNCube& cube);
 

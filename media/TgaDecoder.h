@@ -5,7 +5,7 @@
 //   0      1  length of the identification field that follows the header
 //   1      1  colour map type (not used: true-colour pictures carry no map we need)
 //   2      1  image type: 2 uncompressed true colour, 10 run-length encoded true colour
-//   3..11     colour map specification, origin (not used)
+//   3..11     colour map description, origin (not used)
 //   12     2  width      14  2  height      16  1  bits per pixel (24 or 32)
 //   17     1  descriptor (not used: rows are kept in file order)
 //   18        identification field, then the pixels: blue, green, red(, alpha)
