@@ -8,6 +8,7 @@
 #include "widgets/LookFromSettings.h"
 #include "widgets/Window.h"
 #include "widgets/controls/MenuWindow.h"
+#include "widgets/gl/ThemeFileIcons.h"
 #include "widgets/WindowManager.h"
 
 namespace kelvra {
@@ -70,6 +71,8 @@ void installToolkit()
     setToolkitPlatform(&display);
     setModalPump(&pump);
     followSettings();
+    static ThemeFileIcons icons;
+    setFileIconSource(&icons);
     setAppMessageHandler([](const Message& message) {
         AppFrame* app = AppFrame::instance();
         return app ? app->onMessage(message) : 0;

@@ -26,7 +26,7 @@ FileIconSource*& iconSource()
 void setFileIconSource(FileIconSource* source) { iconSource() = source; }
 FileIconSource* fileIconSource() { return iconSource(); }
 
-void clearIconCache()
+void clearFileIcons()
 {
     if (FileIconSource* s = fileIconSource())
         s->clear();
@@ -168,14 +168,14 @@ void FileDialog::handle(FolderBrowser::Outcome outcome)
         refreshList();
         break;
     case FolderBrowser::Outcome::Chosen:
-        clearIconCache();
+        clearFileIcons();
         endModal(1);
         break;
     case FolderBrowser::Outcome::ConfirmOverwrite: {
         const std::string text = m_browser.pendingPath() + "\n" + uiText(314);
         if (m_ask && m_ask(this, text)) {
             m_browser.confirmOverwrite();
-            clearIconCache();
+            clearFileIcons();
             endModal(1);
         }
         break;
@@ -203,7 +203,7 @@ int FileDialog::onMessage(const Message& message)
         return 0;
     switch (message.p1) {
     case msg::IdCancel:
-        clearIconCache();
+        clearFileIcons();
         endModal(0);
         return 1;
     case msg::IdOk:
@@ -248,7 +248,7 @@ int runFileDialog(Window* owner, int type, const char* extensions, const char* d
                   const char* initialFolder, std::string& path)
 {
     const int title = type == fileDialogType::Open ? 300 : type == fileDialogType::Save ? 301 : 302;
-    clearIconCache();
+    clearFileIcons();
     auto dialog = std::make_unique<FileDialog>(type, initialFolder, extensions, descriptions, allFiles, path);
     dialog->createForm(owner, -1, uiText(title).c_str(), 138, 300, 100, 500, 385);
     dialog->setPlacement(placement::Centered);

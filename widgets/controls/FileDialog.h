@@ -83,6 +83,6 @@ int runFileDialog(Window* owner, int type, const char* extensions, const char* d
                   const char* initialFolder, std::string& path);
 
 // Empties the icon source's cache (FileIconSource).
-void clearIconCache();
+void clearFileIcons();
 
 } // namespace kelvra

@@ -38,6 +38,7 @@
 #include "widgets/gl/GlPainter.h"
 #include "widgets/gl/ScreenCapture.h"
 #include "widgets/gl/SdlToolkitPlatform.h"
+#include "widgets/gl/ThemeFileIcons.h"
 #include "widgets/gl/ToolkitWindowProcedure.h"
 
 #include <GL/gl.h>
@@ -351,6 +352,9 @@ int main(int argc, char** argv)
     setToolkitFonts(&fonts);
     setPainter(&painter);
     setModalPump(&pump);
+    // The file dialog shows the installed icon theme's file icons.
+    ThemeFileIcons icons;
+    setFileIconSource(&icons);
     WindowManager::init();
     installFlyTips();
 
@@ -382,6 +386,7 @@ int main(int argc, char** argv)
     WindowManager::shutdown();
     platform::gui::resetPump();
     setModalPump(nullptr);
+    setFileIconSource(nullptr);
     setPainter(nullptr);
     setToolkitFonts(nullptr);
     setToolkitPlatform(nullptr);
