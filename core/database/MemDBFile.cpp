@@ -200,6 +200,9 @@ int MemDBFile::open(const std::string& path)
     platform::UniqueFd fd = openLocked(real, &result);
     if (!fd.valid())
         return result;
+    // With the database locked, no save of ours is under way: a temporary file beside it is what a
+    // killed save left and goes now rather than at the next save.
+    platform::removeStaleTemporaries(real);
 
     // A compressed database is expanded next to itself while the original stays locked; the
     // expansion replaces it only once it reads as a valid database.

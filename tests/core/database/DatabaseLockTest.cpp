@@ -173,4 +173,38 @@ TEST_F(DatabaseLockTest, SaveACopyWritesTheSameBytesAndStaysOnItsOwnFile)
 }
 
 } // namespace
+// A save killed half way leaves its temporary file beside the database; opening the database
+// (which takes its lock, so no save of ours can be under way) clears it, and the file itself
+// is the last complete save.
+TEST_F(DatabaseLockTest, OpeningClearsWhatAKilledSaveLeft)
+{
+    makeSavedDatabase();
+    const std::string saved = readFile(m_path);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        MemDBFile doc;
+        if (doc.open(m_path) != OpenResult::Opened)
+            ::_exit(1);
+        addContact(*doc.table(TableSlot::Data), "Eve", "Oslo", 5.0);
+        // Killed between writing the tables and replacing the file.
+        doc.setSaveFaultHook([](SaveStep step, int) {
+            if (step == SaveStep::Replace)
+                ::raise(SIGKILL);
+            return 0;
+        });
+        doc.save();
+        ::_exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    ASSERT_EQ(folderEntries(m_folder).size(), 2u) << "the killed save left its temporary file";
+    EXPECT_EQ(readFile(m_path), saved);
+
+    MemDBFile& doc = newDocument();
+    ASSERT_EQ(doc.open(m_path), OpenResult::Opened);
+    EXPECT_EQ(folderEntries(m_folder), (std::vector<std::string> { "contacts.kvd" }));
+}
+
 } // namespace kelvra::test
