@@ -2,7 +2,7 @@
 
 #include "core/table/Table.h"
 
-using namespace kelvra;
+namespace kelvra {
 
 namespace {
 
@@ -57,3 +57,5 @@ void fillContactTable(Table& t, const std::vector<ContactRow>& rows)
     }
     t.freeRecBuffer(b);
 }
+
+} // namespace kelvra

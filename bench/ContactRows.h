@@ -4,11 +4,13 @@
 
 #include "core/Date.h"
 
-class Table;
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace kelvra {
+
+class Table;
 
 struct ContactRow {
     std::string name, email, city, phone;
@@ -25,3 +27,5 @@ std::vector<ContactRow> makeContactRows(int64_t n);
 // Adds every row as a record; the table holds at least the fields Name, Email, City, Phone
 // (text), Amount, Visits (numeric), Code (Int64), Born (date) and Call (time).
 void fillContactTable(Table& table, const std::vector<ContactRow>& rows);
+
+} // namespace kelvra

@@ -46,7 +46,7 @@ run() {
 
 test_all() {
   deps
-  cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKELVRA_SANITIZE=ON -DKELVRA_TESTS=ON
+  cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKELVRA_SANITIZE=ON -DKELVRA_TESTS=ON -DKELVRA_BENCH=ON
   cmake --build build-test -j "$(jobs)"
   local status=0
   run_tests || status=1
