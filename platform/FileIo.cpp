@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -170,6 +171,39 @@ bool readExactlyAt(int fd, void* data, size_t size, int64_t position)
         p += n;
         position += n;
         size -= size_t(n);
+    }
+    return true;
+}
+
+bool readExactlyIntoAt(int fd, const ReadPart* parts, size_t count, int64_t position)
+{
+    std::vector<iovec> pending;
+    size_t next = 0;
+    while (next < count || !pending.empty()) {
+        // Refill up to the kernel's limit of pieces per call.
+        while (next < count && pending.size() < size_t(IOV_MAX)) {
+            if (parts[next].size > 0)
+                pending.push_back(iovec { parts[next].data, parts[next].size });
+            ++next;
+        }
+        if (pending.empty())
+            break;
+        ssize_t n = ::preadv(fd, pending.data(), int(pending.size()), off_t(position));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        position += n;
+        // Drop the pieces this read filled and move into the one it filled in part.
+        size_t done = 0;
+        size_t got = size_t(n);
+        while (done < pending.size() && got >= pending[done].iov_len)
+            got -= pending[done++].iov_len;
+        if (done < pending.size() && got > 0) {
+            pending[done].iov_base = static_cast<unsigned char*>(pending[done].iov_base) + got;
+            pending[done].iov_len -= got;
+        }
+        pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(done));
     }
     return true;
 }

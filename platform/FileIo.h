@@ -52,6 +52,14 @@ int64_t readFully(int fd, void* data, size_t size);
 // Reads exactly size bytes at a file position, retrying short reads and EINTR; false when the
 // file ends first or on any error. The descriptor's own position does not move.
 bool readExactlyAt(int fd, void* data, size_t size, int64_t position);
+// One piece of a scattered read: `size` bytes into `data`.
+struct ReadPart {
+    void* data;
+    size_t size;
+};
+// Reads the bytes at a file position into the parts one after the other, with as few system
+// calls as the kernel allows; false when the file ends first or on any error.
+bool readExactlyIntoAt(int fd, const ReadPart* parts, size_t count, int64_t position);
 
 enum class LockKind { Shared, Exclusive };
 enum class LockWait { Wait, Try };

@@ -36,6 +36,15 @@ const BlobStore::Entry* BlobStore::entryOf(uint32_t handle) const
 
 uint32_t BlobStore::create(const void* data, int32_t size)
 {
+    uint8_t* copy = nullptr;
+    uint32_t handle = createUnfilled(size, &copy);
+    if (handle && size > 0)
+        std::memcpy(copy, data, size_t(size));
+    return handle;
+}
+
+uint32_t BlobStore::createUnfilled(int32_t size, uint8_t** data)
+{
     if (size < 0)
         return 0;
     uint32_t index;
@@ -46,21 +55,20 @@ uint32_t BlobStore::create(const void* data, int32_t size)
             return 0;
         index = uint32_t(m_entries.size());
     }
-    auto* copy = static_cast<uint8_t*>(gmalloc(size_t(size)));
-    if (!copy)
+    auto* bytes = static_cast<uint8_t*>(gmalloc(size_t(size)));
+    if (!bytes)
         return 0;
-    if (size > 0)
-        std::memcpy(copy, data, size_t(size));
     if (!m_freeIndexes.empty())
         m_freeIndexes.pop_back();
     else
         m_entries.emplace_back();
     Entry& e = m_entries[index];
-    e.data = copy;
+    e.data = bytes;
     e.size = size;
     e.inUse = true;
     e.attached = false;
     ++m_live;
+    *data = bytes;
     return makeHandle(index, e.generation);
 }
 

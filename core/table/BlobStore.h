@@ -22,6 +22,8 @@ public:
 
     // A new detached entry holding a copy of size bytes; 0 when memory is short or the store full.
     uint32_t create(const void* data, int32_t size);
+    // As create, with the entry's bytes left for the caller to fill through *data.
+    uint32_t createUnfilled(int32_t size, uint8_t** data);
     // A new entry with a copy of h's data, attached or not; 0 when h is stale or memory short.
     uint32_t duplicate(uint32_t handle, bool attached);
     // Frees the entry; a stale handle (or 0) is ignored.

@@ -94,19 +94,22 @@ private:
 // The Memo data of every live or kept record of a block being loaded: values whose data lies
 // inside the Memo region [memoStart, memoEnd) are read into the blob store (their handles go to
 // `memos`), every other value is cleared. False when the file cannot be read.
+//
+// Each value is read straight into its own store entry. Values that follow each other in the
+// file, as the writer puts them, are gathered into one scattered read, so a table of many small
+// Memos costs few system calls and no value is copied twice.
 bool loadMemoData(Table& table, int fd, uint8_t* block, int64_t records, int64_t recordSize,
     const std::vector<int32_t>& memoOffsets, int64_t memoStart, int64_t memoEnd, LoadedMemos& memos)
 {
-    const int64_t blobBytes = memoEnd - memoStart;
-    std::vector<uint8_t> region;
-    const bool whole = blobBytes > 0 && blobBytes <= tableFileLimits().wholeMemoRegion;
-    if (whole) {
-        region.resize(size_t(blobBytes));
-        if (!platform::readExactlyAt(fd, region.data(), region.size(), memoStart))
-            return false;
-    }
     BlobStore& blobs = BlobStore::instance();
-    std::vector<uint8_t> value;
+    std::vector<platform::ReadPart> run;
+    int64_t runStart = 0;
+    int64_t runEnd = 0;
+    auto flush = [&] {
+        bool ok = run.empty() || platform::readExactlyIntoAt(fd, run.data(), run.size(), runStart);
+        run.clear();
+        return ok;
+    };
     for (int64_t s = 0; s < records; ++s) {
         uint8_t* rec = block + size_t(s * recordSize);
         const bool inUse = rec[offsetof(RecordHeader, status)] != RecordStatus::Free;
@@ -114,20 +117,18 @@ bool loadMemoData(Table& table, int fd, uint8_t* block, int64_t records, int64_t
             BlobRef r = readRef(rec + off);
             uint32_t handle = 0;
             if (inUse && Table::hasBlobData(r) && r.fileOffset >= memoStart && int64_t(r.fileOffset) + r.size <= memoEnd) {
-                const uint8_t* data = nullptr;
-                if (whole) {
-                    data = region.data() + (r.fileOffset - memoStart);
-                } else {
-                    value.resize(size_t(r.size));
-                    if (!platform::readExactlyAt(fd, value.data(), value.size(), r.fileOffset))
-                        return false;
-                    data = value.data();
-                }
-                handle = blobs.create(data, r.size);
+                uint8_t* data = nullptr;
+                handle = blobs.createUnfilled(r.size, &data);
                 if (!handle)
                     return false;
                 memos.add(handle);
                 blobs.setAttached(handle, true);
+                if (!run.empty() && r.fileOffset != runEnd && !flush())
+                    return false;
+                if (run.empty())
+                    runStart = runEnd = r.fileOffset;
+                run.push_back(platform::ReadPart { data, size_t(r.size) });
+                runEnd += r.size;
             }
             if (handle)
                 r.dataHandle = handle;
@@ -137,7 +138,7 @@ bool loadMemoData(Table& table, int fd, uint8_t* block, int64_t records, int64_t
         }
         table.progress("", int32_t(s + 1), int32_t(records));
     }
-    return true;
+    return flush();
 }
 } // namespace
 

@@ -558,11 +558,7 @@ namespace {
 // Lowers the table file's size thresholds for one test.
 class LimitsGuard {
 public:
-    LimitsGuard(size_t staging, int64_t wholeRegion) : m_saved(tableFileLimits())
-    {
-        tableFileLimits().stagingBytes = staging;
-        tableFileLimits().wholeMemoRegion = wholeRegion;
-    }
+    explicit LimitsGuard(size_t staging) : m_saved(tableFileLimits()) { tableFileLimits().stagingBytes = staging; }
     ~LimitsGuard() { tableFileLimits() = m_saved; }
 
 private:
@@ -606,34 +602,36 @@ TEST_F(TableFile, RoundTripOfARecordBlockOverTheStagingSize)
     expectSameRecords(t, back);
 }
 
-// Memo values larger than the staging buffer go out on their own, and a Memo region larger than
-// the whole-region limit is read value by value: both come back byte for byte, at a position too.
+// Memo values larger than the staging buffer go out on their own; the reader reads runs of
+// values that follow each other in one scattered read, more values than one system call takes
+// too. Every value comes back byte for byte, at a position too, and a file cut by one byte is
+// refused.
 TEST_F(TableFile, RoundTripAcrossTheMemoThresholds)
 {
-    const LimitsGuard small(4096, 64 * 1024);
-    Table t;
-    fillMemoTable(t, 300, 6000); // Memo values of 1 to 12000 bytes, about 600 KiB in all
-    if (HasFatalFailure())
-        return;
-    ASSERT_GT(t.blobTotal(), tableFileLimits().wholeMemoRegion);
-    for (int64_t pos : { int64_t(0), int64_t(777) }) {
-        platform::UniqueFd fd(memfd_create("sizes", MFD_CLOEXEC));
-        ASSERT_GT(t.save(fd.get(), pos), 0);
-        Table back;
-        ASSERT_EQ(back.load(fd.get(), pos), 1);
-        expectSameRecords(t, back);
-        // And with the region read whole.
-        tableFileLimits().wholeMemoRegion = int64_t(64) << 20;
-        Table whole;
-        ASSERT_EQ(whole.load(fd.get(), pos), 1);
-        expectSameRecords(t, whole);
-        tableFileLimits().wholeMemoRegion = 64 * 1024;
-        // Cut by one byte: refused on both paths.
-        std::string bytes = fileBytes(fd.get());
-        bytes.pop_back();
-        Table cut;
-        EXPECT_EQ(loadFromBytes(cut, bytes, pos), 0);
-        EXPECT_EQ(cut.fieldCount(), 0);
+    const LimitsGuard small(4096);
+    struct Case {
+        int32_t records, step;
+    };
+    // About 600 KiB of values of 1 to 12000 bytes; then 1667 values of 1 to 4 bytes, more than
+    // the 1024 pieces one scattered read takes.
+    for (Case c : { Case { 300, 6000 }, Case { 5000, 2 } }) {
+        SCOPED_TRACE(c.records);
+        Table t;
+        fillMemoTable(t, c.records, c.step);
+        if (HasFatalFailure())
+            return;
+        for (int64_t pos : { int64_t(0), int64_t(777) }) {
+            platform::UniqueFd fd(memfd_create("sizes", MFD_CLOEXEC));
+            ASSERT_GT(t.save(fd.get(), pos), 0);
+            Table back;
+            ASSERT_EQ(back.load(fd.get(), pos), 1);
+            expectSameRecords(t, back);
+            std::string bytes = fileBytes(fd.get());
+            bytes.pop_back();
+            Table cut;
+            EXPECT_EQ(loadFromBytes(cut, bytes, pos), 0);
+            EXPECT_EQ(cut.fieldCount(), 0);
+        }
     }
 }
 
