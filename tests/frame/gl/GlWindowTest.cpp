@@ -96,9 +96,23 @@ TEST(GlWindowSettings, OffscreenDriverIsRefusedUnlessAllowed)
 TEST_F(WindowFixture, PushedEventsArriveAsWindowMessages)
 {
     std::vector<WinMessage> got;
+    // Only the kinds of message the pushed events make: the window system's own (focus, pointer
+    // entering, exposure) come when the X server gets to them, which on a loaded machine can be
+    // after the start-up quiet below.
     platform::gui::setWindowProcedure([&](const WinMessage& m) {
-        if (m.message != WM_PAINT && m.message != WM_ACTIVATE && m.message != WM_SIZE && m.message != WM_SETCURSOR)
+        switch (m.message) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_MOUSEWHEEL:
             got.push_back(m);
+            break;
+        default:
+            break;
+        }
         return 0;
     });
     platform::gui::setIdleStep([] { return uint64_t(0); });
