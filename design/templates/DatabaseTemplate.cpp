@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -154,15 +155,15 @@ int32_t fieldSectionNumber(std::string_view name)
     if (folded.size() <= prefix.size() || folded.compare(0, prefix.size(), prefix) != 0)
         return 0;
     const std::string_view digits = std::string_view(folded).substr(prefix.size());
-    if (digits.size() > 9 || digits[0] == '0')
+    if (digits.size() > 10 || digits[0] == '0')
         return 0;
-    int32_t k = 0;
+    int64_t k = 0;
     for (char c : digits) {
         if (c < '0' || c > '9')
             return 0;
         k = k * 10 + (c - '0');
     }
-    return k;
+    return k <= INT32_MAX ? int32_t(k) : 0;
 }
 
 } // namespace
