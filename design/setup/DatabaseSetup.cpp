@@ -4,6 +4,7 @@
 #include "core/table/Table.h"
 #include "design/setup/DefaultDataFields.h"
 #include "design/setup/RecordTransfer.h"
+#include "design/templates/DatabaseTemplate.h"
 
 #include <cstring>
 
@@ -156,6 +157,17 @@ void DatabaseSetup::end(DatabaseSetup& setup, int result, MemDBFile* document)
     setup.listItems.reset();
     setup.data.reset();
     session.mode = SetupMode::NewDatabase;
+}
+
+int32_t loadTemplateIntoSetup(DatabaseSetup& setup, const std::string& templateFile)
+{
+    if (!setup.data || !setup.listItems)
+        return 0;
+    setup.data->freeData();
+    setup.listItems->deleteAll();
+    const int32_t declared = readDatabaseTemplate(templateFile, setup.data.get(), setup.listItems.get());
+    addDefaultDataFields(setup.data.get());
+    return declared;
 }
 
 void replaceUsersTable(DatabaseSetup& setup, MemDBFile& document)

@@ -63,6 +63,12 @@ struct DatabaseSetup {
     static void end(DatabaseSetup& setup, int result, MemDBFile* document);
 };
 
+// The working copy of a new database started from a template: the working DATA fields and
+// LISTITEM rows are replaced by the template's, followed by "Notes" and "Image". Answers the
+// template's declared field count (0: nothing was read; the working copy then holds only the two
+// fixed fields).
+int32_t loadTemplateIntoSetup(DatabaseSetup& setup, const std::string& templateFile);
+
 // The steps of end, by setup mode.
 void replaceUsersTable(DatabaseSetup& setup, MemDBFile& document);
 void applyStructureChanges(DatabaseSetup& setup, MemDBFile& document);

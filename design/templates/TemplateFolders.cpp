@@ -2,6 +2,7 @@
 
 #include "core/FolderListing.h"
 #include "core/Folders.h"
+#include "core/PathNoCase.h"
 
 namespace kelvra {
 
@@ -20,7 +21,9 @@ std::string templatePath(const std::string& group, const std::string& file)
     const std::string folder = templatesFolder();
     if (folder.empty())
         return {};
-    return folder + "/" + group + "/" + file;
+    // Lists show a template's name without ".txt" and callers add it back: "Club.TXT" comes back
+    // as "Club.txt", which names the same template.
+    return joinPathNoCase(folder, group + "/" + file);
 }
 
 std::vector<std::string> listTemplateFoldersIn(const std::string& templatesFolder)

@@ -12,7 +12,8 @@ namespace kelvra {
 
 inline constexpr const char* kExampleTemplateName = "ETemplate.txt";
 
-// <Templates folder>/<group>/<file>; "" when the program folder cannot be found.
+// <Templates folder>/<group>/<file>, each part matched without regard to ASCII case when it is
+// not there as written; "" when the program folder cannot be found.
 std::string templatePath(const std::string& group, const std::string& file);
 // The group folders of the Templates folder.
 std::vector<std::string> listTemplateFolders();

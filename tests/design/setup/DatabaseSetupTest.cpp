@@ -377,3 +377,23 @@ TEST(DefaultDataFields, NotesAndImageFollowTheFieldsThereAre)
     EXPECT_EQ(isFixedField(notes), 0); // exact, case-sensitive
     EXPECT_EQ(addDefaultDataFields(&t), 0); // they are there already
 }
+
+TEST_F(SetupTest, ChoosingAnotherTemplateReplacesTheFirstOnesFieldsAndLists)
+{
+    const std::string first = m_folder + "/first.txt";
+    const std::string second = m_folder + "/second.txt";
+    writeFile(first, "[HEADER]\nNM_FIELDS=1\n[FIELD_1]\nNAME=Colour\nTYPE=Text\nSUBTYPE=General\nLENGTH=20\n"
+                     "LISTITEMS=C\n[C]\n1=Red\n2=Blue\n");
+    writeFile(second, "[HEADER]\nNM_FIELDS=2\n[FIELD_1]\nNAME=Title\nTYPE=Text\nSUBTYPE=General\nLENGTH=80\n"
+                      "[FIELD_2]\nNAME=Year\nTYPE=Numeric\nSUBTYPE=Integer\n");
+    DatabaseSetup::begin(setup, SetupMode::NewDatabase, nullptr);
+    ASSERT_EQ(loadTemplateIntoSetup(setup, first), 1);
+    EXPECT_EQ(fieldNamesByDisplay(*setup.data), (std::vector<std::string> { "Colour", "Notes", "Image" }));
+    EXPECT_EQ(setup.listItems->liveCount(), 2);
+    ASSERT_EQ(loadTemplateIntoSetup(setup, second), 2);
+    EXPECT_EQ(fieldNamesByDisplay(*setup.data), (std::vector<std::string> { "Title", "Year", "Notes", "Image" }));
+    EXPECT_EQ(setup.listItems->liveCount(), 0);
+    EXPECT_EQ(loadTemplateIntoSetup(setup, m_folder + "/missing.txt"), 0);
+    EXPECT_EQ(fieldNamesByDisplay(*setup.data), (std::vector<std::string> { "Notes", "Image" }));
+    DatabaseSetup::end(setup, 0, nullptr);
+}

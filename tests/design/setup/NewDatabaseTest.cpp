@@ -177,9 +177,7 @@ TEST_F(NewDatabaseTest, EveryShippedTemplateMakesADatabaseWithItsFields)
         // As the wizard does: the template read into the working copy, then the fixed fields.
         DatabaseSetup setup;
         DatabaseSetup::begin(setup, SetupMode::NewDatabase, nullptr);
-        setup.data->freeData();
-        ASSERT_GT(readDatabaseTemplate(file, setup.data.get(), setup.listItems.get()), 0);
-        ASSERT_EQ(addDefaultDataFields(setup.data.get()), 1);
+        ASSERT_GT(loadTemplateIntoSetup(setup, file), 0);
         setup.path = m_folder + "/t" + std::to_string(n++) + ".kvd";
         NewDatabase made = createDatabaseFromSetup(setup, cheapSettings());
         DatabaseSetup::end(setup, 1, nullptr);

@@ -33,6 +33,14 @@ TEST(TemplateFolders, GroupsAndTemplatesComeSortedAndTxtMatchesInAnyCase)
     EXPECT_TRUE(listTemplateFoldersIn(root + "/missing").empty());
 }
 
+TEST(TemplateFolders, APathFindsATemplateWhateverTheCaseOfItsName)
+{
+    std::string folder;
+    ASSERT_EQ(getTemplatesFolder(folder), 1);
+    EXPECT_EQ(templatePath("contacts", "club MEMBERS.txt"), folder + "/Contacts/Club members.txt");
+    EXPECT_EQ(templatePath("Contacts", "Missing.txt"), folder + "/Contacts/Missing.txt");
+}
+
 TEST(TemplateFolders, TheProgramsTemplatesHoldTheShippedGroups)
 {
     std::string folder;
