@@ -53,29 +53,34 @@ void replaceWithCopy(Table& target, const Table& source)
     target.setSaved(0);
 }
 
-void rebuildData(Table& working, Table& open, MemDBFile& document)
+// The open DATA rebuilt with the working fields. The old table is swapped out only once every one
+// of its records is in the new one: short of memory, the database keeps its records and fields.
+bool rebuildData(Table& working, Table& open, MemDBFile& document)
 {
     auto rebuilt = std::make_unique<Table>();
-    rebuilt->copyFrom(&working, 0);
-    document.freeCopiedRecord();
-
+    if (!rebuilt->copyFrom(&working, 0))
+        return false;
     // The recycle bin is laid out for the old structure; its records move with the others.
     std::unique_ptr<Table> bin;
     if (Table* oldBin = document.recycleBin()) {
         bin = std::make_unique<Table>();
-        bin->copyFrom(oldBin, 1);
+        if (!bin->copyFrom(oldBin, 1))
+            return false;
     }
-    transferLiveRecords(open, *rebuilt);
+    if (transferLiveRecords(open, *rebuilt) != open.activeCount())
+        return false;
     rebuilt->setName("DATA");
     // The records were moved under the logged-in user's rights, and stay under them.
     rebuilt->setUser(open.userId(), open.accessLevel(), open.databaseMode());
 
+    document.freeCopiedRecord();
     Table* fresh = rebuilt.release();
     document.setTable(fresh, slotOf(document, &open)); // deletes the old DATA
     document.createRecycleBin();
     if (bin && document.recycleBin())
         transferLiveRecords(*bin, *document.recycleBin());
     fresh->recalcAll();
+    return true;
 }
 
 } // namespace
@@ -177,14 +182,15 @@ void replaceUsersTable(DatabaseSetup& setup, MemDBFile& document)
         replaceWithCopy(*users, *setup.users);
 }
 
-void applyStructureChanges(DatabaseSetup& setup, MemDBFile& document)
+int applyStructureChanges(DatabaseSetup& setup, MemDBFile& document)
 {
     Table* open = document.tableByName("DATA");
     if (open && setup.data) {
         Table& working = *setup.data;
         working.compactFields();
         if (setupSession().anyLogged() || !sameRecordLayout(working, *open)) {
-            rebuildData(working, *open, document);
+            if (!rebuildData(working, *open, document))
+                return 0;
         } else {
             // Display order, sort keys and directions, linked fields, the preview and hide flags:
             // the records stay as they are.
@@ -196,6 +202,7 @@ void applyStructureChanges(DatabaseSetup& setup, MemDBFile& document)
         replaceWithCopy(*list, *setup.listItems);
     if (Table* data = document.tableByName("DATA"))
         data->setSaved(0);
+    return 1;
 }
 
 bool structureChangeAllowed(const MemDBFile& document)

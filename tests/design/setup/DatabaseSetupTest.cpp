@@ -4,6 +4,7 @@
 
 #include "design/setup/DefaultDataFields.h"
 #include "design/setup/FieldChangeLog.h"
+#include "core/Memory.h"
 #include "tests/core/database/DatabaseFixture.h"
 
 #include <gtest/gtest.h>
@@ -396,4 +397,31 @@ TEST_F(SetupTest, ChoosingAnotherTemplateReplacesTheFirstOnesFieldsAndLists)
     EXPECT_EQ(loadTemplateIntoSetup(setup, m_folder + "/missing.txt"), 0);
     EXPECT_EQ(fieldNamesByDisplay(*setup.data), (std::vector<std::string> { "Notes", "Image" }));
     DatabaseSetup::end(setup, 0, nullptr);
+}
+
+TEST_F(SetupTest, ARebuildThatRunsOutOfMemoryKeepsTheRecordsAndFields)
+{
+    MemDBFile& doc = openDatabase();
+    Table* data = doc.tableByName("DATA");
+    const std::vector<RecordKey> records = liveRecords(*data);
+    // The first two allocations make the new DATA and bin tables (a table that cannot be made
+    // stops the program, as a record block that cannot grow does); the next ones copy the bin
+    // and take the record buffers of the move.
+    for (long allowed : { 2L, 3L, 4L }) {
+        SCOPED_TRACE(allowed);
+        DatabaseSetup::begin(setup, SetupMode::Structure, &doc);
+        FieldDef city {};
+        ASSERT_EQ(setup.data->getFieldDef("City", &city), 1);
+        ASSERT_EQ(setup.data->deleteField("City"), 1);
+        logFieldDeleted(city);
+        setGmallocFailAfter(allowed);
+        const int applied = applyStructureChanges(setup, doc);
+        setGmallocFailAfter(-1);
+        DatabaseSetup::end(setup, 0, &doc);
+        EXPECT_EQ(applied, 0);
+        EXPECT_EQ(doc.tableByName("DATA"), data);
+        EXPECT_TRUE(data->hasField("City"));
+        EXPECT_EQ(liveRecords(*data), records);
+        EXPECT_EQ(doc.recycleBinCount(), 1);
+    }
 }
