@@ -110,6 +110,9 @@ void RecordScene::setCallbacks(intptr_t userData, CardTextCallback cardText, Mod
 
 int RecordScene::onCreate()
 {
+    // The page bar's window stands once the scene does (the bar places itself).
+    if (m_bar)
+        m_bar->createBar(kBarId);
     return 0;
 }
 

@@ -14,6 +14,8 @@ namespace kelvra {
 SceneScrollBar::SceneScrollBar(std::unique_ptr<ScenePageBar> inner)
     : m_autoHide(&globalParam.w2d_os_scroll_bar_show_state, 1), m_inner(std::move(inner))
 {
+    if (!m_inner)
+        m_scrollBar = std::make_unique<ScrollBar>();
 }
 
 SceneScrollBar::~SceneScrollBar() = default;
@@ -22,6 +24,7 @@ int SceneScrollBar::createBar(int32_t id)
 {
     if (!Window::create(nullptr, id, "", 0, 0x80, 0, 0, 0, 0))
         return 0;
+    const int inner = m_scrollBar ? m_scrollBar->createBar(this, kInnerBarId, 0, 0, 0, 0) : 1;
     setRange(20, 5);
     setPos(0);
     place();
@@ -29,7 +32,7 @@ int SceneScrollBar::createBar(int32_t id)
     m_defaultSize.setTipText(uiText(4047).c_str());
     m_autoHide.createBarButton(this, kAutoHideId);
     m_autoHide.setTipText(uiText(4048).c_str());
-    return 1;
+    return inner;
 }
 
 Rect SceneScrollBar::placement(const Rect& client, int32_t rightEdge)
@@ -67,6 +70,8 @@ int SceneScrollBar::onLayout()
     const int s = kScrollBarWidth;
     m_innerRect = Rect { c.left + cw / 2 - s / 2 - 1, c.left + cw / 2 - s / 2 - 1 + s, std::trunc(c.top) + 26,
                          std::trunc(c.top) + 26 + std::trunc(c.bottom) - 70 };
+    if (m_scrollBar)
+        m_scrollBar->move(m_innerRect.left, m_innerRect.top, m_innerRect.width(), m_innerRect.height());
     m_autoHide.move(c.left + 14, c.top + 9, 16, 16);
     m_defaultSize.move(c.left - 1, c.bottom - 35, cw, 16);
     m_gripRect = Rect { c.left - 1, c.left - 1 + cw, c.bottom - 18, c.bottom - 2 };
@@ -123,42 +128,77 @@ void SceneScrollBar::onParentResize(int, int)
     place();
 }
 
+// Each forwarder goes to the bar handed in, else to the toolkit's scroll bar.
 void SceneScrollBar::setRange(int32_t total, int32_t visible)
 {
     if (m_inner)
         m_inner->setRange(total, visible);
+    else if (m_scrollBar)
+        m_scrollBar->setRange(total, visible);
 }
+
+// The scene writes the position when it jumps or ends a step: quietly, so it never returns to
+// the scene as a line step to where the scene already is.
 void SceneScrollBar::setPos(int32_t position)
 {
     if (m_inner)
         m_inner->setPos(position);
+    else if (m_scrollBar)
+        m_scrollBar->setPosQuiet(position);
 }
-int32_t SceneScrollBar::pos() const { return m_inner ? m_inner->pos() : 0; }
+
+int32_t SceneScrollBar::pos() const
+{
+    if (m_inner)
+        return m_inner->pos();
+    return m_scrollBar ? m_scrollBar->pos() : 0;
+}
+
 void SceneScrollBar::activate()
 {
     if (m_inner)
         m_inner->activate();
+    else if (m_scrollBar)
+        m_scrollBar->activate();
 }
+
 void SceneScrollBar::deactivate()
 {
     if (m_inner)
         m_inner->deactivate();
+    else if (m_scrollBar)
+        m_scrollBar->deactivate();
 }
+
 void SceneScrollBar::reset()
 {
     if (m_inner)
         m_inner->reset();
+    else if (m_scrollBar)
+        m_scrollBar->reset();
 }
-int SceneScrollBar::isDragging() const { return m_inner ? m_inner->isDragging() : -1; }
+
+int SceneScrollBar::isDragging() const
+{
+    if (m_inner)
+        return m_inner->isDragging();
+    return m_scrollBar ? m_scrollBar->isDragging() : -1;
+}
+
 void SceneScrollBar::scrollUp()
 {
     if (m_inner)
         m_inner->scrollUp();
+    else if (m_scrollBar)
+        m_scrollBar->lineUp();
 }
+
 void SceneScrollBar::scrollDown()
 {
     if (m_inner)
         m_inner->scrollDown();
+    else if (m_scrollBar)
+        m_scrollBar->lineDown();
 }
 
 } // namespace kelvra
