@@ -3,7 +3,6 @@
 #include "core/GlobalParam.h"
 #include "frame/Scene.h"
 #include "widgets/Message.h"
-#include "widgets/Painter.h"
 #include "widgets/UiText.h"
 
 #include <algorithm>
@@ -111,16 +110,17 @@ int SceneScrollBar::onMessage(const Message& message)
 
 void SceneScrollBar::drawBackground()
 {
+    // Window coordinates: the bar stands wherever its placement put it.
     Rect c;
     getClientRect(c);
-    Painter& p = painter();
     if (globalParam.w2d_os_scroll_bar_border) {
         const int32_t* b = globalParam.w2d_color_os_scrollbar_border;
-        p.frame(Rect { c.left - 2, c.right, c.top + 1, c.bottom }, Rgba { uint8_t(b[0]), uint8_t(b[1]), uint8_t(b[2]), uint8_t(std::clamp(b[3], 0, 255)) });
+        // A pack's alpha of -1 means opaque.
+        frameRect(Rect { c.left - 2, c.right, c.top + 1, c.bottom }, b[0], b[1], b[2], b[3] < 0 ? -1 : std::min(b[3], 255));
     }
     const int32_t* bg = globalParam.w2d_color_background;
-    p.fillRect(Rect { c.left, c.right, c.top + 2, c.bottom },
-               Rgba { uint8_t(bg[0]), uint8_t(bg[1]), uint8_t(bg[2]), uint8_t(std::clamp(globalParam.w2d_os_scrollbar_alpha_back, 0, 255)) });
+    fillRect(Rect { c.left, c.right, c.top + 2, c.bottom }, bg[0], bg[1], bg[2],
+             std::clamp(globalParam.w2d_os_scrollbar_alpha_back, 0, 255));
 }
 
 void SceneScrollBar::onParentResize(int, int)
