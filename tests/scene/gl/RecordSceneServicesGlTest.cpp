@@ -236,3 +236,40 @@ TEST_F(ServicesGlTest, ABurstCardIsGoneAndItsRecordsDeletionIsAskedOnce)
     draw();
     EXPECT_EQ(at(3, 0.0, 0.3), kClear);
 }
+
+TEST_F(ServicesGlTest, TheDownKeyAndTheBarsArrowStepThroughTheRecords)
+{
+    scene->setRecordCount(12);
+    auto* bar = dynamic_cast<SceneScrollBar*>(scene->scrollBar());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->toolkitScrollBar(), nullptr);
+    draw();
+    // Frames as the application runs them: the scene and its effects, then the toolkit's frame
+    // pass (where the bar runs its line steps) and the posted messages.
+    auto runUntil = [&](int32_t first) {
+        for (int i = 0; i < 300 && (scene->firstVisible() != first || scene->stepRunning() || scene->pagingState()); ++i) {
+            frame();
+            WindowManager::onFrame();
+        }
+        return scene->firstVisible();
+    };
+    scene->onKeyDown({ 40, 0 });
+    EXPECT_EQ(runUntil(1), 1);
+    EXPECT_EQ(bar->pos(), 1);
+
+    // The bar's down arrow, as it reports a click to its scroll bar (the arrow's own mouse
+    // handling is the toolkit's).
+    Message click;
+    click.setAll(msg::Notify, ScrollBar::DownId, msg::Clicked, 0, nullptr);
+    bar->toolkitScrollBar()->onMessage(click);
+    EXPECT_EQ(runUntil(2), 2);
+    EXPECT_EQ(bar->pos(), 2);
+    // Nothing more comes after the steps: the bar's position writes do not step the scene back.
+    frame(20);
+    WindowManager::onFrame();
+    EXPECT_EQ(scene->firstVisible(), 2);
+    EXPECT_EQ(scene->stepRunning(), 0);
+    draw();
+    for (int slot = 0; slot < 5; ++slot)
+        EXPECT_TRUE(looksLikeCardFace(at(slot, 0.0, 0.3))) << slot;
+}
