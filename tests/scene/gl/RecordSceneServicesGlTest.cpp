@@ -8,6 +8,7 @@
 #include "tests/support/gl/GlContext.h"
 
 #include "frame/CardBurstEffect.h"
+#include "frame/SceneState.h"
 #include "media/Font2D.h"
 #include "media/GLDraw.h"
 #include "scene/RecordSceneServices.h"
@@ -85,6 +86,7 @@ protected:
         }
         m_gl.reset();
         ::unsetenv("KELVRA_DATA_DIR");
+        setSlotPoseSource(nullptr);
         SceneTest::TearDown();
     }
 
