@@ -255,3 +255,25 @@ TEST_F(ServicesTest, TheCameraViewsFlyToTheRegisteredScenesCards)
     scene.reset();
     EXPECT_EQ(slotPose(2, pose), 0);
 }
+
+TEST_F(ServicesTest, TraceCirclesFollowTheMovingCardsOnlyWhileTheSettingIsOn)
+{
+    for (int trace : { 0, 1 }) {
+        SCOPED_TRACE(trace);
+        globalParam.graphicOptions.object_skroll_trace = trace;
+        RecordScene& s = makeWithServices(false);
+        EffectRegistry::clear();
+        EffectRegistry::init();
+        s.setFirstVisible(5, 1);
+        ASSERT_EQ(s.pagingState(), 1);
+        // The page's fade is the only other effect.
+        const int before = EffectRegistry::count();
+        frame();
+        // Two circles under each of the five moving cards, each frame.
+        EXPECT_EQ(EffectRegistry::count() - before, trace ? 10 : 0);
+        frameUntilRest();
+        frame(40);
+        EXPECT_EQ(EffectRegistry::count(), 0);
+        scene.reset();
+    }
+}
