@@ -25,7 +25,10 @@ void BarPictureButton::drawPicture(bool mouseOn, bool pressed)
         x += 1;
         y += 1;
     }
-    p.picture(Rect { x, x + w, y, y + h }, handle, 1, 1, 1, 255);
+    // The painter draws in view coordinates; the button's own are its window's.
+    Rect r { x, x + w, y, y + h };
+    clientToScreenRect(this, r);
+    p.picture(r, handle, 1, 1, 1, 255);
 }
 
 void BarPictureButton::drawNormal() { drawPicture(false, false); }

@@ -8,6 +8,7 @@
 #include "scene/SceneLayout.h"
 #include "scene/SlotFaders.h"
 #include "widgets/Message.h"
+#include "widgets/WindowManager.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -110,6 +111,11 @@ void RecordScene::setCallbacks(intptr_t userData, CardTextCallback cardText, Mod
 
 int RecordScene::onCreate()
 {
+    // The page bar's window stands once the scene does (the bar places itself); no toolkit
+    // window keeps the keys from the scene.
+    if (m_bar)
+        m_bar->createBar(kBarId);
+    WindowManager::setFocus(nullptr);
     return 0;
 }
 

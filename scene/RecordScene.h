@@ -116,6 +116,7 @@ public:
     PositionalSound* sound(int i) const { return m_sounds[size_t(i)].get(); }
     SceneModel* recordModel(int i) const { return m_recordModels[size_t(i)].get(); }
     SceneModel* tableModel(int i) const { return m_tableModels[size_t(i)].get(); }
+    SceneModel* frameModel(int i) const { return m_frameModels[size_t(i)].get(); }
     const float* tablePlane() const { return m_tablePlane; }
     int32_t listPanelShown() const;
     // The opacity of card text line 1 or 2 for a card of this alpha: 1 less the line colour's

@@ -8,6 +8,9 @@ namespace kelvra {
 class ScenePageBar {
 public:
     virtual ~ScenePageBar() = default;
+    // Makes the bar's window under the id when the scene is created; 1 when it stands (a bar
+    // without a window of its own has nothing to make).
+    virtual int createBar(int32_t) { return 1; }
     virtual void setRange(int32_t total, int32_t visible) = 0;
     virtual void setPos(int32_t position) = 0;
     virtual int32_t pos() const = 0;

@@ -9,11 +9,14 @@
 //
 // Implemented: [x] placement, layout, message routing, background, the two buttons
 //              [x] the size grip's rectangle rule (gripDrag)
-//              [ ] the inner scroll bar and the grip's drag window: handed in / to come with the
-//                  toolkit's ScrollBar and DragGrip; without an inner bar the forwarders do nothing
+//              [x] the inner scroll bar: the toolkit's ScrollBar (child 101), unless another is
+//                  handed in; the scene's position writes are quiet (they never come back to the
+//                  scene as a step)
+//              [ ] the grip's drag window (the toolkit's DragGrip)
 #include "scene/BarButtons.h"
 #include "scene/ScenePageBar.h"
 #include "widgets/Window.h"
+#include "widgets/controls/ScrollBar.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,14 +30,15 @@ public:
     static constexpr int32_t kAutoHideId = 1001;
     static constexpr int kScrollBarWidth = 21;   // the toolkit's scroll-bar width
 
-    // inner: the inner scroll bar's controls (the toolkit's ScrollBar behind an adapter); may
-    // be null.
+    // inner: stands in for the toolkit's ScrollBar (tests hand in a recording one); without one
+    // the bar makes and owns the toolkit's ScrollBar.
     explicit SceneScrollBar(std::unique_ptr<ScenePageBar> inner = nullptr);
     ~SceneScrollBar() override;
 
-    // The window (no parent, style 0x80), range 20 / 5, position 0, placement, then the two
-    // buttons with their tips. 0 when the window cannot be made.
-    int createBar(int32_t id);
+    // The window (no parent, style 0x80), the inner scroll bar as child 101, range 20 / 5,
+    // position 0, placement, then the two buttons with their tips. 0 when the window cannot be
+    // made, else what the inner bar's creation answered.
+    int createBar(int32_t id) override;
     // Size and place from the main window's client rectangle.
     void place();
     static Rect placement(const Rect& client, int32_t rightEdge);
@@ -63,12 +67,15 @@ public:
     const Rect& gripRect() const { return m_gripRect; }
     DefaultSizeButton& defaultSizeButton() { return m_defaultSize; }
     AutoHideButton& autoHideButton() { return m_autoHide; }
+    // The toolkit's scroll bar inside, or null when another inner bar was handed in.
+    ScrollBar* toolkitScrollBar() const { return m_scrollBar.get(); }
 
 private:
     DefaultSizeButton m_defaultSize { BarVariant::ScrollBar };
     AutoHideButton m_autoHide;
     int32_t m_pendingCode { 0 };
     std::unique_ptr<ScenePageBar> m_inner;
+    std::unique_ptr<ScrollBar> m_scrollBar;
     Rect m_innerRect;
     Rect m_gripRect;
 };

@@ -1,23 +1,38 @@
-// scene_viewer: the record scene on its own, filled with generated records, in a window of its
-// own. It is how a person looks at the scene before the application's record glue exists: the
-// cards of a page stand on their places, Up and Down step through the records, Page Up and Page
-// Down jump a page, a right drag turns the camera, a left click on 1-5 (keys) flies to that card
-// and Esc flies back. With --screenshot <file.png> it draws a few frames, saves the last one and
-// exits (0 on success).
+// scene_viewer: the record scene on its own, with the real services the program hands it (the
+// scene pack's box models, the page bar, effects, sounds and music), filled with generated
+// records, in a window of its own. It is how a person looks at the scene before the application's
+// record glue exists: the cards of a page stand on their places, Up and Down step through the
+// records (or the page bar's arrows and thumb), Page Up and Page Down jump a page, a right drag
+// turns the camera, keys 1-5 fly to that card, Esc flies back and Delete bursts the selected card.
+// With --screenshot <file.png> it draws a few frames silently, saves the last one and exits (0 on
+// success).
 //
-// Implemented: [x] generated records as flat coloured cards  [x] stepping, paging, camera
-//              [ ] box models, reflections, cursor, panels, sounds (not part of the scene yet)
+// Implemented: [x] the Default (or the chosen) scene pack's cards, the page bar, stepping, paging,
+//                  camera, burst, sounds and music
+//              [ ] card texts, the table, reflections, cursor and panels (drawn by the scene as
+//                  they come)
 #include "core/GlobalParam.h"
+#include "core/SceneList.h"
 #include "frame/Effect.h"
+#include "media/Font2D.h"
+#include "media/GLDraw.h"
+#include "media/MusicPlayer.h"
+#include "media/SoundRegistry.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
-#include "platform/gui/MouseLook.h"
 #include "platform/gui/WinMessages.h"
 #include "scene/CameraController.h"
 #include "scene/RecordScene.h"
+#include "scene/RecordSceneServices.h"
 #include "widgets/Message.h"
+#include "widgets/Painter.h"
+#include "widgets/ToolkitFonts.h"
+#include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
+#include "widgets/gl/Font2DToolkitFonts.h"
+#include "widgets/gl/GlPainter.h"
 #include "widgets/gl/ScreenCapture.h"
+#include "widgets/gl/SdlToolkitPlatform.h"
 
 #include <GL/gl.h>
 
@@ -39,70 +54,7 @@ constexpr double kFrameMs = 14.0;
 constexpr int kVkEscape = 27;
 constexpr int kVkPageUp = 33;
 constexpr int kVkPageDown = 34;
-
-// A generated record's card: an upright panel in the record's own colour with a darker rim.
-class GeneratedCardPainter : public CardPainter {
-public:
-    void drawCard(int record, int, double alpha) override
-    {
-        const double r = (40 + (record * 53) % 200) / 255.0;
-        const double g = (200 - (record * 31) % 160) / 255.0;
-        const double b = ((record * 97) % 255) / 255.0;
-        const double a = alpha == 0.0 ? 1.0 : alpha;
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
-        if (alpha != 0.0) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        }
-        glColor4d(r * 0.6, g * 0.6, b * 0.6, a);
-        quad(-0.55, -0.02, 0.55, 0.74, -0.001);
-        glColor4d(r, g, b, a);
-        quad(-0.5, 0.0, 0.5, 0.7, 0.0);
-        glDisable(GL_BLEND);
-    }
-
-private:
-    static void quad(double x0, double y0, double x1, double y1, double z)
-    {
-        glBegin(GL_QUADS);
-        glVertex3d(x0, y0, z);
-        glVertex3d(x1, y0, z);
-        glVertex3d(x1, y1, z);
-        glVertex3d(x0, y1, z);
-        glEnd();
-    }
-};
-
-// The page bar until the scene scroll bar's inner bar exists: a line step moves the position
-// by one and tells the scene, as the toolkit's scroll bar does.
-class LineStepBar : public ScenePageBar {
-public:
-    RecordScene* scene { nullptr };
-    void setRange(int32_t total, int32_t visible) override { m_last = std::max(0, total - visible); }
-    void setPos(int32_t p) override { m_pos = p; }
-    int32_t pos() const override { return m_pos; }
-    void activate() override { m_active = true; }
-    void deactivate() override { m_active = false; }
-    void reset() override { }
-    int isDragging() const override { return 0; }
-    void scrollUp() override { step(-1); }
-    void scrollDown() override { step(1); }
-
-private:
-    void step(int by)
-    {
-        if (!m_active || !scene)
-            return;
-        m_pos = std::clamp(m_pos + by, 0, m_last);
-        Message m;
-        m.setAll(msg::Notify, 100, m_pos, 0, nullptr);
-        scene->onEvent(m);
-    }
-    int32_t m_pos { 0 };
-    int32_t m_last { 0 };
-    bool m_active { true };
-};
+constexpr int kVkDelete = 46;
 
 int usage()
 {
@@ -119,6 +71,18 @@ MouseInput mouseOf(const WinMessage& m)
     return in;
 }
 
+// The GL state the application frame keeps for the scene.
+void sceneGlState()
+{
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,6 +96,14 @@ int main(int argc, char** argv)
             records = std::clamp(std::atoi(argv[++i]), 0, 1000000);
         else
             return usage();
+    }
+    // The chosen scene pack, else Default; without one there is nothing to show.
+    GlobalParam::readAll(nullptr);
+    std::string pack;
+    if (SceneList::currentName(pack) != 1) {
+        std::fprintf(stderr, "scene_viewer: no scene pack found (Graphics/Default/Scene.txt beside the program, or "
+                             "the folder KELVRA_DATA_DIR names)\n");
+        return 1;
     }
     std::string error;
     if (!platform::gui::initVideo(error)) {
@@ -147,43 +119,73 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "scene_viewer: %s\n", error.c_str());
         return 1;
     }
-
+    GLDraw::init();
+    if (!Font2D::createAll()) {
+        std::fprintf(stderr, "scene_viewer: the 2D fonts could not be opened\n");
+        GLDraw::shutdown();
+        return 1;
+    }
+    Font2D::measureAll();
+    SdlToolkitPlatform platform(window);
+    GlPainter painter;
+    Font2DToolkitFonts fonts;
+    setToolkitPlatform(&platform);
+    setToolkitFonts(&fonts);
+    setPainter(&painter);
     EffectRegistry::init();
     WindowManager::init();
-    // The scene's action messages, as the application would receive them.
-    setAppMessageHandler([](const Message& m) {
-        if (m.category == msg::Notify && m.p1 == RecordScene::kSceneId)
-            std::printf("scene action %d record %d\n", int(m.p2), int(m.p3));
+    // A screenshot is taken in silence.
+    const bool audible = screenshot.empty();
+    if (audible)
+        SoundRegistry::init();
+
+    std::unique_ptr<RecordScene> scene;
+    // The scene's action messages, as the application would receive them; a burst card's record
+    // goes when the burst asks for it.
+    setAppMessageHandler([&](const Message& m) {
+        if (m.category != msg::Notify || m.p1 != RecordScene::kSceneId)
+            return 0;
+        std::printf("scene action %d record %d\n", int(m.p2), int(m.p3));
+        if (m.p2 == 103 && scene && records > 0) {
+            records -= 1;
+            scene->setRecordCount(records);
+            scene->relayout();
+        }
         return 0;
     });
 
-    auto bar = std::make_unique<LineStepBar>();
-    LineStepBar* barPtr = bar.get();
-    RecordScene::Services services;
-    services.pageBar = std::move(bar);
-    services.cardPainter = std::make_unique<GeneratedCardPainter>();
-    services.relativeMouse = platform::gui::setMouseLook;
-    auto scene = std::make_unique<RecordScene>(std::move(services));
-    barPtr->scene = scene.get();
+    RecordSceneServiceOptions options;
+    options.sounds = audible;
+    options.music = audible;
+    scene = std::make_unique<RecordScene>(makeRecordSceneServices(options));
     scene->create(RecordScene::kSceneId, 0, 105);
+    SceneManager::activate(RecordScene::kSceneId, 0);
     scene->load();
     scene->setRecordCount(records);
 
     platform::gui::setWindowProcedure([&](const WinMessage& m) -> intptr_t {
+        const bool looking = SceneManager::state().mouseLook != 0;
         switch (m.message) {
         case WM_CLOSE:
             platform::gui::requestQuit();
+            return 0;
+        case WM_SIZE:
+            WindowManager::onResize();
             return 0;
         case WM_ACTIVATE:
             if ((m.wParam & 0xFFFF) == 0)
                 scene->onFocusLost();
             return 0;
+        case WM_TIMER:
+            return WindowManager::onTimer();
         case WM_KEYDOWN: {
             const int key = int(m.wParam);
             if (key >= '1' && key <= '5')
                 scene->flyToRecord(key - '1');
             else if (key == kVkEscape)
                 CameraController::instance().setMode(CameraController::kFlyBack);
+            else if (key == kVkDelete && scene->selected() >= scene->firstVisible())
+                scene->burstRecord(scene->selected() - scene->firstVisible());
             else if (key == kVkPageDown || key == kVkPageUp) {
                 const int32_t to = scene->firstVisible() + (key == kVkPageDown ? 5 : -5);
                 scene->setFirstVisible(std::clamp(to, 0, std::max(0, records - 5)), 1);
@@ -193,15 +195,20 @@ int main(int argc, char** argv)
         }
         case WM_KEYUP:
             return scene->onKeyUp({ uint32_t(m.wParam), int32_t(m.lParam) });
+        // The page bar takes the mouse over it; the scene has the rest (and all of it while
+        // the camera follows the mouse).
         case WM_LBUTTONDOWN:
-            return scene->onLButtonDown(mouseOf(m));
+            return WindowManager::onLButtonDown(mouseOf(m)) ? 1 : scene->onLButtonDown(mouseOf(m));
         case WM_LBUTTONUP:
+            WindowManager::onLButtonUp(mouseOf(m));
             return scene->onLButtonUp(mouseOf(m));
         case WM_RBUTTONDOWN:
-            return scene->onRButtonDown(mouseOf(m));
+            return WindowManager::onRButtonDown(mouseOf(m)) ? 1 : scene->onRButtonDown(mouseOf(m));
         case WM_RBUTTONUP:
             return scene->onRButtonUp(mouseOf(m));
         case WM_MOUSEMOVE:
+            if (!looking)
+                WindowManager::onMouseMove(mouseOf(m));
             return scene->onMouseMove(mouseOf(m));
         default:
             return 0;
@@ -214,19 +221,25 @@ int main(int argc, char** argv)
         GlobalParam::setFrameFactor(1000.0 / kFrameMs);
         scene->animate();
         EffectRegistry::updateAll();
+        if (audible)
+            SoundRegistry::updateAll();
         GlobalParam::setFrameFactor(GlobalParam::baseFrameFactor());
+        WindowManager::onFrame();
         WindowManager::deliverPosted();
 
         int w = kWidth, h = kHeight;
         window.size(w, h);
         glViewport(0, 0, w, h);
-        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        const int32_t* back = globalParam.back_scene_color;
+        glClearColor(back[0] / 255.0f, back[1] / 255.0f, back[2] / 255.0f, 1.0f);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
+        sceneGlState();
         scene->setProjection();
         scene->render();
+        EffectRegistry::drawAll();
+        painter.setViewportSize(w, h);
+        WindowManager::drawAll();
         if (!screenshot.empty() && ++frames == 3) {
             if (!savePng(captureBackBuffer(w, h), screenshot)) {
                 std::fprintf(stderr, "scene_viewer: could not save %s\n", screenshot.c_str());
@@ -237,16 +250,25 @@ int main(int argc, char** argv)
         window.swapBuffers();
         return uint64_t(kFrameMs);
     });
+    platform::gui::startTimer(1, 100);
     if (screenshot.empty())
         window.show();
     while (platform::gui::pumpOnce()) {
     }
 
+    MusicPlayer::instance().stop();
     scene.reset();
     setAppMessageHandler(nullptr);
     EffectRegistry::clear();
     WindowManager::shutdown();
+    if (audible)
+        SoundRegistry::freeAll();
     platform::gui::resetPump();
+    setPainter(nullptr);
+    setToolkitFonts(nullptr);
+    setToolkitPlatform(nullptr);
+    Font2D::deleteAll();
+    GLDraw::shutdown();
     window.destroy();
     return status;
 }

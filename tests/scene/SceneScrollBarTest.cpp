@@ -18,6 +18,20 @@ public:
     std::vector<Message> events;
 };
 
+// A page bar that knows no drag state.
+class NoDragBar : public ScenePageBar {
+public:
+    void setRange(int32_t, int32_t) override { }
+    void setPos(int32_t) override { }
+    int32_t pos() const override { return 0; }
+    void activate() override { }
+    void deactivate() override { }
+    void reset() override { }
+    int isDragging() const override { return -1; }
+    void scrollUp() override { }
+    void scrollDown() override { }
+};
+
 class SceneScrollBarTest : public ToolkitTest {
 protected:
     void SetUp() override
@@ -139,8 +153,61 @@ TEST_F(SceneScrollBarTest, TheListButtonShowsItsSecondPicturesWhileThePanelIsSho
     EXPECT_TRUE(bar.autoHideButton().showsSecondPictures());
     globalParam.w2d_os_scroll_bar_show_state = 0;
     EXPECT_FALSE(bar.autoHideButton().showsSecondPictures());
-    // Without an inner bar the forwarders do nothing and the bar reports no drag at all.
-    EXPECT_EQ(bar.isDragging(), -1);
+}
+
+TEST_F(SceneScrollBarTest, TheToolkitScrollBarIsTheInnerBarUnlessAnotherIsHandedIn)
+{
+    settablePlatform().setClientSize(1000, 600);
+    EventScene scene;
+    ASSERT_EQ(scene.create(103, 0), 1);
+    SceneScrollBar bar;
+    ASSERT_EQ(bar.createBar(100), 1);
+    ScrollBar* inner = bar.toolkitScrollBar();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->id(), SceneScrollBar::kInnerBarId);
+    Rect r;
+    inner->getRect(r);
+    EXPECT_EQ(r.width(), bar.innerRect().width());
+    EXPECT_EQ(r.height(), bar.innerRect().height());
+    EXPECT_EQ(bar.isDragging(), 0);
+
+    // 100 records, 5 a page, as the record scene sets the range.
+    bar.setRange(104, 5);
+    WindowManager::onFrame();
+    scene.events.clear();
+    auto stepEvents = [&] {
+        std::vector<int> positions;
+        for (const Message& m : scene.events)
+            if (m.p1 == 100 && m.p3 == 0)
+                positions.push_back(int(m.p2));
+        return positions;
+    };
+    // The scene writes the position when it jumps: nothing comes back to it as a step.
+    bar.setPos(10);
+    for (int i = 0; i < 3; ++i)
+        WindowManager::onFrame();
+    EXPECT_EQ(bar.pos(), 10);
+    EXPECT_TRUE(stepEvents().empty());
+    // A line step moves the position and tells the scene once.
     bar.scrollDown();
-    EXPECT_EQ(bar.pos(), 0);
+    for (int i = 0; i < 3; ++i)
+        WindowManager::onFrame();
+    EXPECT_EQ(bar.pos(), 11);
+    EXPECT_EQ(stepEvents(), std::vector<int>({ 11 }));
+    // While the scene's cards move the bar is inactive: the step waits for activation.
+    scene.events.clear();
+    bar.deactivate();
+    bar.scrollUp();
+    for (int i = 0; i < 3; ++i)
+        WindowManager::onFrame();
+    EXPECT_TRUE(stepEvents().empty());
+    bar.activate();
+    for (int i = 0; i < 3; ++i)
+        WindowManager::onFrame();
+    EXPECT_EQ(stepEvents(), std::vector<int>({ 10 }));
+
+    // A bar handed in instead: no toolkit scroll bar, and without a drag state of its own.
+    SceneScrollBar plain(std::make_unique<NoDragBar>());
+    EXPECT_EQ(plain.toolkitScrollBar(), nullptr);
+    EXPECT_EQ(plain.isDragging(), -1);
 }
