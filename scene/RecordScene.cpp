@@ -7,6 +7,7 @@
 #include "scene/CameraController.h"
 #include "scene/SceneLayout.h"
 #include "scene/SlotFaders.h"
+#include "scene/render/SceneProjection.h"
 #include "widgets/Message.h"
 
 #include <GL/gl.h>
@@ -22,11 +23,6 @@ namespace {
 
 constexpr int32_t kBarId = 100;
 constexpr int32_t kCursorId = 101;
-constexpr int kVkControl = 17;
-constexpr int kVkUp = 38;
-constexpr int kVkDown = 40;
-// A right press with fewer moves than this is a click, not a drag.
-constexpr int32_t kRightClickMaxMoves = 9;
 
 // Sound slots, as the scene plays them.
 constexpr int kSoundDel = 1;
@@ -606,23 +602,10 @@ void RecordScene::finishStepRun()
 
 int RecordScene::setProjection()
 {
-    GLint viewport[4] { 0, 0, 1, 1 };
-    if (AppFrame* app = AppFrame::instance(); app && app->window()) {
-        const Rect r = app->clientRect();
-        viewport[2] = int(r.right - r.left);
-        viewport[3] = int(r.bottom - r.top);
-        glViewport(0, 0, viewport[2], viewport[3]);
-    } else {
-        glGetIntegerv(GL_VIEWPORT, viewport);
-    }
-    const double w = std::max(viewport[2], 1);
-    const double h = std::max(viewport[3], 1);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, w / h, cameraTransform().z > 3.0 ? 0.05 : 0.5, 50.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslated(0.0, 0.0, -10.0);
+    // The same projection the pick uses (scene/render/SceneProjection.h).
+    int w = 1, h = 1;
+    sceneViewportSize(w, h);
+    applySceneProjection(w, h, cameraTransform().z);
     return 1;
 }
 
@@ -651,10 +634,14 @@ void RecordScene::drawRecords()
     std::stable_sort(order, order + n, [&](int a, int b) {
         return fromFront ? m_slots[size_t(a)].z > m_slots[size_t(b)].z : m_slots[size_t(a)].z < m_slots[size_t(b)].z;
     });
+    // A pick draws the cards alone, each under its slot number.
+    const bool selecting = SceneManager::state().renderMode == GL_SELECT;
     for (int k = 0; k < n; ++k) {
         const int i = order[k];
         const ObjectSlot& s = m_slots[size_t(i)];
         const int record = m_first + i;
+        if (selecting)
+            glLoadName(GLuint(i));
         if (!s.visible || record >= m_total)
             continue;
         const int model = m_modelIndex ? m_modelIndex(m_userData, record) : 0;
@@ -668,7 +655,7 @@ void RecordScene::drawRecords()
         glRotated(s.rotX, 1.0, 0.0, 0.0);
         glRotated(s.rotZ, 0.0, 0.0, 1.0);
         painter->drawCard(record, model, s.alpha);
-        if (m_cardText && globalParam.draw_text) {
+        if (!selecting && m_cardText && globalParam.draw_text) {
             // The application draws the card's text in the card's frame, a little in front of
             // it, with texturing and lighting off.
             glPushMatrix();
@@ -754,100 +741,6 @@ int RecordScene::onEvent(const Message& message)
         return 0;
     }
     requestStep(value);
-    return 0;
-}
-
-int RecordScene::onLButtonDown(const MouseInput&)
-{
-    SceneManager::state().dragActive = 1;
-    return 0;
-}
-
-int RecordScene::onLButtonUp(const MouseInput&)
-{
-    SceneManager::state().dragActive = 0;
-    return 0;
-}
-
-int RecordScene::onRButtonDown(const MouseInput& in)
-{
-    m_rightClickMoves = 0;
-    m_lastMouseX = in.x;
-    m_lastMouseY = in.y;
-    m_haveLastMouse = true;
-    CameraController::instance().setMode(CameraController::kMouseLook);
-    SceneManager::state().mouseLook = 1;
-    if (m_services.relativeMouse)
-        m_services.relativeMouse(true);
-    return 0;
-}
-
-void RecordScene::endMouseLook()
-{
-    SceneInputState& input = SceneManager::state();
-    if (!input.mouseLook)
-        return;
-    input.mouseLook = 0;
-    if (m_services.relativeMouse)
-        m_services.relativeMouse(false);
-    CameraController::instance().setMode(CameraController::kIdle);
-}
-
-int RecordScene::onRButtonUp(const MouseInput& in)
-{
-    const bool wasLooking = SceneManager::state().mouseLook != 0;
-    endMouseLook();
-    if (wasLooking && m_rightClickMoves < kRightClickMaxMoves)
-        postAction(kRightClick, pick(in.x, in.y));
-    return 0;
-}
-
-void RecordScene::onFocusLost()
-{
-    // No button-up comes once the focus is gone: end the drag here, so the pointer is not left
-    // hidden and captured.
-    endMouseLook();
-    SceneManager::state().dragActive = 0;
-    SceneManager::state().ctrlHeld = 0;
-}
-
-int RecordScene::onMouseMove(const MouseInput& in)
-{
-    if (SceneManager::state().mouseLook) {
-        ++m_rightClickMoves;
-        if (m_haveLastMouse)
-            CameraController::instance().addMouseMotion(in.x - m_lastMouseX, in.y - m_lastMouseY);
-    }
-    m_lastMouseX = in.x;
-    m_lastMouseY = in.y;
-    m_haveLastMouse = true;
-    return 0;
-}
-
-int RecordScene::onKeyDown(const KeyInput& in)
-{
-    switch (in.code) {
-    case kVkControl:
-        SceneManager::state().ctrlHeld = 1;
-        break;
-    case kVkUp:
-        if (m_bar)
-            m_bar->scrollUp();
-        break;
-    case kVkDown:
-        if (m_bar)
-            m_bar->scrollDown();
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-int RecordScene::onKeyUp(const KeyInput& in)
-{
-    if (in.code == kVkControl)
-        SceneManager::state().ctrlHeld = 0;
     return 0;
 }
 

@@ -10,7 +10,8 @@
 //              [x] the camera (scene/CameraController.h) run from animate; mouse-look input
 //              [x] the loader's sound table and bounded model lists (models through a factory)
 //              [x] projection and the cards of the page through a card painter
-//              [ ] reflections, shadows, picking, the selection cursor, side panels, backgrounds
+//              [x] picking, the mouse, wheel and keys (scene/RecordSceneInput.cpp)
+//              [ ] reflections, shadows, the selection cursor, side panels, backgrounds
 //
 // Faults of the first design mended here: selectRecord before the first layout no longer loops
 // forever; a negative selection other than -1 is read as -1; a thumb release pages to where the
@@ -22,6 +23,7 @@
 #include "scene/ObjectSlot.h"
 #include "scene/PositionalSound.h"
 #include "scene/ScenePageBar.h"
+#include "widgets/FrameTimer.h"
 
 #include <array>
 #include <cstdint>
@@ -132,6 +134,9 @@ public:
     int onEvent(const Message& message) override;
     void animate() override;
     void onActivate(int32_t previousId) override;
+    // The card slot under client point (x, y), or -1 (scene/ScenePicking.h).
+    int pick(int x, int y) override;
+    int onMouseWheel(const MouseInput& in) override;
     int onLButtonDown(const MouseInput& in) override;
     int onLButtonUp(const MouseInput& in) override;
     int onRButtonDown(const MouseInput& in) override;
@@ -182,6 +187,11 @@ private:
     int32_t m_burstSlot { -1 };
     int32_t m_detailWindowId { 0 };
     int32_t m_musicStarted { 0 };
+    // The wheel steps at most five times a second.
+    FrameTimer m_wheelTimer { 5.0 };
+    // Where the right button went down (client coordinates): a right click picks there.
+    int m_rightPressX { 0 };
+    int m_rightPressY { 0 };
     int m_lastMouseX { 0 };
     int m_lastMouseY { 0 };
     bool m_haveLastMouse { false };
