@@ -5,6 +5,7 @@
 #include "frame/AppFrame.h"
 #include "frame/Effect.h"
 #include "scene/CameraController.h"
+#include "scene/Cursor3D.h"
 #include "scene/SceneLayout.h"
 #include "scene/SlotFaders.h"
 #include "scene/render/SceneProjection.h"
@@ -82,6 +83,10 @@ RecordScene::RecordScene(Services services) : m_bar(std::move(services.pageBar))
     camera.setMode(CameraController::kIdle);
     camera.setArrivalHook([this] { postAction(kArrived, m_selected); }, this);
     cameraTransform() = defaultCameraPose().toTransform();
+    m_cursor = std::make_unique<Cursor3D>(*this, kCursorId);
+    m_cursor->setTrail(1);
+    m_cursor->setVisible(1);
+    m_cursor->setAxes(1, 1, 1);
     setKind(1);
 }
 
@@ -192,6 +197,13 @@ int RecordScene::slotPose(int slot, double out[6]) const
     return 1;
 }
 
+double* RecordScene::slotAlpha(int slot)
+{
+    if (slot < 0 || slot >= m_perPage)
+        return nullptr;
+    return &m_slots[size_t(slot)].alpha;
+}
+
 void RecordScene::postAction(int32_t action, int32_t record)
 {
     postAppCommand(msg::Notify, kSceneId, action, record);
@@ -293,6 +305,7 @@ int RecordScene::load()
         m_sounds[size_t(i)]->load(globalParam.*(row.file), row.id);
         m_sounds[size_t(i)]->setEnabled(globalParam.effects_enabled);
     }
+    m_cursor->loadTexture();
     return 1;
 }
 
@@ -616,6 +629,8 @@ void RecordScene::render()
     camera.translate();
     camera.rotate();
     drawRecords();
+    if (SceneManager::state().renderMode != GL_SELECT)
+        m_cursor->draw();
     glPopMatrix();
 }
 
@@ -700,10 +715,14 @@ void RecordScene::animate()
             m_services.startMusic();
     }
     CameraController::instance().step();
-    if (m_stepRunning)
+    if (m_stepRunning) {
+        m_cursor->followCamera();
         stepScrolling();
-    else if (m_pagingState)
+    } else if (m_pagingState) {
+        m_cursor->followCamera();
         stepPaging();
+    }
+    m_cursor->animate();
     // The sounds follow the camera's depth. (Setting a level twice in a frame is harmless, so
     // this stays right once the sound registry runs the same update.)
     for (auto& sound : m_sounds)
@@ -719,6 +738,7 @@ int RecordScene::onEvent(const Message& message)
         return 0;   // the detail panel opens and closes on these
     if (message.p1 != kBarId)
         return 0;
+    m_cursor->followCamera();
     const int32_t value = int32_t(message.p2);
     const int32_t code = int32_t(message.p3);
     switch (code) {

@@ -8,6 +8,7 @@
 #include "frame/Effect.h"
 #include "platform/gui/GlWindow.h"
 #include "scene/CameraController.h"
+#include "scene/Cursor3D.h"
 #include "scene/ScenePicking.h"
 #include "widgets/controls/MenuWindow.h"
 
@@ -180,6 +181,12 @@ int RecordScene::onKeyDown(const KeyInput& in)
         m_bar->scrollUp();
     else if (in.code == kVkDown && m_bar)
         m_bar->scrollDown();
+    return 0;
+}
+
+int RecordScene::onTimer()
+{
+    m_cursor->timerStep();
     return 0;
 }
 

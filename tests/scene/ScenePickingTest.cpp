@@ -1,6 +1,6 @@
 // The scene's picking rule and its mouse, wheel and key handling, with the pick answered by the
 // test (the real selection pass runs in the gl tests).
-#include "SceneFixture.h"
+#include "PickStubScene.h"
 
 #include "platform/Clock.h"
 #include "scene/ScenePicking.h"
@@ -55,48 +55,7 @@ TEST(ScenePickingResult, WithoutAGlContextNothingIsDrawnAndNothingPicked)
 
 namespace {
 
-// The scene with its pick answered by the test.
-class PickStubScene : public RecordScene {
-public:
-    using RecordScene::RecordScene;
-    int pick(int x, int y) override
-    {
-        picks.push_back({ x, y });
-        return answer;
-    }
-    int answer { -1 };
-    std::vector<std::pair<int, int>> picks;
-};
-
-class SceneInputTest : public SceneTest {
-protected:
-    PickStubScene& makeStub(int32_t total = 100)
-    {
-        RecordScene::Services s;
-        s.pageBar = std::make_unique<FakePageBar>(&bar);
-        s.soundFactory = [this]() -> std::unique_ptr<SceneSound> {
-            sounds.enabled.push_back(1);
-            sounds.volumes.push_back(0);
-            return std::make_unique<FakeSound>(&sounds, sounds.enabled.size() - 1);
-        };
-        s.relativeMouse = [this](bool on) { relative.push_back(on); };
-        auto stub = std::make_unique<PickStubScene>(std::move(s));
-        PickStubScene& ref = *stub;
-        scene = std::move(stub);
-        scene->load();
-        scene->setRecordCount(total);
-        return ref;
-    }
-    // Frames until the camera rests again (a flight or a fade has ended).
-    void frameUntilCameraIdle()
-    {
-        for (int i = 0; i < 400 && CameraController::instance().mode() != CameraController::kIdle; ++i)
-            frame();
-    }
-    static MouseInput at(int x, int y, int delta = 0) { return MouseInput { 0, x, y, delta }; }
-
-    std::vector<bool> relative;
-};
+using SceneInputTest = PickStubTest;
 
 } // namespace
 
