@@ -1,14 +1,21 @@
 // scene_viewer: the record scene on its own, filled with generated records, in a window of its
 // own. It is how a person looks at the scene before the application's record glue exists: the
-// cards of a page stand on their places, Up and Down step through the records, Page Up and Page
-// Down jump a page, a right drag turns the camera, a left click on 1-5 (keys) flies to that card
-// and Esc flies back. With --screenshot <file.png> it draws a few frames, saves the last one and
-// exits (0 on success).
+// cards of a page stand on their places, Up and Down (or the wheel) step through the records,
+// Page Up and Page Down jump a page, a right drag turns the camera, a click on a card (or the
+// keys 1-5) flies to it, a click beside the cards or Esc flies back, and the selection cursor
+// flies to the card the mouse rests on. The scene's action messages are printed as they arrive.
+// With --screenshot <file.png> it draws a few frames, saves the last one and exits (0 on
+// success). With --report it also prints where each card of the page shows after the first frame
+// ("card <slot> record <n> at <x> <y>", window pixels), the camera when a right drag begins and
+// ends, and the cursor's messages: what the end-to-end tests read.
 //
-// Implemented: [x] generated records as flat coloured cards  [x] stepping, paging, camera
-//              [ ] box models, reflections, cursor, panels, sounds (not part of the scene yet)
+// Implemented: [x] generated records as flat coloured cards  [x] stepping, paging, camera views
+//              [x] picking, mouse-look, the selection cursor and its sparkles
+//              [ ] box models, reflections, panels, sounds (not part of the scene yet)
 #include "core/GlobalParam.h"
+#include "frame/CameraViews.h"
 #include "frame/Effect.h"
+#include "frame/SceneState.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/MouseLook.h"
@@ -20,6 +27,7 @@
 #include "widgets/gl/ScreenCapture.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +43,8 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr double kFrameMs = 14.0;
+constexpr uintptr_t kTimerId = 1;
+constexpr uint64_t kTimerMs = 100;
 
 constexpr int kVkEscape = 27;
 constexpr int kVkPageUp = 33;
@@ -104,10 +114,59 @@ private:
     bool m_active { true };
 };
 
+// The scene as the viewer runs it: with reporting on, the cursor's messages to the scene are
+// printed too.
+class ViewerScene : public RecordScene {
+public:
+    using RecordScene::RecordScene;
+    bool report { false };
+    int onEvent(const Message& m) override
+    {
+        // The cursor repeats "left" every tick while the camera shows a card: each change once.
+        if (report && m.category == msg::Notify && m.p1 == 101 && (m.p2 != m_lastCode || m.p3 != m_lastSlot)) {
+            m_lastCode = m.p2;
+            m_lastSlot = m.p3;
+            std::printf("cursor %s card %d\n", m.p2 == 100 ? "settled on" : "left", int(m.p3));
+        }
+        return RecordScene::onEvent(m);
+    }
+
+private:
+    intptr_t m_lastCode { 0 };
+    intptr_t m_lastSlot { -1 };
+};
+
 int usage()
 {
-    std::fprintf(stderr, "usage: scene_viewer [--records N] [--screenshot <file.png>]\n");
+    std::fprintf(stderr, "usage: scene_viewer [--records N] [--screenshot <file.png>] [--report]\n");
     return 2;
+}
+
+// Where the upper middle of each card of the page shows, in window pixels (y down).
+void reportCards(RecordScene& scene, int height)
+{
+    scene.setProjection();
+    glPushMatrix();
+    cameraTransform().translate();
+    cameraTransform().rotate();
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glPopMatrix();
+    for (int slot = 0; slot < scene.visibleCount(); ++slot) {
+        const ObjectSlot& s = scene.slot(slot);
+        GLdouble x, y, z;
+        if (gluProject(s.x, s.y + 0.6, s.z, model, projection, viewport, &x, &y, &z) == GL_TRUE)
+            std::printf("card %d record %d at %d %d\n", slot, scene.firstVisible() + slot, int(x), height - 1 - int(y));
+    }
+}
+
+void reportCamera(const char* what)
+{
+    const CameraTransform& c = cameraTransform();
+    std::printf("mouse-look %s yaw %.3f pitch %.3f\n", what, c.yaw, c.pitch);
 }
 
 MouseInput mouseOf(const WinMessage& m)
@@ -125,9 +184,12 @@ int main(int argc, char** argv)
 {
     std::string screenshot;
     int records = 60;
+    bool report = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
             screenshot = argv[++i];
+        else if (std::strcmp(argv[i], "--report") == 0)
+            report = true;
         else if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc)
             records = std::clamp(std::atoi(argv[++i]), 0, 1000000);
         else
@@ -148,12 +210,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Whoever reads the messages sees each line as it happens.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     EffectRegistry::init();
     WindowManager::init();
     // The scene's action messages, as the application would receive them.
     setAppMessageHandler([](const Message& m) {
-        if (m.category == msg::Notify && m.p1 == RecordScene::kSceneId)
-            std::printf("scene action %d record %d\n", int(m.p2), int(m.p3));
+        if (m.category == msg::Notify && m.p1 == RecordScene::kSceneId) {
+            const CameraTransform& c = cameraTransform();
+            std::printf("scene action %d record %d camera %.3f %.3f %.3f yaw %.3f pitch %.3f\n", int(m.p2), int(m.p3),
+                        c.x, c.y, c.z, c.yaw, c.pitch);
+        }
         return 0;
     });
 
@@ -163,11 +230,21 @@ int main(int argc, char** argv)
     services.pageBar = std::move(bar);
     services.cardPainter = std::make_unique<GeneratedCardPainter>();
     services.relativeMouse = platform::gui::setMouseLook;
-    auto scene = std::make_unique<RecordScene>(std::move(services));
+    auto scene = std::make_unique<ViewerScene>(std::move(services));
+    scene->report = report;
     barPtr->scene = scene.get();
     scene->create(RecordScene::kSceneId, 0, 105);
     scene->load();
     scene->setRecordCount(records);
+    // The camera's flights to a card take the card views.
+    setSlotPoseSource([&scene](int slot, SlotPose& out) {
+        double pose[6];
+        if (!scene->slotPose(slot, pose))
+            return 0;
+        out = SlotPose { pose[0], pose[1], pose[2], pose[3], pose[4], pose[5] };
+        return 1;
+    });
+    CameraController::instance().setViewHooks(CameraViews::next, CameraViews::step);
 
     platform::gui::setWindowProcedure([&](const WinMessage& m) -> intptr_t {
         switch (m.message) {
@@ -175,8 +252,11 @@ int main(int argc, char** argv)
             platform::gui::requestQuit();
             return 0;
         case WM_ACTIVATE:
-            if ((m.wParam & 0xFFFF) == 0)
+            if ((m.wParam & 0xFFFF) == 0) {
+                if (report)
+                    std::printf("focus lost\n");
                 scene->onFocusLost();
+            }
             return 0;
         case WM_KEYDOWN: {
             const int key = int(m.wParam);
@@ -198,11 +278,23 @@ int main(int argc, char** argv)
         case WM_LBUTTONUP:
             return scene->onLButtonUp(mouseOf(m));
         case WM_RBUTTONDOWN:
-            return scene->onRButtonDown(mouseOf(m));
+            scene->onRButtonDown(mouseOf(m));
+            if (report && SceneManager::state().mouseLook)
+                reportCamera("began");
+            return 0;
         case WM_RBUTTONUP:
+            if (report && SceneManager::state().mouseLook)
+                reportCamera("ended");
             return scene->onRButtonUp(mouseOf(m));
         case WM_MOUSEMOVE:
             return scene->onMouseMove(mouseOf(m));
+        case WM_MOUSEWHEEL: {
+            MouseInput in = mouseOf(m);
+            in.delta = wParamHighSigned(m.wParam);
+            return scene->onMouseWheel(in);
+        }
+        case WM_TIMER:
+            return scene->onTimer();
         default:
             return 0;
         }
@@ -227,7 +319,14 @@ int main(int argc, char** argv)
         glDepthFunc(GL_LESS);
         scene->setProjection();
         scene->render();
-        if (!screenshot.empty() && ++frames == 3) {
+        EffectRegistry::drawAll();
+        if (frames < 1000)
+            ++frames;
+        if (report && frames == 1) {
+            reportCards(*scene, h);
+            reportCamera("none yet,");
+        }
+        if (!screenshot.empty() && frames == 3) {
             if (!savePng(captureBackBuffer(w, h), screenshot)) {
                 std::fprintf(stderr, "scene_viewer: could not save %s\n", screenshot.c_str());
                 status = 1;
@@ -239,9 +338,12 @@ int main(int argc, char** argv)
     });
     if (screenshot.empty())
         window.show();
+    platform::gui::startTimer(kTimerId, kTimerMs);
     while (platform::gui::pumpOnce()) {
     }
 
+    CameraController::instance().setViewHooks(nullptr, nullptr);
+    setSlotPoseSource(nullptr);
     scene.reset();
     setAppMessageHandler(nullptr);
     EffectRegistry::clear();
