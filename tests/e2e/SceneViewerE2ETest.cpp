@@ -1,7 +1,7 @@
 // The record scene end to end: the scene viewer runs as its own process on the X server and
 // xdotool moves the real pointer and presses the real buttons. A click on a card flies the camera
-// there and the arrival message follows; a right drag turns the camera and puts the pointer back
-// where the drag began; a right click without a drag names the card; the selection cursor flies
+// there and the arrival message follows; a right drag turns the camera (also from the window's
+// edge, where the hidden pointer cannot follow) and puts the pointer back where it began; a right click without a drag names the card; the selection cursor flies
 // to the card the mouse rests on. The viewer prints what happens (--report); the tests read it.
 //
 // Without an X display (or without xdotool) the tests skip, and fail under the test command.
@@ -201,6 +201,29 @@ protected:
         x = int(n[2]);
         y = int(n[3]);
     }
+    size_t countLines(const std::string& prefix) const
+    {
+        size_t n = 0;
+        std::istringstream lines(m_viewer->output());
+        for (std::string line; std::getline(lines, line);)
+            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+    // The n-th line (from 1) starting with `prefix`, waiting for it until the deadline.
+    std::optional<std::string> waitForNth(const std::string& prefix, size_t n) const
+    {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kEventDeadlineMs);
+        for (;;) {
+            size_t seen = 0;
+            std::istringstream lines(m_viewer->output());
+            for (std::string line; std::getline(lines, line);)
+                if (line.rfind(prefix, 0) == 0 && ++seen == n)
+                    return line;
+            if (Clock::now() >= deadline)
+                return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
     int moveTo(int x, int y) { return xdotool({ "mousemove", "--window", m_window, std::to_string(x), std::to_string(y) }); }
 
     std::unique_ptr<Viewer> m_viewer;
@@ -238,30 +261,35 @@ TEST_F(SceneViewerE2E, AClickOnACardFliesTheCameraThereAndTheArrivalFollows)
 
 TEST_F(SceneViewerE2E, ARightDragTurnsTheCameraAndLeavesThePointerWhereItBegan)
 {
-    // Beside the cards, near the top-left corner.
-    ASSERT_EQ(moveTo(60, 60), 0);
-    std::string before;
-    ASSERT_EQ(xdotool({ "getmouselocation" }, &before), 0);
-    ASSERT_EQ(xdotool({ "mousedown", "3" }), 0);
-    const auto began = m_viewer->waitForLine("mouse-look began");
-    ASSERT_TRUE(began) << m_viewer->output();
-    // Twelve steps to the right, more than a right click allows.
-    for (int i = 0; i < 12; ++i) {
-        ASSERT_EQ(xdotool({ "mousemove_relative", "--", "15", "0" }), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Beside the cards near the left edge, then at the right edge, where the hidden pointer
+    // cannot go further: the drag turns the camera all the same.
+    for (int startX : { 60, 795 }) {
+        SCOPED_TRACE(testing::Message() << "drag from x " << startX);
+        ASSERT_EQ(moveTo(startX, 60), 0);
+        std::string before;
+        ASSERT_EQ(xdotool({ "getmouselocation" }, &before), 0);
+        const size_t beganSoFar = countLines("mouse-look began");
+        ASSERT_EQ(xdotool({ "mousedown", "3" }), 0);
+        const auto began = waitForNth("mouse-look began", beganSoFar + 1);
+        ASSERT_TRUE(began) << m_viewer->output();
+        // Twelve steps to the right, more than a right click allows.
+        for (int i = 0; i < 12; ++i) {
+            ASSERT_EQ(xdotool({ "mousemove_relative", "--", "15", "0" }), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        ASSERT_EQ(xdotool({ "mouseup", "3" }), 0);
+        const auto ended = waitForNth("mouse-look ended", beganSoFar + 1);
+        ASSERT_TRUE(ended) << m_viewer->output();
+        const std::vector<double> a = numbers(*began), b = numbers(*ended);
+        ASSERT_EQ(a.size(), 2u);
+        ASSERT_EQ(b.size(), 2u);
+        // Dragging to the right turns the camera's yaw up.
+        EXPECT_GT(b[0] - a[0], 2.0) << *began << "\n" << *ended;
+        std::string after;
+        ASSERT_EQ(xdotool({ "getmouselocation" }, &after), 0);
+        // "x:.. y:.. screen:.. window:.." - the pointer is back where the drag began.
+        EXPECT_EQ(after.substr(0, after.find(" screen")), before.substr(0, before.find(" screen")));
     }
-    ASSERT_EQ(xdotool({ "mouseup", "3" }), 0);
-    const auto ended = m_viewer->waitForLine("mouse-look ended");
-    ASSERT_TRUE(ended) << m_viewer->output();
-    const std::vector<double> a = numbers(*began), b = numbers(*ended);
-    ASSERT_EQ(a.size(), 2u);
-    ASSERT_EQ(b.size(), 2u);
-    // Dragging to the right turns the camera's yaw up.
-    EXPECT_GT(b[0] - a[0], 2.0) << *began << "\n" << *ended;
-    std::string after;
-    ASSERT_EQ(xdotool({ "getmouselocation" }, &after), 0);
-    // "x:.. y:.. screen:.. window:.." - the pointer is back where the drag began.
-    EXPECT_EQ(after.substr(0, after.find(" screen")), before.substr(0, before.find(" screen")));
     EXPECT_FALSE(m_viewer->hasLine("scene action 105")) << m_viewer->output();
 }
 
