@@ -5,8 +5,10 @@
 #include "frame/AppFrame.h"
 #include "frame/Effect.h"
 #include "scene/CameraController.h"
+#include "scene/Cursor3D.h"
 #include "scene/SceneLayout.h"
 #include "scene/SlotFaders.h"
+#include "scene/render/SceneProjection.h"
 #include "widgets/Message.h"
 #include "widgets/WindowManager.h"
 
@@ -23,11 +25,6 @@ namespace {
 
 constexpr int32_t kBarId = 100;
 constexpr int32_t kCursorId = 101;
-constexpr int kVkControl = 17;
-constexpr int kVkUp = 38;
-constexpr int kVkDown = 40;
-// A right press with fewer moves than this is a click, not a drag.
-constexpr int32_t kRightClickMaxMoves = 9;
 
 // Sound slots, as the scene plays them.
 constexpr int kSoundDel = 1;
@@ -87,6 +84,10 @@ RecordScene::RecordScene(Services services) : m_bar(std::move(services.pageBar))
     camera.setMode(CameraController::kIdle);
     camera.setArrivalHook([this] { postAction(kArrived, m_selected); }, this);
     cameraTransform() = defaultCameraPose().toTransform();
+    m_cursor = std::make_unique<Cursor3D>(*this, kCursorId);
+    m_cursor->setTrail(1);
+    m_cursor->setVisible(1);
+    m_cursor->setAxes(1, 1, 1);
     setKind(1);
 }
 
@@ -202,6 +203,13 @@ int RecordScene::slotPose(int slot, double out[6]) const
     return 1;
 }
 
+double* RecordScene::slotAlpha(int slot)
+{
+    if (slot < 0 || slot >= m_perPage)
+        return nullptr;
+    return &m_slots[size_t(slot)].alpha;
+}
+
 void RecordScene::postAction(int32_t action, int32_t record)
 {
     postAppCommand(msg::Notify, kSceneId, action, record);
@@ -303,6 +311,7 @@ int RecordScene::load()
         m_sounds[size_t(i)]->load(globalParam.*(row.file), row.id);
         m_sounds[size_t(i)]->setEnabled(globalParam.effects_enabled);
     }
+    m_cursor->loadTexture();
     return 1;
 }
 
@@ -612,23 +621,10 @@ void RecordScene::finishStepRun()
 
 int RecordScene::setProjection()
 {
-    GLint viewport[4] { 0, 0, 1, 1 };
-    if (AppFrame* app = AppFrame::instance(); app && app->window()) {
-        const Rect r = app->clientRect();
-        viewport[2] = int(r.right - r.left);
-        viewport[3] = int(r.bottom - r.top);
-        glViewport(0, 0, viewport[2], viewport[3]);
-    } else {
-        glGetIntegerv(GL_VIEWPORT, viewport);
-    }
-    const double w = std::max(viewport[2], 1);
-    const double h = std::max(viewport[3], 1);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, w / h, cameraTransform().z > 3.0 ? 0.05 : 0.5, 50.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslated(0.0, 0.0, -10.0);
+    // The same projection the pick uses (scene/render/SceneProjection.h).
+    int w = 1, h = 1;
+    sceneViewportSize(w, h);
+    applySceneProjection(w, h, cameraTransform().z);
     return 1;
 }
 
@@ -639,6 +635,8 @@ void RecordScene::render()
     camera.translate();
     camera.rotate();
     drawRecords();
+    if (SceneManager::state().renderMode != GL_SELECT)
+        m_cursor->draw();
     glPopMatrix();
 }
 
@@ -657,10 +655,14 @@ void RecordScene::drawRecords()
     std::stable_sort(order, order + n, [&](int a, int b) {
         return fromFront ? m_slots[size_t(a)].z > m_slots[size_t(b)].z : m_slots[size_t(a)].z < m_slots[size_t(b)].z;
     });
+    // A pick draws the cards alone, each under its slot number.
+    const bool selecting = SceneManager::state().renderMode == GL_SELECT;
     for (int k = 0; k < n; ++k) {
         const int i = order[k];
         const ObjectSlot& s = m_slots[size_t(i)];
         const int record = m_first + i;
+        if (selecting)
+            glLoadName(GLuint(i));
         if (!s.visible || record >= m_total)
             continue;
         const int model = m_modelIndex ? m_modelIndex(m_userData, record) : 0;
@@ -674,7 +676,7 @@ void RecordScene::drawRecords()
         glRotated(s.rotX, 1.0, 0.0, 0.0);
         glRotated(s.rotZ, 0.0, 0.0, 1.0);
         painter->drawCard(record, model, s.alpha);
-        if (m_cardText && globalParam.draw_text) {
+        if (!selecting && m_cardText && globalParam.draw_text) {
             // The application draws the card's text in the card's frame, a little in front of
             // it, with texturing and lighting off.
             glPushMatrix();
@@ -719,10 +721,14 @@ void RecordScene::animate()
             m_services.startMusic();
     }
     CameraController::instance().step();
-    if (m_stepRunning)
+    if (m_stepRunning) {
+        m_cursor->followCamera();
         stepScrolling();
-    else if (m_pagingState)
+    } else if (m_pagingState) {
+        m_cursor->followCamera();
         stepPaging();
+    }
+    m_cursor->animate();
     // The sounds follow the camera's depth. (Setting a level twice in a frame is harmless, so
     // this stays right once the sound registry runs the same update.)
     for (auto& sound : m_sounds)
@@ -738,6 +744,7 @@ int RecordScene::onEvent(const Message& message)
         return 0;   // the detail panel opens and closes on these
     if (message.p1 != kBarId)
         return 0;
+    m_cursor->followCamera();
     const int32_t value = int32_t(message.p2);
     const int32_t code = int32_t(message.p3);
     switch (code) {
@@ -760,100 +767,6 @@ int RecordScene::onEvent(const Message& message)
         return 0;
     }
     requestStep(value);
-    return 0;
-}
-
-int RecordScene::onLButtonDown(const MouseInput&)
-{
-    SceneManager::state().dragActive = 1;
-    return 0;
-}
-
-int RecordScene::onLButtonUp(const MouseInput&)
-{
-    SceneManager::state().dragActive = 0;
-    return 0;
-}
-
-int RecordScene::onRButtonDown(const MouseInput& in)
-{
-    m_rightClickMoves = 0;
-    m_lastMouseX = in.x;
-    m_lastMouseY = in.y;
-    m_haveLastMouse = true;
-    CameraController::instance().setMode(CameraController::kMouseLook);
-    SceneManager::state().mouseLook = 1;
-    if (m_services.relativeMouse)
-        m_services.relativeMouse(true);
-    return 0;
-}
-
-void RecordScene::endMouseLook()
-{
-    SceneInputState& input = SceneManager::state();
-    if (!input.mouseLook)
-        return;
-    input.mouseLook = 0;
-    if (m_services.relativeMouse)
-        m_services.relativeMouse(false);
-    CameraController::instance().setMode(CameraController::kIdle);
-}
-
-int RecordScene::onRButtonUp(const MouseInput& in)
-{
-    const bool wasLooking = SceneManager::state().mouseLook != 0;
-    endMouseLook();
-    if (wasLooking && m_rightClickMoves < kRightClickMaxMoves)
-        postAction(kRightClick, pick(in.x, in.y));
-    return 0;
-}
-
-void RecordScene::onFocusLost()
-{
-    // No button-up comes once the focus is gone: end the drag here, so the pointer is not left
-    // hidden and captured.
-    endMouseLook();
-    SceneManager::state().dragActive = 0;
-    SceneManager::state().ctrlHeld = 0;
-}
-
-int RecordScene::onMouseMove(const MouseInput& in)
-{
-    if (SceneManager::state().mouseLook) {
-        ++m_rightClickMoves;
-        if (m_haveLastMouse)
-            CameraController::instance().addMouseMotion(in.x - m_lastMouseX, in.y - m_lastMouseY);
-    }
-    m_lastMouseX = in.x;
-    m_lastMouseY = in.y;
-    m_haveLastMouse = true;
-    return 0;
-}
-
-int RecordScene::onKeyDown(const KeyInput& in)
-{
-    switch (in.code) {
-    case kVkControl:
-        SceneManager::state().ctrlHeld = 1;
-        break;
-    case kVkUp:
-        if (m_bar)
-            m_bar->scrollUp();
-        break;
-    case kVkDown:
-        if (m_bar)
-            m_bar->scrollDown();
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-int RecordScene::onKeyUp(const KeyInput& in)
-{
-    if (in.code == kVkControl)
-        SceneManager::state().ctrlHeld = 0;
     return 0;
 }
 

@@ -10,7 +10,9 @@
 //              [x] the camera (scene/CameraController.h) run from animate; mouse-look input
 //              [x] the loader's sound table and bounded model lists (models through a factory)
 //              [x] projection and the cards of the page through a card painter
-//              [ ] reflections, shadows, picking, the selection cursor, side panels, backgrounds
+//              [x] picking, the mouse, wheel and keys (scene/RecordSceneInput.cpp)
+//              [x] the selection cursor (scene/Cursor3D.h): timer, animation, its sphere and trail
+//              [ ] reflections, shadows, side panels, backgrounds
 //
 // Faults of the first design mended here: selectRecord before the first layout no longer loops
 // forever; a negative selection other than -1 is read as -1; a thumb release pages to where the
@@ -22,6 +24,7 @@
 #include "scene/ObjectSlot.h"
 #include "scene/PositionalSound.h"
 #include "scene/ScenePageBar.h"
+#include "widgets/FrameTimer.h"
 
 #include <array>
 #include <cstdint>
@@ -41,6 +44,8 @@ public:
 };
 // Loads file's section in load mode 1; null when the load failed.
 using SceneModelLoader = std::function<std::unique_ptr<SceneModel>(const std::string& file, const char* section)>;
+
+class Cursor3D;
 
 class RecordScene : public Scene {
 public:
@@ -119,6 +124,9 @@ public:
     SceneModel* frameModel(int i) const { return m_frameModels[size_t(i)].get(); }
     const float* tablePlane() const { return m_tablePlane; }
     int32_t listPanelShown() const;
+    Cursor3D& cursor() const { return *m_cursor; }
+    // The opacity of the card in the slot, for the cursor's fades; null outside the page.
+    double* slotAlpha(int slot);
     // The opacity of card text line 1 or 2 for a card of this alpha: 1 less the line colour's
     // fourth component less what the card has faded; 0 for both when no blending is on.
     static double textOpacity(int line, double cardAlpha);
@@ -133,6 +141,11 @@ public:
     int onEvent(const Message& message) override;
     void animate() override;
     void onActivate(int32_t previousId) override;
+    // The card slot under client point (x, y), or -1 (scene/ScenePicking.h).
+    int pick(int x, int y) override;
+    int onMouseWheel(const MouseInput& in) override;
+    // The 100 ms timer: the selection cursor follows the mouse.
+    int onTimer() override;
     int onLButtonDown(const MouseInput& in) override;
     int onLButtonUp(const MouseInput& in) override;
     int onRButtonDown(const MouseInput& in) override;
@@ -168,6 +181,7 @@ private:
     CardTextCallback m_cardText;
     ModelIndexCallback m_modelIndex;
     std::unique_ptr<ScenePageBar> m_bar;
+    std::unique_ptr<Cursor3D> m_cursor;
     std::array<std::unique_ptr<PositionalSound>, kSounds> m_sounds {};
     Services m_services;
     int32_t m_rightClickMoves { 0 };
@@ -183,6 +197,11 @@ private:
     int32_t m_burstSlot { -1 };
     int32_t m_detailWindowId { 0 };
     int32_t m_musicStarted { 0 };
+    // The wheel steps at most five times a second.
+    FrameTimer m_wheelTimer { 5.0 };
+    // Where the right button went down (client coordinates): a right click picks there.
+    int m_rightPressX { 0 };
+    int m_rightPressY { 0 };
     int m_lastMouseX { 0 };
     int m_lastMouseY { 0 };
     bool m_haveLastMouse { false };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kelvra's developer entry: installs what a fresh Debian 12 machine lacks, builds, and runs.
 #   tools/dev.sh run    build (release with debug info) and start kelvra
-#   tools/dev.sh test   build with AddressSanitizer and UBSan and run every test (gl ones under Xvfb),
+#   tools/dev.sh test   build with AddressSanitizer and UBSan and run every test (gl and e2e ones under
+#                       Xvfb, the e2e ones driving the pointer with xdotool),
 #                       then each fuzz target for a short time (built with clang)
 #   tools/dev.sh deps   only install missing packages
 set -euo pipefail
@@ -18,7 +19,7 @@ PACKAGES=(
   mdbtools-dev libfreexl-dev libpst-dev libzip-dev libexpat1-dev
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth adwaita-icon-theme shared-mime-info
+  xvfb xauth xdotool adwaita-icon-theme shared-mime-info
   clang libclang-rt-dev locales
 )
 

@@ -265,6 +265,20 @@ void EventTranslator::mouseButtonEvent(const SDL_Event& event, std::vector<WinMe
     if (vk == 0)
         return;
     setMouseButtonDown(vk, down);
+    if (SDL_GetRelativeMouseMode()) {
+        // Mouse-look: the buttons belong to the client area, where the motion has got to (the
+        // hidden pointer may stand over the frame, and the release must reach the scene).
+        int x = 0, y = 0;
+        mousePosition(x, y);
+        if (m_relativeMotion) {
+            x = m_relativeX;
+            y = m_relativeY;
+        }
+        clientButtonMessage(vk, down, b.clicks, x, y, out);
+        return;
+    }
+    // A mouse-look that starts with this press moves on from here.
+    m_relativeMotion = false;
     setPointerWindowPosition(b.x, b.y);
 
     int ht = hitTest(b.x, b.y);
@@ -279,12 +293,15 @@ void EventTranslator::mouseButtonEvent(const SDL_Event& event, std::vector<WinMe
         return;
     }
 
-    int x = b.x - m_clientX;
-    int y = b.y - m_clientY;
+    clientButtonMessage(vk, down, b.clicks, b.x - m_clientX, b.y - m_clientY, out);
+}
+
+void EventTranslator::clientButtonMessage(int vk, bool down, int clicks, int x, int y, std::vector<WinMessage>& out)
+{
     setMousePosition(x, y);
     uint32_t message;
     if (vk == VK_LBUTTON)
-        message = down ? (b.clicks % 2 == 0 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
+        message = down ? (clicks % 2 == 0 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
     else if (vk == VK_RBUTTON)
         // A quick second right press is a press like any other: the program has no right
         // double click, and dropping it would leave its button-up without a down.
@@ -297,7 +314,28 @@ void EventTranslator::mouseButtonEvent(const SDL_Event& event, std::vector<WinMe
 void EventTranslator::mouseMotionEvent(const SDL_Event& event, std::vector<WinMessage>& out)
 {
     const SDL_MouseMotionEvent& m = event.motion;
+    if (SDL_GetRelativeMouseMode()) {
+        // Mouse-look: the hidden pointer's position means nothing (SDL holds it at the window's
+        // edge unless the mouse is captured); the motion is what counts. The moves go on from
+        // where the press was, by the relative motion, all in the client area.
+        if (!m_relativeMotion) {
+            m_relativeMotion = true;
+            mousePosition(m_relativeX, m_relativeY);
+        }
+        m_relativeX += m.xrel;
+        m_relativeY += m.yrel;
+        out.push_back({ WM_MOUSEMOVE, mouseKeyFlags(), makeLParam(m_relativeX, m_relativeY) });
+        return;
+    }
+    m_relativeMotion = false;
     setPointerWindowPosition(m.x, m.y);
+    if (SDL_Window* window = SDL_GetWindowFromID(m.windowID)) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        setPointerInside(m.x >= 0 && m.y >= 0 && m.x < w && m.y < h);
+    } else {
+        setPointerInside(true);
+    }
     int ht = hitTest(m.x, m.y);
     out.push_back({ WM_SETCURSOR, 0, makeLParam(ht, static_cast<int>(ht == HTCLIENT ? WM_MOUSEMOVE : WM_NCMOUSEMOVE)) });
     if (ht != HTCLIENT) {
@@ -349,6 +387,12 @@ void EventTranslator::windowEvent(const SDL_Event& event, std::vector<WinMessage
         for (int vk : { VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU })
             setKeyDown(vk, false);
         out.push_back({ WM_ACTIVATE, WA_INACTIVE, 0 });
+        break;
+    case SDL_WINDOWEVENT_ENTER:
+        setPointerInside(true);
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        setPointerInside(false);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         out.push_back({ WM_PAINT, 0, 0 });

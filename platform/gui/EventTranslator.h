@@ -12,6 +12,8 @@
 //              [x] WM_SETCURSOR before each move; frame-area moves and clicks as WM_NC* messages
 //                  with a hit-test code and screen coordinates
 //              [x] window events: size, activation, exposure, close; SDL_QUIT as WM_CLOSE
+//              [x] moves in relative mode (mouse-look) from the relative motion, never clamped
+//                  at the window's edge; the pointer's entering and leaving the window
 //              [ ] IME composition  [ ] middle button routing (translated, not routed)
 
 #include "platform/gui/WinMessages.h"
@@ -47,6 +49,7 @@ private:
     void textEvent(const SDL_Event& event, std::vector<WinMessage>& out);
     void mouseButtonEvent(const SDL_Event& event, std::vector<WinMessage>& out);
     void mouseMotionEvent(const SDL_Event& event, std::vector<WinMessage>& out);
+    void clientButtonMessage(int vk, bool down, int clicks, int x, int y, std::vector<WinMessage>& out);
     void wheelEvent(const SDL_Event& event, std::vector<WinMessage>& out);
     void windowEvent(const SDL_Event& event, std::vector<WinMessage>& out);
     int hitTest(int windowX, int windowY) const;
@@ -56,6 +59,10 @@ private:
     int m_clientY { 0 };
     std::function<int(int, int)> m_hitTester;
     bool m_maximized { false };
+    // Mouse-look (SDL's relative mode): the client position the relative motion has reached.
+    bool m_relativeMotion { false };
+    int m_relativeX { 0 };
+    int m_relativeY { 0 };
 };
 
 } // namespace platform::gui

@@ -383,6 +383,11 @@ void captureMouse(bool on)
         SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
 }
 
+bool hasCurrentContext()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentContext() != nullptr;
+}
+
 bool isSoftwareRenderer(const char* rendererString)
 {
     if (!rendererString)

@@ -113,6 +113,9 @@ CursorKind shownCursor();
 // Keeps mouse events coming to the window while the pointer is outside it (a drag).
 void captureMouse(bool on);
 
+// Whether this thread has a current GL context (the scene picks only with one).
+bool hasCurrentContext();
+
 // Mesa's software renderers are too slow for the scene and get a notice; llvmpipe is a capable
 // renderer and runs without one.
 bool isSoftwareRenderer(const char* rendererString);

@@ -15,6 +15,7 @@ int g_mouseX { 0 };
 int g_mouseY { 0 };
 int g_pointerX { 0 };
 int g_pointerY { 0 };
+bool g_pointerInside { false };
 
 void refreshGeneric()
 {
@@ -95,11 +96,22 @@ void setPointerWindowPosition(int x, int y)
     g_pointerY = y;
 }
 
+bool pointerInside()
+{
+    return g_pointerInside;
+}
+
+void setPointerInside(bool inside)
+{
+    g_pointerInside = inside;
+}
+
 void resetInputState()
 {
     g_keys.fill(false);
     g_mouseX = 0;
     g_mouseY = 0;
+    g_pointerInside = false;
 }
 
 } // namespace platform::gui

@@ -27,6 +27,10 @@ void mousePosition(int& x, int& y);
 void pointerWindowPosition(int& x, int& y);
 void setPointerWindowPosition(int x, int y);
 
+// Whether the pointer lies over the main window (false until it first enters).
+bool pointerInside();
+void setPointerInside(bool inside);
+
 // Called by the translator; tests call them to set a state directly.
 void setKeyDown(int virtualKey, bool down);
 void setMouseButtonDown(int virtualKey, bool down); // VK_LBUTTON, VK_RBUTTON, VK_MBUTTON

@@ -1,10 +1,13 @@
 #pragma once
-// Mouse-look without warping the pointer: relative mode hides the pointer and keeps it in place
-// while motion events go on, and capture keeps the motion coming when it passes the window's
-// edge. Works on X11 and Xvfb alike (a global warp does not exist under Wayland).
+// Mouse-look without warping the pointer while it runs: relative mode hides the pointer and keeps
+// the motion coming past the window's edge (the event translator turns it into moves), and
+// capture keeps the buttons coming. When it ends the pointer is put back where it was when it
+// began, as if it had never moved. Works on X11 and Xvfb alike.
 namespace kelvra::platform::gui {
 
-// On: hide the pointer, report relative motion, capture the mouse. Off: all three undone.
+// On: remember where the pointer is, hide it, report relative motion, capture the mouse.
+// Off: all of that undone and the pointer back at the remembered place. Twice the same is
+// harmless.
 void setMouseLook(bool on);
 
 } // namespace kelvra::platform::gui

@@ -1,19 +1,24 @@
 // scene_viewer: the record scene on its own, with the real services the program hands it (the
 // scene pack's box models, the page bar, effects, sounds and music), filled with generated
 // records, in a window of its own. It is how a person looks at the scene before the application's
-// record glue exists: the cards of a page stand on their places, Up and Down step through the
-// records (or the page bar's arrows and thumb), Page Up and Page Down jump a page, a right drag
-// turns the camera, keys 1-5 fly to that card, Esc flies back and Delete bursts the selected card.
+// record glue exists: the cards of a page stand on their places, Up and Down (the wheel, or the
+// page bar's arrows and thumb) step through the records, Page Up and Page Down jump a page, a right
+// drag turns the camera, a click on a card (or the keys 1-5) flies to it, a click beside the cards
+// or Esc flies back, Delete bursts the selected card, and the selection cursor flies to the card
+// the mouse rests on. The scene's action messages are printed as they arrive.
 // With --screenshot <file.png> it draws a few frames silently, saves the last one and exits (0 on
-// success).
+// success). With --report it also prints where each card of the page shows after the first frame
+// ("card <slot> record <n> at <x> <y>", window pixels), the camera when a right drag begins and
+// ends, and the cursor's messages: what the end-to-end tests read.
 //
 // Implemented: [x] the Default (or the chosen) scene pack's cards, the page bar, stepping, paging,
-//                  camera, burst, sounds and music
-//              [ ] card texts, the table, reflections, cursor and panels (drawn by the scene as
-//                  they come)
+//                  camera, burst, sounds and music, picking, mouse-look, the selection cursor
+//              [ ] card texts and panels (drawn by the scene as they come)
 #include "core/GlobalParam.h"
 #include "core/SceneList.h"
+#include "frame/CameraViews.h"
 #include "frame/Effect.h"
+#include "frame/SceneState.h"
 #include "media/Font2D.h"
 #include "media/GLDraw.h"
 #include "media/MusicPlayer.h"
@@ -35,6 +40,7 @@
 #include "widgets/gl/SdlToolkitPlatform.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,16 +56,67 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr double kFrameMs = 14.0;
+constexpr uintptr_t kTimerId = 1;
+constexpr uint64_t kTimerMs = 100;
 
 constexpr int kVkEscape = 27;
 constexpr int kVkPageUp = 33;
 constexpr int kVkPageDown = 34;
 constexpr int kVkDelete = 46;
 
+// The scene as the viewer runs it: with reporting on, the cursor's messages to the scene are
+// printed too.
+class ViewerScene : public RecordScene {
+public:
+    using RecordScene::RecordScene;
+    bool report { false };
+    int onEvent(const Message& m) override
+    {
+        // The cursor repeats "left" every tick while the camera shows a card: each change once.
+        if (report && m.category == msg::Notify && m.p1 == 101 && (m.p2 != m_lastCode || m.p3 != m_lastSlot)) {
+            m_lastCode = m.p2;
+            m_lastSlot = m.p3;
+            std::printf("cursor %s card %d\n", m.p2 == 100 ? "settled on" : "left", int(m.p3));
+        }
+        return RecordScene::onEvent(m);
+    }
+
+private:
+    intptr_t m_lastCode { 0 };
+    intptr_t m_lastSlot { -1 };
+};
+
 int usage()
 {
-    std::fprintf(stderr, "usage: scene_viewer [--records N] [--screenshot <file.png>]\n");
+    std::fprintf(stderr, "usage: scene_viewer [--records N] [--screenshot <file.png>] [--report]\n");
     return 2;
+}
+
+// Where the upper middle of each card of the page shows, in window pixels (y down).
+void reportCards(RecordScene& scene, int height)
+{
+    scene.setProjection();
+    glPushMatrix();
+    cameraTransform().translate();
+    cameraTransform().rotate();
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glPopMatrix();
+    for (int slot = 0; slot < scene.visibleCount(); ++slot) {
+        const ObjectSlot& s = scene.slot(slot);
+        GLdouble x, y, z;
+        if (gluProject(s.x, s.y + 0.6, s.z, model, projection, viewport, &x, &y, &z) == GL_TRUE)
+            std::printf("card %d record %d at %d %d\n", slot, scene.firstVisible() + slot, int(x), height - 1 - int(y));
+    }
+}
+
+void reportCamera(const char* what)
+{
+    const CameraTransform& c = cameraTransform();
+    std::printf("mouse-look %s yaw %.3f pitch %.3f\n", what, c.yaw, c.pitch);
 }
 
 MouseInput mouseOf(const WinMessage& m)
@@ -89,9 +146,12 @@ int main(int argc, char** argv)
 {
     std::string screenshot;
     int records = 60;
+    bool report = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
             screenshot = argv[++i];
+        else if (std::strcmp(argv[i], "--report") == 0)
+            report = true;
         else if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc)
             records = std::clamp(std::atoi(argv[++i]), 0, 1000000);
         else
@@ -119,6 +179,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "scene_viewer: %s\n", error.c_str());
         return 1;
     }
+    // Whoever reads the messages sees each line as it happens.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     GLDraw::init();
     if (!Font2D::createAll()) {
         std::fprintf(stderr, "scene_viewer: the 2D fonts could not be opened\n");
@@ -139,13 +201,15 @@ int main(int argc, char** argv)
     if (audible)
         SoundRegistry::init();
 
-    std::unique_ptr<RecordScene> scene;
+    std::unique_ptr<ViewerScene> scene;
     // The scene's action messages, as the application would receive them; a burst card's record
     // goes when the burst asks for it.
     setAppMessageHandler([&](const Message& m) {
         if (m.category != msg::Notify || m.p1 != RecordScene::kSceneId)
             return 0;
-        std::printf("scene action %d record %d\n", int(m.p2), int(m.p3));
+        const CameraTransform& c = cameraTransform();
+        std::printf("scene action %d record %d camera %.3f %.3f %.3f yaw %.3f pitch %.3f\n", int(m.p2), int(m.p3), c.x,
+                    c.y, c.z, c.yaw, c.pitch);
         if (m.p2 == 103 && scene && records > 0) {
             records -= 1;
             scene->setRecordCount(records);
@@ -157,7 +221,8 @@ int main(int argc, char** argv)
     RecordSceneServiceOptions options;
     options.sounds = audible;
     options.music = audible;
-    scene = std::make_unique<RecordScene>(makeRecordSceneServices(options));
+    scene = std::make_unique<ViewerScene>(makeRecordSceneServices(options));
+    scene->report = report;
     scene->create(RecordScene::kSceneId, 0, 105);
     SceneManager::activate(RecordScene::kSceneId, 0);
     scene->load();
@@ -173,11 +238,15 @@ int main(int argc, char** argv)
             WindowManager::onResize();
             return 0;
         case WM_ACTIVATE:
-            if ((m.wParam & 0xFFFF) == 0)
+            if ((m.wParam & 0xFFFF) == 0) {
+                if (report)
+                    std::printf("focus lost\n");
                 scene->onFocusLost();
+            }
             return 0;
         case WM_TIMER:
-            return WindowManager::onTimer();
+            WindowManager::onTimer();
+            return scene->onTimer();
         case WM_KEYDOWN: {
             const int key = int(m.wParam);
             if (key >= '1' && key <= '5')
@@ -203,13 +272,25 @@ int main(int argc, char** argv)
             WindowManager::onLButtonUp(mouseOf(m));
             return scene->onLButtonUp(mouseOf(m));
         case WM_RBUTTONDOWN:
-            return WindowManager::onRButtonDown(mouseOf(m)) ? 1 : scene->onRButtonDown(mouseOf(m));
+            if (WindowManager::onRButtonDown(mouseOf(m)))
+                return 1;
+            scene->onRButtonDown(mouseOf(m));
+            if (report && SceneManager::state().mouseLook)
+                reportCamera("began");
+            return 0;
         case WM_RBUTTONUP:
+            if (report && SceneManager::state().mouseLook)
+                reportCamera("ended");
             return scene->onRButtonUp(mouseOf(m));
         case WM_MOUSEMOVE:
             if (!looking)
                 WindowManager::onMouseMove(mouseOf(m));
             return scene->onMouseMove(mouseOf(m));
+        case WM_MOUSEWHEEL: {
+            MouseInput in = mouseOf(m);
+            in.delta = wParamHighSigned(m.wParam);
+            return scene->onMouseWheel(in);
+        }
         default:
             return 0;
         }
@@ -240,7 +321,13 @@ int main(int argc, char** argv)
         EffectRegistry::drawAll();
         painter.setViewportSize(w, h);
         WindowManager::drawAll();
-        if (!screenshot.empty() && ++frames == 3) {
+        if (frames < 1000)
+            ++frames;
+        if (report && frames == 1) {
+            reportCards(*scene, h);
+            reportCamera("none yet,");
+        }
+        if (!screenshot.empty() && frames == 3) {
             if (!savePng(captureBackBuffer(w, h), screenshot)) {
                 std::fprintf(stderr, "scene_viewer: could not save %s\n", screenshot.c_str());
                 status = 1;
@@ -250,7 +337,7 @@ int main(int argc, char** argv)
         window.swapBuffers();
         return uint64_t(kFrameMs);
     });
-    platform::gui::startTimer(1, 100);
+    platform::gui::startTimer(kTimerId, kTimerMs);
     if (screenshot.empty())
         window.show();
     while (platform::gui::pumpOnce()) {

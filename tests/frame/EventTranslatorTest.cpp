@@ -255,3 +255,26 @@ TEST(EventTranslator, RepeatAndReleaseBitsOfKeyLParam)
     EXPECT_TRUE(out[2].lParam & (intptr_t(1) << 24));
     EXPECT_EQ(out[2].wParam, static_cast<uintptr_t>(VK_LEFT));
 }
+
+TEST(EventTranslator, ThePointerIsInsideFromItsEnteringOrAMoveUntilItLeaves)
+{
+    platform::gui::resetInputState();
+    EventTranslator t;
+    EXPECT_FALSE(platform::gui::pointerInside());
+    SDL_Event e {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_ENTER;
+    EXPECT_TRUE(run(t, { e }).empty());
+    EXPECT_TRUE(platform::gui::pointerInside());
+    e.window.event = SDL_WINDOWEVENT_LEAVE;
+    run(t, { e });
+    EXPECT_FALSE(platform::gui::pointerInside());
+    // A move in the window counts as being inside, even when the entering was not seen.
+    SDL_Event move {};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 30;
+    move.motion.y = 40;
+    run(t, { move });
+    EXPECT_TRUE(platform::gui::pointerInside());
+    platform::gui::resetInputState();
+}

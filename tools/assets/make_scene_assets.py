@@ -2,8 +2,8 @@
 """Writes the pictures and box models of the Default scene pack and the shared picture folder.
 
 assets/Graphics/UI_Share: the frame-button, tool-bar, menu, arrow, check-mark and tutorial
-pictures the configuration names; the card-burst particles (xp*.bmp) and the lens-flare glows
-(Halo3.bmp, HardGlow2.bmp), on black because they are drawn additively; the file dialog's own
+pictures the configuration names; the card-burst particles (xp*.bmp), the lens-flare glows
+(Halo3.bmp, HardGlow2.bmp) and the selection cursor's glow (cursorflash.bmp), on black because they are drawn additively; the file dialog's own
 stand-in icons (icons/*.png).
 
 assets/Graphics/Default: the pack's icon, its background layers and light beam, the spin-bar
@@ -358,6 +358,15 @@ def particles():
 
     save(UI_SHARE, "Halo3.bmp", 128, 128, halo)
     save(UI_SHARE, "HardGlow2.bmp", 128, 128, hard_glow)
+
+    def cursor_flash(x, y):   # the selection cursor's glow: a bright core, a soft blue-white halo
+        r = math.hypot(x - 0.5, y - 0.5) * 2
+        core = max(0.0, 1 - r / 0.25) ** 2
+        halo = math.exp(-(r / 0.45) ** 2) * 0.8 * (1 - smooth(0.85, 1.0, r))
+        v = min(1.0, core + halo)
+        return (v * 0.9, v * 0.95, v, 1)
+
+    save(UI_SHARE, "cursorflash.bmp", 64, 64, cursor_flash)
 
 
 # ---- UI_Share: the file dialog's own icons -------------------------------------------------
