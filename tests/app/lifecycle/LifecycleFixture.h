@@ -6,6 +6,7 @@
 
 #include "app/lifecycle/DatabaseLifecycle.h"
 #include "app/lifecycle/LastUsedFile.h"
+#include "core/Folders.h"
 #include "core/IniFile.h"
 #include "tests/core/database/DatabaseFixture.h"
 
@@ -242,6 +243,13 @@ protected:
     {
         std::string path;
         return loadLastUsedFile(path) ? path : "<none>";
+    }
+
+    static std::string settingsIni()
+    {
+        std::string path;
+        getSettingsIniPath(path);
+        return path;
     }
 
     std::string pathOf(const char* name) const { return m_folder + "/" + name; }
