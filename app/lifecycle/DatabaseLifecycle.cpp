@@ -1,6 +1,7 @@
 #include "app/lifecycle/DatabaseLifecycle.h"
 
 #include "app/lifecycle/LastUsedFile.h"
+#include "app/lifecycle/LoginUser.h"
 #include "core/DebugLog.h"
 #include "core/Files.h"
 #include "core/database/MemDBFile.h"
@@ -48,6 +49,7 @@ DatabaseLifecycle::~DatabaseLifecycle() { clearPending(); }
 void DatabaseLifecycle::clearPending()
 {
     m_pendingPath.clear();
+    m_pendingUser.clear();
     platform::wipeSecret(m_pendingPassword);
 }
 
@@ -129,12 +131,15 @@ int DatabaseLifecycle::openDatabaseWithPassword(const std::string& path)
     if (saveIfModified() != SaveAnswer::Proceed)
         return refuse();
 
-    PasswordVerifier verifier;
-    const int protectedByPassword = m_host.document().peekPassword(path, kOwner, &verifier);
-    if (protectedByPassword < 0) {
+    // The users of the closed file tell who logs in and whether a password guards the opening.
+    std::unique_ptr<Table> users = m_host.document().readUsersTable(path);
+    const LoginUser user = users ? findLoginUser(*users) : LoginUser {};
+    if (!user.record) {
         m_ui.message(LifecycleText::NotADatabase);
         return refuse();
     }
+    const PasswordVerifier verifier = PasswordVerifier::fromRecord(*users, user.record);
+    const int protectedByPassword = verifier.protects() ? 1 : 0;
     std::string typed;
     if (protectedByPassword == 1) {
         if (!m_ui.askDatabasePassword(typed)) {
@@ -148,6 +153,7 @@ int DatabaseLifecycle::openDatabaseWithPassword(const std::string& path)
         }
     }
     m_pendingPath = path;
+    m_pendingUser = user.name;
     m_pendingPassword = typed;
     platform::wipeSecret(typed);
     return 1;
@@ -190,7 +196,7 @@ int DatabaseLifecycle::openPendingDatabase(bool rememberAsLastUsed, int select)
         return 0;
     }
     const std::string path = m_pendingPath;
-    const int result = openDatabase(path, kOwner, m_pendingPassword, select);
+    const int result = openDatabase(path, m_pendingUser, m_pendingPassword, select);
     clearPending();
     if (result == 1 && rememberAsLastUsed)
         saveLastUsedFile(path);

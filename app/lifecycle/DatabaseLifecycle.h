@@ -64,10 +64,11 @@ public:
     int newDatabase(const NewDatabase& request);
 
     // The checks before opening `path`: not held by anyone and present (else 4001, before any
-    // save prompt), the save prompt, then the owner's password (4002 when the file is no
-    // database; the password dialog when one is set, 4020 when the typed one is wrong). 1 when
-    // the file may be opened: the pending path and password are set. 0 otherwise, the open
-    // database untouched.
+    // save prompt), the save prompt, then the password of the user who will log in (LoginUser.h:
+    // "owner", else the first user with full access; 4002 when the file is no database or has no
+    // such user; the password dialog when one is set, 4020 when the typed one is wrong). 1 when
+    // the file may be opened: the pending path, user and password are set. 0 otherwise, the
+    // open database untouched.
     int openDatabaseWithPassword(const std::string& path);
 
     // Opens `path` and logs `userName` in; 1 when both went through and the database is in place
@@ -77,11 +78,12 @@ public:
     int openDatabase(const std::string& path, const std::string& userName, const std::string& password, int select);
 
     // The opening the pending path waits for (after openDatabaseWithPassword accepted it): opens
-    // it as "owner" with the pending password, which is wiped either way. With `rememberAsLastUsed`
-    // a successful opening is stored as the last used file. Answers openDatabase's result, or 0
-    // when nothing is pending.
+    // it as the pending user with the pending password, which is wiped either way. With
+    // `rememberAsLastUsed` a successful opening is stored as the last used file. Answers
+    // openDatabase's result, or 0 when nothing is pending.
     int openPendingDatabase(bool rememberAsLastUsed, int select = 1);
     const std::string& pendingPath() const { return m_pendingPath; }
+    const std::string& pendingUser() const { return m_pendingUser; }
     bool hasPendingPassword() const { return !m_pendingPassword.empty(); }
 
     // At every start: copies the Example master copy over the working copy and opens it. When the
@@ -129,6 +131,7 @@ private:
     CreateFromTemplate m_createFromTemplate;
     ExamplePaths m_example;
     std::string m_pendingPath;
+    std::string m_pendingUser;
     std::string m_pendingPassword;
 };
 

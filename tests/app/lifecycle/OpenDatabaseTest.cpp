@@ -222,5 +222,48 @@ TEST_F(OpenDatabaseTest, OpenCommandRunsTheFileDialogThenTheChecks)
     EXPECT_EQ(m_lifecycle->pendingPath(), b);
 }
 
+// Renaming the owner neither locks the database away nor takes its password off: the first user
+// with full access logs in instead. A database with no such user is refused at the checks.
+TEST_F(OpenDatabaseTest, WithoutAnOwnerTheFirstUserWithFullAccessLogsIn)
+{
+    auto makeWithUsers = [this](const std::string& path, const std::vector<std::pair<const char*, double>>& people) {
+        MemDBFile& doc = newDocument();
+        Table users, filter, listItem, report, data;
+        MemDBFile::defineUsersTable(&users);
+        for (const auto& [name, access] : people) {
+            Record r(users);
+            users.setText(r, "Name", name, int32_t(std::strlen(name) + 1));
+            users.setNumber(r, "Access", access);
+            ASSERT_EQ(users.addRecord(r, 0, nullptr), 1);
+        }
+        MemDBFile::defineFilterTable(&filter);
+        MemDBFile::defineListItemTable(&listItem);
+        MemDBFile::defineReportTable(&report);
+        defineData(data, contactFields());
+        ASSERT_EQ(doc.create(path, { &users, &filter, &listItem, &report, &data }, {}), 1);
+        if (!people.empty() && people.back().second == 0.0) {
+            ASSERT_EQ(doc.setUserPassword(people.back().first, "pw"), 1);
+        }
+        ASSERT_EQ(doc.save(), 1);
+        doc.close();
+    };
+    const std::string renamed = pathOf("renamed.kvd");
+    const std::string guests = pathOf("guests.kvd");
+    makeWithUsers(renamed, { { "guest", 1.0 }, { "boss", 0.0 } });
+    makeWithUsers(guests, { { "guest", 1.0 } });
+
+    m_ui.passwords = { "pw" };
+    ASSERT_EQ(m_lifecycle->openDatabaseWithPassword(renamed), 1);
+    EXPECT_EQ(m_ui.takeEvents(), Events { "password" }) << "the renamed owner's password still guards it";
+    EXPECT_EQ(m_lifecycle->pendingUser(), "boss");
+    ASSERT_EQ(m_lifecycle->openPendingDatabase(false), 1);
+    EXPECT_EQ(m_host.document().userName(), "boss");
+    EXPECT_EQ(m_host.document().access(), 0.0);
+
+    EXPECT_EQ(m_lifecycle->openDatabaseWithPassword(guests), 0);
+    EXPECT_EQ(m_ui.takeEvents(), Events { "message 4002" });
+    EXPECT_EQ(m_host.document().userName(), "boss");
+}
+
 } // namespace
 } // namespace kelvra::test
