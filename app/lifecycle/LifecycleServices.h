@@ -3,7 +3,8 @@
 // application implements (and tests fake): the host that holds the one open document, the user's
 // answers (message boxes, the password prompt, the file dialog, the wait cursor, the fatal stop),
 // and the builder that makes a database from a template file. The last used file needs no
-// interface: it is a key of the user settings (see LastUsedFile.h).
+// interface: it is a key of the user settings (see LastUsedFile.h). The program's own
+// implementations are DocumentHolder (the host) and ToolkitLifecycleUi (the user's side).
 //
 // The lifecycle never changes the document in place when it moves to another database: it builds
 // the next document aside (makeDocument), and only a document that opened or was created whole
