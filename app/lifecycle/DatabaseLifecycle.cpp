@@ -87,7 +87,7 @@ int DatabaseLifecycle::saveIfModified()
     return SaveAnswer::Proceed;
 }
 
-int DatabaseLifecycle::newDatabase(const NewDatabase& request)
+int DatabaseLifecycle::newDatabase(const NewDatabaseRequest& request)
 {
     if (saveIfModified() != SaveAnswer::Proceed)
         return CreateResult::Failed;
@@ -226,23 +226,22 @@ int DatabaseLifecycle::OnFileStartApp()
 int DatabaseLifecycle::buildExampleDatabase()
 {
     BusyCursor busy(m_ui);
-    std::unique_ptr<MemDBFile> next = m_host.makeDocument();
-    int fields = -1;
+    TemplateDatabase built;
     if (m_createFromTemplate && !m_example.workingCopy.empty() && deleteUnheldFile(m_example.workingCopy))
-        fields = m_createFromTemplate(m_example.templateFile, m_example.workingCopy, *next);
+        built = m_createFromTemplate(m_example.templateFile, m_example.workingCopy);
     busy.end();
-    if (fields == 0) {
+    if (built.declaredFields == 0) {
         m_ui.fatalStop(LifecycleText::ExampleTemplateEmpty);
         return 0;
     }
-    if (fields < 0 || !next->isOpen()) {
+    if (built.declaredFields < 0 || !built.document || !built.document->isOpen()) {
         m_ui.message(LifecycleText::CreateFailed);
         return CreateResult::Failed;
     }
     // Saved at once, so the working copy is a whole database on disk that the Example command
     // and the start choice can open again, not an empty file.
-    next->save();
-    adopt(std::move(next));
+    built.document->save();
+    adopt(std::move(built.document));
     m_host.showRecord(-1, 0);
     return 1;
 }

@@ -61,7 +61,7 @@ public:
     // before overwriting) is deleted only when nobody holds it (else 4001 and 0). Answers the
     // create result (1 created; 0 or -5 failed, with 4005 shown). The new file stays empty on
     // disk until its first save.
-    int newDatabase(const NewDatabase& request);
+    int newDatabase(const NewDatabaseRequest& request);
 
     // The checks before opening `path`: not held by anyone and present (else 4001, before any
     // save prompt), the save prompt, then the password of the user who will log in (LoginUser.h:

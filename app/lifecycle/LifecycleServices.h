@@ -76,19 +76,25 @@ public:
     virtual void fatalStop(int textId) = 0;
 };
 
-// Builds a new database at `target` in `document` (a document not in place, with no file open)
-// from the template file at `templatePath`: the four system tables with their schemas and the
-// default owner, DATA and LISTITEM read from the template, then the fields "Notes" and "Image".
-// `target` does not exist when it is called. Answers the number of fields the template declares
-// (> 0: the database was created in `document`), 0 when it declares none (nothing created), or
-// -1 when the file could not be created.
-using CreateFromTemplate = std::function<int(const std::string& templatePath, const std::string& target, MemDBFile& document)>;
+// What the template builder made: the number of fields the template declares and, when it is
+// above 0, the new database in a document of its own (not in place, with the application's
+// database settings). 0: the template declares no field (or is missing), nothing was created;
+// -1: the database file could not be created.
+struct TemplateDatabase {
+    int declaredFields { -1 };
+    std::unique_ptr<MemDBFile> document;
+};
+
+// Builds a new database at `target` from the template file at `templatePath`: the four system
+// tables with their schemas and the default owner, DATA and LISTITEM read from the template, then
+// the fields "Notes" and "Image". `target` does not exist when it is called.
+using CreateFromTemplate = std::function<TemplateDatabase(const std::string& templatePath, const std::string& target)>;
 
 // A new database as the new-database wizard filled it in: the path, the header texts (mode,
 // server, depot path, server user and password, owner name and e-mail, reserved texts A, B, C)
 // and its working USERS, LISTITEM and DATA tables (each may be null: an empty table). The tables
 // stay the caller's; they are copied.
-struct NewDatabase {
+struct NewDatabaseRequest {
     std::string path;
     DatabaseHeader header;
     const Table* users { nullptr };

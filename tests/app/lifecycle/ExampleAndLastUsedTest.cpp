@@ -55,7 +55,7 @@ TEST_F(ExampleDatabaseTest, WithoutAUsableMasterTheTemplateBuildsItOrTheStartSto
         FakeHost host;
         FakeUi ui;
         DatabaseLifecycle lifecycle(host, ui,
-            [this](const std::string& t, const std::string& target, MemDBFile& doc) { return buildFromTemplate(t, target, doc); },
+            [this](const std::string& t, const std::string& target) { return buildFromTemplate(t, target); },
             m_example);
 
         EXPECT_EQ(lifecycle.OnFileStartApp(), c.result);

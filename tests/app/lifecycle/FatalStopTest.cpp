@@ -24,7 +24,7 @@ TEST(LifecycleFatalStopDeathTest, StartWithoutAnyExampleDatabaseEndsWithAnErrorE
         {
             FakeHost host;
             ToolkitLifecycleUi ui;
-            DatabaseLifecycle lifecycle(host, ui, [](const std::string&, const std::string&, MemDBFile&) { return 0; }, paths);
+            DatabaseLifecycle lifecycle(host, ui, [](const std::string&, const std::string&) { return TemplateDatabase { 0, nullptr }; }, paths);
             lifecycle.OnFileStartApp();
             std::exit(0);
         },

@@ -171,8 +171,8 @@ protected:
         std::filesystem::create_directories(Sandbox::current()->path("Templates"));
         std::filesystem::create_directories(Sandbox::current()->path("Temp"));
         m_lifecycle = std::make_unique<DatabaseLifecycle>(m_host, m_ui,
-            [this](const std::string& templatePath, const std::string& target, MemDBFile& doc) {
-                return buildFromTemplate(templatePath, target, doc);
+            [this](const std::string& templatePath, const std::string& target) {
+                return buildFromTemplate(templatePath, target);
             },
             m_example);
         m_host.onSaved = [this](const std::string& path) { m_lifecycle->saveLastUsedFile(path); };
@@ -184,16 +184,24 @@ protected:
         DatabaseTest::TearDown();
     }
 
-    // The stand-in for the template reader: a template file that exists and is not empty declares
+    // The stand-in for the template builder: a template file that exists and is not empty declares
     // the contact fields; otherwise it declares none.
-    int buildFromTemplate(const std::string& templatePath, const std::string& target, MemDBFile& doc)
+    TemplateDatabase buildFromTemplate(const std::string& templatePath, const std::string& target)
     {
         templateBuilds.push_back({ templatePath, target });
-        if (readFile(templatePath).empty())
-            return 0;
+        TemplateDatabase built;
+        if (readFile(templatePath).empty()) {
+            built.declaredFields = 0;
+            return built;
+        }
         if (kelvra::test::fileExists(target))
-            return -1;
-        return createDatabase(doc, target) == 1 ? int(contactFields().size()) : -1;
+            return built;
+        std::unique_ptr<MemDBFile> doc = m_host.makeDocument();
+        if (createDatabase(*doc, target) == 1) {
+            built.declaredFields = int(contactFields().size());
+            built.document = std::move(doc);
+        }
+        return built;
     }
 
     // A saved database at `path` holding contacts with these names, its owner protected by

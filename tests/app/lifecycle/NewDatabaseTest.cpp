@@ -19,9 +19,9 @@ protected:
         defineData(m_data, contactFields());
     }
 
-    NewDatabase request(const std::string& path)
+    NewDatabaseRequest request(const std::string& path)
     {
-        NewDatabase r;
+        NewDatabaseRequest r;
         r.path = path;
         r.header.ownerName = "Clara";
         r.header.ownerEmail = "clara@example.org";
