@@ -1,6 +1,8 @@
-// The software-render notice decided by the real renderer: the frame creates its window on the
-// Mesa driver the test picks; on softpipe the application's notice shows the shipped drivers text
-// and its answer stops the window's creation; on llvmpipe nothing is shown and the window opens.
+// The start-up notices in the frame's own order: the settings are read, the application's
+// before-create step runs the first-run notice (as the application does), then the window is made
+// on the Mesa driver the test picks. On softpipe the software-render notice shows the shipped
+// drivers text and its answer stops the window's creation; on llvmpipe no such notice comes and
+// the window opens. The first-run notice comes on the first start only.
 
 #include "app/dialogs/StartupNotices.h"
 #include "frame/AppFrame.h"
@@ -44,7 +46,7 @@ public:
     int beforeCreate() override
     {
         settings().fullscreen = 0;
-        return 1;
+        return m_notices.showFirstRunNotice();
     }
     int afterCreate() override { return 1; }
     int confirmSoftwareRenderer() override { return m_notices.showSoftwareRenderNotice(); }
@@ -94,22 +96,34 @@ TEST_F(SoftwareRenderNoticeTest, SoftpipeGetsTheNoticeAndNoWindow)
         return;
     EXPECT_FALSE(app->osCreateWindow());
     EXPECT_EQ(app->window(), nullptr);
-    ASSERT_EQ(sink.texts.size(), 1u);
-    EXPECT_EQ(sink.titles[0], "Kelvra");
+    // The first-run notice (new settings), then the software-render notice.
+    ASSERT_EQ(sink.texts.size(), 2u);
+    EXPECT_EQ(sink.texts[0], firstRunNoticeText());
+    sink.texts.erase(sink.texts.begin());
+    EXPECT_EQ(sink.titles[1], "Kelvra");
     // The build tree's program folder holds the shipped drivers text.
     const std::string shipped = kelvra::test::readFile(kelvra::test::sourceDir() + "/assets/Help/drivers.txt");
     ASSERT_FALSE(shipped.empty());
     EXPECT_EQ(sink.texts[0], shipped);
 }
 
-TEST_F(SoftwareRenderNoticeTest, LlvmpipeRunsWithoutTheNotice)
+TEST_F(SoftwareRenderNoticeTest, LlvmpipeRunsWithoutTheNoticeAndTheFirstRunNoticeComesOnce)
 {
     start("llvmpipe");
     if (HasFatalFailure() || IsSkipped())
         return;
+    // The sandbox's settings are new: a first start.
     ASSERT_TRUE(app->osCreateWindow());
     EXPECT_NE(app->window(), nullptr);
-    EXPECT_TRUE(sink.texts.empty());
+    ASSERT_EQ(sink.texts.size(), 1u);
+    EXPECT_EQ(sink.titles[0], "Kelvra");
+    EXPECT_EQ(sink.texts[0], firstRunNoticeText());
+
+    // The next start with the same settings: no notice at all.
+    app->sysDestroy();
+    app = std::make_unique<NoticeApp>(notices);
+    ASSERT_TRUE(app->osCreateWindow());
+    EXPECT_EQ(sink.texts.size(), 1u);
 }
 
 } // namespace
