@@ -102,8 +102,8 @@ int runStartDialog(const LastUsedFileReader& readLastUsedFile)
     dialog.reset();
     GlobalParam::writeGeneralOptions();
     // A run the end of the application cut short chose nothing: the Example database stays.
-    if (result < startChoice::Stay || result > startChoice::LastFile)
-        result = startChoice::Stay;
+    if (result < startDialogId::Stay || result > startDialogId::LastFile)
+        result = startDialogId::Stay;
     return result;
 }
 

@@ -2,7 +2,7 @@
 // The start dialog: at every start but the first the application asks what to work on before the
 // record scene takes input. Four push buttons (stay with the Example database, a new database,
 // open a file, the last used file) and a check box that switches the intro on or off for later
-// starts, above a rule. The result is the chosen button's id (startChoice); Esc gives Stay.
+// starts, above a rule. The result is the chosen button's id (startDialogId); Esc gives Stay.
 //
 // Opened by runStartDialog: centred, with the opening animation, without a parent; whatever the
 // choice, the general options (the intro among them) are written to the user settings after it.
@@ -15,14 +15,6 @@
 #include <string>
 
 namespace kelvra {
-
-namespace startDialogId {
-constexpr int32_t Stay = startChoice::Stay;
-constexpr int32_t New = startChoice::New;
-constexpr int32_t Open = startChoice::Open;
-constexpr int32_t LastFile = startChoice::LastFile;
-constexpr int32_t Intro = 104;
-} // namespace startDialogId
 
 // UI texts: the caption, then the four buttons and the check box in id order.
 namespace startDialogText {

@@ -3,24 +3,26 @@
 // (what to work on) and the two start-up notices (first start, software renderer). The program
 // uses ToolkitStartDialog and StartupNotices; tests of the start-up flow put fakes in their place.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace kelvra {
 
-// The start dialog's results: the id of the chosen button.
-namespace startChoice {
-constexpr int Stay = 100;     // keep the Example database that start-up opened
-constexpr int New = 101;      // create a new database
-constexpr int Open = 102;     // open a database file
-constexpr int LastFile = 103; // reopen the last used file
-} // namespace startChoice
+// The start dialog's controls; its result is the id of the chosen button (Stay to LastFile).
+namespace startDialogId {
+constexpr int32_t Stay = 100;     // keep the Example database that start-up opened
+constexpr int32_t New = 101;      // create a new database
+constexpr int32_t Open = 102;     // open a database file
+constexpr int32_t LastFile = 103; // reopen the last used file
+constexpr int32_t Intro = 104;    // the intro check box
+} // namespace startDialogId
 
 class StartDialogService {
 public:
     virtual ~StartDialogService() = default;
-    // Runs the start dialog modally; answers one of startChoice (Esc and Cancel give Stay) and
-    // leaves the intro option written to the user settings.
+    // Runs the start dialog modally; answers startDialogId Stay, New, Open or LastFile (Esc and
+    // Cancel give Stay) and leaves the intro option written to the user settings.
     virtual int runStartDialog() = 0;
 };
 

@@ -190,7 +190,7 @@ int main(int argc, char** argv)
         return lastFile.empty() ? 0 : 1;
     });
     std::printf("start dialog: %d\n", choice);
-    if (screenshot.empty() && choice == startChoice::Open) {
+    if (screenshot.empty() && choice == startDialogId::Open) {
         std::string path;
         if (chooseDatabaseFile(nullptr, path) == 1)
             std::printf("database file: %s\n", path.c_str());

@@ -114,14 +114,14 @@ TEST_F(StartDialogTest, EachChoiceEndsTheDialogWithItsId)
         std::function<void()> act;
         int expected;
     } cases[] = {
-        { "stay clicked", [] { click(startDialogId::Stay); }, startChoice::Stay },
-        { "new clicked", [] { click(startDialogId::New); }, startChoice::New },
-        { "open clicked", [] { click(startDialogId::Open); }, startChoice::Open },
-        { "last file clicked", [] { click(startDialogId::LastFile); }, startChoice::LastFile },
-        { "Esc", [] { key(vkey::Escape); }, startChoice::Stay },
-        { "form's cancel", [] { Window::sendTo(dialog(), msg::Notify, msg::IdCancel, 0); }, startChoice::Stay },
-        { "Enter on the focused last-file button", [] { key(vkey::Return); }, startChoice::LastFile },
-        { "the application ended", [] { setApplicationQuitting(true); }, startChoice::Stay },
+        { "stay clicked", [] { click(startDialogId::Stay); }, startDialogId::Stay },
+        { "new clicked", [] { click(startDialogId::New); }, startDialogId::New },
+        { "open clicked", [] { click(startDialogId::Open); }, startDialogId::Open },
+        { "last file clicked", [] { click(startDialogId::LastFile); }, startDialogId::LastFile },
+        { "Esc", [] { key(vkey::Escape); }, startDialogId::Stay },
+        { "form's cancel", [] { Window::sendTo(dialog(), msg::Notify, msg::IdCancel, 0); }, startDialogId::Stay },
+        { "Enter on the focused last-file button", [] { key(vkey::Return); }, startDialogId::LastFile },
+        { "the application ended", [] { setApplicationQuitting(true); }, startDialogId::Stay },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,7 +191,7 @@ TEST_F(StartDialogTest, WithoutALastUsedFileItsButtonIsDisabledAndStayHasTheFocu
                                            [] { EXPECT_NE(dialog(), nullptr) << "the disabled button ended the dialog"; },
                                            [] { key(vkey::Return); },
                                        });
-        EXPECT_EQ(result, startChoice::Stay);
+        EXPECT_EQ(result, startDialogId::Stay);
         EXPECT_TRUE(endedByAction);
         EXPECT_EQ(focused, startDialogId::Stay);
         EXPECT_FALSE(lastEnabled);
@@ -212,7 +212,7 @@ TEST_F(StartDialogTest, AKnownLastUsedFileHasTheFocusAndShowsItsPathAsTip)
                                                                      });
     EXPECT_EQ(focused, startDialogId::LastFile);
     EXPECT_EQ(tip, "/home/ann/Data/Club members.kvd");
-    EXPECT_EQ(result, startChoice::LastFile);
+    EXPECT_EQ(result, startDialogId::LastFile);
 }
 
 TEST_F(StartDialogTest, OnAFirstStartOnlyTheStayButtonIsOffered)
@@ -236,7 +236,7 @@ TEST_F(StartDialogTest, OnAFirstStartOnlyTheStayButtonIsOffered)
                                                             [] { click(startDialogId::Stay); },
                                                         });
     EXPECT_TRUE(asked) << "a disabled button ended the dialog";
-    EXPECT_EQ(result, startChoice::Stay);
+    EXPECT_EQ(result, startDialogId::Stay);
     EXPECT_TRUE(endedByAction);
 }
 

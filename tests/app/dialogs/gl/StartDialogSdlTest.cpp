@@ -205,7 +205,7 @@ TEST_F(StartDialogSdlTest, ClickingExampleDatabaseStaysWithIt)
     EXPECT_FALSE(timedOut);
     EXPECT_FALSE(applicationQuitting());
     ASSERT_TRUE(clicked);
-    EXPECT_EQ(result, startChoice::Stay);
+    EXPECT_EQ(result, startDialogId::Stay);
     EXPECT_EQ(shownCaption, "Example database");
     EXPECT_EQ(WindowManager::topForm(), nullptr);
     // The button's lit upper face was drawn where the toolkit placed it.
@@ -222,7 +222,7 @@ TEST_F(StartDialogSdlTest, ClickingOpenDatabaseAnswersOpen)
     const int result = runAndClick(startDialogId::Open);
     EXPECT_FALSE(timedOut);
     ASSERT_TRUE(clicked);
-    EXPECT_EQ(result, startChoice::Open);
+    EXPECT_EQ(result, startDialogId::Open);
     EXPECT_EQ(shownCaption, "Open database...");
 }
 
