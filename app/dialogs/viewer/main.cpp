@@ -7,19 +7,20 @@
 //   start_dialog_viewer --notice first|software     shows one of the start-up notices
 //
 // It runs on the program's platform layer (GL window, message loop, event translator) without
-// the application frame, as the toolkit gallery does. Its settings go to a folder of its own
-// that is removed at the end, so a look never changes the user's settings.
+// the application frame, as the toolkit gallery does, with the look the settings and the scene
+// pack give. Its settings go to a folder of its own that is removed at the end, so a look never
+// changes the user's settings.
 
 #include "app/dialogs/DatabaseFileDialog.h"
 #include "app/dialogs/StartDialog.h"
 #include "app/dialogs/StartupNotices.h"
 #include "core/GlobalParam.h"
-#include "core/StringTable.h"
 #include "media/Font2D.h"
 #include "media/GLDraw.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/ModalPump.h"
+#include "widgets/LookFromSettings.h"
 #include "widgets/Message.h"
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
@@ -114,7 +115,10 @@ int main(int argc, char** argv)
             return usage();
     }
     PrivateSettings settingsFolder;
-    StringTable::load();
+    // The settings as the program reads them (the UI texts, the Default scene pack's look),
+    // followed by the toolkit's look; the start is a later one unless asked otherwise.
+    followSettings();
+    GlobalParam::readAll(nullptr);
     globalParam.first_time_started = firstStart ? 1 : 0;
 
     if (!notice.empty()) {

@@ -1,7 +1,7 @@
 // start_dialog_viewer --screenshot: the start dialog drawn by the real viewer over its scene, saved
 // as a PNG and kept in the build tree (screenshots/) for a person to look at. The picture holds the
 // four push buttons 40 pixels apart in the middle of the centred dialog, the last-file button
-// greyed when no last file is known, and the intro check box near the bottom.
+// greyed when no last file is known, the rule and the checked intro box near the bottom.
 
 #include "tests/support/Display.h"
 #include "tests/support/Sandbox.h"
@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,8 +46,8 @@ bool readPng(const std::string& path, Picture& out)
     return ok;
 }
 
-bool greenFace(Px c) { return c.g > c.r + 40 && c.g > c.b + 40; }
 int brightness(Px c) { return c.r + c.g + c.b; }
+bool differ(Px a, Px b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30; }
 
 // The brightest pixel of a button's caption band (the face is green, the caption lighter).
 int brightestCaption(const Picture& p, int top)
@@ -76,40 +78,46 @@ TEST(StartDialogViewer, ScreenshotShowsTheDialogOverTheScene)
     ASSERT_EQ(p.width, 800);
     ASSERT_EQ(p.height, 600);
 
-    // The 320 x 300 dialog is centred: x 240..560, y 150..450. Outside it, the scene only.
-    EXPECT_FALSE(greenFace(p.at(100, 300)));
-    EXPECT_FALSE(greenFace(p.at(700, 300)));
+    // The 320 x 300 dialog is centred: x 240..560, y 150..450. Its background (x 250, left of
+    // every control) is not the scene's (x 100).
+    const auto background = [&](int y) { return p.at(250, y); };
+    EXPECT_TRUE(differ(p.at(100, 300), background(300)));
 
     // Find the stay button's face below the caption strip, down the column x = 300 (inside
     // the buttons, which run from client x 50 to client width - 50).
     int stayTop = -1;
-    for (int y = 150; y < 450 && stayTop < 0; ++y)
-        if (greenFace(p.at(300, y)))
+    for (int y = 175; y < 450 && stayTop < 0; ++y)
+        if (differ(p.at(300, y), background(y)))
             stayTop = y;
-    ASSERT_GT(stayTop, 150);
+    ASSERT_GT(stayTop, 170);
     ASSERT_LT(stayTop, 250);
     // Four faces 40 pixels apart, each 25 high with dialog background between them.
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const int top = stayTop + 40 * i;
-        EXPECT_TRUE(greenFace(p.at(300, top + 12)));
-        EXPECT_TRUE(greenFace(p.at(500, top + 12)));
-        EXPECT_FALSE(greenFace(p.at(300, top + 32)));
+        EXPECT_TRUE(differ(p.at(300, top + 12), background(top + 12)));
+        EXPECT_TRUE(differ(p.at(500, top + 12), background(top + 12)));
+        EXPECT_FALSE(differ(p.at(300, top + 32), background(top + 32)));
         // The faces span the client width less 50 on each side: not at the dialog's edges.
-        EXPECT_FALSE(greenFace(p.at(260, top + 12)));
-        EXPECT_FALSE(greenFace(p.at(540, top + 12)));
+        EXPECT_FALSE(differ(p.at(260, top + 12), background(top + 12)));
+        EXPECT_FALSE(differ(p.at(540, top + 12), background(top + 12)));
     }
     // No last file was given: the last-file button's caption is greyed, the others are not.
     const int open = brightestCaption(p, stayTop + 80);
     const int last = brightestCaption(p, stayTop + 120);
-    EXPECT_GT(open, 600);
+    EXPECT_GT(open, 450);
     EXPECT_LT(last, open - 100);
-    // The intro box, checked by default, sits at the left near the dialog's bottom.
-    bool box = false;
-    for (int y = 400; y < 450; ++y)
+    // The rule across the dialog above the intro box, and the box's check mark near the bottom.
+    int rule = -1;
+    for (int y = stayTop + 160; y < 450 && rule < 0; ++y)
+        if (differ(p.at(400, y), background(y)) && differ(p.at(260, y), background(y)) && differ(p.at(540, y), background(y)))
+            rule = y;
+    EXPECT_GT(rule, stayTop + 160);
+    int mark = 0;
+    for (int y = std::max(rule, 0) + 2; y < 450; ++y)
         for (int x = 285; x < 320; ++x)
-            box = box || greenFace(p.at(x, y));
-    EXPECT_TRUE(box);
+            mark = std::max(mark, brightness(p.at(x, y)));
+    EXPECT_GT(mark, 450);
     std::printf("screenshot kept at %s\n", shot.c_str());
 }
 
