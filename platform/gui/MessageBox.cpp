@@ -28,6 +28,34 @@ void showErrorBox(const char* text)
     }
 }
 
+void showNoticeBox(const char* title, const char* text)
+{
+    const char* t = title ? title : "";
+    const char* body = text ? text : "";
+    const char* mode = std::getenv("KELVRA_MSGBOX");
+    if (mode && std::strcmp(mode, "stderr") == 0) {
+        std::fprintf(stderr, "%s: %s\n", t, body);
+        std::fflush(stderr);
+        return;
+    }
+    SDL_MessageBoxButtonData ok {};
+    ok.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    ok.buttonid = 1;
+    ok.text = "OK";
+    SDL_MessageBoxData box {};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = SDL_GL_GetCurrentWindow();
+    box.title = t;
+    box.message = body;
+    box.numbuttons = 1;
+    box.buttons = &ok;
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        std::fprintf(stderr, "%s: %s\n", t, body);
+        std::fflush(stderr);
+    }
+}
+
 } // namespace platform::gui
 
 } // namespace kelvra
