@@ -1,5 +1,7 @@
 #include "app/lifecycle/ExampleDatabase.h"
 
+#include "design/setup/NewDatabase.h"
+
 #include "core/Folders.h"
 #include "platform/FileIo.h"
 
@@ -81,24 +83,7 @@ bool copyExampleDatabase(const ExamplePaths& paths)
 
 bool deleteUnheldFile(const std::string& path)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return errno == ENOENT;
-    // A link goes itself; what it points at is not ours to delete.
-    if (S_ISLNK(st.st_mode))
-        return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-    if (!S_ISREG(st.st_mode))
-        return false;
-    platform::UniqueFd fd(platform::openFile(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
-    if (!fd.valid() || !platform::lockFd(fd.get(), platform::LockKind::Exclusive, platform::LockWait::Try))
-        return false;
-    // Only the file we hold is deleted: a save may have renamed another over it meanwhile.
-    struct stat held {};
-    struct stat now {};
-    if (::fstat(fd.get(), &held) != 0 || ::lstat(path.c_str(), &now) != 0 || held.st_ino != now.st_ino
-        || held.st_dev != now.st_dev)
-        return false;
-    return ::unlink(path.c_str()) == 0;
+    return removeUnlockedFile(path) == 1;
 }
 
 } // namespace kelvra

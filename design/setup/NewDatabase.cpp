@@ -45,12 +45,20 @@ int removeUnlockedFile(const std::string& path)
         return 0;
     if (S_ISLNK(st.st_mode))
         return ::unlink(path.c_str()) == 0 ? 1 : 0;
+    if (!S_ISREG(st.st_mode))
+        return 0;
     platform::UniqueFd fd(platform::openFile(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
     if (!fd.valid())
         return errno == ENOENT ? 1 : 0;
     if (!platform::lockFd(fd.get(), platform::LockKind::Exclusive, platform::LockWait::Try))
         return NewDatabaseResult::Locked;
-    // Unlinked while we hold the lock: no one can take the file between the check and the removal.
+    // Unlinked while we hold the lock, and only the file we hold: a save may have renamed another
+    // over it meanwhile.
+    struct stat held {};
+    struct stat now {};
+    if (::fstat(fd.get(), &held) != 0 || ::lstat(path.c_str(), &now) != 0 || held.st_ino != now.st_ino
+        || held.st_dev != now.st_dev)
+        return 0;
     return ::unlink(path.c_str()) == 0 ? 1 : 0;
 }
 
