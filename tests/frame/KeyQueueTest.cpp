@@ -54,6 +54,24 @@ TEST(KeyQueue, ResetDropsTheQueueAndTheNextKey)
     EXPECT_EQ(wm.log, (std::vector<std::string> { "char 99" }));
 }
 
+// A reset drops only what is left of the keystroke in flight: a reset after a popup menu's last
+// key, whose release had already arrived, once ate the first key pressed in the next dialog.
+TEST(KeyQueue, ResetNeverDropsTheNextKeyPress)
+{
+    RecordingApp app;
+    FakeWindowManager wm;
+    wm.keyAnswer = 1;
+    KeyQueue::reset();
+    KeyQueue::dispatch(WM_KEYDOWN, VK_RETURN, 0);
+    KeyQueue::dispatch(WM_CHAR, 13, 0);
+    KeyQueue::reset(); // the Tab moved the focus: its character and release stay behind
+    KeyQueue::dispatch(WM_KEYUP, VK_TAB, 0);
+    KeyQueue::dispatch(WM_KEYUP, VK_RETURN, 0);
+    KeyQueue::reset();
+    KeyQueue::dispatch(WM_SYSKEYDOWN, 'F', 0);
+    EXPECT_EQ(wm.log, (std::vector<std::string> { "keydown 13", "char 13", "keyup 13", "keydown 70" }));
+}
+
 TEST(KeyQueue, ReplayingIsSetOnlyDuringTheReplay)
 {
     struct Probe : FakeWindowManager {
