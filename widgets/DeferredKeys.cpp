@@ -13,6 +13,11 @@ int DeferredKeys::dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam)
         if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN)
             return 0;
     }
+    // Earlier keys still wait: this one waits behind them, so typing keeps its order.
+    if (!m_replaying && !m_keys.empty()) {
+        push(message, wParam, lParam);
+        return 0;
+    }
     if (m_route && m_route(message, wParam, lParam) == InputDefer)
         push(message, wParam, lParam);
     return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Key messages that a busy widget could not take yet (it answered -101) wait here and are
-// offered again, in arrival order, on the next window timer tick. The frame keeps one for the
+// offered again, in arrival order, on the next window timer tick; keys arriving while some wait
+// join the queue behind them, so what is typed fast keeps its order. The frame keeps one for the
 // program's window (frame/KeyQueue); a window that shows nothing but the toolkit keeps its own.
 //
 // A reset (the focus moved, or a popup menu took a key) empties the queue and drops what is left
@@ -22,7 +23,8 @@ public:
 
     explicit DeferredKeys(Route route) : m_route(std::move(route)) { }
 
-    // Routes one key message; queues it when the answer is -101. Answers 0.
+    // Routes one key message; queues it when the answer is -101, or at once while others wait.
+    // Answers 0.
     int dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam);
     // Offers every queued message once more, ignoring the answers, and empties the queue.
     void replay();

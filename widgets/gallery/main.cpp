@@ -2,19 +2,23 @@
 // buttons, a group box, fly tips, the message box, the sample menu, the file dialog, an icon tool
 // bar, a progress bar and a resize grip), in one dialog over a plain
 // gradient scene, in a window of its own. It is how a person looks at the toolkit; with
-// --screenshot <file.png> it draws a few frames, saves the last one and exits (0 on success).
+// --screenshot <file.png> it draws a few frames, saves the last one and exits (0 on success);
+// --theme dark or light draws it in that theme of the program's configuration.
 //
 // It runs on the platform layer the program runs on (its GL window, message loop and event
 // translator) but without the application frame: the translated input goes straight to the
 // toolkit's window manager, and the scene is a plain gradient.
 
+#include "core/GlobalParam.h"
 #include "media/Font2D.h"
 #include "media/GLDraw.h"
 #include "platform/FileIo.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
 #include "widgets/Form.h"
+#include "widgets/ToolkitLook.h"
 #include "widgets/GroupBox.h"
+#include "widgets/LookFromSettings.h"
 #include "widgets/Message.h"
 #include "platform/gui/ModalPump.h"
 #include "widgets/ToolkitPlatform.h"
@@ -286,7 +290,7 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: toolkit_gallery [--screenshot <file.png>] [--type-into <file>]\n");
+    std::fprintf(stderr, "usage: toolkit_gallery [--screenshot <file.png>] [--type-into <file>] [--theme dark|light]\n");
     return 2;
 }
 
@@ -313,11 +317,14 @@ int main(int argc, char** argv)
 {
     std::string screenshot;
     std::string typeInto;
+    std::string theme;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
             screenshot = argv[++i];
         else if (std::strcmp(argv[i], "--type-into") == 0 && i + 1 < argc)
             typeInto = argv[++i];
+        else if (std::strcmp(argv[i], "--theme") == 0 && i + 1 < argc && (std::strcmp(argv[i + 1], "dark") == 0 || std::strcmp(argv[i + 1], "light") == 0))
+            theme = argv[++i];
         else
             return usage();
     }
@@ -348,6 +355,13 @@ int main(int argc, char** argv)
     GlPainter painter;
     Font2DToolkitFonts fonts;
     GuiModalPump pump;
+    // A theme asked for: the look of the program's configuration in that theme (without one,
+    // the toolkit's own look).
+    if (!theme.empty()) {
+        GlobalParam::setDefaults();
+        GlobalParam::applyTheme(theme == "dark" ? 0 : 1);
+        lookFromSettings(globalParam, toolkitLook());
+    }
     setToolkitPlatform(&platform);
     setToolkitFonts(&fonts);
     setPainter(&painter);
