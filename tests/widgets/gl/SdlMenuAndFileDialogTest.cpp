@@ -288,12 +288,11 @@ void SdlMenuAndFileDialogTest::chooseFile(bool mouse)
                 }
                 break;
             case 1:
-                if (dialog && !dialog->isAnimating() && dialog->fileList().layoutDone() && dialog->fileList().rowCount() == 3) {
+                if (dialog && !dialog->isAnimating() && dialog->fileList().layoutDone() && dialog->fileList().getCount() == 3) {
                     if (mouse) {
                         // Row 2 is "b" (after the folder "Sub" and "a"): a double click.
-                        FileListBox& list = dialog->fileList();
-                        Rect r = list.rowRect(2);
-                        list.clientToScreenRect(&list, r);
+                        Rect r;
+                        dialog->fileList().rowScreenRect(2, r);
                         const int x = int(r.left + 40);
                         const int y = int((r.top + r.bottom) / 2);
                         pushClick(x, y, 1);
@@ -310,7 +309,7 @@ void SdlMenuAndFileDialogTest::chooseFile(bool mouse)
                 }
                 break;
             case 2:
-                if (!mouse && dialog && dialog->fileList().rowCount() == 2) {
+                if (!mouse && dialog && dialog->fileList().getCount() == 2) {
                     pushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
                     pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
                     ++stage;
