@@ -23,6 +23,10 @@ public:
     ~MemoBox() override;
 
     virtual int createMemo(Window* parent, int32_t id, uint32_t windowStyleBits, uint32_t textStyleBits, double x, double y, double w, double h);
+    // Slots 58 and 59: the frame while focused (and always under the hover frame), and the frame
+    // while the mouse is over the box.
+    virtual void drawFocusFrame();
+    virtual void drawHoverFrame();
 
     int onMouseWheel(int32_t keyFlags, int delta, int x, int y) override { return m_editor ? m_editor->onMouseWheel(keyFlags, delta, x, y) : 0; }
     int onSetCursor() override { return m_editor ? m_editor->onSetCursor() : 0; }
