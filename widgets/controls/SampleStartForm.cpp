@@ -1,5 +1,6 @@
 #include "widgets/controls/SampleStartForm.h"
 
+#include "core/GlobalParam.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/controls/SampleEditForm.h"
 #include "widgets/controls/SampleListForm.h"
@@ -31,8 +32,11 @@ void SamplePicture::draw()
 SampleStartForm::SampleStartForm()
 {
     beginWaitCursor();
-    for (int i = 0; i < TutorialPictures; ++i)
-        m_pictures[i] = painter().loadPicture("tutor" + std::to_string(i + 1) + ".png");
+    for (int i = 0; i < TutorialPictures; ++i) {
+        std::string path = "tutor" + std::to_string(i + 1) + ".png";
+        GlobalParam::uiSharePath(path);
+        m_pictures[i] = painter().loadPicture(path);
+    }
     endWaitCursor();
 }
 
