@@ -26,7 +26,7 @@ int SampleEditForm::onInitialUpdate()
         edits[i]->setTipText(tips[i]);
     }
     m_memo.createMemo(this, 8, controlStyle, 0, 0, 0, 0, 0);
-    m_memo.editor().setMaxLength(1024);
+    m_memo.setMaxLength(1024);
     m_memo.setTipText("Multi text editbox");
     updateOk();
     m_int.setFocus();

@@ -160,6 +160,11 @@ TEST(GalleryScreenshot, DrawsEveryControlInTheDarkTheme)
     const Px close = p.at(716, 532);
     EXPECT_LT(close.g, 90) << close;
     EXPECT_LT(std::abs(close.g - close.r), 30) << close;
+    // The list's scroll bar: the thumb in the theme's dark slider colour over a lighter track;
+    // the combo's drop button with the same dark face.
+    EXPECT_EQ(p.at(209, 375), (Px { 30, 30, 30, 255 }));
+    EXPECT_EQ(p.at(208, 440), (Px { 80, 80, 80, 255 }));
+    EXPECT_EQ(p.at(373, 357), (Px { 30, 30, 30, 255 }));
     // The caption strip is the theme's grey with light caption text.
     int captionInk = 0;
     for (int y = 51; y < 70; ++y)
@@ -192,6 +197,9 @@ TEST(GalleryScreenshot, DrawsEveryControlInTheLightTheme)
             whiteInk += p.at(x, y).r > 200 ? 1 : 0;
     EXPECT_GT(whiteInk, 15);
     EXPECT_GT(p.at(700, 171).r, 230) << p.at(700, 171);
+    EXPECT_EQ(p.at(209, 375), (Px { 180, 180, 180, 255 }));
+    EXPECT_EQ(p.at(208, 440), (Px { 220, 220, 220, 255 }));
+    EXPECT_EQ(p.at(373, 357), (Px { 180, 180, 180, 255 }));
     const Px close = p.at(716, 532);
     EXPECT_GT(close.g, 150) << close;
     EXPECT_LT(std::abs(close.g - close.r), 30) << close;
