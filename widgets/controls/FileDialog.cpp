@@ -99,14 +99,21 @@ int FileDialog::onLayout()
     m_ok.move(c.right - 100, 10, 90, 25);
     m_cancel.move(c.right - 100, 40, 90, 25);
     m_up.move(w - 20, c.top + 29, 30, 24);
-    m_lookInLabel.move(c.left + 7, c.top + 5, m_lookInLabel.textWidth() + 30, 25);
+    // The labels are measured in their own bold face: measured in the normal one, the longer
+    // ones ("Files of type") lost their last letters.
+    setFont(1, 700);
+    const double lookInWidth = m_lookInLabel.textWidth();
+    const double typeWidth = m_typeLabel.textWidth();
+    const double nameWidth = m_nameLabel.textWidth();
+    setFont(1, 400);
+    m_lookInLabel.move(c.left + 7, c.top + 5, lookInWidth + 30, 25);
     m_location.move(c.left + 10, c.top + 30, w - 40, m_location.itemHeight());
     m_list.move(c.left + 10, c.top + 63, w, c.bottom - 130);
     m_types.move(c.left + 100, c.bottom - 35, w - 90, m_types.itemHeight());
     setFont(1, 400);
     m_name.move(c.left + 100, c.bottom - 65, w - 90, 1.7 * toolkitFonts().charHeight());
-    m_typeLabel.move(c.left + 7, c.bottom - 35, m_typeLabel.textWidth() + 13, 25);
-    m_nameLabel.move(c.left + 7, c.bottom - 65, m_nameLabel.textWidth() + 15, 25);
+    m_typeLabel.move(c.left + 7, c.bottom - 35, typeWidth + 13, 25);
+    m_nameLabel.move(c.left + 7, c.bottom - 65, nameWidth + 15, 25);
     showPath();
     return 1;
 }
