@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/gui/ModalPump.h"
 #include "tests/support/Sandbox.h"
+#include "widgets/controls/MenuWindow.h"
 #include "widgets/controls/SampleEditForm.h"
 #include "widgets/controls/SampleListForm.h"
 #include "widgets/controls/SampleMemoForm.h"
@@ -133,6 +134,40 @@ TEST_F(SampleFormsTest, StartFormOpensTheListDialogWhoseControlsWork)
     });
     EXPECT_EQ(start.runModal(), 0);
     EXPECT_EQ(opened, 1);
+}
+
+// A right release on a row selects it, names the caption and opens the sample menu at the
+// cursor; a command chosen there reaches the dialog after the menu's loop.
+TEST_F(SampleFormsTest, RightReleaseOnTheTextListOpensTheSampleMenu)
+{
+    SampleListForm list;
+    ASSERT_EQ(list.createForm(nullptr, -1, "ListBox Dialog", 0x88, 0, 0, 550, 300), 1);
+    settle();
+    step([&] {
+        Rect r;
+        ASSERT_TRUE(list.textList().core().itemRect(3, r));
+        list.textList().core().clientToScreenRect(&list.textList().core(), r);
+        const int x = int(r.left + 20);
+        const int y = int((r.top + r.bottom) / 2);
+        settablePlatform().setCursorPos(x, y);
+        WindowManager::onRButtonDown({ 0, x, y });
+        WindowManager::onRButtonUp({ 0, x, y });
+        EXPECT_EQ(list.textList().getCurSel(), 3);
+        deliver(); // 1001 names the caption, 1002 opens the menu and runs its loop
+    });
+    // Inside the menu's loop: "&New..." by its speed character.
+    step([&] {
+        EXPECT_EQ(popupMenuDepth(), 1);
+        platform::advanceFakeMonotonicMs(40);
+        WindowManager::onKeyDown({ uint32_t('N'), 0 });
+    });
+    step([&] {
+        EXPECT_EQ(popupMenuDepth(), 0);
+        EXPECT_STREQ(list.caption(), SampleNames[3]);
+        click(list.okButton());
+        deliver();
+    });
+    EXPECT_EQ(list.runModal(), 1);
 }
 
 TEST_F(SampleFormsTest, EditFormEnablesOkOnlyWhenEveryBoxHoldsText)
