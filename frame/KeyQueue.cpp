@@ -2,30 +2,11 @@
 
 #include "frame/AppFrame.h"
 #include "platform/gui/WinMessages.h"
-
-#include <vector>
+#include "widgets/DeferredKeys.h"
 
 namespace kelvra {
 
 namespace {
-
-struct QueuedKey {
-    uint32_t message;
-    uintptr_t wParam;
-    intptr_t lParam;
-};
-
-struct QueueState {
-    std::vector<QueuedKey> keys;
-    bool replaying { false };
-    bool skipNext { false };
-};
-
-QueueState& queue()
-{
-    static QueueState q;
-    return q;
-}
 
 int route(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
@@ -43,57 +24,27 @@ int route(uint32_t message, uintptr_t wParam, intptr_t lParam)
     }
 }
 
+DeferredKeys& queue()
+{
+    static DeferredKeys q(route);
+    return q;
+}
+
 } // namespace
 
 namespace KeyQueue {
 
-int dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam)
-{
-    QueueState& q = queue();
-    if (q.skipNext) {
-        q.skipNext = false;
-        return 0;
-    }
-    if (route(message, wParam, lParam) == InputDefer)
-        push(message, wParam, lParam);
-    return 0;
-}
+int dispatch(uint32_t message, uintptr_t wParam, intptr_t lParam) { return queue().dispatch(message, wParam, lParam); }
 
-void replay()
-{
-    QueueState& q = queue();
-    // Keys answered -101 again during the pass are not queued again; anything routed during the
-    // pass that does queue lands after the keys taken here.
-    std::vector<QueuedKey> keys;
-    keys.swap(q.keys);
-    q.replaying = true;
-    for (const QueuedKey& k : keys)
-        route(k.message, k.wParam, k.lParam);
-    q.replaying = false;
-}
+void replay() { queue().replay(); }
 
-void reset()
-{
-    queue().keys.clear();
-    queue().skipNext = true;
-}
+void reset() { queue().reset(); }
 
-void push(uint32_t message, uintptr_t wParam, intptr_t lParam)
-{
-    QueueState& q = queue();
-    if (static_cast<int>(q.keys.size()) < kCapacity)
-        q.keys.push_back({ message, wParam, lParam });
-}
+void push(uint32_t message, uintptr_t wParam, intptr_t lParam) { queue().push(message, wParam, lParam); }
 
-bool isReplaying()
-{
-    return queue().replaying;
-}
+bool isReplaying() { return queue().isReplaying(); }
 
-int count()
-{
-    return static_cast<int>(queue().keys.size());
-}
+int count() { return queue().count(); }
 
 } // namespace KeyQueue
 

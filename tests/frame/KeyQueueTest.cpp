@@ -17,12 +17,14 @@ TEST(KeyQueue, BusyKeysReplayOnceInArrivalOrderOnTheNextTick)
     KeyQueue::dispatch(WM_KEYDOWN, 'A', 0);
     KeyQueue::dispatch(WM_CHAR, 'a', 0);
     KeyQueue::dispatch(WM_KEYDOWN, 'B', 0);
-    // A key-up the widgets answer with anything but 0 counts as taken; it is never deferred.
+    // Behind waiting keys even a key-up waits: nothing overtakes what was typed first.
     KeyQueue::dispatch(WM_KEYUP, 'A', 0);
-    EXPECT_EQ(KeyQueue::count(), 3);
+    EXPECT_EQ(KeyQueue::count(), 4);
+    // Only the first key was offered; the rest queued behind it unseen.
+    EXPECT_EQ(wm.log, (std::vector<std::string> { "keydown 65" }));
     wm.log.clear();
     app.onTimer(); // still busy: offered once, not queued again
-    EXPECT_EQ(wm.log, (std::vector<std::string> { "keydown 65", "char 97", "keydown 66" }));
+    EXPECT_EQ(wm.log, (std::vector<std::string> { "keydown 65", "char 97", "keydown 66", "keyup 65" }));
     EXPECT_EQ(KeyQueue::count(), 0);
     wm.log.clear();
     app.onTimer();
@@ -52,6 +54,24 @@ TEST(KeyQueue, ResetDropsTheQueueAndTheNextKey)
     KeyQueue::dispatch(WM_CHAR, 'b', 0);
     KeyQueue::dispatch(WM_CHAR, 'c', 0);
     EXPECT_EQ(wm.log, (std::vector<std::string> { "char 99" }));
+}
+
+// A reset drops only what is left of the keystroke in flight: a reset after a popup menu's last
+// key, whose release had already arrived, once ate the first key pressed in the next dialog.
+TEST(KeyQueue, ResetNeverDropsTheNextKeyPress)
+{
+    RecordingApp app;
+    FakeWindowManager wm;
+    wm.keyAnswer = 1;
+    KeyQueue::reset();
+    KeyQueue::dispatch(WM_KEYDOWN, VK_RETURN, 0);
+    KeyQueue::dispatch(WM_CHAR, 13, 0);
+    KeyQueue::reset(); // the Tab moved the focus: its character and release stay behind
+    KeyQueue::dispatch(WM_KEYUP, VK_TAB, 0);
+    KeyQueue::dispatch(WM_KEYUP, VK_RETURN, 0);
+    KeyQueue::reset();
+    KeyQueue::dispatch(WM_SYSKEYDOWN, 'F', 0);
+    EXPECT_EQ(wm.log, (std::vector<std::string> { "keydown 13", "char 13", "keyup 13", "keydown 70" }));
 }
 
 TEST(KeyQueue, ReplayingIsSetOnlyDuringTheReplay)

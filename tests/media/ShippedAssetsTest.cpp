@@ -97,6 +97,11 @@ TEST_F(ShippedAssets, EveryPictureTheConfigurationNamesIsThereAndDecodes)
     EXPECT_EQ(toolbar, 18);
     for (const std::string& name : g.szBmp_tutor)
         expectPicture(name, "a tutorial picture");
+    // The toolkit's sample menu shows three icons of the shared picture folder.
+    for (std::string name : { "icon7.png", "icon11.png", "icon5.png" }) {
+        GlobalParam::uiSharePath(name);
+        expectPicture(name, "a sample menu icon");
+    }
 
     // The background behind the cards.
     const BackTable& back = g.backTable;

@@ -63,6 +63,27 @@ TEST_F(ComboBoxTest, ClosedListIsOutOfTheTable)
     EXPECT_FALSE(WindowManager::isRegistered(&combo.list().core()));
 }
 
+// The list's table options reach it through the combo; a short item size cuts what is shown.
+TEST_F(ComboBoxTest, ItemLengthAndTableOptionsReachTheList)
+{
+    ComboBox combo;
+    make(combo, 0, 100, 2);
+    ASSERT_NE(combo.stringTable(), nullptr);
+    combo.setItemLength(6);
+    EXPECT_EQ(combo.getCount(), 0);
+    combo.setAutoRefresh(0);
+    combo.setReuseSlots(0);
+    combo.addString("peaches");
+    combo.addString("plums");
+    combo.setAutoRefresh(1);
+    combo.setReuseSlots(1);
+    EXPECT_EQ(combo.setCurSel(0), 1);
+    EXPECT_EQ(combo.editText(), "peach");
+    EXPECT_EQ(combo.moveString(0, 1), 1);
+    EXPECT_EQ(combo.list().itemText(0), "plums");
+    EXPECT_EQ(combo.isOpen(), 0) << "the options never open the list";
+}
+
 TEST_F(ComboBoxTest, OpensAndClosesByKeys)
 {
     ComboBox combo;

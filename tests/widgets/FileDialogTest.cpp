@@ -1,5 +1,5 @@
 // The file dialog as a person drives it through the window manager: a file chosen by double
-// click, by keys and by a typed name, the location and type boxes dropped as menus, saving over
+// click, by keys and by a typed name, the type box dropped down, saving over
 // an existing file only after a yes, Cancel keeping the folder browsed.
 
 #include "ToolkitFixture.h"
@@ -72,9 +72,8 @@ protected:
     }
     static void rowPoint(int row, int& x, int& y)
     {
-        FileListBox& list = dialog()->fileList();
-        Rect r = list.rowRect(row);
-        list.clientToScreenRect(&list, r);
+        Rect r;
+        ASSERT_TRUE(dialog()->fileList().rowScreenRect(row, r));
         x = int(r.left + 40);
         y = int((r.top + r.bottom) / 2);
     }
@@ -96,10 +95,20 @@ protected:
         platform::advanceFakeMonotonicMs(30);
         WindowManager::onKeyDown({ uint32_t(code), 0 });
     }
+    // Typing at a person's pace: a key press and its character, Backspace as the key.
     static void type(const std::string& text)
     {
-        for (char c : text)
+        for (char c : text) {
+            platform::advanceFakeMonotonicMs(30);
+            WindowManager::onKeyDown({ c == '\x08' ? uint32_t(vkey::Back) : uint32_t('K'), 0 });
             WindowManager::onChar({ uint32_t(static_cast<unsigned char>(c)), 0 });
+        }
+    }
+    // The window timer: posted reports travel from a list's core to the list and to the dialog.
+    static void deliver()
+    {
+        for (int i = 0; i < 3; ++i)
+            WindowManager::onTimer();
     }
 
     ScriptedPump pump;
@@ -117,7 +126,9 @@ TEST_F(FileDialogTest, DoubleClickOnAFileChoosesIt)
         WindowManager::onLButtonDown({ 0, x, y });
         WindowManager::onLButtonUp({ 0, x, y });
         WindowManager::onLButtonDblClk({ 0, x, y });
+        WindowManager::onLButtonUp({ 0, x, y });
     });
+    step([] { deliver(); });
     std::string path;
     EXPECT_EQ(runFileDialog(nullptr, fileDialogType::Open, "kvd", "Kelvra file", 0, data.c_str(), path), 1);
     EXPECT_EQ(path, data + "/b.kvd");
@@ -144,28 +155,29 @@ TEST_F(FileDialogTest, KeysMoveIntoAFolderAndChooseAFile)
     EXPECT_EQ(path, data + "/Sub/inner.kvd");
 }
 
-TEST_F(FileDialogTest, TypeBoxDroppedAsAMenuChangesTheFilter)
+TEST_F(FileDialogTest, TypeBoxDroppedDownChangesTheFilter)
 {
     settle();
     step([] {
-        EXPECT_EQ(dialog()->fileList().rowCount(), 4); // Sub, a, b, c
-        int x, y;
-        centre(dialog()->typeBox(), x, y);
-        WindowManager::onLButtonDown({ 0, x, y });
+        EXPECT_EQ(dialog()->fileList().getCount(), 4); // Sub, a, b, c
+        EXPECT_EQ(dialog()->typeBox().getCount(), 4);  // all types, kvd, txt, all files
+        click(dialog()->typeBox().dropButton());
     });
-    // Inside the type menu's loop: the entry "Text (*.txt)".
+    // The type box's list is open with the focus: Down twice to "Text (*.txt)", each step
+    // choosing, then Enter closes the list.
     step([] {
-        ASSERT_EQ(popupMenuDepth(), 1);
+        ASSERT_EQ(dialog()->typeBox().isOpen(), 1);
         key(KeyDown);
+        deliver();
         key(KeyDown);
-        key(KeyDown);
-        key(vkey::Return);
+        deliver();
+        EXPECT_EQ(dialog()->typeBox().editText(), "Text (*.txt)");
+        WindowManager::onChar({ 13, 0 });
+        EXPECT_EQ(dialog()->typeBox().isOpen(), 0);
     });
-    // The menu's command reaches the box on the next timer tick.
     step([] {
-        WindowManager::onTimer();
         EXPECT_EQ(dialog()->typeBox().getCurSel(), 2);
-        EXPECT_EQ(dialog()->fileList().rowCount(), 2); // Sub, c
+        EXPECT_EQ(dialog()->fileList().getCount(), 2); // Sub, c
         dialog()->fileList().setFocus();
         key(KeyDown);
         key(vkey::Return);
@@ -189,6 +201,8 @@ TEST_F(FileDialogTest, SavingOverAFileAsksFirst)
         int x, y;
         rowPoint(1, x, y); // "a": its title goes into the name field
         WindowManager::onLButtonDown({ 0, x, y });
+        WindowManager::onLButtonUp({ 0, x, y });
+        deliver();
         EXPECT_EQ(dialog()->nameField().text(), "a");
         key(vkey::Return); // Enter in the list opens the entry: the question, answered no
     });

@@ -195,6 +195,94 @@ TEST_F(ListBoxTest, ItemOperations)
     EXPECT_EQ(list.getCount(), 2);
 }
 
+TEST_F(ListBoxTest, MoveStringShiftsTheItemsBetween)
+{
+    struct Case {
+        int from;
+        int to;
+        int result;
+        std::vector<std::string> items;
+        int selection;
+    };
+    const Case cases[] = {
+        { 0, 3, 1, { "b", "c", "d", "a", "e" }, 3 },
+        { 4, 1, 1, { "a", "e", "b", "c", "d" }, 1 },
+        { 2, 2, 1, { "a", "b", "c", "d", "e" }, 2 },
+        { 3, 4, 1, { "a", "b", "c", "e", "d" }, 4 },
+        { -1, 2, 0, { "a", "b", "c", "d", "e" }, 0 },
+        { 1, 5, 0, { "a", "b", "c", "d", "e" }, 0 },
+    };
+    for (const Case& c : cases) {
+        ListBox list;
+        makeList(list, listStyle::StringType, 0);
+        for (const char* t : { "a", "b", "c", "d", "e" })
+            list.addString(t);
+        list.setCurSel(0);
+        EXPECT_EQ(list.moveString(c.from, c.to), c.result) << c.from << "->" << c.to;
+        std::vector<std::string> items;
+        for (int i = 0; i < list.getCount(); ++i)
+            items.push_back(list.itemText(i));
+        EXPECT_EQ(items, c.items) << c.from << "->" << c.to;
+        EXPECT_EQ(list.getCurSel(), c.selection) << c.from << "->" << c.to;
+    }
+    // A sorted list keeps its order.
+    ListBox sorted;
+    makeList(sorted, listStyle::StringType, 3);
+    sorted.setSortOrder(1);
+    EXPECT_EQ(sorted.moveString(0, 2), 0);
+    EXPECT_EQ(sorted.itemText(0), "item 2");
+    // findString is the case-blind hasString; a table-type list has no items to move.
+    EXPECT_EQ(sorted.findString("ITEM 1"), 1);
+    EXPECT_EQ(sorted.findString("item 9"), 0);
+    ListBox table;
+    makeList(table, listStyle::TableType, 0);
+    EXPECT_EQ(table.moveString(0, 0), 0);
+    EXPECT_EQ(table.stringTable(), nullptr);
+}
+
+TEST_F(ListBoxTest, ItemLengthAndTheStringTableOptions)
+{
+    ListBox list;
+    makeList(list, listStyle::StringType, 2);
+    EXPECT_EQ(list.itemLength(), 1024);
+    list.setItemLength(8);
+    EXPECT_EQ(list.itemLength(), 8);
+    EXPECT_EQ(list.getCount(), 0) << "a new item size starts an empty table";
+    list.addString("a long item text");
+    EXPECT_EQ(list.itemText(0), "a long ");
+    ASSERT_NE(list.stringTable(), nullptr);
+    // Batch filling by hand: with auto-refresh off the items still count, and on again they show.
+    list.setAutoRefresh(0);
+    list.setReuseSlots(0);
+    list.addString("b");
+    list.setAutoRefresh(1);
+    list.setReuseSlots(1);
+    EXPECT_EQ(list.getCount(), 2);
+    EXPECT_EQ(list.itemText(1), "b");
+}
+
+// A row painter of a subclass asks for the rectangle of the row it is drawing.
+TEST_F(ListBoxTest, TheRowBeingDrawnHasItsRectangle)
+{
+    struct Painted : ListBox {
+        void drawStringItem(int32_t index, const char* text, const Rect& r) override
+        {
+            Rect drawn;
+            if (core().getItemDrawRect(drawn))
+                rows.push_back({ index, drawn.top == r.top && drawn.bottom == r.bottom });
+            ListBox::drawStringItem(index, text, r);
+        }
+        std::vector<std::pair<int, bool>> rows;
+    };
+    Painted list;
+    makeList(list, listStyle::StringType, 3);
+    Rect r;
+    EXPECT_EQ(list.core().getItemDrawRect(r), 0);
+    list.core().draw();
+    EXPECT_EQ(list.rows, (std::vector<std::pair<int, bool>> { { 0, true }, { 1, true }, { 2, true } }));
+    EXPECT_EQ(list.core().getItemDrawRect(r), 0) << "only while drawing";
+}
+
 TEST_F(ListBoxTest, FocusLeavingForAnotherWindowIsReported)
 {
     ListBox list;

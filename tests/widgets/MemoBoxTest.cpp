@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "tests/support/Sandbox.h"
 #include "widgets/TextClipboard.h"
+#include "widgets/controls/FieldMemoBox.h"
 #include "widgets/controls/MemoBox.h"
 
 #include <sys/stat.h>
@@ -48,6 +49,7 @@ protected:
             WindowManager::onChar({ uint32_t(c), 0 });
         }
     }
+    void keyDownIn(Window&, int k, bool ctrl) { keyDown(k, ctrl); }
     SpyWindow parent;
     MemoBox memo;
     test::Sandbox sandbox;
@@ -94,6 +96,87 @@ TEST_F(MemoBoxTest, ChangesReachTheParentUnderTheBoxId)
         fromBox = fromBox || (m.p1 == 60 && m.p2 == msg::Changed);
     }
     EXPECT_TRUE(fromBox);
+}
+
+TEST_F(MemoBoxTest, DoubleClickSelectsTheWordAtTheCaret)
+{
+    make(textStyle::AcceptsEnter);
+    const std::string text = "alpha béta\ngamma  delta\n";
+    struct Case {
+        int32_t caret;
+        std::string word;
+        int32_t end;
+    };
+    const Case cases[] = {
+        { 0, "alpha", 5 },
+        { 3, "alpha", 5 },
+        { 5, "alpha", 5 },      // right after the word: still the word before the space
+        { 8, "béta", 11 },      // inside a word with a two-byte letter
+        { 11, "béta", 11 },     // at the line break
+        { 12, "gamma", 17 },
+        { 18, "", 18 },         // between two spaces: nothing
+        { 25, "", 25 },         // at the very end, after the last break
+    };
+    for (const Case& c : cases) {
+        memo.setText(text.c_str());
+        ed().setCaretIndex(c.caret);
+        ed().onLButtonDblClk(0, 0, 0);
+        int32_t a = 0;
+        int32_t b = 0;
+        ed().getSelection(a, b);
+        EXPECT_EQ(text.substr(size_t(a), size_t(b - a)), c.word) << c.caret;
+        EXPECT_EQ(ed().caretIndex(), c.end) << c.caret;
+    }
+    // As the mouse gives it: a press on the first word, then the double click; the release after
+    // it keeps the selection, and typing replaces the word.
+    memo.setText(text.c_str());
+    const Rect r = ed().rect();
+    const int x = int(r.left) + 12;
+    const int y = int(r.top) + 6;
+    settablePlatform().setCursorPos(x, y);
+    WindowManager::onLButtonDown({ 0, x, y });
+    WindowManager::onLButtonUp({ 0, x, y });
+    WindowManager::onLButtonDblClk({ 0, x, y });
+    WindowManager::onLButtonUp({ 0, x, y });
+    EXPECT_EQ(WindowManager::focus(), &memo);
+    type(U"Ω");
+    EXPECT_EQ(memo.text(), "Ω béta\ngamma  delta\n");
+}
+
+// The record form's memo: an emptied box takes its value back when the focus leaves, and the
+// restore leaves nothing to undo.
+TEST_F(MemoBoxTest, FieldMemoBoxPutsItsValueBackWhenLeftEmpty)
+{
+    FieldMemoBox field;
+    field.createMemo(&parent, 61, 0, 0, 10, 200, 300, 100);
+    Window other;
+    other.create(&parent, 62, "", windowKind::Plain, windowStyle::Focusable, 400, 10, 50, 20);
+    field.setText("stored note");
+    WindowManager::setFocus(&field);
+    // Without a value nothing comes back.
+    field.editor().selectAll();
+    field.editor().deleteChars(1);
+    WindowManager::setFocus(&other);
+    EXPECT_EQ(field.text(), "");
+
+    field.setValue("stored note");
+    WindowManager::setFocus(&field);
+    // Focus moving into the box's own editor is no leaving.
+    field.onKillFocus(&field.editor());
+    EXPECT_EQ(field.text(), "");
+    WindowManager::setFocus(&other);
+    EXPECT_EQ(field.text(), "stored note");
+    EXPECT_EQ(field.editor().canUndo(), 0);
+    WindowManager::setFocus(&field);
+    keyDownIn(field, 'Z', true);
+    EXPECT_EQ(field.text(), "stored note");
+    // A box holding text keeps it.
+    field.editor().selectAll();
+    field.editor().typeChar('x');
+    WindowManager::setFocus(&other);
+    EXPECT_EQ(field.text(), "x");
+    field.clearValue();
+    EXPECT_EQ(field.hasValue(), 0);
 }
 
 TEST_F(MemoBoxTest, OverLongPasteIsRefusedWholeAndSetTextDropsTheHistory)

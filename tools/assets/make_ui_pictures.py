@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the menu bar's picture-button pictures into assets/Graphics/UI_Share.
+"""Writes the menu bar's picture-button pictures and the sample menu's icons into
+assets/Graphics/UI_Share.
 
-The pictures are white shapes on a transparent ground: the buttons tint them with the menu
-colours, so white takes whatever colour the theme gives. Run from anywhere:
+The button pictures are white shapes on a transparent ground: the buttons tint them with the menu
+colours, so white takes whatever colour the theme gives. The sample menu's icons (icon7, icon11,
+icon5) are drawn in colour: a new sheet, two copied sheets and an opening folder. Run from anywhere:
     python3 tools/assets/make_ui_pictures.py
 """
 import os
@@ -49,6 +51,59 @@ def close(x, y):
     return abs(x - y) <= 1 or abs(x + y - 15) <= 1
 
 
+def coloured(paint):
+    """A 16 x 16 picture whose pixels paint(x, y) gives as (r, g, b, a) or None (transparent)."""
+    rows = []
+    for y in range(SIZE):
+        row = []
+        for x in range(SIZE):
+            row += list(paint(x, y) or (0, 0, 0, 0))
+        rows.append(row)
+    return png(SIZE, SIZE, rows)
+
+
+INK = (40, 40, 40, 255)
+PAPER = (250, 250, 250, 255)
+
+
+def sheet(x, y, left, top, right, bottom, fold=3):
+    """A sheet of paper with its upper right corner folded: its outline, ground or None."""
+    if not (left <= x <= right and top <= y <= bottom):
+        return None
+    if x - (right - fold) > y - top:
+        return None  # cut off by the fold
+    on_fold = x - (right - fold) == y - top or (x == right - fold and y <= top + fold) or (y == top + fold and x >= right - fold)
+    if x in (left, right) or y in (top, bottom) or on_fold:
+        return INK
+    return PAPER
+
+
+def icon_new(x, y):
+    # A sheet with a yellow star at its lower left.
+    star = abs(x - 4) + abs(y - 11) <= 2 or (x == 4 and 7 <= y <= 15) or (y == 11 and 0 <= x <= 8)
+    if star and 0 <= x <= 8 and 7 <= y <= 15:
+        return (240, 190, 30, 255)
+    return sheet(x, y, 3, 1, 13, 14)
+
+
+def icon_copy(x, y):
+    # Two sheets, the front one lower right and tinted blue.
+    front = sheet(x, y, 6, 5, 15, 15)
+    if front is not None:
+        return (230, 238, 255, 255) if front == PAPER else (30, 60, 140, 255)
+    return sheet(x, y, 0, 0, 9, 10)
+
+
+def icon_folder(x, y):
+    # A yellow folder with a tab and a darker edge.
+    tab = 1 <= x <= 6 and 2 <= y <= 4
+    body = 1 <= x <= 14 and 4 <= y <= 13
+    if not (tab or body):
+        return None
+    edge = x in (1, 14) or y in (13,) or (tab and y == 2) or (body and y == 4 and x > 6)
+    return (150, 105, 20, 255) if edge else (245, 200, 80, 255)
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     folder = os.path.join(root, "assets", "Graphics", "UI_Share")
@@ -56,6 +111,9 @@ def main():
     for name, lit in (("full_screen.png", full_screen), ("close.png", close)):
         with open(os.path.join(folder, name), "wb") as f:
             f.write(picture(lit))
+    for name, paint in (("icon7.png", icon_new), ("icon11.png", icon_copy), ("icon5.png", icon_folder)):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(coloured(paint))
 
 
 if __name__ == "__main__":

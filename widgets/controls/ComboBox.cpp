@@ -204,6 +204,24 @@ int ComboBox::setCurSel(int32_t n)
     return 1;
 }
 
+void ComboBox::setItemLength(int32_t n)
+{
+    m_list->setItemLength(n);
+    m_list->onLayout();
+}
+
+void ComboBox::setReuseSlots(int flag)
+{
+    m_list->setReuseSlots(flag);
+    m_list->onLayout();
+}
+
+void ComboBox::setAutoRefresh(int flag)
+{
+    m_list->setAutoRefresh(flag);
+    m_list->onLayout();
+}
+
 int ComboBox::selectString(const char* text)
 {
     if (!m_list->selectString(text))

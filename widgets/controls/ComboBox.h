@@ -99,6 +99,12 @@ public:
     int deleteString(int32_t n) { return m_list->deleteString(n); }
     int setSortOrder(int32_t order) { return m_list->setSortOrder(order); }
     void setBatchMode(int flag) { m_list->setBatchMode(flag); }
+    // The list's item size, slot reuse and auto-refresh, each followed by the list's layout.
+    void setItemLength(int32_t n);
+    void setReuseSlots(int flag);
+    void setAutoRefresh(int flag);
+    String* stringTable() const { return m_list->stringTable(); }
+    int moveString(int32_t from, int32_t to) { return m_list->moveString(from, to); }
     int32_t getCount() { return m_list->getCount(); }
     int itemHeight() const { return m_itemHeight; }
     bool editable() const { return (kindStyle() & comboStyle::Editable) != 0; }

@@ -100,11 +100,11 @@ public:
     // The caret's point in window coordinates and the caret index under a point.
     void caretPoint(double& x, double& y);
     int32_t caretFromPoint(int x, int y);
+    void caretToEnd();
 
 protected:
     void caretLeft();
     void caretRight();
-    void caretToEnd();
     void caretToStart();
     void wordLeft();
     void wordRight();

@@ -4,6 +4,7 @@
 #include "widgets/Painter.h"
 #include "widgets/ToolkitFonts.h"
 #include "widgets/ToolkitLook.h"
+#include "widgets/ToolkitPlatform.h"
 #include "widgets/UiText.h"
 #include "widgets/WindowManager.h"
 #include "widgets/controls/FileIconSource.h"
@@ -42,16 +43,19 @@ FileDialog::FileDialog(int type, const char* initialFolder, const char* extensio
 
 int FileDialog::onInitialUpdate()
 {
+    constexpr uint32_t controlStyle = windowStyle::Fill | windowStyle::Layer51;
     m_ok.createButton(this, msg::IdOk, uiText(100).c_str(), buttonStyle::Push, 0, 0, 0, 0);
     m_cancel.createButton(this, msg::IdCancel, uiText(101).c_str(), buttonStyle::Push, 0, 0, 0, 0);
     m_up.createButton(this, fileDialogId::Up, "..", buttonStyle::Push, 0, 0, 0, 0);
     m_up.setTipText(uiText(313).c_str());
-    m_location.createBox(this, fileDialogId::Location);
-    m_types.createBox(this, fileDialogId::Type);
-    m_list.createList(this, fileDialogId::List);
+    m_location.createCombo(this, fileDialogId::Location, controlStyle, comboStyle::OpenOnText, 0, 0, 0, 0);
+    m_types.createCombo(this, fileDialogId::Type, controlStyle, comboStyle::OpenOnText, 0, 0, 0, 0);
+    m_list.createList(this, fileDialogId::List, controlStyle, listStyle::StringType | listStyle::WholeRows, 0, 0, 0, 0);
     m_list.setRowHeight(18);
-    m_list.setRowPainter([this](int row, const Rect& r, bool selected) { drawRow(row, r, selected); });
-    m_name.createField(this, fileDialogId::Name);
+    m_list.setBrowser(&m_browser);
+    m_name.createControl(this, fileDialogId::Name, controlStyle, 0, 0, 0, 0, 0);
+    // Typed paths may be long: the box's own limit, not the 259 characters of a bare name.
+    m_name.setMaxLength(EditBox::MaxLength);
     for (auto [label, id] : { std::pair { &m_lookInLabel, 310 }, { &m_nameLabel, 311 }, { &m_typeLabel, 312 } }) {
         label->createControl(this, -1, windowStyle::NoBackground, 2, 0, 0, 0, 0);
         label->setText(uiText(id).c_str());
@@ -59,7 +63,7 @@ int FileDialog::onInitialUpdate()
     }
 
     for (const std::string& l : m_browser.locationLabels())
-        m_location.addString(l);
+        m_location.addString(l.c_str());
     m_location.setCurSel(m_browser.locationIndex());
 
     if (m_browser.type() == fileDialogType::Folder) {
@@ -69,14 +73,14 @@ int FileDialog::onInitialUpdate()
         m_nameLabel.enable(0);
     } else {
         for (const std::string& t : m_browser.typeLabels())
-            m_types.addString(t);
+            m_types.addString(t.c_str());
         m_types.setCurSel(m_browser.typeIndex());
     }
     if (m_browser.type() == fileDialogType::Save) {
         std::string slashless = m_initialPath;
         std::string title;
         getFileTitle(slashless.substr(slashless.rfind('/') == std::string::npos ? 0 : slashless.rfind('/') + 1), title);
-        m_name.setText(title);
+        setName(title);
         m_name.setFocus();
     } else {
         m_list.setFocus();
@@ -95,15 +99,21 @@ int FileDialog::onLayout()
     m_ok.move(c.right - 100, 10, 90, 25);
     m_cancel.move(c.right - 100, 40, 90, 25);
     m_up.move(w - 20, c.top + 29, 30, 24);
-    const double boxHeight = 24;
-    m_lookInLabel.move(c.left + 7, c.top + 5, m_lookInLabel.textWidth() + 30, 25);
-    m_location.move(c.left + 10, c.top + 30, w - 40, boxHeight);
+    // The labels are measured in their own bold face: measured in the normal one, the longer
+    // ones ("Files of type") lost their last letters.
+    setFont(1, 700);
+    const double lookInWidth = m_lookInLabel.textWidth();
+    const double typeWidth = m_typeLabel.textWidth();
+    const double nameWidth = m_nameLabel.textWidth();
+    setFont(1, 400);
+    m_lookInLabel.move(c.left + 7, c.top + 5, lookInWidth + 30, 25);
+    m_location.move(c.left + 10, c.top + 30, w - 40, m_location.itemHeight());
     m_list.move(c.left + 10, c.top + 63, w, c.bottom - 130);
-    m_types.move(c.left + 100, c.bottom - 35, w - 90, boxHeight);
+    m_types.move(c.left + 100, c.bottom - 35, w - 90, m_types.itemHeight());
     setFont(1, 400);
     m_name.move(c.left + 100, c.bottom - 65, w - 90, 1.7 * toolkitFonts().charHeight());
-    m_typeLabel.move(c.left + 7, c.bottom - 35, m_typeLabel.textWidth() + 13, 25);
-    m_nameLabel.move(c.left + 7, c.bottom - 65, m_nameLabel.textWidth() + 15, 25);
+    m_typeLabel.move(c.left + 7, c.bottom - 35, typeWidth + 13, 25);
+    m_nameLabel.move(c.left + 7, c.bottom - 65, nameWidth + 15, 25);
     showPath();
     return 1;
 }
@@ -116,49 +126,24 @@ void FileDialog::showPath()
     const std::string text = FolderBrowser::isNetworkRoot(path) ? uiText(305)
         : FolderBrowser::isNetworkServer(path) ? path.substr(std::char_traits<char>::length(FolderBrowser::networkRoot()))
                                                 : path;
-    shortenMiddle(text, int(m_location.rect().width() - 42),
+    Rect box;
+    m_location.getClientRect(box);
+    shortenMiddle(text, int(box.width() - 42),
                   [](char32_t cp) { return int(toolkitFonts().charWidth(uint32_t(cp))); }, shown);
-    m_location.setShownText(shown);
+    m_location.setEditText(shown.c_str());
 }
 
 void FileDialog::refreshList()
 {
-    m_list.setRowCount(int(m_browser.shown().size()));
-    m_list.setCurSel(m_browser.shown().empty() ? -1 : 0);
+    m_list.fill(int(m_browser.shown().size()));
     showPath();
 }
 
-void FileDialog::drawRow(int row, const Rect& rowRect, bool selected)
+// The name field changed by the dialog itself, the caret after the name for typing on.
+void FileDialog::setName(const std::string& text)
 {
-    if (row < 0 || row >= int(m_browser.shown().size()))
-        return;
-    const ToolkitLook& look = toolkitLook();
-    const FolderEntry& e = m_browser.shown()[size_t(row)];
-    m_list.setFont(1, 400);
-    Rect r = rowRect;
-    r.left += 4;
-    r.right -= 3;
-    Rgba ink = look.w2d_color_edit_text;
-    if (selected) {
-        const Rgba back = look.w2d_color_hedline_text_back;
-        m_list.fillRect(Rect { rowRect.left + 22, rowRect.right, rowRect.top, rowRect.bottom }, back.r, back.g, back.b, back.a);
-        ink = look.w2d_color_hedline_text_font;
-    }
-    if (FileIconSource* icons = fileIconSource()) {
-        const std::string file = icons->iconFileFor(e.name, FolderBrowser::isFolder(e));
-        Painter& p = painter();
-        const PictureHandle handle = file.empty() ? 0 : p.loadPicture(file);
-        int w = 0;
-        int h = 0;
-        if (p.pictureSize(handle, w, h)) {
-            Rect ir { r.left, r.left + w, r.top + 2, r.top + 2 + h };
-            m_list.clientToScreenRect(&m_list, ir);
-            p.picture(ir, handle, 1, 1, 1, 0);
-        }
-    }
-    m_list.setColors(ink.r, ink.g, ink.b, 255);
-    const std::string name = FolderBrowser::displayName(e);
-    m_list.drawText(Rect { r.left + 20, r.right, r.top + 2, r.bottom }, name.c_str(), -1, textAlign::Left | textAlign::CenterY);
+    m_name.setText(text.c_str());
+    m_name.caretToEnd();
 }
 
 void FileDialog::handle(FolderBrowser::Outcome outcome)
@@ -190,10 +175,10 @@ void FileDialog::accept()
 {
     const std::string typed = m_name.isEnabled() ? m_name.text() : std::string();
     const std::string before = m_browser.currentPath();
-    const FolderBrowser::Outcome outcome = m_browser.accept(m_list.curSel(), typed);
+    const FolderBrowser::Outcome outcome = m_browser.accept(m_list.getCurSel(), typed);
     // A typed folder was entered: the field is free for the next name.
     if (outcome == FolderBrowser::Outcome::Stay && !typed.empty() && m_browser.currentPath() != before)
-        m_name.setText(std::string());
+        setName(std::string());
     handle(outcome);
 }
 
@@ -228,20 +213,38 @@ int FileDialog::onMessage(const Message& message)
     case fileDialogId::List:
         if (message.p2 == msg::Clicked) {
             if (m_browser.type() == fileDialogType::Save) {
-                const std::string name = m_browser.nameForEntry(m_list.curSel());
+                const std::string name = m_browser.nameForEntry(m_list.getCurSel());
                 if (!name.empty())
-                    m_name.setText(name);
+                    setName(name);
             } else if (m_browser.type() == fileDialogType::Open && !m_name.text().empty()) {
                 // A row chosen after typing: the row is what counts now.
-                m_name.setText(std::string());
+                setName(std::string());
             }
         } else if (message.p2 == msg::Changed) {
-            handle(m_browser.openEntry(m_list.curSel()));
+            handle(m_browser.openEntry(m_list.getCurSel()));
         }
         return 1;
     default:
         return 0;
     }
+}
+
+int FileDialog::keyHook(int type, uint32_t key, int32_t)
+{
+    // Enter opens the list's entry, or is OK in the name field.
+    if (type != hookType::KeyDown || key != uint32_t(vkey::Return) || WindowManager::topForm() != this)
+        return 0;
+    Window* f = WindowManager::focus();
+    if (f == &m_list || f == &m_list.core()) {
+        if (m_list.getCurSel() >= 0)
+            handle(m_browser.openEntry(m_list.getCurSel()));
+        return 1;
+    }
+    if (f == &m_name) {
+        accept();
+        return 1;
+    }
+    return 0;
 }
 
 int runFileDialog(Window* owner, int type, const char* extensions, const char* descriptions, int allFiles,

@@ -2,19 +2,20 @@
 // The toolkit's own dialog for choosing a file to open, a name to save under, or a folder,
 // drawn like every other form. runFileDialog builds it, runs it modally and hands the chosen
 // path back. What it lists and what OK means is the FolderBrowser's; this form shows it: the
-// location and type boxes, the list of entries with their icons, the name field, OK, Cancel and
-// Up. The name field takes names and paths in every file mode ("~" is the home folder); saving
-// over an existing file asks first.
+// location and type boxes (combo boxes), the list of entries with their icons (a list box), the
+// name field (an edit box), OK, Cancel and Up. Enter in the list opens the selected entry, Enter
+// in the name field is OK. The name field takes names and paths in every file mode ("~" is the
+// home folder); saving over an existing file asks first.
 //
 // Implemented: [x] open, save, folder  [x] layout  [x] rows with icons (FileIconSource)
 //              [x] notifications of the controls  [x] the overwrite question
 
 #include "widgets/Form.h"
 #include "widgets/controls/Button.h"
-#include "widgets/controls/ChoiceBox.h"
+#include "widgets/controls/ComboBox.h"
 #include "widgets/controls/FileListBox.h"
-#include "widgets/controls/FileNameField.h"
 #include "widgets/controls/FolderBrowser.h"
+#include "widgets/controls/TypedEditBoxes.h"
 #include "widgets/controls/WindowText.h"
 
 #include <functional>
@@ -41,14 +42,15 @@ public:
     int onMessage(const Message& message) override;
     int onLayout() override;
     int onInitialUpdate() override;
+    int keyHook(int type, uint32_t key, int32_t flags) override;
 
     const std::string& currentPath() const { return m_browser.currentPath(); }
     std::string resultPath() const { return m_browser.resultPath(); }
     FolderBrowser& browser() { return m_browser; }
     FileListBox& fileList() { return m_list; }
-    FileNameField& nameField() { return m_name; }
-    ChoiceBox& locationBox() { return m_location; }
-    ChoiceBox& typeBox() { return m_types; }
+    TextEditBox& nameField() { return m_name; }
+    ComboBox& locationBox() { return m_location; }
+    ComboBox& typeBox() { return m_types; }
     Button& okButton() { return m_ok; }
     Button& upButton() { return m_up; }
     void setOverwriteQuestion(OverwriteQuestion question) { m_ask = std::move(question); }
@@ -56,7 +58,7 @@ public:
 private:
     void refreshList();
     void showPath();
-    void drawRow(int row, const Rect& r, bool selected);
+    void setName(const std::string& text);
     void handle(FolderBrowser::Outcome outcome);
     void accept();
 
@@ -65,13 +67,13 @@ private:
     Button m_ok;
     Button m_cancel;
     Button m_up;
-    ChoiceBox m_location;
-    ChoiceBox m_types;
+    ComboBox m_location;
+    ComboBox m_types;
     FileListBox m_list;
     WindowText m_lookInLabel;
     WindowText m_typeLabel;
     WindowText m_nameLabel;
-    FileNameField m_name;
+    TextEditBox m_name;
     OverwriteQuestion m_ask;
 };
 

@@ -1,54 +1,26 @@
 #pragma once
-// The file dialog's list of entries: rows of one height, a selection, a first visible row, moved
-// by the mouse, the wheel and the keys (Up, Down, Page Up, Page Down, Home, End). A row selected
-// notifies the parent {5000, id, 1001}; a double click or Enter {5000, id, 1000}. The rows hold
-// no text: the dialog draws each one from its listing through the row painter.
-//
-// A small list of the dialog's own until the toolkit's list box carries it.
+// The file dialog's list: the toolkit's ListBox with one blank item per entry of the browser's
+// shown listing, each row drawn from that entry: its icon (FileIconSource) and its name, the
+// selection bar starting right of the icon, the row under the mouse outlined.
 
-#include "widgets/Window.h"
-
-#include <functional>
+#include "widgets/controls/ListBox.h"
 
 namespace kelvra {
 
-class FileListBox : public Window {
+class FolderBrowser;
+
+class FileListBox : public ListBox {
 public:
-    // (row, rectangle in window coordinates, selected)
-    using RowPainter = std::function<void(int row, const Rect& r, bool selected)>;
+    void setBrowser(const FolderBrowser* browser) { m_browser = browser; }
+    // Empties the list and adds one row per shown entry (in batch mode), row 0 selected.
+    void fill(int count);
+    // The row's rectangle in main-window coordinates; 0 when it lies beyond the visible part.
+    int rowScreenRect(int32_t row, Rect& out);
 
-    int createList(Window* parent, int32_t id);
-    void setRowPainter(RowPainter painter) { m_paintRow = std::move(painter); }
-    void setRowCount(int count);
-    int rowCount() const { return m_count; }
-    void setRowHeight(double height) { m_rowHeight = height; }
-    double rowHeight() const { return m_rowHeight; }
-    int curSel() const { return m_selected; }
-    // Selects without notifying and scrolls the row into view; -1 clears.
-    void setCurSel(int row);
-    int firstVisible() const { return m_first; }
-    int visibleRows();
-    // The row at a point in window coordinates, -1 none.
-    int rowAt(int x, int y);
-    // The rectangle of a row in window coordinates (it may lie outside the visible part).
-    Rect rowRect(int row);
-
-    int onLButtonDown(int32_t flags, int x, int y) override;
-    int onLButtonDblClk(int32_t flags, int x, int y) override;
-    int onMouseWheel(int32_t keyFlags, int delta, int x, int y) override;
-    int onKeyDown(int key, int32_t flags) override;
-    void draw() override;
+    void drawStringItem(int32_t index, const char* text, const Rect& r) override;
 
 private:
-    void selectAndNotify(int row);
-    void notify(int code);
-    void scrollTo(int first);
-
-    RowPainter m_paintRow;
-    int m_count { 0 };
-    int m_selected { -1 };
-    int m_first { 0 };
-    double m_rowHeight { 18 };
+    const FolderBrowser* m_browser { nullptr };
 };
 
 } // namespace kelvra

@@ -202,6 +202,25 @@ int ListBox::swapStrings(int32_t a, int32_t b)
     return r;
 }
 
+int ListBox::moveString(int32_t from, int32_t to)
+{
+    const int r = m_core->moveString(from, to);
+    syncScrollBar();
+    return r;
+}
+
+void ListBox::setItemLength(int32_t n)
+{
+    m_core->setItemLength(n);
+    syncScrollBar();
+}
+
+void ListBox::setAutoRefresh(int flag)
+{
+    m_core->setAutoRefresh(flag);
+    onLayout();
+}
+
 int ListBox::setItemText(int32_t n, const char* text)
 {
     const int r = m_core->setItemText(n, text);

@@ -71,6 +71,14 @@ public:
     int setSortOrder(int32_t order);
     int selectString(const char* text);
     int hasString(const char* text) { return m_core->hasString(text); }
+    // 1 when an item equals the text, ignoring case (hasString).
+    int findString(const char* text) { return m_core->hasString(text); }
+    int moveString(int32_t from, int32_t to);
+    void setItemLength(int32_t n);
+    int32_t itemLength() const { return m_core->itemLength(); }
+    void setReuseSlots(int flag) { m_core->setReuseSlots(flag); }
+    void setAutoRefresh(int flag);
+    String* stringTable() const { return m_core->stringTable(); }
     int32_t getCount() { return m_core->count(); }
     int bindTable(Table** table, const char* filterName);
     void refresh();

@@ -10,6 +10,7 @@
 #include "widgets/controls/ListBox.h"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <cstring>
 
@@ -195,6 +196,32 @@ int ListCore::swapStrings(int32_t a, int32_t b)
     const int ok = m_items->set(a, tb.c_str()) && m_items->set(b, ta.c_str());
     setCurSel(b);
     return ok ? 1 : 0;
+}
+
+int ListCore::moveString(int32_t from, int32_t to)
+{
+    if (!stringType() || m_sortOrder != -1)
+        return 0;
+    const int32_t n = count();
+    if (from < 0 || to < 0 || from >= n || to >= n)
+        return 0;
+    if (from != to) {
+        const int32_t lo = std::min(from, to);
+        const int32_t hi = std::max(from, to);
+        std::vector<std::string> texts;
+        texts.reserve(size_t(hi - lo + 1));
+        for (int32_t i = lo; i <= hi; ++i)
+            texts.push_back(itemText(i));
+        if (from < to)
+            std::rotate(texts.begin(), texts.begin() + 1, texts.end());
+        else
+            std::rotate(texts.rbegin(), texts.rbegin() + 1, texts.rend());
+        for (int32_t i = lo; i <= hi; ++i)
+            if (!m_items->set(i, texts[size_t(i - lo)].c_str()))
+                return 0;
+    }
+    setCurSel(to);
+    return 1;
 }
 
 int ListCore::hasString(const char* text)
@@ -572,6 +599,8 @@ void ListCore::draw()
         return;
     for (double rowTop = c.top; rowTop < c.bottom && m_end < total; rowTop += m_rowHeight, ++m_end) {
         const Rect r { c.left, c.right, rowTop, rowTop + m_rowHeight };
+        m_drawRect = r;
+        m_drawing = true;
         if (stringType()) {
             const std::string t = itemText(m_end);
             if (m_list)
@@ -584,6 +613,15 @@ void ListCore::draw()
             drawTableRow(m_end, r);
         }
     }
+    m_drawing = false;
+}
+
+int ListCore::getItemDrawRect(Rect& out) const
+{
+    if (!m_drawing)
+        return 0;
+    out = m_drawRect;
+    return 1;
 }
 
 void ListCore::drawTableRow(int32_t index, const Rect& r)

@@ -63,6 +63,9 @@ public:
     void draw() override;
 
     void setItemLength(int32_t n);
+    int32_t itemLength() const { return m_itemLength; }
+    // The items of the string type (null for the table type).
+    String* stringTable() const { return stringType() ? m_items.get() : nullptr; }
     void resetContent();
     int setCurSel(int32_t n);
     int setCurSelQuiet(int32_t n);
@@ -78,6 +81,9 @@ public:
     int32_t sortOrder() const { return m_sortOrder; }
     int selectString(const char* text);
     int swapStrings(int32_t a, int32_t b);
+    // Moves item `from` to index `to`, the items between shifting by one, and selects it there.
+    // Refused (0) while a sort order is set or with an index out of range.
+    int moveString(int32_t from, int32_t to);
     int hasString(const char* text);
     int bindTable(Table** table, const char* filterName);
     Table* boundTable() const { return m_bound && m_tableRef ? *m_tableRef : nullptr; }
@@ -101,6 +107,8 @@ public:
     double rowHeight() const { return m_rowHeight; }
     void setRowHeight(double h) { m_rowHeight = h > 0 ? h : m_rowHeight; }
     int getHoverRect(Rect& out) const;
+    // While a row is being drawn: its rectangle, and 1; else 0.
+    int getItemDrawRect(Rect& out) const;
     int hasHover() const { return m_hoverIndex >= 0 ? 1 : 0; }
     int32_t hoverIndex() const { return m_hoverIndex; }
     void setQuietScroll(int flag) { m_quietScroll = flag; }
@@ -129,6 +137,8 @@ private:
     int32_t m_sortOrder { -1 };
     int32_t m_hoverIndex { -1 };
     Rect m_hoverRect;
+    Rect m_drawRect;
+    bool m_drawing { false };
     Table** m_tableRef { nullptr };
     std::unique_ptr<String> m_items;
     int m_mouseDown { 0 };

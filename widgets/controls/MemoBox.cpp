@@ -119,20 +119,31 @@ void MemoBox::fillBackground()
     Window::fillBackground();
 }
 
-void MemoBox::draw()
+void MemoBox::drawFocusFrame()
 {
     Rect c;
     getClientRect(c);
     const Rgba& f = toolkitLook().w2d_color_edit_focus_frame;
     frameRect(c, f.r, f.g, f.b, -1);
+}
+
+void MemoBox::drawHoverFrame()
+{
+    Rect c;
+    getClientRect(c);
+    const Rgba& h = toolkitLook().w2d_color_edit_mouseon_frame;
+    frameRect(c, h.r, h.g, h.b, -1);
+}
+
+void MemoBox::draw()
+{
+    drawFocusFrame();
     if (WindowManager::getFocus() != this) {
         int cx = 0;
         int cy = 0;
         toolkitPlatform().cursorPos(cx, cy);
-        if (rect().contains(cx, cy)) {
-            const Rgba& hcol = toolkitLook().w2d_color_edit_mouseon_frame;
-            frameRect(c, hcol.r, hcol.g, hcol.b, -1);
-        }
+        if (rect().contains(cx, cy))
+            drawHoverFrame();
     }
 }
 

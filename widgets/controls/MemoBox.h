@@ -23,6 +23,10 @@ public:
     ~MemoBox() override;
 
     virtual int createMemo(Window* parent, int32_t id, uint32_t windowStyleBits, uint32_t textStyleBits, double x, double y, double w, double h);
+    // Slots 58 and 59: the frame while focused (and always under the hover frame), and the frame
+    // while the mouse is over the box.
+    virtual void drawFocusFrame();
+    virtual void drawHoverFrame();
 
     int onMouseWheel(int32_t keyFlags, int delta, int x, int y) override { return m_editor ? m_editor->onMouseWheel(keyFlags, delta, x, y) : 0; }
     int onSetCursor() override { return m_editor ? m_editor->onSetCursor() : 0; }
@@ -39,6 +43,14 @@ public:
     void fillBackground() override;
 
     void setText(const char* text) { m_editor->setText(text); }
+    void setTextFont(int32_t id, int32_t weight) { m_editor->setTextFont(id, weight); }
+    // 1 to 31990 bytes; anything else is 31990.
+    void setMaxLength(int32_t n) { m_editor->setMaxLength(n); }
+    int32_t textLength() const { return m_editor->textLength(); }
+    int insertText(const char* text, int32_t position = -1) { return m_editor->insertText(text, position); }
+    void resetUndo() { m_editor->resetUndo(); }
+    // The caret to the start of the text.
+    void textHome() { m_editor->setCaretIndex(0); }
     const std::string& text() const { return m_editor->text(); }
     // At most n - 1 bytes (never half a character), always terminated.
     int copyText(char* buffer, int32_t n) const;

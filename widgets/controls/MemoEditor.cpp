@@ -675,6 +675,35 @@ int MemoEditor::onLButtonDown(int32_t, int x, int y)
     return 1;
 }
 
+int MemoEditor::onLButtonDblClk(int32_t, int, int)
+{
+    if (owner())
+        WindowManager::setFocus(owner());
+    selectWordAtCaret();
+    return 1;
+}
+
+void MemoEditor::selectWordAtCaret()
+{
+    // The word runs between spaces and line breaks: back from the caret, then forward.
+    const std::string& t = text();
+    const int32_t len = int32_t(t.size());
+    int32_t start = snapIndex(std::clamp(m_caret, 0, len));
+    while (start > 0) {
+        const int32_t before = int32_t(utf8::prev(t, size_t(start)));
+        if (isBreakAt(t, before))
+            break;
+        start = before;
+    }
+    int32_t end = start;
+    while (end < len && !isBreakAt(t, end))
+        end = int32_t(utf8::next(t, size_t(end)));
+    setSelectionRange(start, end);
+    m_caret = end;
+    m_blinkPhase = 0;
+    scrollToCaret();
+}
+
 int MemoEditor::onLButtonUp(int32_t, int, int)
 {
     if (owner())

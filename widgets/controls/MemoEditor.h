@@ -42,6 +42,8 @@ public:
     virtual int saveFile(const std::string& path);
 
     int onLButtonDown(int32_t flags, int x, int y) override;
+    // Selects the word at the caret (bounded by spaces and line breaks), the caret at its end.
+    int onLButtonDblClk(int32_t flags, int x, int y) override;
     int onLButtonUp(int32_t flags, int x, int y) override;
     int onRButtonDown(int32_t flags, int x, int y) override;
     int onRButtonUp(int32_t flags, int x, int y) override;
@@ -69,6 +71,7 @@ public:
     int canUndo() const { return m_undo->canUndo(); }
     void resetUndo();
     int32_t selectAll();
+    void selectWordAtCaret();
     void setSelectionRange(int32_t a, int32_t b);
     void clearSelection();
     int hasSelection() const;

@@ -1,20 +1,24 @@
 // toolkit_gallery: every control of the toolkit built so far (labels, push, check and radio
 // buttons, a group box, fly tips, the message box, the sample menu, the file dialog, an icon tool
-// bar, a progress bar and a resize grip), in one dialog over a plain
+// bar, a progress bar, a resize grip and the sample forms), in one dialog over a plain
 // gradient scene, in a window of its own. It is how a person looks at the toolkit; with
-// --screenshot <file.png> it draws a few frames, saves the last one and exits (0 on success).
+// --screenshot <file.png> it draws a few frames, saves the last one and exits (0 on success);
+// --theme dark or light draws it in that theme of the program's configuration.
 //
 // It runs on the platform layer the program runs on (its GL window, message loop and event
 // translator) but without the application frame: the translated input goes straight to the
 // toolkit's window manager, and the scene is a plain gradient.
 
+#include "core/GlobalParam.h"
 #include "media/Font2D.h"
 #include "media/GLDraw.h"
 #include "platform/FileIo.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
 #include "widgets/Form.h"
+#include "widgets/ToolkitLook.h"
 #include "widgets/GroupBox.h"
+#include "widgets/LookFromSettings.h"
 #include "widgets/Message.h"
 #include "platform/gui/ModalPump.h"
 #include "widgets/ToolkitPlatform.h"
@@ -33,7 +37,9 @@
 #include "widgets/controls/FileDialog.h"
 #include "widgets/controls/IconToolBar.h"
 #include "widgets/controls/ProgressBar.h"
+#include "widgets/controls/SampleMemoForm.h"
 #include "widgets/controls/SampleMenu.h"
+#include "widgets/controls/SampleStartForm.h"
 #include "widgets/gl/Font2DToolkitFonts.h"
 #include "widgets/gl/GlPainter.h"
 #include "widgets/gl/ScreenCapture.h"
@@ -76,6 +82,8 @@ enum GalleryId : int32_t {
     IdMemo = 123,
     IdMenu = 107,
     IdOpen = 108,
+    IdSamples = 109,
+    IdMemoSample = 117,
     IdToolClose = 210,
     IdToolFull = 211,
 };
@@ -149,6 +157,9 @@ public:
         m_menu.createButton(this, IdMenu, "Menu...", buttonStyle::Push, 0, 0, 0, 0);
         m_menu.setTipText("The sample menu: submenus three deep, speed characters, hints.");
         m_open.createButton(this, IdOpen, "Open file...", buttonStyle::Push, 0, 0, 0, 0);
+        m_samples.createButton(this, IdSamples, "Samples...", buttonStyle::Push, 0, 0, 0, 0);
+        m_samples.setTipText("The toolkit's sample forms: a list dialog and a form of typed boxes.");
+        m_memoSample.createButton(this, IdMemoSample, "Memo form...", buttonStyle::Push, 0, 0, 0, 0);
         m_tools.create(this, windowStyle::NoBackground, 0, 0, 0, 0);
         m_tools.addButton(IdToolFull, "full_screen.png", nullptr, 0, nullptr, 0, 1, nullptr, "Steps the progress bar");
         m_tools.addButton(IdToolClose, "close.png", nullptr, 0, nullptr, 0, 0, nullptr, "Empties the progress bar");
@@ -167,7 +178,9 @@ public:
         Rect c;
         getClientRect(c);
         const double l = c.left + 20;
-        m_intro.move(l, c.top + 15, c.right - c.left - 40, 40);
+        m_intro.move(l, c.top + 15, c.right - c.left - 250, 40);
+        m_memoSample.move(c.right - 215, c.top + 15, 100, 25);
+        m_samples.move(c.right - 110, c.top + 15, 90, 25);
         m_group.setRect(int(l), int(c.top + 65), 300, 150);
         m_push.move(l + 15, c.top + 90, 120, 25);
         m_check.move(l + 15, c.top + 125, 150, 20);
@@ -237,6 +250,22 @@ public:
             m_answer.setText(chosen == 1 ? path.c_str() : "No file chosen.");
             break;
         }
+        case IdSamples: {
+            auto start = std::make_unique<SampleStartForm>();
+            start->createForm(this, -1, "Samples", 0x8a, 0, 0, 520, 300);
+            start->setPlacement(placement::Centered);
+            start->startAnimation(1, -1);
+            start->runModal();
+            break;
+        }
+        case IdMemoSample: {
+            auto memo = std::make_unique<SampleMemoForm>();
+            memo->createForm(this, -1, "Memo", 0x8a, 0, 0, 460, 300);
+            memo->setPlacement(placement::Centered);
+            memo->startAnimation(1, -1);
+            memo->runModal();
+            break;
+        }
         case IdToolFull:
             m_step = m_step >= 10 ? 10 : m_step + 1;
             m_progress.setPosition(m_step, 10);
@@ -278,6 +307,8 @@ private:
     std::string m_typeInto;
     Button m_menu;
     Button m_open;
+    Button m_samples;
+    Button m_memoSample;
     IconToolBar m_tools;
     ProgressBar m_progress;
     DragGrip m_grip { gripEdge::Corner, 0 };
@@ -286,7 +317,7 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: toolkit_gallery [--screenshot <file.png>] [--type-into <file>]\n");
+    std::fprintf(stderr, "usage: toolkit_gallery [--screenshot <file.png>] [--type-into <file>] [--theme dark|light]\n");
     return 2;
 }
 
@@ -313,11 +344,14 @@ int main(int argc, char** argv)
 {
     std::string screenshot;
     std::string typeInto;
+    std::string theme;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
             screenshot = argv[++i];
         else if (std::strcmp(argv[i], "--type-into") == 0 && i + 1 < argc)
             typeInto = argv[++i];
+        else if (std::strcmp(argv[i], "--theme") == 0 && i + 1 < argc && (std::strcmp(argv[i + 1], "dark") == 0 || std::strcmp(argv[i + 1], "light") == 0))
+            theme = argv[++i];
         else
             return usage();
     }
@@ -348,6 +382,13 @@ int main(int argc, char** argv)
     GlPainter painter;
     Font2DToolkitFonts fonts;
     GuiModalPump pump;
+    // A theme asked for: the look of the program's configuration in that theme (without one,
+    // the toolkit's own look).
+    if (!theme.empty()) {
+        GlobalParam::setDefaults();
+        GlobalParam::applyTheme(theme == "dark" ? 0 : 1);
+        lookFromSettings(globalParam, toolkitLook());
+    }
     setToolkitPlatform(&platform);
     setToolkitFonts(&fonts);
     setPainter(&painter);

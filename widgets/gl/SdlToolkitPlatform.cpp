@@ -2,6 +2,8 @@
 
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/InputState.h"
+#include "widgets/DeferredKeys.h"
+#include "widgets/gl/ToolkitWindowProcedure.h"
 
 namespace kelvra {
 
@@ -28,5 +30,9 @@ Rect SdlToolkitPlatform::clientRect()
         m_window.size(w, h);
     return Rect { 0, double(w), 0, double(h) };
 }
+
+void SdlToolkitPlatform::resetKeyQueue() { toolkitKeyQueue().reset(); }
+
+bool SdlToolkitPlatform::keyQueueReplaying() { return toolkitKeyQueue().isReplaying(); }
 
 } // namespace kelvra

@@ -1,8 +1,9 @@
 #pragma once
 // The toolkit's display interface over the platform layer, for a program whose window shows the
 // toolkit without the application frame (the gallery): the cursor and keys as the event
-// translator tracked them, SDL's mouse grab and system cursors, and the client area of one
-// GlWindow. The application's own implementation is the frame's FrameToolkitPlatform.
+// translator tracked them, SDL's mouse grab and system cursors, the client area of one GlWindow,
+// and the deferred keys of toolkitWindowProcedure. The application's own implementation is the
+// frame's FrameToolkitPlatform.
 
 #include "widgets/ToolkitPlatform.h"
 
@@ -21,8 +22,9 @@ public:
     void setCapture(bool on) override;
     void setCursor(int cursorId) override;
     Rect clientRect() override;
-    // No deferred key queue without the frame.
-    void resetKeyQueue() override { }
+    // The queue of the toolkit's window procedure (toolkitKeyQueue).
+    void resetKeyQueue() override;
+    bool keyQueueReplaying() override;
     double frameFactor() override { return 100.0; }
 
 private:

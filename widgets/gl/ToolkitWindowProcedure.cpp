@@ -1,10 +1,34 @@
 #include "widgets/gl/ToolkitWindowProcedure.h"
 
 #include "platform/gui/MessagePump.h"
+#include "widgets/DeferredKeys.h"
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
 
 namespace kelvra {
+
+namespace {
+
+int routeKey(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: return WindowManager::onKeyDown({ uint32_t(int(wParam)), int32_t(lParam) });
+    case WM_KEYUP:
+    case WM_SYSKEYUP: return WindowManager::onKeyUp({ uint32_t(int(wParam)), int32_t(lParam) });
+    case WM_CHAR:
+    case WM_SYSCHAR: return WindowManager::onChar({ uint32_t(wParam), int32_t(lParam) });
+    default: return 0;
+    }
+}
+
+} // namespace
+
+DeferredKeys& toolkitKeyQueue()
+{
+    static DeferredKeys keys(routeKey);
+    return keys;
+}
 
 intptr_t toolkitWindowProcedure(const WinMessage& m)
 {
@@ -26,13 +50,15 @@ intptr_t toolkitWindowProcedure(const WinMessage& m)
             toolkitPlatform().setCursor(cursorId::Arrow);
         return 1;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: return WindowManager::onKeyDown({ uint32_t(int(m.wParam)), int32_t(m.lParam) });
+    case WM_SYSKEYDOWN:
     case WM_KEYUP:
-    case WM_SYSKEYUP: return WindowManager::onKeyUp({ uint32_t(int(m.wParam)), int32_t(m.lParam) });
+    case WM_SYSKEYUP:
     case WM_CHAR:
-    case WM_SYSCHAR: return WindowManager::onChar({ uint32_t(m.wParam), int32_t(m.lParam) });
+    case WM_SYSCHAR: return toolkitKeyQueue().dispatch(m.message, m.wParam, m.lParam);
     case WM_COMMAND: return WindowManager::onCommand(int32_t(m.wParam), int32_t(m.lParam));
-    case WM_TIMER: return WindowManager::onTimer();
+    case WM_TIMER:
+        toolkitKeyQueue().replay();
+        return WindowManager::onTimer();
     case WM_SIZE:
         WindowManager::onResize();
         return 0;

@@ -269,6 +269,53 @@ TEST_F(FrameWindowFixture, DraggingTheRightBorderResizesAndStopsAtTheSmallestSiz
     EXPECT_EQ(w, 799);
 }
 
+TEST_F(FrameWindowFixture, DraggingACornerResizesBothWaysAndStopsAtTheSmallestSize)
+{
+    routeThroughTheFrame(app);
+    int w0, h0, x0, y0;
+    app.window()->size(w0, h0);
+    app.window()->position(x0, y0);
+    const Uint32 id = app.window()->id();
+    ASSERT_FALSE(app.window()->hasWindowManager());
+    auto sizeIs = [&](int ew, int eh) {
+        return [this, ew, eh] {
+            int w, h;
+            app.window()->size(w, h);
+            return w == ew && h == eh;
+        };
+    };
+
+    // The lower right corner, 60 right and 40 down: both edges follow, the upper left stays.
+    pushButton(id, true, w0 - 2, h0 - 2);
+    pushMotion(id, w0 + 58, h0 + 38);
+    kelvra::test::pumpUntil(sizeIs(w0 + 60, h0 + 40));
+    pushButton(id, false, w0 + 58, h0 + 38);
+    EXPECT_TRUE(kelvra::test::pumpUntilQuiet());
+    int w, h, x, y;
+    app.window()->size(w, h);
+    app.window()->position(x, y);
+    EXPECT_EQ(w, w0 + 60);
+    EXPECT_EQ(h, h0 + 40);
+    EXPECT_EQ(x, x0);
+    EXPECT_EQ(y, y0);
+
+    // The upper left corner far in: the window stops at 799 x 599 and its lower right corner
+    // stays where it was.
+    const int right = x + w;
+    const int bottom = y + h;
+    pushButton(id, true, 1, 1);
+    pushMotion(id, 3000, 3000);
+    kelvra::test::pumpUntil(sizeIs(799, 599));
+    pushButton(id, false, 3000, 3000);
+    EXPECT_TRUE(kelvra::test::pumpUntilQuiet());
+    app.window()->size(w, h);
+    app.window()->position(x, y);
+    EXPECT_EQ(w, 799);
+    EXPECT_EQ(h, 599);
+    EXPECT_EQ(x + w, right);
+    EXPECT_EQ(y + h, bottom);
+}
+
 namespace {
 
 // The record scene's id: caption text and buttons are drawn only while it is active.

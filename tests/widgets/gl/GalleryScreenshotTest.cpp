@@ -11,6 +11,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -118,6 +119,90 @@ TEST(GalleryScreenshot, ShowsTheDialogWithItsCaptionOverTheScene)
     EXPECT_EQ(p.at(208, 440), (Px { 220, 220, 220, 255 }));
     const Px drop = p.at(373, 357);
     EXPECT_GT(drop.g, drop.r + 50) << drop;
+}
+
+
+// The gallery in the program's dark theme: the same controls, drawn from the theme's colours of
+// the configuration instead of the toolkit's own look.
+TEST(GalleryScreenshot, DrawsEveryControlInTheDarkTheme)
+{
+    {
+        kelvra::test::GlContext probe(16, 16);
+        if (!probe.ok())
+            KELVRA_NO_DISPLAY(probe.error());
+    }
+    const std::string shot = kelvra::test::Sandbox::current()->path("gallery-dark.png");
+    std::string error;
+    ASSERT_EQ(platform::spawnAndWaitFor({ KELVRA_TOOLKIT_GALLERY, "--screenshot", shot, "--theme", "dark" }, 60'000, &error), 0) << error;
+    Picture p;
+    ASSERT_TRUE(readPng(shot, p));
+    ASSERT_EQ(p.width, 800);
+
+    auto grey = [](Px c) { return c.r == c.g && c.g == c.b; };
+    // The text edit box: a dark ground with light ink, nothing right of the text.
+    int ink = 0;
+    int inkRight = 0;
+    for (int y = 163; y < 180; ++y) {
+        for (int x = 508; x < 640; ++x)
+            ink += p.at(x, y).r > 150 ? 1 : 0;
+        for (int x = 660; x < 730; ++x)
+            inkRight += p.at(x, y).r > 150 ? 1 : 0;
+    }
+    EXPECT_GT(ink, 60);
+    EXPECT_EQ(inkRight, 0);
+    EXPECT_LT(p.at(700, 171).r, 60) << p.at(700, 171);
+    // The list's selected row ("Cherry") on the theme's light grey bar, the rows around it dark.
+    EXPECT_TRUE(grey(p.at(150, 387)) && p.at(150, 387).r > 190) << p.at(150, 387);
+    EXPECT_LT(p.at(150, 420).r, 60) << p.at(150, 420);
+    // The memo's ground is dark as well.
+    EXPECT_LT(p.at(600, 470).r, 60) << p.at(600, 470);
+    // The buttons' faces are the theme's dark grey, not the toolkit's own green.
+    const Px close = p.at(716, 532);
+    EXPECT_LT(close.g, 90) << close;
+    EXPECT_LT(std::abs(close.g - close.r), 30) << close;
+    // The list's scroll bar: the thumb in the theme's dark slider colour over a lighter track;
+    // the combo's drop button with the same dark face.
+    EXPECT_EQ(p.at(209, 375), (Px { 30, 30, 30, 255 }));
+    EXPECT_EQ(p.at(208, 440), (Px { 80, 80, 80, 255 }));
+    EXPECT_EQ(p.at(373, 357), (Px { 30, 30, 30, 255 }));
+    // The caption strip is the theme's grey with light caption text.
+    int captionInk = 0;
+    for (int y = 51; y < 70; ++y)
+        for (int x = 25; x < 140; ++x)
+            captionInk += p.at(x, y).r > 150 ? 1 : 0;
+    EXPECT_GT(captionInk, 40);
+}
+
+
+// The light theme of the configuration: grey faces and a grey selection bar with white text.
+TEST(GalleryScreenshot, DrawsEveryControlInTheLightTheme)
+{
+    {
+        kelvra::test::GlContext probe(16, 16);
+        if (!probe.ok())
+            KELVRA_NO_DISPLAY(probe.error());
+    }
+    const std::string shot = kelvra::test::Sandbox::current()->path("gallery-light.png");
+    std::string error;
+    ASSERT_EQ(platform::spawnAndWaitFor({ KELVRA_TOOLKIT_GALLERY, "--screenshot", shot, "--theme", "light" }, 60'000, &error), 0) << error;
+    Picture p;
+    ASSERT_TRUE(readPng(shot, p));
+    ASSERT_EQ(p.width, 800);
+
+    const Px bar = p.at(150, 387);
+    EXPECT_TRUE(bar.r == bar.g && bar.g == bar.b && bar.r > 80 && bar.r < 120) << bar;
+    int whiteInk = 0;
+    for (int y = 381; y < 394; ++y)
+        for (int x = 46; x < 90; ++x)
+            whiteInk += p.at(x, y).r > 200 ? 1 : 0;
+    EXPECT_GT(whiteInk, 15);
+    EXPECT_GT(p.at(700, 171).r, 230) << p.at(700, 171);
+    EXPECT_EQ(p.at(209, 375), (Px { 180, 180, 180, 255 }));
+    EXPECT_EQ(p.at(208, 440), (Px { 220, 220, 220, 255 }));
+    EXPECT_EQ(p.at(373, 357), (Px { 180, 180, 180, 255 }));
+    const Px close = p.at(716, 532);
+    EXPECT_GT(close.g, 150) << close;
+    EXPECT_LT(std::abs(close.g - close.r), 30) << close;
 }
 
 } // namespace

@@ -263,15 +263,23 @@ void SdlMenuAndFileDialogTest::chooseFile(bool mouse)
     kelvra::test::writeFile(data + "/a.kvd", "x");
     kelvra::test::writeFile(data + "/b.kvd", "x");
     kelvra::test::writeFile(data + "/Sub/c.kvd", "x");
+    kelvra::test::writeFile(data + "/Sub/d.kvd", "x");
     opener->folder = data;
 
     {
         opener->opened = -2;
         int stage = 0;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         platform::gui::setPoller([&] {
             if (!ready())
                 return;
             auto* dialog = dynamic_cast<FileDialog*>(WindowManager::topForm());
+            // A key that went astray leaves the dialog open: Esc ends it, and the test fails
+            // instead of waiting inside the dialog's loop for ever.
+            if (dialog && std::chrono::steady_clock::now() > giveUp) {
+                pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+                return;
+            }
             switch (stage) {
             case 0:
                 if (opener->openButton.layoutDone() && !dialog) {
@@ -280,29 +288,28 @@ void SdlMenuAndFileDialogTest::chooseFile(bool mouse)
                 }
                 break;
             case 1:
-                if (dialog && !dialog->isAnimating() && dialog->fileList().layoutDone() && dialog->fileList().rowCount() == 3) {
+                if (dialog && !dialog->isAnimating() && dialog->fileList().layoutDone() && dialog->fileList().getCount() == 3) {
                     if (mouse) {
                         // Row 2 is "b" (after the folder "Sub" and "a"): a double click.
-                        FileListBox& list = dialog->fileList();
-                        Rect r = list.rowRect(2);
-                        list.clientToScreenRect(&list, r);
+                        Rect r;
+                        dialog->fileList().rowScreenRect(2, r);
                         const int x = int(r.left + 40);
                         const int y = int((r.top + r.bottom) / 2);
                         pushClick(x, y, 1);
                         pushClick(x, y, 2);
                     } else {
-                        // Into "Sub" with Enter, then down to nothing more: Enter chooses c.
-                        pushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
-                        pushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
-                        pushKey(SDLK_UP, SDL_SCANCODE_UP);
-                        pushKey(SDLK_UP, SDL_SCANCODE_UP);
+                        // A key-queue reset with no keystroke in flight, as a popup menu's
+                        // last key leaves one when its submenu loop took the key's release:
+                        // the next key press still arrives. Into "Sub" with Enter, then Down
+                        // to "d" and Enter chooses it.
+                        toolkitPlatform().resetKeyQueue();
                         pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
                     }
                     ++stage;
                 }
                 break;
             case 2:
-                if (!mouse && dialog && dialog->fileList().rowCount() == 1) {
+                if (!mouse && dialog && dialog->fileList().getCount() == 2) {
                     pushKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
                     pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
                     ++stage;
@@ -315,7 +322,7 @@ void SdlMenuAndFileDialogTest::chooseFile(bool mouse)
         EXPECT_TRUE(kelvra::test::pumpUntil([&] { return opener->opened != -2; }, 60000)) << "stage " << stage;
         platform::gui::setPoller({});
         EXPECT_EQ(opener->opened, 1);
-        EXPECT_EQ(opener->path, mouse ? data + "/b.kvd" : data + "/Sub/c.kvd");
+        EXPECT_EQ(opener->path, mouse ? data + "/b.kvd" : data + "/Sub/d.kvd");
         EXPECT_EQ(WindowManager::topForm(), opener.get());
     }
 }

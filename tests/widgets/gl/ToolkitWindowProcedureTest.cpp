@@ -6,6 +6,7 @@
 #include "widgets/Form.h"
 #include "widgets/Message.h"
 #include "widgets/ToolkitPlatform.h"
+#include "widgets/DeferredKeys.h"
 #include "widgets/WindowManager.h"
 #include "widgets/gl/ToolkitWindowProcedure.h"
 
@@ -24,8 +25,13 @@ public:
     int onLButtonUp(int32_t flags, int x, int y) override { return note("up", flags, x, y); }
     int onMouseWheel(int32_t flags, int delta, int, int) override { return note("wheel", flags, delta, 0); }
     int onKeyDown(int key, int32_t flags) override { return note("key", key, flags, 0); }
-    int onChar(uint32_t ch, int32_t flags) override { return note("char", int(ch), flags, 0); }
+    int onChar(uint32_t ch, int32_t flags) override
+    {
+        note("char", int(ch), flags, toolkitKeyQueue().isReplaying() ? 1 : 0);
+        return busy-- > 0 ? InputDefer : 1;
+    }
     std::vector<std::string> log;
+    int busy { 0 };
 
 private:
     int note(const char* what, int a, int b, int c)
@@ -72,6 +78,27 @@ TEST_F(ToolkitWindowProcedureTest, InputArrivesWithItsCoordinatesFlagsAndCharact
     EXPECT_EQ(form.log[2], "wheel 8 -120 0");
     EXPECT_EQ(form.log[3], "key 65 1 0");
     EXPECT_EQ(form.log[4], "char 163 1 0");
+}
+
+// A widget pacing its keys answers -101: the key waits in the window's queue, the keys after it
+// wait behind it, and all come again in order, marked as replayed, at the next timer tick.
+TEST_F(ToolkitWindowProcedureTest, AKeyTheWidgetCannotTakeYetComesAgainAtTheNextTimerTick)
+{
+    form.busy = 1;
+    toolkitWindowProcedure({ WM_CHAR, 'a', 1 });
+    toolkitWindowProcedure({ WM_CHAR, 'b', 1 });
+    EXPECT_EQ(toolkitKeyQueue().count(), 2);
+    toolkitWindowProcedure({ WM_TIMER, 1, 0 });
+    toolkitWindowProcedure({ WM_TIMER, 1, 0 });
+    toolkitWindowProcedure({ WM_CHAR, 'c', 1 });
+    EXPECT_EQ(form.log, (std::vector<std::string> { "char 97 1 0", "char 97 1 1", "char 98 1 1", "char 99 1 0" }));
+    EXPECT_EQ(toolkitKeyQueue().count(), 0);
+    // The platform of a toolkit-only window resets this queue.
+    form.busy = 1;
+    toolkitWindowProcedure({ WM_CHAR, 'd', 1 });
+    EXPECT_EQ(toolkitKeyQueue().count(), 1);
+    toolkitKeyQueue().reset();
+    EXPECT_EQ(toolkitKeyQueue().count(), 0);
 }
 
 TEST_F(ToolkitWindowProcedureTest, ClosingTheWindowEndsTheLoopAndEveryModalLoop)
