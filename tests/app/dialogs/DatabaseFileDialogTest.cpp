@@ -70,7 +70,7 @@ TEST_F(DatabaseFileDialogTest, StartsInTheDataFolderWithKelvraFilesAndHandsBackT
     settleThen(pump, [&] {
         ASSERT_NE(dialog(), nullptr);
         shownFolder = dialog()->currentPath();
-        rows = dialog()->fileList().rowCount();
+        rows = dialog()->fileList().getCount();
         dialog()->nameField().setFocus();
         for (const char c : std::string("Club.kvd"))
             WindowManager::onChar({ uint32_t(static_cast<unsigned char>(c)), 0 });
