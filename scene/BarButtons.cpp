@@ -10,30 +10,30 @@ int BarPictureButton::createBarButton(Window* parent, int32_t id)
     return create(parent, id, "", 0x800, 1, 0, 0, 0, 0);
 }
 
-void BarPictureButton::drawPicture(bool mouseOn, bool pressed)
+void drawBarPicture(Window& window, BarVariant variant, const std::string& picture, bool pressed)
 {
     Painter& p = painter();
-    const PictureHandle handle = p.loadPicture(pictureFor(mouseOn));
+    const PictureHandle handle = p.loadPicture(picture);
     int w = 0, h = 0;
     if (!handle || !p.pictureSize(handle, w, h))
         return;
     Rect c;
-    getClientRect(c);
-    double x = m_variant == BarVariant::ScrollBar ? c.left + c.width() / 2 - 8 : c.left;
+    window.getClientRect(c);
+    double x = variant == BarVariant::ScrollBar ? c.left + c.width() / 2 - 8 : c.left;
     double y = c.top;
     if (pressed) {
         x += 1;
         y += 1;
     }
-    // The painter draws in view coordinates; the button's own are its window's.
+    // The painter draws in view coordinates; the window's own are its client area's.
     Rect r { x, x + w, y, y + h };
-    clientToScreenRect(this, r);
+    window.clientToScreenRect(&window, r);
     p.picture(r, handle, 1, 1, 1, 255);
 }
 
-void BarPictureButton::drawNormal() { drawPicture(false, false); }
-void BarPictureButton::drawHover() { drawPicture(true, false); }
-void BarPictureButton::drawPressed() { drawPicture(true, true); }
+void BarPictureButton::drawNormal() { drawBarPicture(*this, m_variant, pictureFor(false), false); }
+void BarPictureButton::drawHover() { drawBarPicture(*this, m_variant, pictureFor(true), false); }
+void BarPictureButton::drawPressed() { drawBarPicture(*this, m_variant, pictureFor(true), true); }
 
 const std::string& DefaultSizeButton::pictureFor(bool mouseOn) const
 {

@@ -15,6 +15,10 @@ namespace kelvra {
 // in the control's width; the spin-bar and tool-bar variants put it at the left.
 enum class BarVariant { ScrollBar, SpinOrToolBar };
 
+// Draws a picture of the bar family in w's client area: centred in the width (scroll-bar variant)
+// or at the left, at the top, a pixel down and right when pressed.
+void drawBarPicture(Window& w, BarVariant variant, const std::string& picture, bool pressed);
+
 class BarPictureButton : public Button {
 public:
     // Window style 0x800, picture button style 1, empty caption, zero rectangle.
@@ -30,7 +34,6 @@ protected:
     virtual const std::string& pictureFor(bool mouseOn) const = 0;
 
 private:
-    void drawPicture(bool mouseOn, bool pressed);
     BarVariant m_variant;
 };
 

@@ -27,6 +27,8 @@ int SceneScrollBar::createBar(int32_t id)
     setRange(20, 5);
     setPos(0);
     place();
+    m_sizeGrip.create(this);
+    m_sizeGrip.setTipText(uiText(4049).c_str());
     m_defaultSize.createBarButton(this, kDefaultSizeId);
     m_defaultSize.setTipText(uiText(4047).c_str());
     m_autoHide.createBarButton(this, kAutoHideId);
@@ -74,6 +76,7 @@ int SceneScrollBar::onLayout()
     m_autoHide.move(c.left + 14, c.top + 9, 16, 16);
     m_defaultSize.move(c.left - 1, c.bottom - 35, cw, 16);
     m_gripRect = Rect { c.left - 1, c.left - 1 + cw, c.bottom - 18, c.bottom - 2 };
+    m_sizeGrip.move(m_gripRect.left, m_gripRect.top, m_gripRect.width(), m_gripRect.height());
     if (Scene* scene = SceneManager::activeScene()) {
         Message m;
         m.setAll(msg::Notify, id(), 0, m_pendingCode == 105 ? 105 : 103, nullptr);

@@ -12,8 +12,9 @@
 //              [x] the inner scroll bar: the toolkit's ScrollBar (child 101), unless another is
 //                  handed in; the scene's position writes are quiet (they never come back to the
 //                  scene as a step)
-//              [ ] the grip's drag window (the toolkit's DragGrip)
+//              [x] the grip's drag window (scene/BarSizeGrip.h)
 #include "scene/BarButtons.h"
+#include "scene/BarSizeGrip.h"
 #include "scene/ScenePageBar.h"
 #include "widgets/Window.h"
 #include "widgets/controls/ScrollBar.h"
@@ -67,12 +68,14 @@ public:
     const Rect& gripRect() const { return m_gripRect; }
     DefaultSizeButton& defaultSizeButton() { return m_defaultSize; }
     AutoHideButton& autoHideButton() { return m_autoHide; }
+    BarSizeGrip& sizeGrip() { return m_sizeGrip; }
     // The toolkit's scroll bar inside, or null when another inner bar was handed in.
     ScrollBar* toolkitScrollBar() const { return m_scrollBar.get(); }
 
 private:
     DefaultSizeButton m_defaultSize { BarVariant::ScrollBar };
     AutoHideButton m_autoHide;
+    BarSizeGrip m_sizeGrip { BarVariant::ScrollBar };
     int32_t m_pendingCode { 0 };
     std::unique_ptr<ScenePageBar> m_inner;
     std::unique_ptr<ScrollBar> m_scrollBar;

@@ -211,3 +211,58 @@ TEST_F(SceneScrollBarTest, TheToolkitScrollBarIsTheInnerBarUnlessAnotherIsHanded
     EXPECT_EQ(plain.toolkitScrollBar(), nullptr);
     EXPECT_EQ(plain.isDragging(), -1);
 }
+
+// The grip at the bar's foot drags its bottom edge: the bar grows and shrinks about the middle of
+// the window, stops at 150 pixels, and keeps its place after the release.
+TEST_F(SceneScrollBarTest, DraggingTheGripResizesTheBarAboutTheMiddle)
+{
+    settablePlatform().setClientSize(1000, 600);
+    SceneScrollBar bar;
+    ASSERT_EQ(bar.createBar(100), 1);
+    bar.onLayout();
+    Rect start;
+    bar.getRect(start);
+    ASSERT_EQ(start.top, 150);
+    ASSERT_EQ(start.bottom, 450);
+    // The grip stands where the layout puts it, at the bar's foot (in screen coordinates).
+    Rect grip;
+    bar.sizeGrip().getRect(grip);
+    ASSERT_EQ(grip.height(), 16);
+    Rect expected = bar.gripRect();
+    bar.clientToScreenRect(&bar, expected);
+    ASSERT_EQ(grip.top, expected.top);
+
+    // Pressed 10 pixels above the bar's foot, then moved 100 down: the foot follows to 550, so
+    // the bar is 400 high, centred on 300.
+    const int x = int(grip.left + grip.width() / 2);
+    const int y = int(start.bottom - 10);
+    settablePlatform().setCursorPos(x, y);
+    WindowManager::onLButtonDown({ 0, x, y });
+    ASSERT_EQ(bar.sizeGrip().dragging(), 1);
+    auto moveTo = [&](int to) {
+        settablePlatform().setCursorPos(x, to);
+        WindowManager::onMouseMove({ 0, x, to });
+    };
+    moveTo(y + 100);
+    Rect r;
+    bar.getRect(r);
+    EXPECT_EQ(r.height(), 400);
+    EXPECT_EQ(r.top, 100);
+    // Far up: never below 150 high, still centred.
+    moveTo(10);
+    bar.getRect(r);
+    EXPECT_EQ(r.height(), 150);
+    EXPECT_EQ(r.top, 225);
+    // Far down: at most the client height less three menu heights.
+    moveTo(2000);
+    WindowManager::onLButtonUp({ 0, x, 2000 });
+    bar.getRect(r);
+    EXPECT_EQ(r.height(), 600 - 3 * 24);
+    EXPECT_EQ(bar.sizeGrip().dragging(), 0);
+    // The grip follows the bar's new foot.
+    bar.sizeGrip().getRect(grip);
+    expected = bar.gripRect();
+    bar.clientToScreenRect(&bar, expected);
+    EXPECT_EQ(grip.top, expected.top);
+    EXPECT_GT(grip.top, r.top + r.height() / 2);
+}

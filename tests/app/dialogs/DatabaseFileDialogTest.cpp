@@ -72,8 +72,11 @@ TEST_F(DatabaseFileDialogTest, StartsInTheDataFolderWithKelvraFilesAndHandsBackT
         shownFolder = dialog()->currentPath();
         rows = dialog()->fileList().getCount();
         dialog()->nameField().setFocus();
-        for (const char c : std::string("Club.kvd"))
+        // The name field takes at most 40 keys a second.
+        for (const char c : std::string("Club.kvd")) {
+            platform::advanceFakeMonotonicMs(30);
             WindowManager::onChar({ uint32_t(static_cast<unsigned char>(c)), 0 });
+        }
         platform::advanceFakeMonotonicMs(30);
         WindowManager::onKeyDown({ uint32_t(vkey::Return), 0 });
     });

@@ -56,7 +56,8 @@ TEST(GalleryTyping, XdotoolTypingEndsWithTheTypedTextInTheBox)
     // The box, emptied with the focus, writes its first (empty) text once the form is up.
     ASSERT_TRUE(waitFor([&] { return kelvra::test::fileExists(typed); }, 30));
     const std::string title = "Kelvra toolkit gallery";
-    ASSERT_EQ(run({ "xdotool", "search", "--sync", "--name", title, "windowfocus", "--sync" }), 0);
+    // Only a mapped window can take the focus: the search waits for the visible one.
+    ASSERT_EQ(run({ "xdotool", "search", "--sync", "--onlyvisible", "--name", title, "windowfocus", "--sync" }), 0);
 
     // Letters, capitals, digits and punctuation, 12 ms apart: three keys a paced box defers for
     // every one it takes.
