@@ -634,11 +634,6 @@ void RecordScene::render()
     m_renderer->render();
 }
 
-SceneModel* RecordScene::frameModel(int i) const
-{
-    return i >= 0 && i < kModelTable ? m_frameModels[size_t(i)].get() : nullptr;
-}
-
 SceneModel* RecordScene::cardModel(int modelIndex) const
 {
     return modelIndex >= 0 && modelIndex < kModelTable ? m_recordModels[size_t(modelIndex)].get() : nullptr;

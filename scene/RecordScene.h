@@ -128,11 +128,11 @@ public:
     PositionalSound* sound(int i) const { return m_sounds[size_t(i)].get(); }
     SceneModel* recordModel(int i) const { return m_recordModels[size_t(i)].get(); }
     SceneModel* tableModel(int i) const { return m_tableModels[size_t(i)].get(); }
+    SceneModel* frameModel(int i) const { return m_frameModels[size_t(i)].get(); }
     const float* tablePlane() const { return m_tablePlane; }
-    // What the drawing asks: the frame model of an index, the card model a record's model index
-    // finds (null outside the table or when it did not load), whether models are in use at all,
-    // the card painter, and the application's card text.
-    SceneModel* frameModel(int i) const;
+    // What the drawing asks: the card model a record's model index finds (null outside the
+    // table or when it did not load), whether models are in use at all, the card painter, and
+    // the application's card text.
     SceneModel* cardModel(int modelIndex) const;
     bool usesModels() const { return bool(m_services.modelLoader); }
     int modelIndexOf(int record) const { return m_modelIndex ? m_modelIndex(m_userData, record) : 0; }

@@ -293,14 +293,11 @@ void SceneRenderer::drawRecord(int passType, int slotIndex, int record)
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor4d(1.0, 1.0, 1.0, s.alpha);
     }
+    // The painter draws the card model and, for the selected record outside a pick, its frame.
     if (painter)
         painter->drawCard(record, model, s.alpha);
     else
         card->draw(-1, 1, 1);
-    if (normal && record == m_scene.selected()) {
-        if (SceneModel* frame = m_scene.frameModel(model))
-            frame->draw(-1, 1, 1);
-    }
     if (fading) {
         glDisable(GL_BLEND);
         glEnable(GL_LIGHTING);

@@ -3,8 +3,8 @@
 // the camera; then (with reflections and shadows on) the opaque table, a depth punch that leaves
 // depth only on the table's footprint, the cards mirrored in the table, the table again over
 // them (more transparent by the configured reflection transparency), the cards' planar shadows
-// cast from the selection cursor and a depth clear; the cards back to front with the selected
-// card's frame and the texts; the cursor's glow with its lens flare and the cursor itself; the
+// cast from the selection cursor and a depth clear; the cards back to front through the card
+// painter (which adds the selected card's frame outside a pick) and their texts; the cursor's glow with its lens flare and the cursor itself; the
 // delete-mode crosshair.
 //
 // While the scene picks (render mode GL_SELECT) only the cards are drawn, each under its slot
@@ -39,7 +39,7 @@ enum class SceneStage {
     Table,         // the opaque table (before the reflection, or alone without it)
     Reflection,    // the depth punch and the mirrored cards
     Shadows,       // the table over the reflection and the cards' shadows
-    Cards,         // the cards with their frames and texts
+    Cards,         // the cards (with the selected card's frame) and their texts
     Glow,          // the cursor's glow and lens flare
     Cursor,
     DeleteCursor,

@@ -158,7 +158,8 @@ std::array<float, 3> recordColour(int record)
              float((record * 97) % 255) / 255.0f };
 }
 
-// Paints each record's card in a colour of its own over the card model; records what it drew.
+// Paints each record's card in a colour of its own over the card model, and the selected one's
+// frame, as the box-model painter does; records what it drew.
 class ColourPainter : public CardPainter {
 public:
     explicit ColourPainter(RecordScene** scene) : m_scene(scene) { }
@@ -170,6 +171,10 @@ public:
         glColor4f(c[0], c[1], c[2], alpha == 0.0 ? 1.0f : float(alpha));
         if (SceneModel* card = (*m_scene)->cardModel(model))
             card->draw(-1, 1, 1);
+        // The selected card's frame belongs to the picture, not to a pick.
+        if (record == (*m_scene)->selected() && SceneManager::state().renderMode == GL_RENDER)
+            if (SceneModel* frame = (*m_scene)->frameModel(model))
+                frame->draw(-1, 1, 1);
     }
 
 private:
