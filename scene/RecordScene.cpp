@@ -617,15 +617,10 @@ void RecordScene::finishStepRun()
 
 int RecordScene::setProjection()
 {
-    GLint viewport[4] { 0, 0, 1, 1 };
-    if (AppFrame* app = AppFrame::instance(); app && app->window()) {
-        const Rect r = app->clientRect();
-        viewport[2] = int(r.right - r.left);
-        viewport[3] = int(r.bottom - r.top);
-    } else {
-        glGetIntegerv(GL_VIEWPORT, viewport);
-    }
-    applySceneProjection(viewport[2], viewport[3], cameraTransform().z);
+    // The same projection the pick uses (scene/render/SceneProjection.h).
+    int w = 1, h = 1;
+    sceneViewportSize(w, h);
+    applySceneProjection(w, h, cameraTransform().z);
     return 1;
 }
 

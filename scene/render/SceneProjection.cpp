@@ -1,5 +1,7 @@
 #include "scene/render/SceneProjection.h"
 
+#include "frame/AppFrame.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -12,29 +14,35 @@ double sceneNearPlane(double cameraZ)
     return cameraZ > 3.0 ? 0.05 : 0.5;
 }
 
-SceneFrustum sceneProjection(int width, int height, double cameraZ)
+void applySceneProjection(int width, int height, double cameraZ, const ScenePickWindow* pick)
 {
-    SceneFrustum f;
-    f.aspect = double(std::max(width, 0)) / double(std::max(height, 1));
-    f.zNear = sceneNearPlane(cameraZ);
-    f.zFar = kSceneFarPlane;
-    return f;
-}
-
-void applySceneProjection(int width, int height, double cameraZ, const ScenePickRegion* pick)
-{
+    const int w = std::max(width, 0);
     const int h = std::max(height, 1);
-    GLint viewport[4] { 0, 0, width, h };
-    glViewport(0, 0, width, h);
-    const SceneFrustum f = sceneProjection(width, height, cameraZ);
+    glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    if (pick)
-        gluPickMatrix(pick->x, pick->y, pick->width, pick->height, viewport);
-    gluPerspective(f.fovY, f.aspect, f.zNear, f.zFar);
+    if (pick) {
+        const GLint viewport[4] { 0, 0, w, h };
+        gluPickMatrix(pick->x, pick->y, pick->width, pick->height, const_cast<GLint*>(viewport));
+    }
+    gluPerspective(45.0, double(std::max(w, 1)) / double(h), sceneNearPlane(cameraZ), 50.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslated(0.0, 0.0, -kSceneEyeDistance);
+    glTranslated(0.0, 0.0, -10.0);
+}
+
+void sceneViewportSize(int& width, int& height)
+{
+    if (AppFrame* app = AppFrame::instance(); app && app->window()) {
+        const Rect r = app->clientRect();
+        width = int(r.right - r.left);
+        height = int(r.bottom - r.top);
+        return;
+    }
+    GLint viewport[4] { 0, 0, 1, 1 };
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    width = viewport[2];
+    height = viewport[3];
 }
 
 } // namespace kelvra
