@@ -146,14 +146,18 @@ void SceneRenderer::drawFloorLightMap()
 {
     if (selecting() || !globalParam.graphicOptions.table_shadow || m_floorLightMapFile.empty())
         return;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     if (!m_floorLightMapTried) {
         m_floorLightMapTried = true;
         auto picture = std::make_unique<TextureImage>();
         if (picture->loadFiles({ m_floorLightMapFile }) == 1)
             m_floorLightMap = std::move(picture);
     }
-    if (!m_floorLightMap)
+    if (!m_floorLightMap) {
+        glBindTexture(GL_TEXTURE_2D, GLuint(bound));
         return;
+    }
     const CameraTransform& camera = cameraTransform();
     glDisable(GL_LIGHTING);
     glColor3f(1.0f, 1.0f, 1.0f);
@@ -168,6 +172,8 @@ void SceneRenderer::drawFloorLightMap()
     m_floorLightMap->drawQuad3D(0);
     glColor3f(1.0f, 1.0f, 1.0f);
     glDisable(GL_BLEND);
+    // The picture stays with the floor: what is drawn next binds its own or none.
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
     glPopMatrix();
     glEnable(GL_LIGHTING);
 }

@@ -536,6 +536,29 @@ TEST_F(SceneRenderTest, DeleteModeDrawsTheCrosshairAndHidesThePointer)
     EXPECT_TRUE(platform::gui::pointerShown());
 }
 
+TEST_F(SceneRenderTest, TheFloorLightMapLiesUnderTheCameraAndLeavesTheSkyAlone)
+{
+    // The Default pack's table names its light map.
+    ASSERT_FALSE(scene->floorLightMapFile().empty());
+    globalParam.graphicOptions.table_shadow = 0;
+    draw();
+    const std::vector<Rgba> without = m_gl->frame();
+    globalParam.graphicOptions.table_shadow = 1;
+    draw();
+    const std::vector<Rgba> with = m_gl->frame();
+    if (const char* dir = std::getenv("KELVRA_SCENE_SHOTS"))
+        m_gl->savePng(std::string(dir) + "/floor-light-map.png");
+    int changedBelow = 0, changedAbove = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const size_t k = size_t(y * kW + x);
+            if (with[k] != without[k])
+                (y < kH / 8 ? changedAbove : changedBelow) += 1;
+        }
+    EXPECT_GT(changedBelow, 1000);
+    EXPECT_EQ(changedAbove, 0);
+}
+
 // ---- Reference pictures ----
 
 TEST_F(SceneRenderTest, GoldenReflectionsOff)
