@@ -379,6 +379,9 @@ void SceneRenderer::drawCursorGlow()
 {
     if (selecting() || !m_cursor)
         return;
+    // Loading and binding pictures here leaves the binding as the frame had it.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     if (!m_flareTexturesTried) {
         m_flareTexturesTried = true;
         lensFlare().loadTextures();
@@ -386,8 +389,10 @@ void SceneRenderer::drawCursorGlow()
     const double x = m_cursor->x(), y = m_cursor->y(), z = m_cursor->z();
     LensFlare& flare = lensFlare();
     flare.updateFrustum();
-    if (flare.isOccluded(x, y, z))
+    if (flare.isOccluded(x, y, z)) {
+        glBindTexture(GL_TEXTURE_2D, GLuint(bound));
         return;
+    }
     flare.setLightPosition(x, y, z);
     flare.draw();
     const CameraTransform& camera = cameraTransform();
@@ -405,6 +410,7 @@ void SceneRenderer::drawCursorGlow()
         glDisable(GL_BLEND);
         glEnable(GL_LIGHTING);
     }
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
     glPopMatrix();
 }
 
