@@ -217,6 +217,8 @@ public:
     double y() const override { return 1.5; }
     double z() const override { return std::sin(phase) * 0.2 + 4.0; }
     bool isVisible() const override { return true; }
+    // It places no light of its own: the scene's light stands where the settings put it.
+    bool carriesLight() const override { return false; }
     bool bindGlowTexture() override
     {
         if (!sprite.isLoaded(0))

@@ -44,6 +44,7 @@ public:
     double y() const override { return m_cursor.y(); }
     double z() const override { return m_cursor.z(); }
     bool isVisible() const override { return m_cursor.isVisible() != 0; }
+    bool carriesLight() const override { return m_cursor.carriesLight(); }
     bool bindGlowTexture() override
     {
         if (!m_cursor.texture())

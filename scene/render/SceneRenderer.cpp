@@ -123,8 +123,8 @@ void SceneRenderer::placeLight()
 {
     if (selecting())
         return;
-    // A visible cursor carries the light itself when the cursor is the light.
-    if (globalParam.cursor_as_light && m_cursor && m_cursor->isVisible())
+    // A cursor that carries the light places it in its own draw step; the cursor alone decides.
+    if (m_cursor && m_cursor->carriesLight())
         return;
     glPushMatrix();
     glTranslatef(globalParam.lightPos[0], globalParam.lightPos[1], globalParam.lightPos[2]);
@@ -377,7 +377,7 @@ void SceneRenderer::drawShadows()
 
 void SceneRenderer::drawCursorGlow()
 {
-    if (selecting() || !m_cursor)
+    if (selecting() || !m_cursor || !m_cursor->isVisible())
         return;
     // Loading and binding pictures here leaves the binding as the frame had it.
     GLint bound = 0;

@@ -196,6 +196,8 @@ public:
     double y() const override { return py; }
     double z() const override { return pz; }
     bool isVisible() const override { return true; }
+    // It places no light of its own: the scene's light stands where the settings put it.
+    bool carriesLight() const override { return false; }
     bool bindGlowTexture() override
     {
         if (!texture) {
