@@ -117,7 +117,8 @@ void AppFrame::swapBuffers()
     ++m_swapCount;
     if (m_headless || !m_window)
         return;
-    glFinish();
+    // No glFinish first: the swap itself hands the frame over, and waiting for the GPU here
+    // only held the CPU (about a millisecond a frame under llvmpipe).
     m_window->swapBuffers();
 }
 
@@ -126,8 +127,11 @@ void AppFrame::clearFrame()
     if (m_headless)
         return;
     // The back buffer's content is undefined after a swap on X11, so colour is cleared as well
-    // as depth; a scene that covers every pixel pays nothing for it.
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    // as depth, with the active scene's back colour (setBackColor); a scene that covers every
+    // pixel pays nothing for it.
+    glClearColor(float(m_backColor[0]), float(m_backColor[1]), float(m_backColor[2]), 1.0f);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 

@@ -238,6 +238,17 @@ int ObjectN::isTransparent(int index) const
     return index >= 0 && index < count() && m_cubes[size_t(index)].transparency != 0 ? 1 : 0;
 }
 
+int32_t ObjectN::transparency(int index) const
+{
+    return index >= 0 && index < count() ? m_cubes[size_t(index)].transparency : 0;
+}
+
+void ObjectN::setTransparency(int index, int32_t value)
+{
+    if (index >= 0 && index < count())
+        m_cubes[size_t(index)].transparency = value;
+}
+
 int ObjectN::isSphereMapped(int index) const
 {
     return index >= 0 && index < count() ? m_cubes[size_t(index)].sphereMap : 0;

@@ -89,6 +89,10 @@ public:
 
     int isTransparent(int index) const;
     int isSphereMapped(int index) const;
+    // A cube's "Transparent" value (0 opaque, else the opacity x 255); 0 for an invalid index.
+    // The scene lowers the table's for a moment while the table covers the cards' reflection.
+    int32_t transparency(int index) const;
+    void setTransparency(int index, int32_t value);
     const ObjectNCube* cubes(int& count) const;
     int count() const { return int(m_cubes.size()); }
     // Corner v of cube `index` at out[3v .. 3v + 2]; 0 for an invalid index.

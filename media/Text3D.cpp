@@ -14,7 +14,6 @@ namespace kelvra {
 
 namespace {
 
-constexpr double kDeviation = 0.01; // em
 constexpr double kExtrusion = 0.001;
 constexpr int kFixedGlyphs = 255;
 
@@ -60,7 +59,7 @@ void compileGlyph(OutlineFont& font, char32_t cp, GLuint list)
 {
     OutlineMesh mesh;
     if (!isControl(cp))
-        buildOutlineMesh(*font.face, cp, kDeviation, kExtrusion, mesh);
+        buildOutlineMesh(*font.face, cp, Text3D::kOutlineDeviation, kExtrusion, mesh);
     font.triangles[cp] = mesh.triangleCount();
     glNewList(list, GL_COMPILE);
     if (!isControl(cp))
@@ -87,7 +86,7 @@ void callGlyph(OutlineFont& font, char32_t cp)
         // A caller is recording a list of its own: a list cannot be made inside it, so the
         // glyph's triangles go straight into the caller's list.
         OutlineMesh mesh;
-        buildOutlineMesh(*font.face, cp, kDeviation, kExtrusion, mesh);
+        buildOutlineMesh(*font.face, cp, Text3D::kOutlineDeviation, kExtrusion, mesh);
         emitOutlineMesh(mesh);
         return;
     }

@@ -41,6 +41,10 @@ class Text3D {
 public:
     static constexpr int kNormalListBase = 1000;
     static constexpr int kBoldListBase = 2000;
+    // How far (em) a flattened outline may stray from the glyph's curves. Coarse on purpose:
+    // each outline curve becomes one to four segments (about three per quarter circle), which
+    // keeps a card's two lines of text cheap in a software renderer and still reads at card size.
+    static constexpr double kOutlineDeviation = 0.01;
 
     // Lays out and draws UTF-8 text; `size` grows the text as it grows.
     static void draw(Text3DStyle& style, std::string_view text, double size);

@@ -13,6 +13,9 @@ class BoxSceneModel : public SceneModel {
 public:
     int cubeCount() const override { return m_model.count(); }
     int vertices(int cube, double out[24]) const override { return m_model.vertices(cube, out); }
+    void draw(int cube, int transparency, int sphere) override { m_model.draw(cube, transparency, sphere); }
+    int32_t transparent(int cube) const override { return m_model.transparency(cube); }
+    void setTransparent(int cube, int32_t value) override { m_model.setTransparency(cube, value); }
     ObjectN& model() { return m_model; }
 
     // The section of the file in load mode 1 (face pictures beside the current scene pack);

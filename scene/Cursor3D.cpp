@@ -8,6 +8,7 @@
 #include "frame/SparkleEffect.h"
 #include "media/GLDraw.h"
 #include "media/GLSmartTexture.h"
+#include "media/GlState.h"
 #include "media/ImageDecoder.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/InputState.h"
@@ -103,6 +104,9 @@ void Cursor3D::loadTexture()
     PixelBuffer pixels = decodeImageRGB(name, width, height);
     if (!pixels)
         return;
+    // The upload leaves the binding as the frame had it: whatever is drawn next binds its own
+    // picture or none.
+    glstate::Texture2D keepBinding;
     m_texture->bind();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -397,7 +401,7 @@ void Cursor3D::draw()
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_TEXTURE_2D);
     }
-    if (globalParam.cursor_as_light == 1) {
+    if (carriesLight()) {
         // The scene's light moves with the cursor, a little in front of it.
         glTranslated(0.0, 0.0, 0.5);
         const GLfloat position[4] { 0.0f, 0.0f, 0.0f, 1.0f };

@@ -4,11 +4,15 @@
 #include "core/IniFile.h"
 #include "frame/AppFrame.h"
 #include "frame/Effect.h"
+#include "media/GLSmartTexture.h"
 #include "scene/CameraController.h"
 #include "scene/Cursor3D.h"
 #include "scene/SceneLayout.h"
 #include "scene/SlotFaders.h"
+#include "scene/render/SceneCursorView.h"
 #include "scene/render/SceneProjection.h"
+#include "scene/render/SceneRenderer.h"
+#include "scene/render/TablePlane.h"
 #include "widgets/Message.h"
 #include "widgets/WindowManager.h"
 
@@ -31,6 +35,28 @@ constexpr int kSoundDel = 1;
 constexpr int kSoundScrollUp = 5;
 constexpr int kSoundScrollDown = 6;
 constexpr int kSoundSliderRelease = 8;
+
+// The scene's selection cursor as the drawing sees it.
+class Cursor3DView : public SceneCursorView {
+public:
+    explicit Cursor3DView(Cursor3D& cursor) : m_cursor(cursor) { }
+    double x() const override { return m_cursor.x(); }
+    double y() const override { return m_cursor.y(); }
+    double z() const override { return m_cursor.z(); }
+    bool isVisible() const override { return m_cursor.isVisible() != 0; }
+    bool carriesLight() const override { return m_cursor.carriesLight(); }
+    bool bindGlowTexture() override
+    {
+        if (!m_cursor.texture())
+            return false;
+        m_cursor.texture()->bind();
+        return true;
+    }
+    void draw() override { m_cursor.draw(); }
+
+private:
+    Cursor3D& m_cursor;
+};
 
 struct SoundRow {
     std::string GlobalParam::*file;
@@ -68,7 +94,9 @@ void addEffect(int32_t key, std::unique_ptr<Effect> effect)
 
 } // namespace
 
-RecordScene::RecordScene(Services services) : m_bar(std::move(services.pageBar)), m_services(std::move(services))
+RecordScene::RecordScene(Services services)
+    : m_renderer(std::make_unique<SceneRenderer>(*this)), m_bar(std::move(services.pageBar)),
+      m_services(std::move(services))
 {
     // The list panel's shown state as the user left it.
     int32_t shown = 0;
@@ -88,6 +116,8 @@ RecordScene::RecordScene(Services services) : m_bar(std::move(services.pageBar))
     m_cursor->setTrail(1);
     m_cursor->setVisible(1);
     m_cursor->setAxes(1, 1, 1);
+    m_cursorView = std::make_unique<Cursor3DView>(*m_cursor);
+    m_renderer->setCursor(m_cursorView.get());
     setKind(1);
 }
 
@@ -294,14 +324,20 @@ int RecordScene::load()
             const float p2[3] { float(a[6]), float(a[7]), float(a[8]) };
             const double* c = one ? a + 9 : b + 9;
             const float p3[3] { float(c[0]), float(c[1]), float(c[2]) };
-            const float u[3] { p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2] };
-            const float v[3] { p3[0] - p1[0], p3[1] - p1[1], p3[2] - p1[2] };
-            m_tablePlane[0] = u[1] * v[2] - u[2] * v[1];
-            m_tablePlane[1] = u[2] * v[0] - u[0] * v[2];
-            m_tablePlane[2] = u[0] * v[1] - u[1] * v[0];
-            m_tablePlane[3] = -(m_tablePlane[0] * p1[0] + m_tablePlane[1] * p1[1] + m_tablePlane[2] * p1[2]);
+            const Plane4 plane = tablePlaneFrom(p1, p2, p3);
+            std::copy(plane.begin(), plane.end(), m_tablePlane);
         }
     }
+
+    // The floor light map: the first table's "Shadow" picture, in the scene pack's folder.
+    m_floorLightMapFile.clear();
+    if (m > 0) {
+        const std::string tableFile = GlobalParam::sceneFile(globalParam.table_file[0].c_str());
+        std::string picture;
+        if (readIniString(tableFile, "Shadow", "Bmp", picture) && !picture.empty())
+            m_floorLightMapFile = GlobalParam::sceneFile(picture.c_str());
+    }
+    m_renderer->setFloorLightMapFile(m_floorLightMapFile);
 
     // The ten sounds are loaded whatever the effects setting; it only keeps them silent.
     for (int i = 0; i < kSounds; ++i) {
@@ -630,75 +666,23 @@ int RecordScene::setProjection()
 
 void RecordScene::render()
 {
-    glPushMatrix();
-    const CameraTransform& camera = cameraTransform();
-    camera.translate();
-    camera.rotate();
-    drawRecords();
-    if (SceneManager::state().renderMode != GL_SELECT)
-        m_cursor->draw();
-    glPopMatrix();
+    m_renderer->render();
 }
 
-void RecordScene::drawRecords()
+SceneModel* RecordScene::cardModel(int modelIndex) const
 {
-    CardPainter* painter = m_services.cardPainter.get();
-    if (!painter)
-        return;
-    // Back to front as the camera looks: the cards furthest along the view go first, so the
-    // fading ones blend over what stands behind them.
-    int order[kSlots];
-    const int n = std::min(drawnSlots(), kSlots);
-    for (int i = 0; i < n; ++i)
-        order[i] = i;
-    const bool fromFront = std::cos(cameraTransform().yaw * 3.14159265358979323846 / 180.0) < 0.0;
-    std::stable_sort(order, order + n, [&](int a, int b) {
-        return fromFront ? m_slots[size_t(a)].z > m_slots[size_t(b)].z : m_slots[size_t(a)].z < m_slots[size_t(b)].z;
-    });
-    // A pick draws the cards alone, each under its slot number.
-    const bool selecting = SceneManager::state().renderMode == GL_SELECT;
-    for (int k = 0; k < n; ++k) {
-        const int i = order[k];
-        const ObjectSlot& s = m_slots[size_t(i)];
-        const int record = m_first + i;
-        if (selecting)
-            glLoadName(GLuint(i));
-        if (!s.visible || record >= m_total)
-            continue;
-        const int model = m_modelIndex ? m_modelIndex(m_userData, record) : 0;
-        // With models loaded, a card whose model index finds no model (or lies outside the
-        // table) is not drawn.
-        if (m_services.modelLoader && (model < 0 || model >= kModelTable || !m_recordModels[size_t(model)]))
-            continue;
-        glPushMatrix();
-        glTranslated(s.x, s.y, s.z);
-        glRotated(s.rotY, 0.0, 1.0, 0.0);
-        glRotated(s.rotX, 1.0, 0.0, 0.0);
-        glRotated(s.rotZ, 0.0, 0.0, 1.0);
-        painter->drawCard(record, model, s.alpha);
-        if (!selecting && m_cardText && globalParam.draw_text) {
-            // The application draws the card's text in the card's frame, a little in front of
-            // it, with texturing and lighting off.
-            glPushMatrix();
-            glTranslated(0.0, -0.02, -0.95);
-            glDisable(GL_TEXTURE_2D);
-            glDisable(GL_LIGHTING);
-            const bool blend = globalParam.text_color_l1[3] != 0.0 || globalParam.text_color_l2[3] != 0.0 || s.alpha != 0.0;
-            if (blend) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            m_cardText(m_userData, record, 0, textOpacity(1, s.alpha), textOpacity(2, s.alpha),
-                       cameraTransform().z + s.z);
-            if (blend)
-                glDisable(GL_BLEND);
-            glEnable(GL_LIGHTING);
-            glEnable(GL_TEXTURE_2D);
-            glFrontFace(GL_CCW);
-            glPopMatrix();
-        }
-        glPopMatrix();
-    }
+    return modelIndex >= 0 && modelIndex < kModelTable ? m_recordModels[size_t(modelIndex)].get() : nullptr;
+}
+
+void RecordScene::drawCardText(int record, double opacity1, double opacity2, double distance) const
+{
+    if (m_cardText)
+        m_cardText(m_userData, record, 0, opacity1, opacity2, distance);
+}
+
+void RecordScene::setCursorView(SceneCursorView* cursor)
+{
+    m_renderer->setCursor(cursor);
 }
 
 double RecordScene::textOpacity(int line, double cardAlpha)

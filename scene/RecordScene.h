@@ -9,10 +9,11 @@
 //              [x] record count, first visible, selection, fly-to and burst with their actions
 //              [x] the camera (scene/CameraController.h) run from animate; mouse-look input
 //              [x] the loader's sound table and bounded model lists (models through a factory)
-//              [x] projection and the cards of the page through a card painter
+//              [x] projection and the frame's drawing: light, table, reflections, shadows, the
+//                  cards through a card painter, texts, the cursor glow, the delete crosshair
 //              [x] picking, the mouse, wheel and keys (scene/RecordSceneInput.cpp)
 //              [x] the selection cursor (scene/Cursor3D.h): timer, animation, its sphere and trail
-//              [ ] reflections, shadows, side panels, backgrounds
+//              [ ] side panels, backgrounds
 //
 // Faults of the first design mended here: selectRecord before the first layout no longer loops
 // forever; a negative selection other than -1 is read as -1; a thumb release pages to where the
@@ -34,6 +35,9 @@
 
 namespace kelvra {
 
+class SceneCursorView;
+class SceneRenderer;
+
 // A loaded box model as the scene uses it: its cubes' corners (for the table plane).
 class SceneModel {
 public:
@@ -41,6 +45,14 @@ public:
     virtual int cubeCount() const = 0;
     // The 8 corners of a cube, 24 values; 0 for a cube that does not exist.
     virtual int vertices(int cube, double out[24]) const = 0;
+    // Drawing (a model that cannot draw draws nothing): cube `cube`, or every cube for -1; with
+    // transparency 1 a cube's own "Transparent" value blends it, with sphere 1 its sphere map
+    // applies.
+    virtual void draw(int cube, int transparency, int sphere) { (void)cube, (void)transparency, (void)sphere; }
+    // A cube's "Transparent" value (0 opaque, else the opacity x 255), and changing it (the
+    // table is drawn more transparent for a moment over the cards' reflection).
+    virtual int32_t transparent(int cube) const { return (void)cube, 0; }
+    virtual void setTransparent(int cube, int32_t value) { (void)cube, (void)value; }
 };
 // Loads file's section in load mode 1; null when the load failed.
 using SceneModelLoader = std::function<std::unique_ptr<SceneModel>(const std::string& file, const char* section)>;
@@ -123,6 +135,20 @@ public:
     SceneModel* tableModel(int i) const { return m_tableModels[size_t(i)].get(); }
     SceneModel* frameModel(int i) const { return m_frameModels[size_t(i)].get(); }
     const float* tablePlane() const { return m_tablePlane; }
+    // What the drawing asks: the card model a record's model index finds (null outside the
+    // table or when it did not load), whether models are in use at all, the card painter, and
+    // the application's card text.
+    SceneModel* cardModel(int modelIndex) const;
+    bool usesModels() const { return bool(m_services.modelLoader); }
+    int modelIndexOf(int record) const { return m_modelIndex ? m_modelIndex(m_userData, record) : 0; }
+    CardPainter* cardPainter() const { return m_services.cardPainter.get(); }
+    bool hasCardText() const { return bool(m_cardText); }
+    void drawCardText(int record, double opacity1, double opacity2, double distance) const;
+    // The table's floor light-map picture the last load found ("" for none).
+    const std::string& floorLightMapFile() const { return m_floorLightMapFile; }
+    // The frame's drawing, and the selection cursor it draws (owned by whoever sets it).
+    SceneRenderer& renderer() const { return *m_renderer; }
+    void setCursorView(SceneCursorView* cursor);
     int32_t listPanelShown() const;
     Cursor3D& cursor() const { return *m_cursor; }
     // The opacity of the card in the slot, for the cursor's fades; null outside the page.
@@ -135,8 +161,7 @@ public:
     int onCreate() override;
     // The 45-degree projection over the viewport, near plane closer when the camera is far back.
     int setProjection() override;
-    // The camera, then the cards of the page back to front (the reflection, shadow, cursor and
-    // background passes are not drawn yet).
+    // One frame (scene/render/SceneRenderer.h).
     void render() override;
     int onEvent(const Message& message) override;
     void animate() override;
@@ -170,13 +195,16 @@ private:
     void stepScrolling();
     void finishStepRun();
     void endMouseLook();
-    void drawRecords();
 
     std::array<ObjectSlot, kSlots> m_slots {};
     std::array<std::unique_ptr<SceneModel>, kModelTable> m_recordModels {};
     std::array<std::unique_ptr<SceneModel>, kModelTable> m_frameModels {};
     std::array<std::unique_ptr<SceneModel>, kModelTable> m_tableModels {};
     float m_tablePlane[4] {};
+    std::string m_floorLightMapFile;
+    std::unique_ptr<SceneRenderer> m_renderer;
+    // How the drawing sees the scene's own selection cursor.
+    std::unique_ptr<SceneCursorView> m_cursorView;
     intptr_t m_userData { 0 };
     CardTextCallback m_cardText;
     ModelIndexCallback m_modelIndex;

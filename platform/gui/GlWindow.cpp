@@ -354,6 +354,8 @@ constexpr size_t kCursorCount = sizeof kSystemCursors / sizeof kSystemCursors[0]
 CursorKind g_shownCursor { CursorKind::Arrow };
 SDL_Cursor* g_cursors[kCursorCount] {};
 
+bool g_pointerShown = true;
+
 } // namespace
 
 void setCursor(CursorKind kind)
@@ -375,6 +377,18 @@ void setCursor(CursorKind kind)
 CursorKind shownCursor()
 {
     return g_shownCursor;
+}
+
+void showPointer(bool shown)
+{
+    g_pointerShown = shown;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool pointerShown()
+{
+    return g_pointerShown;
 }
 
 void captureMouse(bool on)

@@ -109,6 +109,10 @@ enum class CursorKind { Arrow = 1000, Text = 1002, Wait = 1003, SizeWestEast = 1
     SizeNorthWestSouthEast = 1012, SizeNorthEastSouthWest = 1013 };
 void setCursor(CursorKind kind);
 CursorKind shownCursor();
+// Hides or shows the pointer over the window (the scene's delete mode draws a crosshair of its
+// own in its place); pointerShown answers the last choice.
+void showPointer(bool shown);
+bool pointerShown();
 
 // Keeps mouse events coming to the window while the pointer is outside it (a drag).
 void captureMouse(bool on);

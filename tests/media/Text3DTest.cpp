@@ -1,6 +1,7 @@
 #include "media/Text3D.h"
 
 #include "media/Font2D.h"
+#include "media/FontFace.h"
 #include "tests/support/gl/GlContext.h"
 
 #include <GL/glu.h>
@@ -331,3 +332,28 @@ TEST_F(Text3DTest, FrontFacesSurviveBackFaceCulling)
 }
 
 } // namespace
+
+TEST(Text3DOutlines, CurvesAreFlattenedIntoAFewSegmentsEach)
+{
+    // Against the coarsest flattening (one segment per curve): the 3D text's flattening gives at
+    // most four segments per curve, and about one and a half on average.
+    const auto face = FontFace::open(kelvra::test::dejaVuSans(), 0, 64);
+    ASSERT_TRUE(face);
+    size_t fine = 0, coarsest = 0;
+    for (char32_t cp = 33; cp < 127; ++cp) {
+        SCOPED_TRACE(static_cast<int>(cp));
+        GlyphOutline a, b;
+        ASSERT_TRUE(face->outline(cp, Text3D::kOutlineDeviation, a));
+        ASSERT_TRUE(face->outline(cp, 1e9, b));
+        size_t na = 0, nb = 0;
+        for (const auto& c : a.contours)
+            na += c.size();
+        for (const auto& c : b.contours)
+            nb += c.size();
+        EXPECT_LE(na, 4 * nb);
+        fine += na;
+        coarsest += nb;
+    }
+    EXPECT_LT(double(fine) / double(coarsest), 2.0);
+    EXPECT_GT(double(fine) / double(coarsest), 1.0);
+}

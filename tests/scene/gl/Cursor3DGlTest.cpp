@@ -1,6 +1,7 @@
 // The selection cursor drawn for real (llvmpipe under Xvfb): without the trail a small bright
 // sphere shows where it is and no sparkles come; with the trail the sphere is gone and a sparkle
-// follows every trailInterval frames; the scene's light moves with it; its glow picture loads.
+// follows every trailInterval frames; the scene's light moves with it; its glow picture loads and
+// shows around it only while it is visible.
 #include "tests/scene/SceneFixture.h"
 #include "tests/support/Display.h"
 #include "tests/support/gl/GlContext.h"
@@ -32,6 +33,9 @@ protected:
         if (!m_gl->ok())
             KELVRA_NO_DISPLAY(m_gl->error());
         GLDraw::init();
+        // The glow the scene draws around the cursor has a test of its own below; the others
+        // look at the cursor's own sphere and sparkles.
+        globalParam.graphicOptions.cursor_flare = 0;
         make(0);
         frame();   // the cursor takes its rest place
         // Looking straight ahead, so the resting cursor is in view.
@@ -177,4 +181,26 @@ TEST_F(CursorGlTest, TheGlowPictureLoadsWithTheScene)
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     EXPECT_EQ(wrap, GL_REPEAT);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+}
+
+TEST_F(CursorGlTest, TheGlowShowsAroundTheCursorOnlyWhileItShows)
+{
+    scene->load();
+    ASSERT_TRUE(scene->cursor().texture());
+    globalParam.graphicOptions.cursor_trace = 1;   // no sphere: what brightens is the glow
+    int x, y;
+    cursorOnScreen(x, y);
+    ASSERT_GT(x, 10);
+    ASSERT_LT(x, kW - 10);
+    draw();
+    const Rgba without = rgb(m_gl->pixel(x + 4, y));
+    EXPECT_EQ(without, (Rgba { 0, 0, 0, 0 }));
+    globalParam.graphicOptions.cursor_flare = 1;
+    draw();
+    const Rgba with = rgb(m_gl->pixel(x + 4, y));
+    EXPECT_GT(int(with.r) + with.g + with.b, 60) << with;
+    // A hidden cursor has no glow either.
+    scene->cursor().setVisible(0);
+    draw();
+    EXPECT_EQ(rgb(m_gl->pixel(x + 4, y)), (Rgba { 0, 0, 0, 0 }));
 }

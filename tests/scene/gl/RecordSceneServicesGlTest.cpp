@@ -46,6 +46,10 @@ protected:
         GlobalParam::readAll(nullptr);
         globalParam.generalOptions.object_scrolling = 1;
         globalParam.graphicOptions.object_skroll_trace = 0;
+        // No table: the cards, their frame and the bar stand against the clear colour, so what
+        // lies beside them is known (the table, its reflections and the shadows have their own
+        // tests, and the viewer's screenshot shows them with the real services).
+        globalParam.table_count = 0;
 
         GLDraw::init();
         FontSettings fontFiles;

@@ -5,6 +5,7 @@
 #include "tests/support/Display.h"
 #include "tests/support/gl/GlContext.h"
 
+#include "scene/Cursor3D.h"
 #include "scene/ScenePicking.h"
 #include "scene/render/SceneProjection.h"
 
@@ -80,6 +81,9 @@ protected:
         scene = std::make_unique<RecordScene>(std::move(s));
         scene->load();
         scene->setRecordCount(total);
+        // The frames compared here show the cards alone: the selection cursor and its glow
+        // would count as card where they fall.
+        scene->cursor().setVisible(0);
         return *scene;
     }
 

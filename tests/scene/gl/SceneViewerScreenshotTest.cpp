@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 using namespace kelvra;
@@ -62,9 +63,15 @@ TEST(SceneViewerScreenshot, ShowsTheDefaultPacksCardsAndThePageBar)
     ASSERT_TRUE(readPng(shot, p));
     ASSERT_EQ(p.width, 800);
     ASSERT_EQ(p.height, 600);
-    // The Default pack's room colour where nothing stands.
+    // The Default pack's room colour where nothing stands: above the cards, and in the bottom
+    // corner on the right, in front of the table.
     EXPECT_EQ(p.at(400, 5), (Px { 196, 205, 215, 255 }));
-    EXPECT_EQ(p.at(400, 590), (Px { 196, 205, 215, 255 }));
+    EXPECT_EQ(p.at(790, 590), (Px { 196, 205, 215, 255 }));
+    // The wooden table under the cards: warm brown, left of the front card and right of the cards.
+    for (const auto& [x, y] : { std::pair { 100, 400 }, std::pair { 720, 380 } }) {
+        const Px c = p.at(x, y);
+        EXPECT_TRUE(c.r > c.b + 25 && c.r < 160) << x << ", " << y << ": " << c;
+    }
     // The five cards' light faces fill a good part of the middle of the window.
     int face = 0;
     for (int y = 100; y < 500; ++y) {
@@ -77,10 +84,12 @@ TEST(SceneViewerScreenshot, ShowsTheDefaultPacksCardsAndThePageBar)
         }
     }
     EXPECT_GT(face, 40000);
-    // The page bar at the left edge, half the window high and centred.
+    // The page bar at the left edge, half the window high and centred: the room above it, the
+    // table (brown, unlike the bar's grey panel) below it.
     EXPECT_NE(p.at(20, 300), p.at(400, 5));
     EXPECT_EQ(p.at(20, 100), p.at(400, 5));
-    EXPECT_EQ(p.at(20, 500), p.at(400, 5));
+    const Px below = p.at(20, 500);
+    EXPECT_TRUE(below.r > below.b + 25) << below;
 }
 
 TEST(SceneViewerScreenshot, WithoutAScenePackItSaysSoAndEnds)
