@@ -127,6 +127,7 @@ int MainApp::openDatabase(const std::string& path, const char* user, const char*
     // leaves the open database, its lock and its changes as they were.
     auto opened = std::make_unique<MemDBFile>();
     opened->applySettings(m_document->settings());
+    attachHooks(*opened);
     beginWaitCursor();
     const int result = opened->open(path);
     if (result != 1) {
@@ -151,6 +152,16 @@ int MainApp::openDatabase(const std::string& path, const char* user, const char*
 }
 
 int MainApp::openStartDatabase()
+{
+    const int opened = openStartFile();
+    // Until a right click picks the card under the mouse, the record commands and the context
+    // menu act on the first record, which starts selected.
+    if (opened && m_recordScene && m_recordScene->total() > 0)
+        m_recordScene->selectRecord(0, 1);
+    return opened;
+}
+
+int MainApp::openStartFile()
 {
     std::string path;
     if (loadLastUsedFile(path) && exists(path) && !isFileLocked(path)) {

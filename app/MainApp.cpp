@@ -7,6 +7,7 @@
 #include "core/Registry.h"
 #include "frame/Scene.h"
 #include "frame/WindowManagerPort.h"
+#include "platform/gui/GlWindow.h"
 #include "scene/CameraController.h"
 #include "widgets/controls/MenuWindow.h"
 
@@ -51,6 +52,18 @@ MainApp::MainApp(AppServices services, const char* title, const char* className)
     , m_services(std::move(services))
     , m_document(std::make_unique<MemDBFile>())
 {
+    attachHooks(*m_document);
+}
+
+void MainApp::attachHooks(MemDBFile& document)
+{
+    DocumentHooks hooks;
+    hooks.titleChanged = [this](const std::string& fileName) {
+        if (window())
+            window()->setTitle(fileName.empty() ? std::string(appName()) : fileName + " - " + appName());
+    };
+    hooks.saved = [this](const std::string& path) { saveLastUsedFile(path.c_str()); };
+    document.setHooks(std::move(hooks));
 }
 
 MainApp::~MainApp()

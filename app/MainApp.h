@@ -128,6 +128,9 @@ public:
 
 private:
     bool recordSelectedOnPage() const;
+    int openStartFile();
+    // The document tells the window its file name and the settings its last saved path.
+    void attachHooks(MemDBFile& document);
     void clearQuickSearch();
     int runDialogCommand(AppDialog dialog, bool refresh);
     int dispatchCommand(int32_t command, intptr_t parameter);

@@ -275,3 +275,19 @@ TEST_F(AppTest, ShortcutTableHasTheTwentyRows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppTest, SaveShows4046AndRemembersTheFileAsLastUsed)
+{
+    openContacts({ "Ann" });
+    addContact("Bob");
+    EXPECT_EQ(command(1003), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "message 4046" }));
+    EXPECT_EQ(app->document().isSaved(), 1);
+    std::string last;
+    EXPECT_EQ(app->loadLastUsedFile(last), 1);
+    EXPECT_EQ(last, path);
+}
+
+} // namespace
