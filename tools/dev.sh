@@ -19,6 +19,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth adwaita-icon-theme shared-mime-info
+  xdotool imagemagick
   clang libclang-rt-dev locales
 )
 
