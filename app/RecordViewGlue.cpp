@@ -143,6 +143,8 @@ int MainApp::deleteRecordAt(int32_t position, int refreshMode)
     setKeyInput(kInputOn);
     RecordScene* scene = m_recordScene.get();
     const int32_t first = scene ? scene->firstVisible() : 0;
+    if (scene)
+        scene->clearBurstSlot();
 
     // The record leaves DATA only once its copy is in the recycle bin: a bin that refuses it
     // (memory short, a changed layout) leaves the record where it was.

@@ -77,6 +77,8 @@ TEST_F(AppTest, DeleteSequenceForEachRefreshMode)
         const int position = c.positionFromFirst >= 0 ? scene.firstVisible() + c.positionFromFirst : c.total - 1;
         const std::string name = names()[size_t(position)];
 
+        ASSERT_EQ(scene.burstRecord(position - scene.firstVisible()), 1);
+        EXPECT_EQ(scene.burstSlot(), position - scene.firstVisible());
         sceneAction(RecordScene::kBurst, position);
         EXPECT_EQ(scene.deletionPending, 1);
         sceneAction(103, position);
@@ -91,6 +93,7 @@ TEST_F(AppTest, DeleteSequenceForEachRefreshMode)
             EXPECT_EQ(scene.firstVisible(), firstBefore);
         }
         EXPECT_EQ(scene.deletionPending, 0);
+        EXPECT_EQ(scene.burstSlot(), -1);
         EXPECT_EQ(scene.total(), c.total - 1);
         const std::vector<std::string> after = names();
         EXPECT_EQ(std::count(after.begin(), after.end(), name), 0);
