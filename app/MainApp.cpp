@@ -7,7 +7,7 @@
 #include "core/Registry.h"
 #include "frame/Scene.h"
 #include "frame/WindowManagerPort.h"
-#include "platform/gui/GlWindow.h"
+#include "platform/gui/WinMessages.h"
 #include "scene/CameraController.h"
 #include "widgets/controls/MenuWindow.h"
 
@@ -49,6 +49,7 @@ void idleCamera(int kind)
 
 MainApp::MainApp(AppServices services, const char* title, const char* className)
     : AppFrame(title, className)
+    , m_title(title ? title : "")
     , m_services(std::move(services))
     , m_document(std::make_unique<MemDBFile>())
 {
@@ -59,8 +60,9 @@ void MainApp::attachHooks(MemDBFile& document)
 {
     DocumentHooks hooks;
     hooks.titleChanged = [this](const std::string& fileName) {
-        if (window())
-            window()->setTitle(fileName.empty() ? std::string(appName()) : fileName + " - " + appName());
+        // The window's text and the caption the frame draws: "<file> - Kelvra".
+        const std::string text = fileName.empty() ? m_title : fileName + " - " + m_title;
+        wndProc({ WM_SETTEXT, 0, reinterpret_cast<intptr_t>(text.c_str()) });
     };
     hooks.saved = [this](const std::string& path) { saveLastUsedFile(path.c_str()); };
     document.setHooks(std::move(hooks));

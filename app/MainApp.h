@@ -146,6 +146,7 @@ private:
     void inputOn();
     void showShell();
 
+    std::string m_title;
     AppServices m_services;
     std::unique_ptr<MemDBFile> m_document;
     std::array<std::unique_ptr<MenuWindow>, kMainMenus> m_menus;

@@ -300,3 +300,35 @@ TEST_F(AppTest, ExitStopsWhenTheSaveFailsOrTheQuestionIsDismissed)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppTest, TheWindowTextNamesTheOpenFile)
+{
+    openContacts({ "Ann" });
+    EXPECT_STREQ(app->appName(), "contacts.kvd - Kelvra");
+    const std::string other = folder + "/other.kvd";
+    {
+        MemDBFile second;
+        ASSERT_EQ(createContactDatabase(second, other), 1);
+        ASSERT_EQ(second.save(), 1);
+    }
+    ASSERT_EQ(app->openDatabase(other, "owner", "", 1), 1);
+    EXPECT_STREQ(app->appName(), "other.kvd - Kelvra");
+}
+
+TEST_F(AppTest, AFileThatDoesNotOpenLeavesTheOpenDatabaseAsItWas)
+{
+    openContacts({ "Ann", "Bob" });
+    addContact("Cleo");
+    writeFile(folder + "/broken.kvd", "not a database");
+    EXPECT_EQ(app->openDatabase(folder + "/broken.kvd", "owner", "", 1), -4);
+    EXPECT_EQ(app->openDatabase(folder + "/missing.kvd", "owner", "", 1), -3);
+    EXPECT_EQ(app->document().path(), path);
+    EXPECT_EQ(app->document().isSaved(), 0);
+    app->showRecord(-1, 0);
+    EXPECT_EQ(names(), (std::vector<std::string> { "Ann", "Bob", "Cleo" }));
+    EXPECT_EQ(app->document().save(), 1) << "still holds its file";
+}
+
+} // namespace
