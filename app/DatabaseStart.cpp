@@ -165,7 +165,6 @@ int MainApp::openStartFile()
 {
     std::string path;
     if (loadLastUsedFile(path) && exists(path) && !isFileLocked(path)) {
-        m_pendingPassword.clear();
         if (m_document->peekPassword(path, "owner", nullptr) == 0 && openDatabase(path, "owner", "", 0) == 1)
             return 1;
     }

@@ -6,7 +6,6 @@
 #include "core/GlobalParam.h"
 #include "core/Registry.h"
 #include "frame/Scene.h"
-#include "frame/WindowManagerPort.h"
 #include "platform/gui/WinMessages.h"
 #include "scene/CameraController.h"
 #include "widgets/controls/MenuWindow.h"

@@ -16,7 +16,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace kelvra {
 
@@ -178,43 +180,50 @@ int MainApp::quickSearch(const char* text)
     const FieldDef* key = sortKeyField(*data, 1);
     if (!key)
         return 0;
+    // The seek leaves the view's current position at the record found (or where it stopped).
     const bool ascending = key->sortDirection == 0;
-    int32_t found = 0;
     switch (key->type) {
     case FieldType::Text: {
         std::vector<char> value(size_t(std::max(key->dataSize, 0)) + 1, 0);
         std::strncpy(value.data(), text, value.size() - 1);
-        found = ascending ? data->filterSeekAscending(kViewName, value.data())
-                          : data->filterSeekDescending(kViewName, value.data());
+        if (ascending)
+            data->filterSeekAscending(kViewName, value.data());
+        else
+            data->filterSeekDescending(kViewName, value.data());
         break;
     }
     case FieldType::Numeric: {
         double number = 0;
         Number::parse(text, number, 0.0);
-        found = ascending ? data->filterSeekAscendingNumber(kViewName, number)
-                          : data->filterSeekDescendingNumber(kViewName, number);
+        if (ascending)
+            data->filterSeekAscendingNumber(kViewName, number);
+        else
+            data->filterSeekDescendingNumber(kViewName, number);
         break;
     }
     case FieldType::Date: {
         std::string typed = text;
         Date date;
         Date::parse(typed, &date, 0, nullptr);
-        found = ascending ? data->filterSeekAscendingDate(kViewName, date)
-                          : data->filterSeekDescendingDate(kViewName, date);
+        if (ascending)
+            data->filterSeekAscendingDate(kViewName, date);
+        else
+            data->filterSeekDescendingDate(kViewName, date);
         break;
     }
     case FieldType::Time: {
         std::string typed = text;
         Time time;
         Time::parse(typed, &time, nullptr);
-        found = ascending ? data->filterSeekAscendingTime(kViewName, time)
-                          : data->filterSeekDescendingTime(kViewName, time);
+        if (ascending)
+            data->filterSeekAscendingTime(kViewName, time);
+        else
+            data->filterSeekDescendingTime(kViewName, time);
         break;
     }
     default:
         return 0;
     }
-    (void)found;
     return m_recordScene->selectRecord(data->filterPosition(kViewName), 1);
 }
 
