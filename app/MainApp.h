@@ -30,6 +30,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kelvra {
 
@@ -96,6 +98,11 @@ public:
     void showContextMenu(int32_t position);
     // The scene's card text callback: the three sort-key lines of the record at the position.
     void drawCardText(int position, double opacity1, double opacity2, double distance);
+    // What the record list and the detail panel show of the record at a position: the list row's
+    // text (the sort key 1 value and its shown-with value; empty when there is none) and the
+    // preview fields as name and value, in display order, at most 16.
+    std::string listRowText(int position);
+    std::vector<std::pair<std::string, std::string>> previewLines(int position);
 
     // ---- Commands and menus ----
     int onMenuCommand(const Message& message);

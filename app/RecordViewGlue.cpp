@@ -99,6 +99,33 @@ void MainApp::drawCardText(int position, double opacity1, double opacity2, doubl
     Text3D::setFontSize3D(keptSize);
 }
 
+std::string MainApp::listRowText(int position)
+{
+    Table* data = m_document->table(TableSlot::Data);
+    if (!data)
+        return {};
+    RecordBuffer record(*data);
+    if (!record || !data->filterReadAt(kViewName, record.get(), position))
+        return {};
+    return sortKeyLine(*data, record.get(), 1);
+}
+
+std::vector<std::pair<std::string, std::string>> MainApp::previewLines(int position)
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    Table* data = m_document->table(TableSlot::Data);
+    if (!data)
+        return lines;
+    RecordBuffer record(*data);
+    if (!record || !data->filterReadAt(kViewName, record.get(), position))
+        return lines;
+    for (const FieldDef* field : previewFields(*data)) {
+        std::string name(field->name, strnlen(field->name, sizeof field->name));
+        lines.emplace_back(std::move(name), formatFieldValue(*data, *field, record.get()).value_or(std::string()));
+    }
+    return lines;
+}
+
 // ---- In step with "__Filter__" -------------------------------------------------------------------
 
 int MainApp::showRecord(int64_t recordId, int select)

@@ -219,3 +219,22 @@ TEST_F(AppTest, QuickSearchOnAMemoKeyOrWithoutKeyDoesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppTest, ListRowAndPreviewShowTheRecordAtThePosition)
+{
+    openContacts({ "Bob", "" });
+    std::strcpy(data().field("Name")->companionName, "City");
+    EXPECT_EQ(app->listRowText(0), "#116 Oslo") << "an empty name shows the empty-value text";
+    EXPECT_EQ(app->listRowText(1), "Bob Oslo");
+    EXPECT_EQ(app->listRowText(2), "");
+    const auto lines = app->previewLines(1);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], (std::pair<std::string, std::string> { "Name", "Bob" }));
+    EXPECT_EQ(lines[1], (std::pair<std::string, std::string> { "City", "Oslo" }));
+    EXPECT_EQ(lines[2], (std::pair<std::string, std::string> { "Phone", "#116" }));
+    EXPECT_EQ(lines[3].first, "Email");
+}
+
+} // namespace
