@@ -291,3 +291,50 @@ TEST_F(AppTest, SaveShows4046AndRemembersTheFileAsLastUsed)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppTest, OpenChecksTheFileThenOpensItInTransition110)
+{
+    openContacts({ "Ann" });
+    const std::string other = folder + "/other.kvd";
+    {
+        MemDBFile second;
+        second.applySettings(app->document().settings());
+        ASSERT_EQ(createContactDatabase(second, other), 1);
+        ASSERT_EQ(second.save(), 1);
+    }
+    dialogs->chosenPath = other;
+    EXPECT_EQ(command(1002), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "file open" }));
+    EXPECT_EQ(app->transitionState(), 1) << "transition 110 started";
+    EXPECT_EQ(app->document().path(), path) << "nothing opens before the screen is black";
+    Message black;
+    black.setAll(msg::Transition, 110, 2, 0, nullptr);
+    app->onMessage(black);
+    EXPECT_EQ(app->document().path(), other);
+    std::string last;
+    ASSERT_EQ(app->loadLastUsedFile(last), 1);
+    EXPECT_EQ(last, other);
+}
+
+TEST_F(AppTest, OpeningAProtectedFileAsksForThePasswordAndRefusesAWrongOne)
+{
+    openContacts({ "Ann" });
+    const std::string other = folder + "/locked.kvd";
+    {
+        MemDBFile second;
+        second.applySettings(app->document().settings());
+        ASSERT_EQ(createContactDatabase(second, other), 1);
+        ASSERT_EQ(second.setUserPassword("owner", "Secret"), 1);
+        ASSERT_EQ(second.save(), 1);
+    }
+    dialogs->chosenPath = other;
+    dialogs->dialogResult = 1; // the password dialog answers OK with an empty entry
+    EXPECT_EQ(command(1002), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "file open", "run login", "message 4020" }));
+    EXPECT_EQ(app->transitionState(), 0);
+    EXPECT_EQ(app->document().path(), path);
+}
+
+} // namespace
