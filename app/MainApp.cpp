@@ -1,0 +1,295 @@
+// MainApp: construction, the start-up transitions and start states, message routing and the exit.
+#include "app/MainApp.h"
+
+#include "app/commands/KeyBindings.h"
+#include "core/FolderListing.h"
+#include "core/GlobalParam.h"
+#include "core/Registry.h"
+#include "frame/Scene.h"
+#include "platform/gui/WinMessages.h"
+#include "scene/CameraController.h"
+#include "widgets/controls/MenuWindow.h"
+
+namespace kelvra {
+
+namespace {
+
+constexpr int kArrowCursor = 1000;
+
+// Senders of category 5000 messages (p1).
+constexpr intptr_t kCommands = 100;
+constexpr intptr_t kCameraPanel = 101;
+constexpr intptr_t kToolBar = 102;
+constexpr intptr_t kSceneActions = 103;
+constexpr intptr_t kContextFirst = 1008;
+constexpr intptr_t kContextLast = 1015;
+constexpr intptr_t kBurstSelected = 1010;
+
+// Counts a tick in and out, so a dialog run inside a tick can tell it is nested.
+class TickScope {
+public:
+    explicit TickScope(int32_t& depth) : m_depth(depth) { ++m_depth; }
+    ~TickScope() { --m_depth; }
+    TickScope(const TickScope&) = delete;
+    TickScope& operator=(const TickScope&) = delete;
+
+private:
+    int32_t& m_depth;
+};
+
+void idleCamera(int kind)
+{
+    CameraController& camera = CameraController::instance();
+    camera.setIdleKind(kind);
+    camera.setMode(CameraController::kIdle, -1, nullptr);
+}
+
+} // namespace
+
+MainApp::MainApp(AppServices services, const char* title, const char* className)
+    : AppFrame(title, className)
+    , m_title(title ? title : "")
+    , m_services(std::move(services))
+    , m_document(std::make_unique<MemDBFile>())
+{
+    attachHooks(*m_document);
+}
+
+void MainApp::attachHooks(MemDBFile& document)
+{
+    DocumentHooks hooks;
+    hooks.titleChanged = [this](const std::string& fileName) {
+        // The window's text and the caption the frame draws: "<file> - Kelvra".
+        const std::string text = fileName.empty() ? m_title : fileName + " - " + m_title;
+        wndProc({ WM_SETTEXT, 0, reinterpret_cast<intptr_t>(text.c_str()) });
+    };
+    hooks.saved = [this](const std::string& path) { saveLastUsedFile(path.c_str()); };
+    document.setHooks(std::move(hooks));
+}
+
+MainApp::~MainApp()
+{
+    teardownMenus();
+    destroyRecordScene();
+    if (m_document)
+        m_document->close();
+}
+
+// ---- Start-up ------------------------------------------------------------------------------------
+
+int MainApp::beforeCreate()
+{
+    // Full screen is left through the menu bar's button; until the menu bar is part of the
+    // program, kelvra opens in a framed window.
+    settings().fullscreen = 0;
+    return 1;
+}
+
+int MainApp::afterCreate()
+{
+    m_document->applySettings(DatabaseSettings::fromUserSettings());
+    const auto bindings = mainKeyBindings();
+    setKeyBindings(bindings.data(), int(bindings.size()));
+    setBackColor(0, 0, 0);
+    enableSceneRender();
+    startTransition(108, 2, 1);
+    GlobalParam::readGeneralOptions();
+    return 1;
+}
+
+void MainApp::inputOff()
+{
+    setMouseInput(kInputOff);
+    setKeyInput(kInputOff);
+}
+
+void MainApp::inputOn()
+{
+    setMouseInput(kInputOn);
+    setKeyInput(kInputOn);
+}
+
+void MainApp::showShell()
+{
+    showWindows(1);
+}
+
+void MainApp::onTransition(int operation, int phase)
+{
+    switch (operation) {
+    case 107:
+        if (phase == 1 || phase == 2)
+            inputOff();
+        if (phase == 2) {
+            showShell();
+            SceneManager::activate(kRecordSceneId, 1);
+            idleCamera(4);
+        } else if (phase == 3) {
+            m_startState = 1;
+        }
+        break;
+    case 108:
+        if (phase != 2)
+            break;
+        buildMainMenus();
+        createRecordScene();
+        openStartDatabase();
+        // The intro is not part of the program yet: the record scene comes up at once.
+        setCurrentCursor(kArrowCursor);
+        SceneManager::activate(kRecordSceneId, 1);
+        inputOff();
+        idleCamera(4);
+        m_startState = 1;
+        break;
+    case 109:
+        if (phase != 2)
+            break;
+        GlobalParam::readAll(nullptr);
+        reloadRecordScene();
+        showShell();
+        SceneManager::activate(kRecordSceneId, 1);
+        inputOn();
+        break;
+    case 110:
+        if (phase != 2)
+            break;
+        idleCamera(1);
+        inputOn();
+        if (openDatabase(m_pendingPath, "owner", m_pendingPassword.c_str(), 1) == 1)
+            saveLastUsedFile(m_pendingPath.c_str());
+        std::fill(m_pendingPassword.begin(), m_pendingPassword.end(), '\0');
+        m_pendingPassword.clear();
+        break;
+    case 111:
+        if (phase == 2) {
+            idleCamera(1);
+            if (m_startChoice == startChoice::LastUsed) {
+                openDatabase(m_pendingPath, "owner", m_pendingPassword.c_str(), 1);
+                std::fill(m_pendingPassword.begin(), m_pendingPassword.end(), '\0');
+                m_pendingPassword.clear();
+            }
+        } else if (phase == 3) {
+            if (m_startChoice == startChoice::NewDatabase)
+                postAppCommand(msg::Notify, kCommands, 1001, 0);
+            else if (m_startChoice == startChoice::OpenFile)
+                postAppCommand(msg::Notify, kCommands, 1002, 0);
+            inputOn();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MainApp::startChoiceFlow()
+{
+    inputOn();
+    if (globalParam.first_time_started) {
+        dialogs().firstStartGuide();
+        m_startChoice = startChoice::Stay;
+    } else {
+        m_startChoice = dialogs().startDialog();
+    }
+    if (m_startChoice == startChoice::LastUsed) {
+        m_startChoice = startChoice::Stay;
+        std::string last;
+        if (loadLastUsedFile(last) && openDatabaseWithPassword(last))
+            m_startChoice = startChoice::LastUsed;
+    }
+    inputOff();
+}
+
+int MainApp::onTick()
+{
+    // The start dialog runs inside this tick and pumps messages itself, timer ticks included:
+    // a nested tick must not run the start states again.
+    if (m_tickDepth > 0)
+        return 0;
+    TickScope scope(m_tickDepth);
+    if (m_startState == 1) {
+        m_startState = 0;
+        startChoiceFlow();
+        m_startState = 2;
+    } else if (m_startState == 2) {
+        m_startState = 0;
+        startTransition(111, 1, m_startChoice == startChoice::LastUsed ? 1 : 0);
+    }
+    return 0;
+}
+
+// ---- Messages ------------------------------------------------------------------------------------
+
+int MainApp::onMessage(const Message& message)
+{
+    int result = 0;
+    if (message.category == msg::Notify) {
+        switch (message.p1) {
+        case kCommands:
+            result = onMenuCommand(message);
+            break;
+        case kCameraPanel:
+            // The camera panel is not part of the program yet.
+            break;
+        case kToolBar:
+            if (message.p2 == 1010 && deleteMode())
+                leaveDeleteMode();
+            else
+                postAppCommand(msg::Notify, kCommands, message.p2, 0);
+            break;
+        case kSceneActions:
+            result = onSceneAction(message);
+            break;
+        default:
+            if (message.p1 >= kContextFirst && message.p1 <= kContextLast) {
+                if (message.p1 == kBurstSelected) {
+                    if (m_recordScene && m_recordScene->selected() >= 0)
+                        m_recordScene->burstRecord(m_recordScene->selected() - m_recordScene->firstVisible());
+                    result = 1;
+                } else {
+                    Message command = message;
+                    command.p2 = message.p1;
+                    command.p1 = kCommands;
+                    command.p3 = 0;
+                    result = onMenuCommand(command);
+                }
+            }
+            break;
+        }
+    } else if (message.category == msg::Broadcast && message.p1 == 1) {
+        // A popup opens: the menu bar's menus show their current states (the menu bar itself is
+        // not part of the program yet, so there is nothing open to update).
+    } else if (message.category == msg::Transition) {
+        onTransition(int(message.p1), int(message.p2));
+    }
+    if (result)
+        return result;
+    return dispatchEvent(message);
+}
+
+// ---- Exit ----------------------------------------------------------------------------------------
+
+int MainApp::onExit()
+{
+    // A save that failed or a question dismissed with Esc keeps the window open: closing now
+    // would lose the changes.
+    if (!saveIfModified())
+        return 0;
+    GlobalParam::writeGeneralOptions();
+    GlobalParam::writeGraphicOptions();
+    m_quickSearchPanel = false;
+    leaveDeleteMode();
+    teardownMenus();
+    destroyRecordScene();
+    m_document->close();
+    clearTempFolder();
+    storeInstallPath();
+    // The updater is started here once it is part of the program.
+    return 1;
+}
+
+void MainApp::clearQuickSearch()
+{
+    // The quick-search panel is not part of the program yet: it has no text to clear.
+}
+
+} // namespace kelvra

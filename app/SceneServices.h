@@ -1,0 +1,10 @@
+#pragma once
+// The one place kelvra gets its record scene's services from.
+
+#include "scene/RecordScene.h"
+
+namespace kelvra {
+
+RecordScene::Services makeSceneServices();
+
+} // namespace kelvra
