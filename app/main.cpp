@@ -1,6 +1,5 @@
 // kelvra's entry point: makes the application, runs it and deletes it again, in that order.
 #include "app/MainApp.h"
-#include "app/SceneServices.h"
 #include "app/ToolkitDialogs.h"
 #include "core/IniFile.h"
 #include "core/Shell.h"
@@ -12,6 +11,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WinMessages.h"
+#include "scene/RecordSceneServices.h"
 #include "widgets/controls/PictureButton.h"
 #include "widgets/gl/ToolkitDrawing.h"
 
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
 
     AppServices services;
     services.dialogs = std::make_unique<ToolkitDialogs>();
-    services.sceneServices = makeSceneServices;
+    services.sceneServices = [] { return makeRecordSceneServices(); };
     services.shellOpen = [](const char* target) { return shellOpen(target, 1); };
     readSettingString("Info", "WebPage", services.webPage);
     auto app = std::make_unique<MainApp>(std::move(services));
