@@ -1,6 +1,7 @@
 #pragma once
-// What the application asks of the user: message boxes, the file dialog, the record form and the
-// dialogs that commands open. MainApp holds one AppDialogs; the program gets the toolkit's
+// What the application's commands ask of the user: message boxes, the file dialog for a copy, the
+// record form and the dialogs that commands open. (Opening and saving databases ask through the
+// lifecycle's LifecycleUi; the start dialog and the notices are app/dialogs' services.) MainApp holds one AppDialogs; the program gets the toolkit's
 // (app/ToolkitDialogs.h), tests a recording fake, so every command and every start-up path runs
 // without a window.
 //
@@ -29,7 +30,7 @@ enum class AppDialog {
     GraphicsOptions,    // 1023
     SoundSettings,      // 1024
     GeneralOptions,     // 1025
-    Guide,              // 1032 and the first start
+    Guide,              // 1032
     About,              // 1034
     UpdateSettings,     // 1036
     DeleteMode,         // 1010: the delete panel and its notice
@@ -46,14 +47,6 @@ constexpr int No = 5006;
 constexpr int Cancel = 5003;
 } // namespace boxAnswer
 
-// The start dialog's choices.
-namespace startChoice {
-constexpr int Stay = 100;
-constexpr int NewDatabase = 101;
-constexpr int OpenFile = 102;
-constexpr int LastUsed = 103;
-} // namespace startChoice
-
 class AppDialogs {
 public:
     virtual ~AppDialogs() = default;
@@ -62,15 +55,12 @@ public:
     virtual void message(int textId) = 0;
     // Yes / No with the given default: boxAnswer::Yes, No or Cancel (Esc).
     virtual int askYesNo(int textId, bool defaultYes) = 0;
-    // The file dialog for "Kelvra file" / "kvd": 1 with a path chosen, 0 when cancelled.
-    virtual int chooseDatabaseFile(bool save, const std::string& folder, std::string& path) = 0;
+    // The file dialog in save mode for "Kelvra file" / "kvd", starting in `folder`: where a copy of
+    // the database goes. 1 with a path chosen, 0 when cancelled.
+    virtual int chooseCopyFile(const std::string& folder, std::string& path) = 0;
     // The record form on DATA: mode 0 new, 1 edit; the record buffer is edited in place and the
     // flag byte for a new record comes back. Non-zero when the record is to be stored.
     virtual int recordForm(int mode, Table& data, Table& listItems, uint8_t* record, uint8_t& flag) = 0;
-    // The start dialog: one of startChoice.
-    virtual int startDialog() = 0;
-    // The guide that replaces the start dialog on the very first start.
-    virtual void firstStartGuide() = 0;
     // Any other dialog; text, when given, carries a name the dialog starts with (the filter
     // editor's current filter) or brings back (a typed password).
     virtual int run(AppDialog dialog, std::string* text = nullptr) = 0;

@@ -2,6 +2,7 @@
 #include "app/MainApp.h"
 
 #include "app/commands/KeyBindings.h"
+#include "app/dialogs/StartDialog.h"
 #include "core/FolderListing.h"
 #include "core/GlobalParam.h"
 #include "core/Registry.h"
@@ -50,29 +51,22 @@ MainApp::MainApp(AppServices services, const char* title, const char* className)
     : AppFrame(title, className)
     , m_title(title ? title : "")
     , m_services(std::move(services))
-    , m_document(std::make_unique<MemDBFile>())
+    , m_holder(DatabaseSettings(), documentHooks(),
+          [this](int64_t recordId, int select) { showRecord(recordId, select); })
 {
-    attachHooks(*m_document);
-}
-
-void MainApp::attachHooks(MemDBFile& document)
-{
-    DocumentHooks hooks;
-    hooks.titleChanged = [this](const std::string& fileName) {
-        // The window's text and the caption the frame draws: "<file> - Kelvra".
-        const std::string text = fileName.empty() ? m_title : fileName + " - " + m_title;
-        wndProc({ WM_SETTEXT, 0, reinterpret_cast<intptr_t>(text.c_str()) });
-    };
-    hooks.saved = [this](const std::string& path) { saveLastUsedFile(path.c_str()); };
-    document.setHooks(std::move(hooks));
+    makeLifecycle();
+    if (!m_services.startDialog)
+        m_services.startDialog
+            = std::make_unique<ToolkitStartDialog>([this](std::string& path) { return loadLastUsedFile(path); });
+    if (!m_services.notices)
+        m_services.notices = std::make_unique<StartupNotices>(m_noticeSink, m_title);
 }
 
 MainApp::~MainApp()
 {
     teardownMenus();
     destroyRecordScene();
-    if (m_document)
-        m_document->close();
+    document().close();
 }
 
 // ---- Start-up ------------------------------------------------------------------------------------
@@ -82,12 +76,17 @@ int MainApp::beforeCreate()
     // Full screen is left through the menu bar's button; until the menu bar is part of the
     // program, kelvra opens in a framed window.
     settings().fullscreen = 0;
-    return 1;
+    return m_services.notices->showFirstRunNotice();
+}
+
+int MainApp::confirmSoftwareRenderer()
+{
+    return m_services.notices->showSoftwareRenderNotice();
 }
 
 int MainApp::afterCreate()
 {
-    m_document->applySettings(DatabaseSettings::fromUserSettings());
+    applyDatabaseSettings(DatabaseSettings::fromUserSettings());
     const auto bindings = mainKeyBindings();
     setKeyBindings(bindings.data(), int(bindings.size()));
     setBackColor(0, 0, 0);
@@ -133,7 +132,7 @@ void MainApp::onTransition(int operation, int phase)
             break;
         buildMainMenus();
         createRecordScene();
-        openStartDatabase();
+        m_lifecycle->OnFileStartApp();
         // The intro is not part of the program yet: the record scene comes up at once.
         setCurrentCursor(kArrowCursor);
         SceneManager::activate(kRecordSceneId, 1);
@@ -155,23 +154,17 @@ void MainApp::onTransition(int operation, int phase)
             break;
         idleCamera(1);
         inputOn();
-        if (openDatabase(m_pendingPath, "owner", m_pendingPassword.c_str(), 1) == 1)
-            saveLastUsedFile(m_pendingPath.c_str());
-        std::fill(m_pendingPassword.begin(), m_pendingPassword.end(), '\0');
-        m_pendingPassword.clear();
+        m_lifecycle->openPendingDatabase(true);
         break;
     case 111:
         if (phase == 2) {
             idleCamera(1);
-            if (m_startChoice == startChoice::LastUsed) {
-                openDatabase(m_pendingPath, "owner", m_pendingPassword.c_str(), 1);
-                std::fill(m_pendingPassword.begin(), m_pendingPassword.end(), '\0');
-                m_pendingPassword.clear();
-            }
+            if (m_startChoice == startDialogId::LastFile)
+                m_lifecycle->openPendingDatabase(false);
         } else if (phase == 3) {
-            if (m_startChoice == startChoice::NewDatabase)
+            if (m_startChoice == startDialogId::New)
                 postAppCommand(msg::Notify, kCommands, 1001, 0);
-            else if (m_startChoice == startChoice::OpenFile)
+            else if (m_startChoice == startDialogId::Open)
                 postAppCommand(msg::Notify, kCommands, 1002, 0);
             inputOn();
         }
@@ -184,18 +177,10 @@ void MainApp::onTransition(int operation, int phase)
 void MainApp::startChoiceFlow()
 {
     inputOn();
-    if (globalParam.first_time_started) {
-        dialogs().firstStartGuide();
-        m_startChoice = startChoice::Stay;
-    } else {
-        m_startChoice = dialogs().startDialog();
-    }
-    if (m_startChoice == startChoice::LastUsed) {
-        m_startChoice = startChoice::Stay;
-        std::string last;
-        if (loadLastUsedFile(last) && openDatabaseWithPassword(last))
-            m_startChoice = startChoice::LastUsed;
-    }
+    // The guide that is to take the start dialog's place on the very first start is not part of
+    // the program yet: the first start runs the start dialog too, which then offers the Example
+    // database only (the first-run notice came before the window).
+    m_startChoice = m_lifecycle->resolveStartChoice(m_services.startDialog->runStartDialog());
     inputOff();
 }
 
@@ -212,7 +197,7 @@ int MainApp::onTick()
         m_startState = 2;
     } else if (m_startState == 2) {
         m_startState = 0;
-        startTransition(111, 1, m_startChoice == startChoice::LastUsed ? 1 : 0);
+        startTransition(111, 1, m_startChoice == startDialogId::LastFile ? 1 : 0);
     }
     return 0;
 }
@@ -272,7 +257,7 @@ int MainApp::onExit()
 {
     // A save that failed or a question dismissed with Esc keeps the window open: closing now
     // would lose the changes.
-    if (!saveIfModified())
+    if (saveIfModified() != SaveAnswer::Proceed)
         return 0;
     GlobalParam::writeGeneralOptions();
     GlobalParam::writeGraphicOptions();
@@ -280,7 +265,7 @@ int MainApp::onExit()
     leaveDeleteMode();
     teardownMenus();
     destroyRecordScene();
-    m_document->close();
+    document().close();
     clearTempFolder();
     storeInstallPath();
     // The updater is started here once it is part of the program.

@@ -10,9 +10,12 @@
 //
 // Split by job: MainApp.cpp (start-up, messages, exit), RecordViewGlue.cpp (the scene and the
 // view "__Filter__"), commands/CommandDispatch.cpp (commands), menus/MainMenus.cpp (menus),
-// DatabaseStart.cpp (opening, saving, the database kelvra starts with).
+// DatabaseStart.cpp (the database lifecycle wired in: the document, opening, saving, the Example
+// database, the last used file).
 //
 // Implemented: [x] key bindings, transitions 107-111, start states, message routing, ordered exit
+//              [x] the first-run and software-render notices, the start dialog, the database
+//                  lifecycle (app/lifecycle) behind every opening and saving
 //              [x] record view glue: scene callbacks, showRecord/showRecordAt, the delete flow,
 //                  quick search, the context menu
 //              [x] command dispatch with its pre-steps, the five menus and their item states
@@ -21,6 +24,10 @@
 //                  panels end in commands/NotYetAvailable or are skipped where noted)
 
 #include "app/AppDialogs.h"
+#include "app/dialogs/StartupNotices.h"
+#include "app/dialogs/StartupServices.h"
+#include "app/lifecycle/DatabaseLifecycle.h"
+#include "app/lifecycle/DocumentHolder.h"
 #include "core/database/MemDBFile.h"
 #include "frame/AppFrame.h"
 #include "scene/RecordScene.h"
@@ -29,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,15 +45,17 @@ namespace kelvra {
 
 class MenuWindow;
 
-// The Example database's working copy (in the program's temporary folder); 0 when that folder
-// cannot be named.
-int exampleWorkingCopy(std::string& out);
-// Two paths name the same file (links resolved); paths that do not exist compare as text.
-bool samePath(const std::string& a, const std::string& b);
-
 // What the application is handed: the real services in main, fakes in tests.
 struct AppServices {
     std::unique_ptr<AppDialogs> dialogs;
+    // The user's side of opening and saving databases (the toolkit's boxes and file dialog).
+    std::unique_ptr<LifecycleUi> lifecycleUi;
+    // The start dialog; null: the toolkit's, offering the last used file.
+    std::unique_ptr<StartDialogService> startDialog;
+    // The first-run and software-render notices; null: the desktop's message boxes.
+    std::unique_ptr<StartupNoticeService> notices;
+    // Where the Example database lives; unset: the program's Templates and Temp folders.
+    std::optional<ExamplePaths> example;
     // The record scene's services (page bar, card painter, effects, sounds).
     std::function<RecordScene::Services()> sceneServices;
     // Opens a web address or a document through the checked shell service (above 32 = started).
@@ -66,7 +76,11 @@ public:
     explicit MainApp(AppServices services, const char* title = "Kelvra", const char* className = "KelvraClass");
     ~MainApp() override;
 
-    MemDBFile& document() { return *m_document; }
+    MemDBFile& document() { return m_holder.document(); }
+    const MemDBFile& document() const { return m_holder.document(); }
+    DatabaseLifecycle& lifecycle() { return *m_lifecycle; }
+    // The database settings every document opened from now on carries (and the open one).
+    void applyDatabaseSettings(const DatabaseSettings& settings) { m_holder.applySettings(settings); }
     RecordScene* recordScene() const { return m_recordScene.get(); }
     AppDialogs& dialogs() { return *m_services.dialogs; }
 
@@ -74,6 +88,7 @@ public:
     void saveLastUsedFile(const char* path) override;
     int loadLastUsedFile(std::string& path) override;
     int beforeCreate() override;
+    int confirmSoftwareRenderer() override;
     int afterCreate() override;
     int onExit() override;
     int onTick() override;
@@ -84,7 +99,6 @@ public:
     void startChoiceFlow();
     int startState() const { return m_startState; }
     int startChoice() const { return m_startChoice; }
-    const std::string& pendingPath() const { return m_pendingPath; }
 
     // ---- The record scene and the view "__Filter__" ----
     void createRecordScene();
@@ -117,27 +131,23 @@ public:
     void leaveDeleteMode();
     bool deleteMode() const;
 
-    // ---- The database ----
+    // ---- The database (DatabaseLifecycle's operations, see there) ----
     int openDatabase(const std::string& path, const char* user, const char* password, int select);
     int openDatabaseWithPassword(const std::string& path);
-    // 0 when the user chose to save and the save failed (4003 was shown) or cancelled with Esc;
-    // else 1.
+    // SaveAnswer::Proceed, Failed (4003 was shown) or Cancelled (Esc).
     int saveIfModified();
+    int newDatabase(const NewDatabaseRequest& request);
     // Saves and shows 4046, or 4003 when the save failed; 1 saved.
     int saveDatabase();
-    void closeDatabase();
-    // The database kelvra starts with until the start dialog exists: the last used file, else a
-    // new empty contact database in the data folder.
-    int openStartDatabase();
 
     // Test seams: the headless frame has no window to post WM_CLOSE to.
     std::function<void()> requestClose;
 
 private:
     bool recordSelectedOnPage() const;
-    int openStartFile();
     // The document tells the window its file name and the settings its last saved path.
-    void attachHooks(MemDBFile& document);
+    DocumentHooks documentHooks();
+    void makeLifecycle();
     void clearQuickSearch();
     int runDialogCommand(AppDialog dialog, bool refresh);
     int dispatchCommand(int32_t command, intptr_t parameter);
@@ -145,6 +155,7 @@ private:
     int newRecord();
     int copySelectedRecord();
     int openDatabaseFile();
+    int openExampleDatabase();
     int openHelp();
     int openWebPage();
     void switchIdleKind();
@@ -155,11 +166,11 @@ private:
 
     std::string m_title;
     AppServices m_services;
-    std::unique_ptr<MemDBFile> m_document;
+    DesktopNoticeSink m_noticeSink;
+    DocumentHolder m_holder;
+    std::unique_ptr<DatabaseLifecycle> m_lifecycle;
     std::array<std::unique_ptr<MenuWindow>, kMainMenus> m_menus;
     std::unique_ptr<RecordScene> m_recordScene;
-    std::string m_pendingPath;
-    std::string m_pendingPassword;
     int32_t m_startState { 0 };
     int32_t m_startChoice { 0 };
     int32_t m_tickDepth { 0 };

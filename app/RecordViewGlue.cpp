@@ -62,7 +62,7 @@ void MainApp::reloadRecordScene()
 
 void MainApp::drawCardText(int position, double opacity1, double opacity2, double)
 {
-    Table* data = m_document->table(TableSlot::Data);
+    Table* data = document().table(TableSlot::Data);
     if (!data)
         return;
     RecordBuffer record(*data);
@@ -101,7 +101,7 @@ void MainApp::drawCardText(int position, double opacity1, double opacity2, doubl
 
 std::string MainApp::listRowText(int position)
 {
-    Table* data = m_document->table(TableSlot::Data);
+    Table* data = document().table(TableSlot::Data);
     if (!data)
         return {};
     RecordBuffer record(*data);
@@ -113,7 +113,7 @@ std::string MainApp::listRowText(int position)
 std::vector<std::pair<std::string, std::string>> MainApp::previewLines(int position)
 {
     std::vector<std::pair<std::string, std::string>> lines;
-    Table* data = m_document->table(TableSlot::Data);
+    Table* data = document().table(TableSlot::Data);
     if (!data)
         return lines;
     RecordBuffer record(*data);
@@ -130,12 +130,12 @@ std::vector<std::pair<std::string, std::string>> MainApp::previewLines(int posit
 
 int MainApp::showRecord(int64_t recordId, int select)
 {
-    Table* data = m_document->table(TableSlot::Data);
+    Table* data = document().table(TableSlot::Data);
     if (!m_recordScene || !data)
         return 0;
     beginWaitCursor();
-    m_document->applyCurrentFilter();
-    m_document->sortView();
+    document().applyCurrentFilter();
+    document().sortView();
     m_recordScene->setRecordCount(std::max(0, data->filterCount(kViewName)));
     int32_t position = -1;
     if (recordId != -1 && data->filterLocateById(kViewName, recordId))
@@ -149,12 +149,12 @@ int MainApp::showRecord(int64_t recordId, int select)
 
 int MainApp::showRecordAt(int32_t position, int select)
 {
-    Table* data = m_document->table(TableSlot::Data);
+    Table* data = document().table(TableSlot::Data);
     if (!m_recordScene || !data)
         return 0;
     beginWaitCursor();
-    m_document->applyCurrentFilter();
-    m_document->sortView();
+    document().applyCurrentFilter();
+    document().sortView();
     m_recordScene->setRecordCount(std::max(0, data->filterCount(kViewName)));
     m_recordScene->selectRecord(position, select);
     endWaitCursor();
@@ -163,7 +163,7 @@ int MainApp::showRecordAt(int32_t position, int select)
 
 int MainApp::deleteRecordAt(int32_t position, int refreshMode)
 {
-    Table* data = m_document->table(TableSlot::Data);
+    Table* data = document().table(TableSlot::Data);
     if (!data)
         return 0;
     setCurrentCursor(kArrowCursor);
@@ -180,15 +180,15 @@ int MainApp::deleteRecordAt(int32_t position, int refreshMode)
     {
         RecordBuffer record(*data);
         if (record && data->filterReadAt(kViewName, record.get(), position)
-            && m_document->addToRecycleBin(record.get()) == 1)
+            && document().addToRecycleBin(record.get()) == 1)
             data->filterDeleteAt(kViewName, position, -100);
     }
     if (!scene)
         return 1;
     if (refreshMode == 1 || refreshMode == 2) {
         scene->clearSelection();
-        m_document->applyCurrentFilter();
-        m_document->sortView();
+        document().applyCurrentFilter();
+        document().sortView();
         scene->setRecordCount(std::max(0, data->filterCount(kViewName)));
         scene->setFirstVisible(refreshMode == 1 ? first - 1 : first, 0);
     } else {
@@ -201,7 +201,7 @@ int MainApp::deleteRecordAt(int32_t position, int refreshMode)
 
 int MainApp::quickSearch(const char* text)
 {
-    Table* data = m_document->table(TableSlot::Data);
+    Table* data = document().table(TableSlot::Data);
     if (!data || !m_recordScene || !text)
         return 0;
     const FieldDef* key = sortKeyField(*data, 1);
@@ -270,8 +270,8 @@ int MainApp::onSceneAction(const Message& message)
     case RecordScene::kArrived: {
         // The form is a dialog: it needs the mouse the flight took away.
         setMouseInput(kInputOn);
-        Table* data = m_document->table(TableSlot::Data);
-        Table* listItems = m_document->table(TableSlot::ListItem);
+        Table* data = document().table(TableSlot::Data);
+        Table* listItems = document().table(TableSlot::ListItem);
         if (data && listItems) {
             RecordBuffer record(*data);
             if (record && data->filterReadAt(kViewName, record.get(), position)) {
@@ -336,8 +336,8 @@ void MainApp::showContextMenu(int32_t)
 std::unique_ptr<MenuWindow> MainApp::buildContextMenu() const
 {
     MenuState state;
-    state.recycleBinCount = m_document->recycleBinCount();
-    state.recordCopied = m_document->hasCopiedRecord() != 0;
+    state.recycleBinCount = document().recycleBinCount();
+    state.recordCopied = document().hasCopiedRecord() != 0;
     state.selected = m_recordScene ? m_recordScene->selected() : -1;
     return makeContextMenu(state);
 }

@@ -1,7 +1,7 @@
 #include "app/ToolkitDialogs.h"
 
 #include "app/commands/NotYetAvailable.h"
-#include "widgets/controls/FileDialog.h"
+#include "app/dialogs/DatabaseFileDialog.h"
 #include "widgets/controls/MsgBox.h"
 
 namespace kelvra {
@@ -19,23 +19,15 @@ int ToolkitDialogs::askYesNo(int textId, bool defaultYes)
     return boxAnswer::Cancel;
 }
 
-int ToolkitDialogs::chooseDatabaseFile(bool save, const std::string& folder, std::string& path)
+int ToolkitDialogs::chooseCopyFile(const std::string& folder, std::string& path)
 {
-    const int chosen = runFileDialog(nullptr, save ? 2 : 1, "kvd", "Kelvra file", 0, folder.c_str(), path);
-    return chosen == 1 ? 1 : 0;
+    return chooseDatabaseFileToSave(nullptr, folder, path) == 1 ? 1 : 0;
 }
 
 int ToolkitDialogs::recordForm(int, Table&, Table&, uint8_t*, uint8_t&)
 {
     return notYetAvailable(*this, AppDialog::RecordForm);
 }
-
-int ToolkitDialogs::startDialog()
-{
-    return startChoice::Stay;
-}
-
-void ToolkitDialogs::firstStartGuide() { }
 
 int ToolkitDialogs::run(AppDialog dialog, std::string*)
 {

@@ -1,7 +1,6 @@
 #pragma once
-// The program's dialogs: the toolkit's message boxes and file dialog. Every dialog Kelvra does
-// not have yet answers through commands/NotYetAvailable; the start dialog and the first-start
-// guide are skipped (kelvra stays with the database it opened at start-up).
+// The program's dialogs for its commands: the toolkit's message boxes and file dialog. Every
+// dialog Kelvra does not have yet answers through commands/NotYetAvailable.
 
 #include "app/AppDialogs.h"
 
@@ -11,10 +10,8 @@ class ToolkitDialogs : public AppDialogs {
 public:
     void message(int textId) override;
     int askYesNo(int textId, bool defaultYes) override;
-    int chooseDatabaseFile(bool save, const std::string& folder, std::string& path) override;
+    int chooseCopyFile(const std::string& folder, std::string& path) override;
     int recordForm(int mode, Table& data, Table& listItems, uint8_t* record, uint8_t& flag) override;
-    int startDialog() override;
-    void firstStartGuide() override;
     int run(AppDialog dialog, std::string* text) override;
 };
 

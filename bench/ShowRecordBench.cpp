@@ -13,9 +13,9 @@
 #include "app/ContactDatabase.h"
 #include "app/MainApp.h"
 #include "app/RecordBuffer.h"
-#include "app/SceneServices.h"
 #include "core/table/Table.h"
 #include "platform/PasswordHash.h"
+#include "scene/RecordSceneServices.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -65,10 +65,8 @@ class NoDialogs : public AppDialogs {
 public:
     void message(int) override { }
     int askYesNo(int, bool) override { return boxAnswer::No; }
-    int chooseDatabaseFile(bool, const std::string&, std::string&) override { return 0; }
+    int chooseCopyFile(const std::string&, std::string&) override { return 0; }
     int recordForm(int, Table&, Table&, uint8_t*, uint8_t&) override { return 0; }
-    int startDialog() override { return startChoice::Stay; }
-    void firstStartGuide() override { }
     int run(AppDialog, std::string*) override { return 0; }
 };
 
@@ -85,12 +83,12 @@ void BM_ShowRecordKelvra(benchmark::State& state)
     const int64_t n = state.range(0);
     AppServices services;
     services.dialogs = std::make_unique<NoDialogs>();
-    services.sceneServices = makeSceneServices;
+    services.sceneServices = [] { return makeRecordSceneServices({ false, false }); };
     auto app = std::make_unique<MainApp>(std::move(services));
     app->setHeadless(true);
     DatabaseSettings cheap;
     cheap.hashCost = platform::PasswordHashCost::minimum();
-    app->document().applySettings(cheap);
+    app->applyDatabaseSettings(cheap);
     const std::string path = folder() + "/show-" + std::to_string(n) + ".kvd";
     std::filesystem::remove(path);
     check(createContactDatabase(app->document(), path) == 1, "create");

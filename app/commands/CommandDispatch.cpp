@@ -95,8 +95,8 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
         copySelectedRecord();
         return 1;
     case 1014:
-        if (m_document->hasCopiedRecord())
-            showRecord(m_document->pasteRecord(), 1);
+        if (document().hasCopiedRecord())
+            showRecord(document().pasteRecord(), 1);
         return 1;
     case 1015:
         return runDialogCommand(AppDialog::Find, false);
@@ -104,7 +104,7 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
         return runDialogCommand(AppDialog::FieldsWizard, true);
     case 1017: {
         std::string filterName;
-        m_document->getFilterName(filterName);
+        document().getFilterName(filterName);
         if (dialogs().run(AppDialog::FilterEditor, &filterName))
             showRecord(-1, 1);
         return 1;
@@ -117,7 +117,7 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
         // The dialog starts empty: a stored password is never read back to be shown.
         std::string password;
         if (dialogs().run(AppDialog::SetPassword, &password))
-            m_document->setUserPassword("owner", password.c_str());
+            document().setUserPassword("owner", password.c_str());
         std::fill(password.begin(), password.end(), '\0');
         return 1;
     }
@@ -138,7 +138,8 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
     case 1034:
         return runDialogCommand(AppDialog::About, false);
     case 1035:
-        return runDialogCommand(AppDialog::ExampleDatabase, false);
+        openExampleDatabase();
+        return 1;
     case 1036:
         return runDialogCommand(AppDialog::UpdateSettings, false);
     case 1050:
@@ -168,7 +169,7 @@ int MainApp::runDialogCommand(AppDialog dialog, bool refresh)
 int MainApp::saveDatabase()
 {
     setCurrentCursor(kBusyCursor);
-    const int saved = m_document->save();
+    const int saved = document().save();
     setCurrentCursor(kArrowCursor);
     if (saved != 1) {
         // Nothing was written over the database; the user must know the changes are not on disk.
@@ -185,7 +186,7 @@ int MainApp::saveCopy()
     std::string folder;
     getDocumentsFolder(folder);
     std::string target;
-    if (!dialogs().chooseDatabaseFile(true, folder, target) || target.empty())
+    if (!dialogs().chooseCopyFile(folder, target) || target.empty())
         return 0;
     if (isRegularFile(target)) {
         if (isFileLocked(target)) {
@@ -196,7 +197,7 @@ int MainApp::saveCopy()
             return 0;
     }
     setCurrentCursor(kBusyCursor);
-    const int copied = m_document->saveCopyAs(target);
+    const int copied = document().saveCopyAs(target);
     setCurrentCursor(kArrowCursor);
     dialogs().message(copied == 1 ? 4046 : 4003);
     return copied == 1 ? 1 : 0;
@@ -204,8 +205,8 @@ int MainApp::saveCopy()
 
 int MainApp::newRecord()
 {
-    Table* data = m_document->table(TableSlot::Data);
-    Table* listItems = m_document->table(TableSlot::ListItem);
+    Table* data = document().table(TableSlot::Data);
+    Table* listItems = document().table(TableSlot::ListItem);
     if (!data || !listItems)
         return 0;
     RecordBuffer record(*data);
@@ -223,23 +224,26 @@ int MainApp::newRecord()
 
 int MainApp::copySelectedRecord()
 {
-    Table* data = m_document->table(TableSlot::Data);
+    Table* data = document().table(TableSlot::Data);
     if (!data || !recordSelectedOnPage())
         return 0;
     RecordBuffer record(*data);
     if (!record || !data->filterReadAt(kViewName, record.get(), m_recordScene->selected()))
         return 0;
-    return m_document->copyRecord(record.get());
+    return document().copyRecord(record.get());
 }
 
 int MainApp::openDatabaseFile()
 {
-    std::string folder;
-    getDataFolder(folder);
-    std::string path;
-    if (!dialogs().chooseDatabaseFile(false, folder, path) || path.empty())
+    if (!m_lifecycle->chooseDatabaseToOpen())
         return 0;
-    if (!openDatabaseWithPassword(path))
+    startOpeningTransition();
+    return 1;
+}
+
+int MainApp::openExampleDatabase()
+{
+    if (!m_lifecycle->chooseExampleDatabase())
         return 0;
     startOpeningTransition();
     return 1;
@@ -301,12 +305,11 @@ void MainApp::teardownMenus()
 void MainApp::updateMenuStates()
 {
     MenuState state;
-    state.recycleBinCount = m_document->recycleBinCount();
-    state.recordCopied = m_document->hasCopiedRecord() != 0;
+    state.recycleBinCount = document().recycleBinCount();
+    state.recordCopied = document().hasCopiedRecord() != 0;
     state.selected = m_recordScene ? m_recordScene->selected() : -1;
     state.selectedOnPage = recordSelectedOnPage();
-    std::string example;
-    state.exampleOpen = exampleWorkingCopy(example) && samePath(example, m_document->path());
+    state.exampleOpen = samePath(m_lifecycle->exampleCopyPath(), document().path());
     if (m_menus[1])
         applyRecordsMenuStates(*m_menus[1], state);
     if (m_menus[4])

@@ -24,20 +24,24 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kelvra::test {
 
-// Everything the dialogs were asked, in order: "message 4046", "yesno 4000", "file open",
-// "file save", "form 0", "form 1", "start", "guide", "run <dialog name>".
+// Everything the dialogs (the commands', the lifecycle's, the start dialog and the notices) were
+// asked, in order: "message 4046", "yesno 4000", "file open", "file save", "password", "form 0",
+// "form 1", "start", "first run", "software", "run <dialog name>".
 class FakeDialogs : public AppDialogs {
 public:
     std::vector<std::string> log;
     int yesNoAnswer { boxAnswer::Yes };
     int dialogResult { 0 };
-    int choice { startChoice::Stay };
+    int choice { startDialogId::Stay };
     std::string chosenPath;
+    // The password typed into the password dialog; unset: the dialog is cancelled.
+    std::optional<std::string> typedPassword;
     std::function<int(Table&, uint8_t*)> editRecord;
     std::function<void()> duringStartDialog;
 
@@ -47,9 +51,9 @@ public:
         log.push_back("yesno " + std::to_string(textId));
         return yesNoAnswer;
     }
-    int chooseDatabaseFile(bool save, const std::string&, std::string& path) override
+    int chooseCopyFile(const std::string&, std::string& path) override
     {
-        log.push_back(save ? "file save" : "file open");
+        log.push_back("file save");
         path = chosenPath;
         return chosenPath.empty() ? 0 : 1;
     }
@@ -59,20 +63,81 @@ public:
         flag = 0;
         return editRecord ? editRecord(data, record) : 0;
     }
-    int startDialog() override
-    {
-        log.push_back("start");
-        if (duringStartDialog)
-            duringStartDialog();
-        return choice;
-    }
-    void firstStartGuide() override { log.push_back("guide"); }
     int run(AppDialog dialog, std::string*) override
     {
         log.push_back(std::string("run ") + dialogName(dialog));
         return dialogResult;
     }
     static const char* dialogName(AppDialog dialog);
+};
+
+// The lifecycle's side of the user, answering from FakeDialogs and writing into its log.
+class FakeLifecycleUi : public LifecycleUi {
+public:
+    explicit FakeLifecycleUi(FakeDialogs& dialogs) : m_dialogs(dialogs) { }
+    void message(int textId) override { m_dialogs.message(textId); }
+    Answer askYesNo(int textId, Answer focused) override
+    {
+        switch (m_dialogs.askYesNo(textId, focused == Answer::Yes)) {
+        case boxAnswer::Yes: return Answer::Yes;
+        case boxAnswer::No: return Answer::No;
+        default: return Answer::Cancel;
+        }
+    }
+    bool askDatabasePassword(std::string& typed) override
+    {
+        m_dialogs.log.push_back("password");
+        if (!m_dialogs.typedPassword)
+            return false;
+        typed = *m_dialogs.typedPassword;
+        return !typed.empty();
+    }
+    bool chooseDatabaseFile(std::string& path) override
+    {
+        m_dialogs.log.push_back("file open");
+        path = m_dialogs.chosenPath;
+        return !path.empty();
+    }
+    void setBusy(bool) override { }
+    void fatalStop(int textId) override { m_dialogs.log.push_back("fatal " + std::to_string(textId)); }
+
+private:
+    FakeDialogs& m_dialogs;
+};
+
+class FakeStartDialog : public StartDialogService {
+public:
+    explicit FakeStartDialog(FakeDialogs& dialogs) : m_dialogs(dialogs) { }
+    int runStartDialog() override
+    {
+        m_dialogs.log.push_back("start");
+        if (m_dialogs.duringStartDialog)
+            m_dialogs.duringStartDialog();
+        return m_dialogs.choice;
+    }
+
+private:
+    FakeDialogs& m_dialogs;
+};
+
+// The notices as StartupNotices shows them (the first-run one on the first start only), logged.
+class FakeNotices : public StartupNoticeService {
+public:
+    explicit FakeNotices(FakeDialogs& dialogs) : m_dialogs(dialogs) { }
+    int showFirstRunNotice() override
+    {
+        if (globalParam.first_time_started)
+            m_dialogs.log.push_back("first run");
+        return 1;
+    }
+    int showSoftwareRenderNotice() override
+    {
+        m_dialogs.log.push_back("software");
+        return 0;
+    }
+
+private:
+    FakeDialogs& m_dialogs;
 };
 
 struct StepLog {
@@ -121,7 +186,18 @@ protected:
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         AppServices services;
+        services.lifecycleUi = std::make_unique<FakeLifecycleUi>(*fake);
+        services.startDialog = std::make_unique<FakeStartDialog>(*fake);
+        services.notices = std::make_unique<FakeNotices>(*fake);
         services.dialogs = std::move(fake);
+        // The Example database: a master copy of the test's own (made by makeExampleMaster) and
+        // its working copy, in the sandbox.
+        example.master = Sandbox::current()->path("templates/Example.kvd");
+        example.templateFile = Sandbox::current()->path("templates/ETemplate.txt");
+        example.workingCopy = Sandbox::current()->path("temp/Example.kvd");
+        std::filesystem::create_directories(Sandbox::current()->path("templates"));
+        std::filesystem::create_directories(Sandbox::current()->path("temp"));
+        services.example = example;
         services.sceneServices = [this] {
             RecordScene::Services s;
             s.pageBar = std::make_unique<CountingPageBar>(&steps);
@@ -137,7 +213,7 @@ protected:
         app->requestClose = [this] { ++closeRequests; };
         DatabaseSettings cheap;
         cheap.hashCost = platform::PasswordHashCost::minimum();
-        app->document().applySettings(cheap);
+        app->applyDatabaseSettings(cheap);
         folder = Sandbox::current()->path("db");
         std::filesystem::create_directories(folder);
         path = folder + "/contacts.kvd";
@@ -180,6 +256,23 @@ protected:
         ASSERT_EQ(app->showRecord(-1, 0), 1);
     }
 
+    // The Example master copy: a contact database with the names.
+    void makeExampleMaster(const std::vector<std::string>& exampleNames)
+    {
+        MemDBFile master;
+        master.applySettings(app->document().settings());
+        ASSERT_EQ(createContactDatabase(master, example.master), 1);
+        master.login("owner", "");
+        Table& t = *master.table(TableSlot::Data);
+        for (const std::string& n : exampleNames) {
+            RecordBuffer r(t);
+            t.setText(r.get(), "Name", n.c_str(), int32_t(n.size() + 1));
+            ASSERT_EQ(t.addRecord(r.get(), 0, nullptr), 1);
+        }
+        ASSERT_EQ(master.save(), 1);
+        master.close();
+    }
+
     std::vector<std::string> names()
     {
         std::vector<std::string> out;
@@ -210,6 +303,7 @@ protected:
     std::vector<std::string> opened;
     int closeRequests { 0 };
     std::unique_ptr<MainApp> app;
+    ExamplePaths example;
     std::string folder;
     std::string path;
 };

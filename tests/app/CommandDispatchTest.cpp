@@ -44,7 +44,7 @@ TEST_F(AppTest, EveryCommandReachesItsAction)
         { 1032, { "run guide" } },
         { 1033, {} },
         { 1034, { "run about" } },
-        { 1035, { "run example" } },
+        { 1035, {} }, // the Example database passes its checks: transition 110 opens it
         { 1036, { "run update" } },
         { 1050, {} },
         { 1051, {} },
@@ -52,6 +52,7 @@ TEST_F(AppTest, EveryCommandReachesItsAction)
         { 2002, {} },
     };
     openContacts({ "Ann", "Bob", "Cleo" });
+    makeExampleMaster({ "Example" });
     for (const Case& c : cases) {
         dialogs->log.clear();
         EXPECT_EQ(command(c.id), 1) << c.id;
@@ -330,11 +331,21 @@ TEST_F(AppTest, OpeningAProtectedFileAsksForThePasswordAndRefusesAWrongOne)
         ASSERT_EQ(second.save(), 1);
     }
     dialogs->chosenPath = other;
-    dialogs->dialogResult = 1; // the password dialog answers OK with an empty entry
+    dialogs->typedPassword = "secret"; // not the password: the letter case differs
     EXPECT_EQ(command(1002), 1);
-    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "file open", "run login", "message 4020" }));
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "file open", "password", "message 4020" }));
     EXPECT_EQ(app->transitionState(), 0);
     EXPECT_EQ(app->document().path(), path);
+
+    dialogs->log.clear();
+    dialogs->typedPassword = "Secret";
+    EXPECT_EQ(command(1002), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "file open", "password" }));
+    EXPECT_EQ(app->transitionState(), 1) << "transition 110 started";
+    Message black;
+    black.setAll(msg::Transition, 110, 2, 0, nullptr);
+    app->onMessage(black);
+    EXPECT_EQ(app->document().path(), other);
 }
 
 } // namespace

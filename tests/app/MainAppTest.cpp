@@ -112,18 +112,19 @@ TEST_F(AppTest, UpdateMenuStatesReadsTheDocumentAndTheScene)
 
 // ---- Start-up ----
 
-TEST_F(AppTest, StartUpOpensANewContactDatabaseThenAsksTheStartChoiceThenTheOpeningTransition)
+TEST_F(AppTest, StartUpOpensTheExampleDatabaseThenAsksTheStartChoiceThenTheOpeningTransition)
 {
+    makeExampleMaster({ "Ann", "Bob" });
     app->onMessage(notify(0, 0)); // nothing happens for an unknown sender
     Message loading;
     loading.setAll(msg::Transition, 108, 2, 0, nullptr);
     app->onMessage(loading);
     ASSERT_NE(app->recordScene(), nullptr);
     EXPECT_EQ(SceneManager::activeSceneId(), MainApp::kRecordSceneId);
-    std::string dataFolder;
-    getDataFolder(dataFolder);
-    EXPECT_EQ(app->document().path(), dataFolder + "Contacts.kvd");
+    EXPECT_EQ(app->document().path(), example.workingCopy);
     EXPECT_EQ(app->document().isOpen(), 1);
+    EXPECT_EQ(names(), (std::vector<std::string> { "Ann", "Bob" }));
+    EXPECT_EQ(app->recordScene()->total(), 2);
     EXPECT_EQ(app->startState(), 1);
     EXPECT_TRUE(dialogs->log.empty());
 
@@ -134,35 +135,68 @@ TEST_F(AppTest, StartUpOpensANewContactDatabaseThenAsksTheStartChoiceThenTheOpen
     app->onTick();
     EXPECT_EQ(app->startState(), 0);
     EXPECT_EQ(app->transitionState(), 1) << "transition 111 started";
+    Message black;
+    black.setAll(msg::Transition, 111, 2, 0, nullptr);
+    app->onMessage(black);
+    EXPECT_EQ(app->document().path(), example.workingCopy) << "choice 100 stays with the Example database";
+    std::string last;
+    EXPECT_EQ(app->loadLastUsedFile(last), 0) << "the working copy is never the last used file";
 }
 
-TEST_F(AppTest, StartUpOpensTheLastUsedFile)
+TEST_F(AppTest, TheLastUsedFileChosenAtStartOpensWhenTheScreenIsBlack)
 {
     openContacts({ "Ann", "Bob" });
     app->document().close();
     writeSettingString("Info", "LastUsedFile", path);
-    auto second = notify(0, 0);
-    second.setAll(msg::Transition, 108, 2, 0, nullptr);
-    app->onMessage(second);
+    makeExampleMaster({ "Example" });
+    dialogs->choice = startDialogId::LastFile;
+    Message loading;
+    loading.setAll(msg::Transition, 108, 2, 0, nullptr);
+    app->onMessage(loading);
+    EXPECT_EQ(app->document().path(), example.workingCopy);
+    app->onTick();
+    EXPECT_EQ(app->startChoice(), startDialogId::LastFile);
+    EXPECT_EQ(app->lifecycle().pendingPath(), path);
+    app->onTick();
+    Message black;
+    black.setAll(msg::Transition, 111, 2, 0, nullptr);
+    app->onMessage(black);
     EXPECT_EQ(app->document().path(), path);
     EXPECT_EQ(names(), (std::vector<std::string> { "Ann", "Bob" }));
+    EXPECT_TRUE(app->lifecycle().pendingPath().empty());
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "start" }));
 }
 
-TEST_F(AppTest, FirstStartRunsTheGuideInsteadOfTheStartDialog)
+TEST_F(AppTest, FirstStartShowsTheFirstRunNoticeBeforeTheWindowThenTheStartDialog)
 {
+    makeExampleMaster({ "Ann" });
     globalParam.first_time_started = 1;
-    dialogs->choice = startChoice::OpenFile;
+    EXPECT_EQ(app->beforeCreate(), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "first run" }));
     Message loading;
     loading.setAll(msg::Transition, 108, 2, 0, nullptr);
     app->onMessage(loading);
     app->onTick();
-    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "guide" }));
-    EXPECT_EQ(app->startChoice(), startChoice::Stay);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "first run", "start" }));
+    EXPECT_EQ(app->startChoice(), startDialogId::Stay);
+    EXPECT_EQ(app->document().path(), example.workingCopy);
+
+    dialogs->log.clear();
+    globalParam.first_time_started = 0;
+    EXPECT_EQ(app->beforeCreate(), 1);
+    EXPECT_TRUE(dialogs->log.empty()) << "only the first start has the notice";
+}
+
+TEST_F(AppTest, ASoftwareRendererShowsItsNoticeAndStopsTheWindow)
+{
+    EXPECT_EQ(app->confirmSoftwareRenderer(), 0);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "software" }));
 }
 
 TEST_F(AppTest, ChosenCommandsRunOnlyAfterTheOpeningTransitionFadedIn)
 {
-    for (int choice : { startChoice::NewDatabase, startChoice::OpenFile }) {
+    makeExampleMaster({ "Ann" });
+    for (int choice : { startDialogId::New, startDialogId::Open }) {
         posted.clear();
         WindowManager::clearPosted();
         dialogs->choice = choice;
@@ -181,7 +215,7 @@ TEST_F(AppTest, ChosenCommandsRunOnlyAfterTheOpeningTransitionFadedIn)
         WindowManager::deliverPosted();
         ASSERT_EQ(posted.size(), 1u);
         EXPECT_EQ(posted[0].p1, 100);
-        EXPECT_EQ(posted[0].p2, choice == startChoice::NewDatabase ? 1001 : 1002);
+        EXPECT_EQ(posted[0].p2, choice == startDialogId::New ? 1001 : 1002);
     }
 }
 
@@ -191,14 +225,16 @@ TEST_F(AppTest, LastUsedChoiceOnALockedFileShowsTheLockMessageAndStays)
     writeSettingString("Info", "LastUsedFile", path);
     MemDBFile& held = app->document(); // the application itself holds it: the lock is taken
     (void)held;
-    dialogs->choice = startChoice::LastUsed;
+    dialogs->choice = startDialogId::LastFile;
     app->startChoiceFlow();
     EXPECT_EQ(dialogs->log, (std::vector<std::string> { "start", "message 4001" }));
-    EXPECT_EQ(app->startChoice(), startChoice::Stay);
+    EXPECT_EQ(app->startChoice(), startDialogId::Stay);
+    EXPECT_EQ(app->document().path(), path) << "the open database stays";
 }
 
 TEST_F(AppTest, ATickInsideTheStartDialogDoesNotRunTheStartStatesAgain)
 {
+    makeExampleMaster({ "Ann" });
     Message loading;
     loading.setAll(msg::Transition, 108, 2, 0, nullptr);
     app->onMessage(loading);
