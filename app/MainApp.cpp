@@ -9,6 +9,7 @@
 #include "frame/Scene.h"
 #include "platform/gui/WinMessages.h"
 #include "scene/CameraController.h"
+#include "scene/CameraPose.h"
 #include "widgets/controls/MenuWindow.h"
 
 namespace kelvra {
@@ -38,8 +39,10 @@ private:
     int32_t& m_depth;
 };
 
-void idleCamera(int kind)
+// Puts the camera at one of the record scene's two presets and lets it idle in the given kind.
+void idleCamera(int kind, const CameraPose& pose)
 {
+    cameraTransform() = pose.toTransform();
     CameraController& camera = CameraController::instance();
     camera.setIdleKind(kind);
     camera.setMode(CameraController::kIdle, -1, nullptr);
@@ -122,7 +125,7 @@ void MainApp::onTransition(int operation, int phase)
         if (phase == 2) {
             showShell();
             SceneManager::activate(kRecordSceneId, 1);
-            idleCamera(4);
+            idleCamera(4, altCameraPose());
         } else if (phase == 3) {
             m_startState = 1;
         }
@@ -137,7 +140,7 @@ void MainApp::onTransition(int operation, int phase)
         setCurrentCursor(kArrowCursor);
         SceneManager::activate(kRecordSceneId, 1);
         inputOff();
-        idleCamera(4);
+        idleCamera(4, altCameraPose());
         m_startState = 1;
         break;
     case 109:
@@ -152,13 +155,13 @@ void MainApp::onTransition(int operation, int phase)
     case 110:
         if (phase != 2)
             break;
-        idleCamera(1);
+        idleCamera(1, defaultCameraPose());
         inputOn();
         m_lifecycle->openPendingDatabase(true);
         break;
     case 111:
         if (phase == 2) {
-            idleCamera(1);
+            idleCamera(1, defaultCameraPose());
             if (m_startChoice == startDialogId::LastFile)
                 m_lifecycle->openPendingDatabase(false);
         } else if (phase == 3) {
