@@ -34,10 +34,8 @@ enum class AppDialog {
     About,              // 1034
     UpdateSettings,     // 1036
     DeleteMode,         // 1010: the delete panel and its notice
-    ExampleDatabase,    // 1035: the Example database from the templates
     Help,               // 1031 while the help pages are not installed
     RecordForm,         // 1009, 1011 and a click on a card
-    DatabasePassword,   // asked before opening a protected database
 };
 
 // What the message boxes answer.

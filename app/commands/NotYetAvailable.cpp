@@ -24,10 +24,8 @@ const char* dialogName(AppDialog dialog)
     case AppDialog::About: return "about box";
     case AppDialog::UpdateSettings: return "update settings";
     case AppDialog::DeleteMode: return "delete mode";
-    case AppDialog::ExampleDatabase: return "Example database";
     case AppDialog::Help: return "help pages";
     case AppDialog::RecordForm: return "record form";
-    case AppDialog::DatabasePassword: return "password entry";
     }
     return "dialog";
 }

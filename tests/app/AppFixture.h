@@ -328,8 +328,6 @@ inline const char* FakeDialogs::dialogName(AppDialog dialog)
     case AppDialog::About: return "about";
     case AppDialog::UpdateSettings: return "update";
     case AppDialog::DeleteMode: return "deletemode";
-    case AppDialog::DatabasePassword: return "login";
-    case AppDialog::ExampleDatabase: return "example";
     case AppDialog::Help: return "help";
     case AppDialog::RecordForm: return "form";
     }
