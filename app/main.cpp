@@ -1,38 +1,23 @@
-// kelvra's entry point.
+// kelvra's entry point: makes the application, runs it and deletes it again, in that order.
+#include "app/MainApp.h"
+#include "app/ToolkitDialogs.h"
+#include "core/IniFile.h"
+#include "core/Shell.h"
 #include "frame/AppFrame.h"
 #include "frame/Scene.h"
 #include "frame/ToolkitBridge.h"
 #include "media/AviWriter.h"
 #include "media/TextureImage.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/MessagePump.h"
+#include "platform/gui/WinMessages.h"
+#include "scene/RecordSceneServices.h"
 #include "widgets/controls/PictureButton.h"
 #include "widgets/gl/ToolkitDrawing.h"
 
+#include <memory>
+
 using namespace kelvra;
-
-namespace {
-
-// Stands in for the application object until the database application is part of the build:
-// a framed window that clears to black and closes on request.
-class KelvraApp : public AppFrame {
-public:
-    KelvraApp() : AppFrame("Kelvra", "KelvraClass") { }
-    int beforeCreate() override
-    {
-        // Until the application's menus exist there is no way to leave full screen: open framed.
-        settings().fullscreen = 0;
-        return 1;
-    }
-    int afterCreate() override
-    {
-        enableSceneRender();
-        return 1;
-    }
-};
-
-KelvraApp g_application;
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -56,5 +41,15 @@ int main(int argc, char** argv)
             if (AppFrame* app = AppFrame::instance())
                 app->sceneProjection();
         });
-    return kelvraMain(argc, argv);
+
+    AppServices services;
+    services.dialogs = std::make_unique<ToolkitDialogs>();
+    services.sceneServices = [] { return makeRecordSceneServices(); };
+    services.shellOpen = [](const char* target) { return shellOpen(target, 1); };
+    readSettingString("Info", "WebPage", services.webPage);
+    auto app = std::make_unique<MainApp>(std::move(services));
+    app->requestClose = [] { platform::gui::postMessage(WM_CLOSE); };
+    const int status = kelvraMain(argc, argv);
+    app.reset();
+    return status;
 }

@@ -128,6 +128,8 @@ public:
     int32_t stepRunning() const { return m_stepRunning; }
     int32_t stepMode() const { return m_stepMode; }
     int32_t burstSlot() const { return m_burstSlot; }
+    // The application ends a burst's hold on its slot once the record is deleted.
+    void clearBurstSlot() { m_burstSlot = -1; }
     // Slots drawn this frame: perPage, or perPage + 1 while a step runs.
     int drawnSlots() const { return m_stepRunning ? m_perPage + 1 : m_perPage; }
     PositionalSound* sound(int i) const { return m_sounds[size_t(i)].get(); }

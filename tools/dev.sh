@@ -19,7 +19,7 @@ PACKAGES=(
   mdbtools-dev libfreexl-dev libpst-dev libzip-dev libexpat1-dev
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool adwaita-icon-theme shared-mime-info
+  xvfb xauth xdotool imagemagick adwaita-icon-theme shared-mime-info
   clang libclang-rt-dev locales
 )
 

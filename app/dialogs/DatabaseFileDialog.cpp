@@ -17,4 +17,14 @@ int chooseDatabaseFile(Window* owner, std::string& path)
     return result;
 }
 
+int chooseDatabaseFileToSave(Window* owner, const std::string& folder, std::string& path)
+{
+    std::string chosen;
+    const int result = runFileDialog(owner, fileDialogType::Save, DatabaseFileExtension, DatabaseFileDescription, 0,
+        folder.empty() ? nullptr : folder.c_str(), chosen);
+    if (result == 1)
+        path = chosen;
+    return result;
+}
+
 } // namespace kelvra

@@ -248,12 +248,12 @@ int DatabaseLifecycle::buildExampleDatabase()
 
 int DatabaseLifecycle::resolveStartChoice(int choice)
 {
-    if (choice != StartChoice::LastUsed)
+    if (choice != startDialogId::LastFile)
         return choice;
     std::string path;
     if (loadLastUsedFile(path) && openDatabaseWithPassword(path) == 1)
-        return StartChoice::LastUsed;
-    return StartChoice::Stay;
+        return startDialogId::LastFile;
+    return startDialogId::Stay;
 }
 
 bool DatabaseLifecycle::chooseDatabaseToOpen()

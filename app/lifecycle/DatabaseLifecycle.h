@@ -20,6 +20,7 @@
 
 #include "app/lifecycle/ExampleDatabase.h"
 #include "app/lifecycle/LifecycleServices.h"
+#include "app/dialogs/StartupServices.h"
 
 #include <string>
 
@@ -34,14 +35,6 @@ inline constexpr int Cancelled = -1; // the user left the question with Esc
 
 // The answers of openDatabase besides 1 and the negative open results of MemDBFile.
 inline constexpr int kLoginFailed = -6;
-
-// The start choices of the start dialog.
-namespace StartChoice {
-inline constexpr int Stay = 100;
-inline constexpr int NewDatabase = 101;
-inline constexpr int OpenFile = 102;
-inline constexpr int LastUsed = 103;
-}
 
 class DatabaseLifecycle {
 public:
@@ -92,7 +85,7 @@ public:
     // Otherwise answers openDatabase's result.
     int OnFileStartApp();
 
-    // The start dialog's choice: "last used file" stays only when a last used file is stored and
+    // The start dialog's choice (startDialogId): "last used file" stays only when a last used file is stored and
     // passes openDatabaseWithPassword (the pending path is then set); otherwise it falls back to
     // staying with the open database (Example). Other choices come back unchanged.
     int resolveStartChoice(int choice);

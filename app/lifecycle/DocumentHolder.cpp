@@ -13,6 +13,12 @@ DocumentHolder::DocumentHolder(DatabaseSettings settings, DocumentHooks hooks, S
     m_current->setHooks(m_hooks);
 }
 
+void DocumentHolder::applySettings(const DatabaseSettings& settings)
+{
+    m_settings = settings;
+    m_current->applySettings(m_settings);
+}
+
 std::unique_ptr<MemDBFile> DocumentHolder::makeDocument()
 {
     auto doc = std::make_unique<MemDBFile>();

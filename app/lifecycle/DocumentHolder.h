@@ -18,7 +18,11 @@ public:
 
     DocumentHolder(DatabaseSettings settings, DocumentHooks hooks, ShowRecord showRecord);
 
+    // The settings every document made from now on carries; the one in place takes them at once.
+    void applySettings(const DatabaseSettings& settings);
+
     MemDBFile& document() override { return *m_current; }
+    const MemDBFile& document() const { return *m_current; }
     std::unique_ptr<MemDBFile> makeDocument() override;
     // The new document gets the hooks and says its file name to the title hook at once.
     std::unique_ptr<MemDBFile> adoptDocument(std::unique_ptr<MemDBFile> next) override;

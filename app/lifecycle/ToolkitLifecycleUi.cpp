@@ -1,10 +1,9 @@
 #include "app/lifecycle/ToolkitLifecycleUi.h"
 
-#include "core/Folders.h"
+#include "app/dialogs/DatabaseFileDialog.h"
 #include "frame/AppFrame.h"
 #include "widgets/UiText.h"
 #include "widgets/WaitCursor.h"
-#include "widgets/controls/FileDialog.h"
 #include "widgets/controls/MsgBox.h"
 
 #include <utility>
@@ -14,7 +13,6 @@ namespace kelvra {
 namespace {
 constexpr int kBoxYes = 5005;
 constexpr int kBoxNo = 5006;
-constexpr int kOpenDialog = 1;
 } // namespace
 
 ToolkitLifecycleUi::ToolkitLifecycleUi(PasswordPrompt passwordPrompt)
@@ -43,13 +41,7 @@ bool ToolkitLifecycleUi::askDatabasePassword(std::string& typed)
 
 bool ToolkitLifecycleUi::chooseDatabaseFile(std::string& path)
 {
-    std::string folder;
-    getDataFolder(folder);
-    std::string chosen;
-    if (runFileDialog(nullptr, kOpenDialog, "kvd", "Kelvra file", 0, folder.c_str(), chosen) != 1)
-        return false;
-    path = std::move(chosen);
-    return true;
+    return kelvra::chooseDatabaseFile(nullptr, path) == 1;
 }
 
 void ToolkitLifecycleUi::setBusy(bool busy)

@@ -144,11 +144,11 @@ TEST_F(LastUsedFileTest, StartChoiceBringsTheLastUsedFileBackOrFallsBackToTheExa
         Events events;
     };
     const Case cases[] = {
-        { "nothing stored", std::nullopt, false, {}, StartChoice::Stay, {} },
-        { "file gone", gone, false, {}, StartChoice::Stay, { "message 4001" } },
-        { "held by another process", b, true, {}, StartChoice::Stay, { "message 4001" } },
-        { "password cancelled", b, false, { std::nullopt }, StartChoice::Stay, { "password" } },
-        { "comes back", b, false, { "pw" }, StartChoice::LastUsed, { "password" } },
+        { "nothing stored", std::nullopt, false, {}, startDialogId::Stay, {} },
+        { "file gone", gone, false, {}, startDialogId::Stay, { "message 4001" } },
+        { "held by another process", b, true, {}, startDialogId::Stay, { "message 4001" } },
+        { "password cancelled", b, false, { std::nullopt }, startDialogId::Stay, { "password" } },
+        { "comes back", b, false, { "pw" }, startDialogId::LastFile, { "password" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,10 +165,10 @@ TEST_F(LastUsedFileTest, StartChoiceBringsTheLastUsedFileBackOrFallsBackToTheExa
             holder.emplace(*c.stored);
         ui.passwords = c.passwords;
 
-        EXPECT_EQ(lifecycle.resolveStartChoice(StartChoice::LastUsed), c.choice);
+        EXPECT_EQ(lifecycle.resolveStartChoice(startDialogId::LastFile), c.choice);
         EXPECT_EQ(ui.takeEvents(), c.events);
         holder.reset();
-        if (c.choice == StartChoice::LastUsed) {
+        if (c.choice == startDialogId::LastFile) {
             ASSERT_EQ(lifecycle.openPendingDatabase(false, 0), 1);
             EXPECT_EQ(host.document().path(), std::filesystem::canonical(b).string());
         } else {
@@ -181,7 +181,7 @@ TEST_F(LastUsedFileTest, StartChoiceBringsTheLastUsedFileBackOrFallsBackToTheExa
     FakeHost host;
     FakeUi ui;
     DatabaseLifecycle lifecycle(host, ui, nullptr, m_example);
-    for (int choice : { StartChoice::Stay, StartChoice::NewDatabase, StartChoice::OpenFile })
+    for (int choice : { startDialogId::Stay, startDialogId::New, startDialogId::Open })
         EXPECT_EQ(lifecycle.resolveStartChoice(choice), choice);
     EXPECT_EQ(ui.takeEvents(), Events {});
 }

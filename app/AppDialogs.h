@@ -1,0 +1,67 @@
+#pragma once
+// What the application's commands ask of the user: message boxes, the file dialog for a copy, the
+// record form and the dialogs that commands open. (Opening and saving databases ask through the
+// lifecycle's LifecycleUi; the start dialog and the notices are app/dialogs' services.) MainApp holds one AppDialogs; the program gets the toolkit's
+// (app/ToolkitDialogs.h), tests a recording fake, so every command and every start-up path runs
+// without a window.
+//
+// Dialogs return what their openers return: non-zero when the user changed something (OK,
+// Finish), 0 for Cancel and Esc.
+
+#include <cstdint>
+#include <string>
+
+namespace kelvra {
+
+class Table;
+
+// The dialogs a command or the start-up opens, each by the name of its command.
+enum class AppDialog {
+    NewDatabaseWizard,  // 1001
+    Import,             // 1005
+    Export,             // 1006
+    RecycleBin,         // 1008
+    Find,               // 1015
+    FieldsWizard,       // 1016
+    FilterEditor,       // 1017
+    Print,              // 1018
+    SortWizard,         // 1020
+    SetPassword,        // 1022
+    GraphicsOptions,    // 1023
+    SoundSettings,      // 1024
+    GeneralOptions,     // 1025
+    Guide,              // 1032
+    About,              // 1034
+    UpdateSettings,     // 1036
+    DeleteMode,         // 1010: the delete panel and its notice
+    Help,               // 1031 while the help pages are not installed
+    RecordForm,         // 1009, 1011 and a click on a card
+};
+
+// What the message boxes answer.
+namespace boxAnswer {
+constexpr int Yes = 5005;
+constexpr int No = 5006;
+constexpr int Cancel = 5003;
+} // namespace boxAnswer
+
+class AppDialogs {
+public:
+    virtual ~AppDialogs() = default;
+
+    // A message with one OK button.
+    virtual void message(int textId) = 0;
+    // Yes / No with the given default: boxAnswer::Yes, No or Cancel (Esc).
+    virtual int askYesNo(int textId, bool defaultYes) = 0;
+    // The file dialog in save mode for "Kelvra file" / "kvd", starting in `folder`: where a copy of
+    // the database goes. 1 with a path chosen, 0 when cancelled.
+    virtual int chooseCopyFile(const std::string& folder, std::string& path) = 0;
+    // The record form on DATA: mode 0 new, 1 edit; the record buffer is edited in place and the
+    // flag byte for a new record comes back. Non-zero when the record is to be stored.
+    virtual int recordForm(int mode, Table& data, Table& listItems, uint8_t* record, uint8_t& flag) = 0;
+    // Any other dialog; text, when given, carries a name the dialog starts with (the filter
+    // editor's current filter) or brings back (a typed password).
+    virtual int run(AppDialog dialog, std::string* text = nullptr) = 0;
+};
+
+} // namespace kelvra

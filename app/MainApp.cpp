@@ -1,0 +1,283 @@
+// MainApp: construction, the start-up transitions and start states, message routing and the exit.
+#include "app/MainApp.h"
+
+#include "app/commands/KeyBindings.h"
+#include "app/dialogs/StartDialog.h"
+#include "core/FolderListing.h"
+#include "core/GlobalParam.h"
+#include "core/Registry.h"
+#include "frame/Scene.h"
+#include "platform/gui/WinMessages.h"
+#include "scene/CameraController.h"
+#include "scene/CameraPose.h"
+#include "widgets/controls/MenuWindow.h"
+
+namespace kelvra {
+
+namespace {
+
+constexpr int kArrowCursor = 1000;
+
+// Senders of category 5000 messages (p1).
+constexpr intptr_t kCommands = 100;
+constexpr intptr_t kCameraPanel = 101;
+constexpr intptr_t kToolBar = 102;
+constexpr intptr_t kSceneActions = 103;
+constexpr intptr_t kContextFirst = 1008;
+constexpr intptr_t kContextLast = 1015;
+constexpr intptr_t kBurstSelected = 1010;
+
+// Counts a tick in and out, so a dialog run inside a tick can tell it is nested.
+class TickScope {
+public:
+    explicit TickScope(int32_t& depth) : m_depth(depth) { ++m_depth; }
+    ~TickScope() { --m_depth; }
+    TickScope(const TickScope&) = delete;
+    TickScope& operator=(const TickScope&) = delete;
+
+private:
+    int32_t& m_depth;
+};
+
+// Puts the camera at one of the record scene's two presets and lets it idle in the given kind.
+void idleCamera(int kind, const CameraPose& pose)
+{
+    cameraTransform() = pose.toTransform();
+    CameraController& camera = CameraController::instance();
+    camera.setIdleKind(kind);
+    camera.setMode(CameraController::kIdle, -1, nullptr);
+}
+
+} // namespace
+
+MainApp::MainApp(AppServices services, const char* title, const char* className)
+    : AppFrame(title, className)
+    , m_title(title ? title : "")
+    , m_services(std::move(services))
+    , m_holder(DatabaseSettings(), documentHooks(),
+          [this](int64_t recordId, int select) { showRecord(recordId, select); })
+{
+    makeLifecycle();
+    if (!m_services.startDialog)
+        m_services.startDialog
+            = std::make_unique<ToolkitStartDialog>([this](std::string& path) { return loadLastUsedFile(path); });
+    if (!m_services.notices)
+        m_services.notices = std::make_unique<StartupNotices>(m_noticeSink, m_title);
+}
+
+MainApp::~MainApp()
+{
+    teardownMenus();
+    destroyRecordScene();
+    document().close();
+}
+
+// ---- Start-up ------------------------------------------------------------------------------------
+
+int MainApp::beforeCreate()
+{
+    // Full screen is left through the menu bar's button; until the menu bar is part of the
+    // program, kelvra opens in a framed window.
+    settings().fullscreen = 0;
+    return m_services.notices->showFirstRunNotice();
+}
+
+int MainApp::confirmSoftwareRenderer()
+{
+    return m_services.notices->showSoftwareRenderNotice();
+}
+
+int MainApp::afterCreate()
+{
+    applyDatabaseSettings(DatabaseSettings::fromUserSettings());
+    const auto bindings = mainKeyBindings();
+    setKeyBindings(bindings.data(), int(bindings.size()));
+    setBackColor(0, 0, 0);
+    enableSceneRender();
+    startTransition(108, 2, 1);
+    GlobalParam::readGeneralOptions();
+    return 1;
+}
+
+void MainApp::inputOff()
+{
+    setMouseInput(kInputOff);
+    setKeyInput(kInputOff);
+}
+
+void MainApp::inputOn()
+{
+    setMouseInput(kInputOn);
+    setKeyInput(kInputOn);
+}
+
+void MainApp::showShell()
+{
+    showWindows(1);
+}
+
+void MainApp::onTransition(int operation, int phase)
+{
+    switch (operation) {
+    case 107:
+        if (phase == 1 || phase == 2)
+            inputOff();
+        if (phase == 2) {
+            showShell();
+            SceneManager::activate(kRecordSceneId, 1);
+            idleCamera(4, altCameraPose());
+        } else if (phase == 3) {
+            m_startState = 1;
+        }
+        break;
+    case 108:
+        if (phase != 2)
+            break;
+        buildMainMenus();
+        createRecordScene();
+        m_lifecycle->OnFileStartApp();
+        // The intro is not part of the program yet: the record scene comes up at once.
+        setCurrentCursor(kArrowCursor);
+        SceneManager::activate(kRecordSceneId, 1);
+        inputOff();
+        idleCamera(4, altCameraPose());
+        m_startState = 1;
+        break;
+    case 109:
+        if (phase != 2)
+            break;
+        GlobalParam::readAll(nullptr);
+        reloadRecordScene();
+        showShell();
+        SceneManager::activate(kRecordSceneId, 1);
+        inputOn();
+        break;
+    case 110:
+        if (phase != 2)
+            break;
+        idleCamera(1, defaultCameraPose());
+        inputOn();
+        m_lifecycle->openPendingDatabase(true);
+        break;
+    case 111:
+        if (phase == 2) {
+            idleCamera(1, defaultCameraPose());
+            if (m_startChoice == startDialogId::LastFile)
+                m_lifecycle->openPendingDatabase(false);
+        } else if (phase == 3) {
+            if (m_startChoice == startDialogId::New)
+                postAppCommand(msg::Notify, kCommands, 1001, 0);
+            else if (m_startChoice == startDialogId::Open)
+                postAppCommand(msg::Notify, kCommands, 1002, 0);
+            inputOn();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MainApp::startChoiceFlow()
+{
+    inputOn();
+    // The guide that is to take the start dialog's place on the very first start is not part of
+    // the program yet: the first start runs the start dialog too, which then offers the Example
+    // database only (the first-run notice came before the window).
+    m_startChoice = m_lifecycle->resolveStartChoice(m_services.startDialog->runStartDialog());
+    inputOff();
+}
+
+int MainApp::onTick()
+{
+    // The start dialog runs inside this tick and pumps messages itself, timer ticks included:
+    // a nested tick must not run the start states again.
+    if (m_tickDepth > 0)
+        return 0;
+    TickScope scope(m_tickDepth);
+    if (m_startState == 1) {
+        m_startState = 0;
+        startChoiceFlow();
+        m_startState = 2;
+    } else if (m_startState == 2) {
+        m_startState = 0;
+        startTransition(111, 1, m_startChoice == startDialogId::LastFile ? 1 : 0);
+    }
+    return 0;
+}
+
+// ---- Messages ------------------------------------------------------------------------------------
+
+int MainApp::onMessage(const Message& message)
+{
+    int result = 0;
+    if (message.category == msg::Notify) {
+        switch (message.p1) {
+        case kCommands:
+            result = onMenuCommand(message);
+            break;
+        case kCameraPanel:
+            // The camera panel is not part of the program yet.
+            break;
+        case kToolBar:
+            if (message.p2 == 1010 && deleteMode())
+                leaveDeleteMode();
+            else
+                postAppCommand(msg::Notify, kCommands, message.p2, 0);
+            break;
+        case kSceneActions:
+            result = onSceneAction(message);
+            break;
+        default:
+            if (message.p1 >= kContextFirst && message.p1 <= kContextLast) {
+                if (message.p1 == kBurstSelected) {
+                    if (m_recordScene && m_recordScene->selected() >= 0)
+                        m_recordScene->burstRecord(m_recordScene->selected() - m_recordScene->firstVisible());
+                    result = 1;
+                } else {
+                    Message command = message;
+                    command.p2 = message.p1;
+                    command.p1 = kCommands;
+                    command.p3 = 0;
+                    result = onMenuCommand(command);
+                }
+            }
+            break;
+        }
+    } else if (message.category == msg::Broadcast && message.p1 == 1) {
+        // A popup opens: the menu bar's menus show their current states (the menu bar itself is
+        // not part of the program yet, so there is nothing open to update).
+    } else if (message.category == msg::Transition) {
+        onTransition(int(message.p1), int(message.p2));
+    }
+    if (result)
+        return result;
+    return dispatchEvent(message);
+}
+
+// ---- Exit ----------------------------------------------------------------------------------------
+
+int MainApp::onExit()
+{
+    // A save that failed or a question dismissed with Esc keeps the window open: closing now
+    // would lose the changes.
+    if (saveIfModified() != SaveAnswer::Proceed)
+        return 0;
+    GlobalParam::writeGeneralOptions();
+    GlobalParam::writeGraphicOptions();
+    m_quickSearchPanel = false;
+    leaveDeleteMode();
+    teardownMenus();
+    destroyRecordScene();
+    document().close();
+    clearTempFolder();
+    storeInstallPath();
+    // The updater is started here once it is part of the program.
+    return 1;
+}
+
+void MainApp::clearQuickSearch()
+{
+    // The quick-search panel is not part of the program yet: it has no text to clear.
+}
+
+} // namespace kelvra

@@ -1,0 +1,180 @@
+#pragma once
+// MainApp: the application, the one subclass of AppFrame in the program. It owns the database
+// document, the record scene and the menus; runs the start-up screens as a chain of transitions
+// (108 loading, 107 after the intro, 109 scene pack rescan, 110 opening a chosen file, 111 after
+// the start choice); routes every application message (commands, tool bar, scene actions, the
+// context menu, popup openings, transition phases); and tears everything down in a fixed order
+// at exit, never losing an unsaved change without the user's word.
+//
+// main() makes it and deletes it explicitly; nothing of it lives in a global.
+//
+// Split by job: MainApp.cpp (start-up, messages, exit), RecordViewGlue.cpp (the scene and the
+// view "__Filter__"), commands/CommandDispatch.cpp (commands), menus/MainMenus.cpp (menus),
+// DatabaseStart.cpp (the database lifecycle wired in: the document, opening, saving, the Example
+// database, the last used file).
+//
+// Implemented: [x] key bindings, transitions 107-111, start states, message routing, ordered exit
+//              [x] the first-run and software-render notices, the start dialog, the database
+//                  lifecycle (app/lifecycle) behind every opening and saving
+//              [x] record view glue: scene callbacks, showRecord/showRecordAt, the delete flow,
+//                  quick search, the context menu
+//              [x] command dispatch with its pre-steps, the five menus and their item states
+//              [ ] menu bar, tool bar, camera panel, quick-search and delete panels, the intro
+//                  scene, the updater launch (not part of the program yet: their commands and
+//                  panels end in commands/NotYetAvailable or are skipped where noted)
+
+#include "app/AppDialogs.h"
+#include "app/dialogs/StartupNotices.h"
+#include "app/dialogs/StartupServices.h"
+#include "app/lifecycle/DatabaseLifecycle.h"
+#include "app/lifecycle/DocumentHolder.h"
+#include "core/database/MemDBFile.h"
+#include "frame/AppFrame.h"
+#include "scene/RecordScene.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvra {
+
+class MenuWindow;
+
+// What the application is handed: the real services in main, fakes in tests.
+struct AppServices {
+    std::unique_ptr<AppDialogs> dialogs;
+    // The user's side of opening and saving databases (the toolkit's boxes and file dialog).
+    std::unique_ptr<LifecycleUi> lifecycleUi;
+    // The start dialog; null: the toolkit's, offering the last used file.
+    std::unique_ptr<StartDialogService> startDialog;
+    // The first-run and software-render notices; null: the desktop's message boxes.
+    std::unique_ptr<StartupNoticeService> notices;
+    // Where the Example database lives; unset: the program's Templates and Temp folders.
+    std::optional<ExamplePaths> example;
+    // The record scene's services (page bar, card painter, effects, sounds).
+    std::function<RecordScene::Services()> sceneServices;
+    // Opens a web address or a document through the checked shell service (above 32 = started).
+    std::function<int(const char* target)> shellOpen;
+    // The product's web page (a setting; empty: the built-in address).
+    std::string webPage;
+    // Where the help pages are (empty: the program's Help folder).
+    std::string helpFolder;
+};
+
+class MainApp : public AppFrame {
+public:
+    static constexpr int32_t kRecordSceneId = 103;
+    static constexpr int32_t kIntroSceneId = 104;
+    static constexpr int32_t kDetailWindowId = 105;
+    static constexpr int kMainMenus = 5;
+
+    explicit MainApp(AppServices services, const char* title = "Kelvra", const char* className = "KelvraClass");
+    ~MainApp() override;
+
+    MemDBFile& document() { return m_holder.document(); }
+    const MemDBFile& document() const { return m_holder.document(); }
+    DatabaseLifecycle& lifecycle() { return *m_lifecycle; }
+    // The database settings every document opened from now on carries (and the open one).
+    void applyDatabaseSettings(const DatabaseSettings& settings) { m_holder.applySettings(settings); }
+    RecordScene* recordScene() const { return m_recordScene.get(); }
+    AppDialogs& dialogs() { return *m_services.dialogs; }
+
+    // ---- AppFrame hooks ----
+    void saveLastUsedFile(const char* path) override;
+    int loadLastUsedFile(std::string& path) override;
+    int beforeCreate() override;
+    int confirmSoftwareRenderer() override;
+    int afterCreate() override;
+    int onExit() override;
+    int onTick() override;
+    int onMessage(const Message& message) override;
+
+    // ---- Start-up ----
+    void onTransition(int operation, int phase);
+    void startChoiceFlow();
+    int startState() const { return m_startState; }
+    int startChoice() const { return m_startChoice; }
+
+    // ---- The record scene and the view "__Filter__" ----
+    void createRecordScene();
+    void destroyRecordScene();
+    void reloadRecordScene();
+    int showRecord(int64_t recordId, int select);
+    int showRecordAt(int32_t position, int select);
+    int deleteRecordAt(int32_t position, int refreshMode);
+    int quickSearch(const char* text);
+    int onSceneAction(const Message& message);
+    void showContextMenu(int32_t position);
+    // The scene's card text callback: the three sort-key lines of the record at the position.
+    void drawCardText(int position, double opacity1, double opacity2, double distance);
+    // What the record list and the detail panel show of the record at a position: the list row's
+    // text (the sort key 1 value and its shown-with value; empty when there is none) and the
+    // preview fields as name and value, in display order, at most 16.
+    std::string listRowText(int position);
+    std::vector<std::pair<std::string, std::string>> previewLines(int position);
+
+    // ---- Commands and menus ----
+    int onMenuCommand(const Message& message);
+    void buildMainMenus();
+    void teardownMenus();
+    void updateMenuStates();
+    MenuWindow* mainMenu(int index) const { return m_menus[size_t(index)].get(); }
+    // The context menu as it is shown for the current state (built, states set, not tracked).
+    std::unique_ptr<MenuWindow> buildContextMenu() const;
+    // Delete mode as the scene knows it (its panel is not part of the program yet).
+    void enterDeleteMode();
+    void leaveDeleteMode();
+    bool deleteMode() const;
+
+    // ---- The database (DatabaseLifecycle's operations, see there) ----
+    int openDatabase(const std::string& path, const char* user, const char* password, int select);
+    int openDatabaseWithPassword(const std::string& path);
+    // SaveAnswer::Proceed, Failed (4003 was shown) or Cancelled (Esc).
+    int saveIfModified();
+    int newDatabase(const NewDatabaseRequest& request);
+    // Saves and shows 4046, or 4003 when the save failed; 1 saved.
+    int saveDatabase();
+
+    // Test seams: the headless frame has no window to post WM_CLOSE to.
+    std::function<void()> requestClose;
+
+private:
+    bool recordSelectedOnPage() const;
+    // The document tells the window its file name and the settings its last saved path.
+    DocumentHooks documentHooks();
+    void makeLifecycle();
+    void clearQuickSearch();
+    int runDialogCommand(AppDialog dialog, bool refresh);
+    int dispatchCommand(int32_t command, intptr_t parameter);
+    int saveCopy();
+    int newRecord();
+    int copySelectedRecord();
+    int openDatabaseFile();
+    int openExampleDatabase();
+    int openHelp();
+    int openWebPage();
+    void switchIdleKind();
+    void startOpeningTransition();
+    void inputOff();
+    void inputOn();
+    void showShell();
+
+    std::string m_title;
+    AppServices m_services;
+    DesktopNoticeSink m_noticeSink;
+    DocumentHolder m_holder;
+    std::unique_ptr<DatabaseLifecycle> m_lifecycle;
+    std::array<std::unique_ptr<MenuWindow>, kMainMenus> m_menus;
+    std::unique_ptr<RecordScene> m_recordScene;
+    int32_t m_startState { 0 };
+    int32_t m_startChoice { 0 };
+    int32_t m_tickDepth { 0 };
+    bool m_quickSearchPanel { false };
+};
+
+} // namespace kelvra

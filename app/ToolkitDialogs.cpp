@@ -1,0 +1,37 @@
+#include "app/ToolkitDialogs.h"
+
+#include "app/commands/NotYetAvailable.h"
+#include "app/dialogs/DatabaseFileDialog.h"
+#include "widgets/controls/MsgBox.h"
+
+namespace kelvra {
+
+void ToolkitDialogs::message(int textId)
+{
+    msgBoxId(nullptr, textId);
+}
+
+int ToolkitDialogs::askYesNo(int textId, bool defaultYes)
+{
+    const int answer = msgBoxYesNoId(nullptr, textId, defaultYes ? boxAnswer::Yes : boxAnswer::No);
+    if (answer == boxAnswer::Yes || answer == boxAnswer::No)
+        return answer;
+    return boxAnswer::Cancel;
+}
+
+int ToolkitDialogs::chooseCopyFile(const std::string& folder, std::string& path)
+{
+    return chooseDatabaseFileToSave(nullptr, folder, path) == 1 ? 1 : 0;
+}
+
+int ToolkitDialogs::recordForm(int, Table&, Table&, uint8_t*, uint8_t&)
+{
+    return notYetAvailable(*this, AppDialog::RecordForm);
+}
+
+int ToolkitDialogs::run(AppDialog dialog, std::string*)
+{
+    return notYetAvailable(*this, dialog);
+}
+
+} // namespace kelvra

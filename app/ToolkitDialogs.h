@@ -1,0 +1,18 @@
+#pragma once
+// The program's dialogs for its commands: the toolkit's message boxes and file dialog. Every
+// dialog Kelvra does not have yet answers through commands/NotYetAvailable.
+
+#include "app/AppDialogs.h"
+
+namespace kelvra {
+
+class ToolkitDialogs : public AppDialogs {
+public:
+    void message(int textId) override;
+    int askYesNo(int textId, bool defaultYes) override;
+    int chooseCopyFile(const std::string& folder, std::string& path) override;
+    int recordForm(int mode, Table& data, Table& listItems, uint8_t* record, uint8_t& flag) override;
+    int run(AppDialog dialog, std::string* text) override;
+};
+
+} // namespace kelvra

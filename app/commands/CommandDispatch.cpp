@@ -1,0 +1,339 @@
+// MainApp::onMenuCommand: every command id of the program, from the menus, the shortcuts, the
+// tool bar, the context menu and the application itself, runs its action here. Commands whose
+// dialogs Kelvra does not have yet reach commands/NotYetAvailable through the dialogs service.
+#include "app/MainApp.h"
+#include "app/RecordBuffer.h"
+#include "app/menus/MainMenus.h"
+#include "core/Files.h"
+#include "core/Folders.h"
+#include "frame/Scene.h"
+#include "scene/CameraController.h"
+#include "widgets/WaitCursor.h"
+
+#include <sys/stat.h>
+
+namespace kelvra {
+
+namespace {
+
+constexpr int32_t kQuickSearchCommand = 1050;
+constexpr int32_t kDeleteModeCommand = 1010;
+constexpr int32_t kEndIntroCommand = 1051;
+constexpr int32_t kLastCommand = 2002;
+constexpr int kBusyCursor = 1003;
+constexpr int kArrowCursor = 1000;
+constexpr const char* kDefaultWebPage = "https://kelvra.org/";
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+int MainApp::onMenuCommand(const Message& message)
+{
+    const int32_t command = int32_t(message.p2);
+    // The intro takes no commands; its own end (Esc) is the one that passes.
+    if (SceneManager::activeSceneId() == kIntroSceneId) {
+        if (command != kEndIntroCommand)
+            return 1;
+        Scene* intro = SceneManager::find(kIntroSceneId);
+        return intro ? intro->onKeyDown(KeyInput { 27, 0 }) : 1;
+    }
+    if (command != kDeleteModeCommand && command != kQuickSearchCommand)
+        leaveDeleteMode();
+    if (command != kQuickSearchCommand)
+        clearQuickSearch();
+    if (command > kLastCommand)
+        return 0;
+    return dispatchCommand(command, message.p3);
+}
+
+int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
+{
+    switch (command) {
+    case 1001:
+        // The new-database wizard builds the setup record that newDatabase turns into a file.
+        dialogs().run(AppDialog::NewDatabaseWizard);
+        return 1;
+    case 1002:
+        openDatabaseFile();
+        return 1;
+    case 1003:
+        saveDatabase();
+        return 1;
+    case 1004:
+        saveCopy();
+        return 1;
+    case 1005:
+        return runDialogCommand(AppDialog::Import, true);
+    case 1006:
+        return runDialogCommand(AppDialog::Export, true);
+    case 1007:
+        if (requestClose)
+            requestClose();
+        return 1;
+    case 1008:
+        return runDialogCommand(AppDialog::RecycleBin, false);
+    case 1009:
+        newRecord();
+        return 1;
+    case 1010:
+        enterDeleteMode();
+        return 1;
+    case 1011:
+        if (recordSelectedOnPage())
+            m_recordScene->flyToRecord(m_recordScene->selected() - m_recordScene->firstVisible());
+        return 1;
+    case 1012:
+        if (copySelectedRecord())
+            m_recordScene->burstRecord(m_recordScene->selected() - m_recordScene->firstVisible());
+        return 1;
+    case 1013:
+        copySelectedRecord();
+        return 1;
+    case 1014:
+        if (document().hasCopiedRecord())
+            showRecord(document().pasteRecord(), 1);
+        return 1;
+    case 1015:
+        return runDialogCommand(AppDialog::Find, false);
+    case 1016:
+        return runDialogCommand(AppDialog::FieldsWizard, true);
+    case 1017: {
+        std::string filterName;
+        document().getFilterName(filterName);
+        if (dialogs().run(AppDialog::FilterEditor, &filterName))
+            showRecord(-1, 1);
+        return 1;
+    }
+    case 1018:
+        return runDialogCommand(AppDialog::Print, true);
+    case 1020:
+        return runDialogCommand(AppDialog::SortWizard, true);
+    case 1022: {
+        // The dialog starts empty: a stored password is never read back to be shown.
+        std::string password;
+        if (dialogs().run(AppDialog::SetPassword, &password))
+            document().setUserPassword("owner", password.c_str());
+        std::fill(password.begin(), password.end(), '\0');
+        return 1;
+    }
+    case 1023:
+        return runDialogCommand(AppDialog::GraphicsOptions, false);
+    case 1024:
+        return runDialogCommand(AppDialog::SoundSettings, false);
+    case 1025:
+        return runDialogCommand(AppDialog::GeneralOptions, false);
+    case 1031:
+        openHelp();
+        return 1;
+    case 1032:
+        return runDialogCommand(AppDialog::Guide, false);
+    case 1033:
+        openWebPage();
+        return 1;
+    case 1034:
+        return runDialogCommand(AppDialog::About, false);
+    case 1035:
+        openExampleDatabase();
+        return 1;
+    case 1036:
+        return runDialogCommand(AppDialog::UpdateSettings, false);
+    case 1050:
+        // Sent by the quick-search panel with its text; without the panel there is no text.
+        return 1;
+    case 1051:
+        leaveDeleteMode();
+        return 1;
+    case 1052:
+        showRecordAt(int32_t(parameter), 1);
+        return 1;
+    case 2002:
+        switchIdleKind();
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int MainApp::runDialogCommand(AppDialog dialog, bool refresh)
+{
+    if (dialogs().run(dialog) && refresh)
+        showRecord(-1, 1);
+    return 1;
+}
+
+int MainApp::saveDatabase()
+{
+    setCurrentCursor(kBusyCursor);
+    const int saved = document().save();
+    setCurrentCursor(kArrowCursor);
+    if (saved != 1) {
+        // Nothing was written over the database; the user must know the changes are not on disk.
+        dialogs().message(4003);
+        return 0;
+    }
+    showRecord(-1, 1);
+    dialogs().message(4046);
+    return 1;
+}
+
+int MainApp::saveCopy()
+{
+    std::string folder;
+    getDocumentsFolder(folder);
+    std::string target;
+    if (!dialogs().chooseCopyFile(folder, target) || target.empty())
+        return 0;
+    if (isRegularFile(target)) {
+        if (isFileLocked(target)) {
+            dialogs().message(4001);
+            return 0;
+        }
+        if (dialogs().askYesNo(4004, true) != boxAnswer::Yes)
+            return 0;
+    }
+    setCurrentCursor(kBusyCursor);
+    const int copied = document().saveCopyAs(target);
+    setCurrentCursor(kArrowCursor);
+    dialogs().message(copied == 1 ? 4046 : 4003);
+    return copied == 1 ? 1 : 0;
+}
+
+int MainApp::newRecord()
+{
+    Table* data = document().table(TableSlot::Data);
+    Table* listItems = document().table(TableSlot::ListItem);
+    if (!data || !listItems)
+        return 0;
+    RecordBuffer record(*data);
+    if (!record)
+        return 0;
+    uint8_t flag = 0;
+    if (!dialogs().recordForm(0, *data, *listItems, record.get(), flag))
+        return 0;
+    int64_t id = 0;
+    if (data->addRecord(record.get(), flag, &id) != 1)
+        return 0;
+    showRecord(id, 1);
+    return 1;
+}
+
+int MainApp::copySelectedRecord()
+{
+    Table* data = document().table(TableSlot::Data);
+    if (!data || !recordSelectedOnPage())
+        return 0;
+    RecordBuffer record(*data);
+    if (!record || !data->filterReadAt(kViewName, record.get(), m_recordScene->selected()))
+        return 0;
+    return document().copyRecord(record.get());
+}
+
+int MainApp::openDatabaseFile()
+{
+    if (!m_lifecycle->chooseDatabaseToOpen())
+        return 0;
+    startOpeningTransition();
+    return 1;
+}
+
+int MainApp::openExampleDatabase()
+{
+    if (!m_lifecycle->chooseExampleDatabase())
+        return 0;
+    startOpeningTransition();
+    return 1;
+}
+
+void MainApp::startOpeningTransition()
+{
+    inputOff();
+    startTransition(110, 1, 1);
+}
+
+int MainApp::openHelp()
+{
+    std::string folder = m_services.helpFolder;
+    if (folder.empty())
+        getHelpFolder(folder);
+    const std::string page = folder + "/index.htm";
+    // Only a help page that is there is handed to the shell.
+    if (!isRegularFile(page))
+        return runDialogCommand(AppDialog::Help, false);
+    return m_services.shellOpen ? m_services.shellOpen(page.c_str()) : 0;
+}
+
+int MainApp::openWebPage()
+{
+    const std::string address = m_services.webPage.empty() ? kDefaultWebPage : m_services.webPage;
+    // The address is a setting anyone can edit: only a web address goes to the shell.
+    const bool web = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
+    if (!web || !m_services.shellOpen)
+        return 0;
+    return m_services.shellOpen(address.c_str());
+}
+
+void MainApp::switchIdleKind()
+{
+    CameraController& camera = CameraController::instance();
+    const int kind = camera.idleKind();
+    if (kind == 1 || kind == 4)
+        camera.setIdleKind(kind == 1 ? 4 : 1);
+    camera.setMode(CameraController::kIdle, -1, nullptr);
+}
+
+// ---- Menus ---------------------------------------------------------------------------------------
+
+void MainApp::buildMainMenus()
+{
+    const auto& specs = mainMenuSpecs();
+    for (size_t i = 0; i < specs.size(); ++i)
+        if (!m_menus[i])
+            m_menus[i] = makeMenu(specs[i].entries, specs[i].minWidth);
+}
+
+void MainApp::teardownMenus()
+{
+    for (auto& menu : m_menus)
+        menu.reset();
+}
+
+void MainApp::updateMenuStates()
+{
+    MenuState state;
+    state.recycleBinCount = document().recycleBinCount();
+    state.recordCopied = document().hasCopiedRecord() != 0;
+    state.selected = m_recordScene ? m_recordScene->selected() : -1;
+    state.selectedOnPage = recordSelectedOnPage();
+    state.exampleOpen = samePath(m_lifecycle->exampleCopyPath(), document().path());
+    if (m_menus[1])
+        applyRecordsMenuStates(*m_menus[1], state);
+    if (m_menus[4])
+        applyHelpMenuStates(*m_menus[4], state);
+}
+
+// ---- Delete mode ---------------------------------------------------------------------------------
+
+void MainApp::enterDeleteMode()
+{
+    // Delete mode lives in its panel, which is not part of the program yet.
+    if (!deleteMode())
+        dialogs().run(AppDialog::DeleteMode);
+}
+
+void MainApp::leaveDeleteMode()
+{
+    if (m_recordScene)
+        m_recordScene->deleteMode = 0;
+}
+
+bool MainApp::deleteMode() const
+{
+    return m_recordScene && m_recordScene->deleteMode != 0;
+}
+
+} // namespace kelvra

@@ -1,0 +1,337 @@
+#pragma once
+// What the application's tests share: a recording fake of the dialogs, a page bar that counts its
+// line steps, and a headless MainApp on a contact database of the test's own (the owner, DATA with
+// the program's contact fields, records by name), with the UI texts shown as "#<id>".
+
+#include "app/AppDialogs.h"
+#include "app/ContactDatabase.h"
+#include "app/MainApp.h"
+#include "app/RecordBuffer.h"
+#include "core/GlobalParam.h"
+#include "core/table/BlobStore.h"
+#include "core/table/RandomId.h"
+#include "core/table/Table.h"
+#include "frame/Effect.h"
+#include "scene/CameraController.h"
+#include "tests/support/Sandbox.h"
+#include "widgets/Message.h"
+#include "widgets/UiText.h"
+#include "widgets/WindowManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvra::test {
+
+// Everything the dialogs (the commands', the lifecycle's, the start dialog and the notices) were
+// asked, in order: "message 4046", "yesno 4000", "file open", "file save", "password", "form 0",
+// "form 1", "start", "first run", "software", "run <dialog name>".
+class FakeDialogs : public AppDialogs {
+public:
+    std::vector<std::string> log;
+    int yesNoAnswer { boxAnswer::Yes };
+    int dialogResult { 0 };
+    int choice { startDialogId::Stay };
+    std::string chosenPath;
+    // The password typed into the password dialog; unset: the dialog is cancelled.
+    std::optional<std::string> typedPassword;
+    std::function<int(Table&, uint8_t*)> editRecord;
+    std::function<void()> duringStartDialog;
+
+    void message(int textId) override { log.push_back("message " + std::to_string(textId)); }
+    int askYesNo(int textId, bool) override
+    {
+        log.push_back("yesno " + std::to_string(textId));
+        return yesNoAnswer;
+    }
+    int chooseCopyFile(const std::string&, std::string& path) override
+    {
+        log.push_back("file save");
+        path = chosenPath;
+        return chosenPath.empty() ? 0 : 1;
+    }
+    int recordForm(int mode, Table& data, Table&, uint8_t* record, uint8_t& flag) override
+    {
+        log.push_back("form " + std::to_string(mode));
+        flag = 0;
+        return editRecord ? editRecord(data, record) : 0;
+    }
+    int run(AppDialog dialog, std::string*) override
+    {
+        log.push_back(std::string("run ") + dialogName(dialog));
+        return dialogResult;
+    }
+    static const char* dialogName(AppDialog dialog);
+};
+
+// The lifecycle's side of the user, answering from FakeDialogs and writing into its log.
+class FakeLifecycleUi : public LifecycleUi {
+public:
+    explicit FakeLifecycleUi(FakeDialogs& dialogs) : m_dialogs(dialogs) { }
+    void message(int textId) override { m_dialogs.message(textId); }
+    Answer askYesNo(int textId, Answer focused) override
+    {
+        switch (m_dialogs.askYesNo(textId, focused == Answer::Yes)) {
+        case boxAnswer::Yes: return Answer::Yes;
+        case boxAnswer::No: return Answer::No;
+        default: return Answer::Cancel;
+        }
+    }
+    bool askDatabasePassword(std::string& typed) override
+    {
+        m_dialogs.log.push_back("password");
+        if (!m_dialogs.typedPassword)
+            return false;
+        typed = *m_dialogs.typedPassword;
+        return !typed.empty();
+    }
+    bool chooseDatabaseFile(std::string& path) override
+    {
+        m_dialogs.log.push_back("file open");
+        path = m_dialogs.chosenPath;
+        return !path.empty();
+    }
+    void setBusy(bool) override { }
+    void fatalStop(int textId) override { m_dialogs.log.push_back("fatal " + std::to_string(textId)); }
+
+private:
+    FakeDialogs& m_dialogs;
+};
+
+class FakeStartDialog : public StartDialogService {
+public:
+    explicit FakeStartDialog(FakeDialogs& dialogs) : m_dialogs(dialogs) { }
+    int runStartDialog() override
+    {
+        m_dialogs.log.push_back("start");
+        if (m_dialogs.duringStartDialog)
+            m_dialogs.duringStartDialog();
+        return m_dialogs.choice;
+    }
+
+private:
+    FakeDialogs& m_dialogs;
+};
+
+// The notices as StartupNotices shows them (the first-run one on the first start only), logged.
+class FakeNotices : public StartupNoticeService {
+public:
+    explicit FakeNotices(FakeDialogs& dialogs) : m_dialogs(dialogs) { }
+    int showFirstRunNotice() override
+    {
+        if (globalParam.first_time_started)
+            m_dialogs.log.push_back("first run");
+        return 1;
+    }
+    int showSoftwareRenderNotice() override
+    {
+        m_dialogs.log.push_back("software");
+        return 0;
+    }
+
+private:
+    FakeDialogs& m_dialogs;
+};
+
+struct StepLog {
+    int ups { 0 };
+    int downs { 0 };
+};
+
+class CountingPageBar : public ScenePageBar {
+public:
+    explicit CountingPageBar(StepLog* log) : m_log(log) { }
+    void setRange(int32_t, int32_t) override { }
+    void setPos(int32_t p) override { m_pos = p; }
+    int32_t pos() const override { return m_pos; }
+    void activate() override { }
+    void deactivate() override { }
+    void reset() override { }
+    int isDragging() const override { return 0; }
+    void scrollUp() override { ++m_log->ups; }
+    void scrollDown() override { ++m_log->downs; }
+
+private:
+    StepLog* m_log;
+    int32_t m_pos { 0 };
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        steps = StepLog();
+        posted.clear();
+        opened.clear();
+        closeRequests = 0;
+        setRandomSeed(7);
+        GlobalParam::setDefaults();
+        EffectRegistry::init();
+        WindowManager::clearPosted();
+        CameraController::instance().resetAll();
+        cameraTransform() = CameraTransform();
+        SceneManager::state() = SceneInputState();
+        setUiTextSource([](int id) { return "#" + std::to_string(id); });
+        setAppMessageHandler([this](const Message& m) {
+            posted.push_back(m);
+            return 0;
+        });
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        AppServices services;
+        services.lifecycleUi = std::make_unique<FakeLifecycleUi>(*fake);
+        services.startDialog = std::make_unique<FakeStartDialog>(*fake);
+        services.notices = std::make_unique<FakeNotices>(*fake);
+        services.dialogs = std::move(fake);
+        // The Example database: a master copy of the test's own (made by makeExampleMaster) and
+        // its working copy, in the sandbox.
+        example.master = Sandbox::current()->path("templates/Example.kvd");
+        example.templateFile = Sandbox::current()->path("templates/ETemplate.txt");
+        example.workingCopy = Sandbox::current()->path("temp/Example.kvd");
+        std::filesystem::create_directories(Sandbox::current()->path("templates"));
+        std::filesystem::create_directories(Sandbox::current()->path("temp"));
+        services.example = example;
+        services.sceneServices = [this] {
+            RecordScene::Services s;
+            s.pageBar = std::make_unique<CountingPageBar>(&steps);
+            return s;
+        };
+        services.shellOpen = [this](const char* target) {
+            opened.push_back(target);
+            return 42;
+        };
+        services.helpFolder = Sandbox::current()->path("no-help");
+        app = std::make_unique<MainApp>(std::move(services));
+        app->setHeadless(true);
+        app->requestClose = [this] { ++closeRequests; };
+        DatabaseSettings cheap;
+        cheap.hashCost = platform::PasswordHashCost::minimum();
+        app->applyDatabaseSettings(cheap);
+        folder = Sandbox::current()->path("db");
+        std::filesystem::create_directories(folder);
+        path = folder + "/contacts.kvd";
+    }
+    void TearDown() override
+    {
+        app.reset();
+        setAppMessageHandler(nullptr);
+        setUiTextSource(nullptr);
+        EffectRegistry::clear();
+        WindowManager::clearPosted();
+        CameraController::instance().resetAll();
+        EXPECT_EQ(BlobStore::instance().liveCount(), 0u) << "Memo data leaked";
+    }
+
+    Table& data() { return *app->document().table(TableSlot::Data); }
+
+    int64_t addContact(const std::string& name, const std::string& city = "Oslo", const std::string& notes = {})
+    {
+        Table& t = data();
+        RecordBuffer r(t);
+        t.setText(r.get(), "Name", name.c_str(), int32_t(name.size() + 1));
+        t.setText(r.get(), "City", city.c_str(), int32_t(city.size() + 1));
+        if (!notes.empty())
+            t.setBlob(r.get(), "Notes", nullptr, nullptr, "notes.txt", notes.data(), int32_t(notes.size()));
+        int64_t id = 0;
+        EXPECT_EQ(t.addRecord(r.get(), 0, &id), 1);
+        return id;
+    }
+
+    // A saved contact database with the names, open in the application with its scene.
+    void openContacts(const std::vector<std::string>& names)
+    {
+        ASSERT_EQ(createContactDatabase(app->document(), path), 1);
+        app->document().login("owner", "");
+        for (const std::string& n : names)
+            addContact(n);
+        ASSERT_EQ(app->document().save(), 1);
+        app->createRecordScene();
+        ASSERT_EQ(app->showRecord(-1, 0), 1);
+    }
+
+    // The Example master copy: a contact database with the names.
+    void makeExampleMaster(const std::vector<std::string>& exampleNames)
+    {
+        MemDBFile master;
+        master.applySettings(app->document().settings());
+        ASSERT_EQ(createContactDatabase(master, example.master), 1);
+        master.login("owner", "");
+        Table& t = *master.table(TableSlot::Data);
+        for (const std::string& n : exampleNames) {
+            RecordBuffer r(t);
+            t.setText(r.get(), "Name", n.c_str(), int32_t(n.size() + 1));
+            ASSERT_EQ(t.addRecord(r.get(), 0, nullptr), 1);
+        }
+        ASSERT_EQ(master.save(), 1);
+        master.close();
+    }
+
+    std::vector<std::string> names()
+    {
+        std::vector<std::string> out;
+        Table& t = data();
+        RecordBuffer r(t);
+        for (int i = 0; i < t.filterCount(kViewName); ++i) {
+            if (!t.filterReadAt(kViewName, r.get(), i))
+                continue;
+            char name[61] {};
+            t.getTextField(r.get(), "Name", name);
+            out.emplace_back(name);
+        }
+        return out;
+    }
+
+    static Message notify(intptr_t p1, intptr_t p2, intptr_t p3 = 0)
+    {
+        Message m;
+        m.setAll(msg::Notify, p1, p2, p3, nullptr);
+        return m;
+    }
+    int command(int32_t id, intptr_t parameter = 0) { return app->onMenuCommand(notify(100, id, parameter)); }
+    void sceneAction(int32_t action, int32_t position) { app->onSceneAction(notify(103, action, position)); }
+
+    FakeDialogs* dialogs { nullptr };
+    StepLog steps;
+    std::vector<Message> posted;
+    std::vector<std::string> opened;
+    int closeRequests { 0 };
+    std::unique_ptr<MainApp> app;
+    ExamplePaths example;
+    std::string folder;
+    std::string path;
+};
+
+inline const char* FakeDialogs::dialogName(AppDialog dialog)
+{
+    switch (dialog) {
+    case AppDialog::NewDatabaseWizard: return "new";
+    case AppDialog::Import: return "import";
+    case AppDialog::Export: return "export";
+    case AppDialog::RecycleBin: return "bin";
+    case AppDialog::Find: return "find";
+    case AppDialog::FieldsWizard: return "fields";
+    case AppDialog::FilterEditor: return "filter";
+    case AppDialog::Print: return "print";
+    case AppDialog::SortWizard: return "sort";
+    case AppDialog::SetPassword: return "password";
+    case AppDialog::GraphicsOptions: return "graphics";
+    case AppDialog::SoundSettings: return "sound";
+    case AppDialog::GeneralOptions: return "general";
+    case AppDialog::Guide: return "guide";
+    case AppDialog::About: return "about";
+    case AppDialog::UpdateSettings: return "update";
+    case AppDialog::DeleteMode: return "deletemode";
+    case AppDialog::Help: return "help";
+    case AppDialog::RecordForm: return "form";
+    }
+    return "?";
+}
+
+} // namespace kelvra::test

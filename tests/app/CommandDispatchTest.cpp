@@ -1,0 +1,351 @@
+#include "tests/app/AppFixture.h"
+
+#include "app/commands/KeyBindings.h"
+#include "frame/Scene.h"
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+// Every command of the table reaches its action: the dialog it opens, the message it shows or the
+// effect it has, with the result 1.
+TEST_F(AppTest, EveryCommandReachesItsAction)
+{
+    struct Case {
+        int32_t id;
+        std::vector<std::string> dialogs;
+    };
+    const std::vector<Case> cases {
+        { 1001, { "run new" } },
+        { 1002, { "file open" } },
+        { 1003, { "message 4046" } },
+        { 1004, { "file save" } },
+        { 1005, { "run import" } },
+        { 1006, { "run export" } },
+        { 1007, {} },
+        { 1008, { "run bin" } },
+        { 1009, { "form 0" } },
+        { 1010, { "run deletemode" } },
+        { 1011, {} },
+        { 1012, {} },
+        { 1013, {} },
+        { 1014, {} },
+        { 1015, { "run find" } },
+        { 1016, { "run fields" } },
+        { 1017, { "run filter" } },
+        { 1018, { "run print" } },
+        { 1020, { "run sort" } },
+        { 1022, { "run password" } },
+        { 1023, { "run graphics" } },
+        { 1024, { "run sound" } },
+        { 1025, { "run general" } },
+        { 1031, { "run help" } },
+        { 1032, { "run guide" } },
+        { 1033, {} },
+        { 1034, { "run about" } },
+        { 1035, {} }, // the Example database passes its checks: transition 110 opens it
+        { 1036, { "run update" } },
+        { 1050, {} },
+        { 1051, {} },
+        { 1052, {} },
+        { 2002, {} },
+    };
+    openContacts({ "Ann", "Bob", "Cleo" });
+    makeExampleMaster({ "Example" });
+    for (const Case& c : cases) {
+        dialogs->log.clear();
+        EXPECT_EQ(command(c.id), 1) << c.id;
+        EXPECT_EQ(dialogs->log, c.dialogs) << c.id;
+    }
+    EXPECT_EQ(closeRequests, 1);
+    EXPECT_EQ(opened, (std::vector<std::string> { "https://kelvra.org/" }));
+}
+
+TEST_F(AppTest, RecordCommandsActOnTheSelectedRecord)
+{
+    openContacts({ "Ann", "Bob", "Cleo" });
+    RecordScene& scene = *app->recordScene();
+    // Nothing selected: edit, cut, copy and paste do nothing.
+    for (int32_t id : { 1011, 1012, 1013, 1014 })
+        EXPECT_EQ(command(id), 1);
+    EXPECT_EQ(app->document().hasCopiedRecord(), 0);
+    EXPECT_TRUE(posted.empty());
+
+    EXPECT_EQ(command(1052, 1), 1);
+    EXPECT_EQ(scene.selected(), 1);
+    EXPECT_EQ(command(1013), 1);
+    EXPECT_EQ(app->document().hasCopiedRecord(), 1);
+    EXPECT_EQ(command(1014), 1);
+    EXPECT_EQ(names(), (std::vector<std::string> { "Ann", "Bob", "Bob", "Cleo" }));
+
+    posted.clear();
+    WindowManager::clearPosted();
+    EXPECT_EQ(command(1012), 1);
+    WindowManager::deliverPosted();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.back().p1, RecordScene::kSceneId);
+    EXPECT_EQ(posted.back().p2, RecordScene::kBurst);
+}
+
+TEST_F(AppTest, NewRecordIsAddedAndSelectedWhenTheFormStoresIt)
+{
+    openContacts({ "Bob" });
+    dialogs->editRecord = [](Table& t, uint8_t* record) {
+        t.setText(record, "Name", "Ann", 4);
+        return 1;
+    };
+    EXPECT_EQ(command(1009), 1);
+    EXPECT_EQ(names(), (std::vector<std::string> { "Ann", "Bob" }));
+    EXPECT_EQ(app->recordScene()->selected(), 0);
+}
+
+TEST_F(AppTest, FailedSaveShows4003AndKeepsTheChanges)
+{
+    openContacts({ "Ann" });
+    addContact("Bob");
+    app->document().setSaveFaultHook([](SaveStep, int) { return 28; }); // ENOSPC
+    EXPECT_EQ(command(1003), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "message 4003" }));
+    EXPECT_EQ(app->document().isSaved(), 0);
+}
+
+TEST_F(AppTest, CommandsWithoutActionAndIdsAbove2002AnswerZero)
+{
+    openContacts({ "Ann" });
+    std::vector<int32_t> ids { 1019, 1021, 2003, 2004, 5000 };
+    for (int32_t id = 1026; id <= 1030; ++id)
+        ids.push_back(id);
+    for (int32_t id = 1037; id <= 1049; ++id)
+        ids.push_back(id);
+    for (int32_t id : ids)
+        EXPECT_EQ(command(id), 0) << id;
+    EXPECT_TRUE(dialogs->log.empty());
+}
+
+class FakeIntro : public Scene {
+public:
+    int onKeyDown(const KeyInput& in) override
+    {
+        keys.push_back(int(in.code));
+        return 7;
+    }
+    std::vector<int> keys;
+};
+
+TEST_F(AppTest, TheIntroSwallowsEveryCommandButItsEnd)
+{
+    openContacts({ "Ann" });
+    FakeIntro intro;
+    ASSERT_EQ(intro.create(MainApp::kIntroSceneId, 0), 1);
+    ASSERT_EQ(SceneManager::activate(MainApp::kIntroSceneId, 0), 1);
+    for (int32_t id : { 1001, 1003, 1007, 1010, 1050, 1052, 2002, 2003, 1019 })
+        EXPECT_EQ(command(id), 1) << id;
+    EXPECT_TRUE(dialogs->log.empty());
+    EXPECT_EQ(closeRequests, 0);
+    EXPECT_EQ(command(1051), 7);
+    EXPECT_EQ(intro.keys, (std::vector<int> { 27 }));
+    SceneManager::activate(MainApp::kRecordSceneId, 0);
+}
+
+TEST_F(AppTest, EveryCommandButDeleteModeAndQuickSearchLeavesDeleteMode)
+{
+    openContacts({ "Ann" });
+    RecordScene& scene = *app->recordScene();
+    const struct {
+        int32_t id;
+        int staysOn;
+    } cases[] { { 1010, 1 }, { 1050, 1 }, { 1051, 0 }, { 1013, 0 }, { 2002, 0 }, { 2003, 0 }, { 1019, 0 } };
+    for (const auto& c : cases) {
+        scene.deleteMode = 1;
+        command(c.id);
+        EXPECT_EQ(scene.deleteMode, c.staysOn) << c.id;
+    }
+}
+
+TEST_F(AppTest, F3TwiceGivesBackTheIdleKind)
+{
+    CameraController& camera = CameraController::instance();
+    camera.setIdleKind(4);
+    command(2002);
+    EXPECT_EQ(camera.idleKind(), 1);
+    EXPECT_EQ(camera.mode(), CameraController::kIdle);
+    command(2002);
+    EXPECT_EQ(camera.idleKind(), 4);
+}
+
+TEST_F(AppTest, SaveACopyOverALockedFileWritesNothing)
+{
+    openContacts({ "Ann" });
+    const std::string other = folder + "/other.kvd";
+    MemDBFile holder;
+    holder.applySettings(app->document().settings());
+    ASSERT_EQ(createContactDatabase(holder, other), 1);
+    ASSERT_EQ(holder.save(), 1);
+    const std::string before = readFile(other);
+    dialogs->chosenPath = other;
+    EXPECT_EQ(command(1004), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "file save", "message 4001" }));
+    EXPECT_EQ(readFile(other), before);
+
+    holder.close();
+    dialogs->log.clear();
+    dialogs->yesNoAnswer = boxAnswer::No;
+    EXPECT_EQ(command(1004), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "file save", "yesno 4004" }));
+    EXPECT_EQ(readFile(other), before);
+
+    dialogs->log.clear();
+    dialogs->yesNoAnswer = boxAnswer::Yes;
+    EXPECT_EQ(command(1004), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "file save", "yesno 4004", "message 4046" }));
+    EXPECT_EQ(readFile(other), readFile(path));
+}
+
+TEST_F(AppTest, TheWebPageSettingOpensOnlyWebAddresses)
+{
+    const struct {
+        const char* setting;
+        bool opens;
+    } cases[] { { "https://example.org/kelvra", true }, { "http://example.org", true }, { "file:///etc/passwd", false },
+        { "javascript:alert(1)", false }, { "-x", false } };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        // The setting comes in with the services; a test rebuilds the application with it.
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        AppServices services;
+        services.dialogs = std::move(fake);
+        services.webPage = c.setting;
+        services.shellOpen = [this](const char* target) {
+            opened.push_back(target);
+            return 42;
+        };
+        app = std::make_unique<MainApp>(std::move(services));
+        command(1033);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.setting;
+    }
+}
+
+TEST_F(AppTest, HelpOpensTheIndexPageOnlyWhenItIsThere)
+{
+    for (bool installed : { false, true }) {
+        TearDown();
+        SetUp();
+        const std::string help = folder + "/Help";
+        if (installed)
+            writeFile(help + "/index.htm", "<html></html>");
+        auto fake = std::make_unique<FakeDialogs>();
+        dialogs = fake.get();
+        AppServices services;
+        services.dialogs = std::move(fake);
+        services.helpFolder = help;
+        services.shellOpen = [this](const char* target) {
+            opened.push_back(target);
+            return 42;
+        };
+        app = std::make_unique<MainApp>(std::move(services));
+        command(1031);
+        if (installed) {
+            EXPECT_TRUE(dialogs->log.empty());
+            EXPECT_EQ(opened, (std::vector<std::string> { help + "/index.htm" }));
+        } else {
+            EXPECT_EQ(dialogs->log, (std::vector<std::string> { "run help" }));
+            EXPECT_TRUE(opened.empty());
+        }
+    }
+}
+
+TEST_F(AppTest, ShortcutTableHasTheTwentyRows)
+{
+    const struct {
+        int32_t modifier, key, command;
+    } rows[] { { 17, 78, 1001 }, { 17, 79, 1002 }, { 17, 83, 1003 }, { 17, 73, 1005 }, { 17, 90, 1008 },
+        { 17, 82, 1009 }, { 17, 69, 1011 }, { 17, 68, 1010 }, { 17, 88, 1012 }, { 17, 67, 1013 }, { 17, 86, 1014 },
+        { 17, 70, 1015 }, { 17, 85, 1016 }, { 17, 76, 1017 }, { 17, 80, 1018 }, { 17, 84, 1020 }, { 0, 112, 1031 },
+        { 0, 113, 1032 }, { 0, 114, 2002 }, { 17, 75, 2003 } };
+    const auto table = mainKeyBindings();
+    ASSERT_EQ(table.size(), std::size(rows));
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].modifier, rows[i].modifier) << i;
+        EXPECT_EQ(table[i].key, rows[i].key) << i;
+        EXPECT_EQ(table[i].command, 100) << i;
+        EXPECT_EQ(table[i].parameter, rows[i].command) << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppTest, SaveShows4046AndRemembersTheFileAsLastUsed)
+{
+    openContacts({ "Ann" });
+    addContact("Bob");
+    EXPECT_EQ(command(1003), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "message 4046" }));
+    EXPECT_EQ(app->document().isSaved(), 1);
+    std::string last;
+    EXPECT_EQ(app->loadLastUsedFile(last), 1);
+    EXPECT_EQ(last, path);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppTest, OpenChecksTheFileThenOpensItInTransition110)
+{
+    openContacts({ "Ann" });
+    const std::string other = folder + "/other.kvd";
+    {
+        MemDBFile second;
+        second.applySettings(app->document().settings());
+        ASSERT_EQ(createContactDatabase(second, other), 1);
+        ASSERT_EQ(second.save(), 1);
+    }
+    dialogs->chosenPath = other;
+    EXPECT_EQ(command(1002), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "file open" }));
+    EXPECT_EQ(app->transitionState(), 1) << "transition 110 started";
+    EXPECT_EQ(app->document().path(), path) << "nothing opens before the screen is black";
+    Message black;
+    black.setAll(msg::Transition, 110, 2, 0, nullptr);
+    app->onMessage(black);
+    EXPECT_EQ(app->document().path(), other);
+    std::string last;
+    ASSERT_EQ(app->loadLastUsedFile(last), 1);
+    EXPECT_EQ(last, other);
+}
+
+TEST_F(AppTest, OpeningAProtectedFileAsksForThePasswordAndRefusesAWrongOne)
+{
+    openContacts({ "Ann" });
+    const std::string other = folder + "/locked.kvd";
+    {
+        MemDBFile second;
+        second.applySettings(app->document().settings());
+        ASSERT_EQ(createContactDatabase(second, other), 1);
+        ASSERT_EQ(second.setUserPassword("owner", "Secret"), 1);
+        ASSERT_EQ(second.save(), 1);
+    }
+    dialogs->chosenPath = other;
+    dialogs->typedPassword = "secret"; // not the password: the letter case differs
+    EXPECT_EQ(command(1002), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "file open", "password", "message 4020" }));
+    EXPECT_EQ(app->transitionState(), 0);
+    EXPECT_EQ(app->document().path(), path);
+
+    dialogs->log.clear();
+    dialogs->typedPassword = "Secret";
+    EXPECT_EQ(command(1002), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "file open", "password" }));
+    EXPECT_EQ(app->transitionState(), 1) << "transition 110 started";
+    Message black;
+    black.setAll(msg::Transition, 110, 2, 0, nullptr);
+    app->onMessage(black);
+    EXPECT_EQ(app->document().path(), other);
+}
+
+} // namespace

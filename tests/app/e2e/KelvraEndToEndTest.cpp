@@ -1,0 +1,522 @@
+// kelvra as a person uses it, under the X server the test runs on: the real program is started in
+// the test's own HOME and driven with real X input (xdotool); what it shows is read back from the
+// screen (ImageMagick's import). The first start from an empty HOME shows the first-run notice
+// and the start dialog, whose "Example database" shows the Example records as cards; a later
+// start on a database of generated contacts opens it as the last used file, deletes a card and
+// keeps it deleted; killed with SIGKILL right after an edit, the database file is as it was.
+// The desktop's notices are written to the program's output (KELVRA_MSGBOX=stderr), where the
+// test reads them. Screenshots of each step stay in the build tree's screenshots folder.
+#include "app/ContactDatabase.h"
+#include "app/RecordBuffer.h"
+#include "core/Folders.h"
+#include "core/IniFile.h"
+#include "core/database/MemDBFile.h"
+#include "core/table/RecordHeader.h"
+#include "core/table/Table.h"
+#include "platform/Spawn.h"
+#include "tests/support/Display.h"
+#include "tests/support/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+constexpr int kContacts = 40;
+
+struct Screen {
+    int width { 0 };
+    int height { 0 };
+    std::vector<uint8_t> rgb;
+    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
+};
+
+// A record card of the scene pack's box model, as lit from where the camera stands: its light face
+// or its slate-blue back and rim (the toolkit's greys, the black scene and the orange sparkle are
+// neither).
+bool isCardFace(const uint8_t* p)
+{
+    const bool face = std::abs(p[0] - 244) < 14 && std::abs(p[1] - 243) < 14 && std::abs(p[2] - 239) < 14;
+    const bool back = p[2] > 60 && p[2] > p[0] + 20 && p[2] > p[1] + 10;
+    return face || back;
+}
+
+// The rim of the toolkit's push buttons: green, or grey on the button that has the focus.
+bool isButtonRim(const uint8_t* p)
+{
+    const bool green = std::abs(p[0] - 30) < 12 && std::abs(p[1] - 80) < 12 && std::abs(p[2] - 10) < 12;
+    const bool focused = std::abs(p[0] - 150) < 6 && std::abs(p[1] - 150) < 6 && std::abs(p[2] - 150) < 6;
+    return green || focused;
+}
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+int run(const std::vector<std::string>& argv)
+{
+    std::string error;
+    return platform::spawnAndWaitFor(argv, 30'000, &error);
+}
+
+std::string output(const std::string& command)
+{
+    std::string out;
+    if (FILE* f = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, f))
+            out += buffer;
+        ::pclose(f);
+    }
+    return out;
+}
+
+// The whole screen, read back through a binary PPM.
+Screen grab()
+{
+    Screen s;
+    const std::string file = Sandbox::current()->path("screen.ppm");
+    if (run({ "import", "-window", "root", "-depth", "8", "ppm:" + file }) != 0)
+        return s;
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> s.width >> s.height >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255 || s.width <= 0 || s.height <= 0)
+        return Screen();
+    s.rgb.resize(size_t(s.width) * size_t(s.height) * 3);
+    in.read(reinterpret_cast<char*>(s.rgb.data()), std::streamsize(s.rgb.size()));
+    return s;
+}
+
+int cardPixels(const Screen& s)
+{
+    int n = 0;
+    for (size_t i = 0; i + 2 < s.rgb.size(); i += 3)
+        n += isCardFace(&s.rgb[i]) ? 1 : 0;
+    return n;
+}
+
+int differingPixels(const Screen& a, const Screen& b)
+{
+    if (a.rgb.size() != b.rgb.size())
+        return INT32_MAX;
+    int n = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+        n += (std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) + std::abs(a.rgb[i + 2] - b.rgb[i + 2])) > 30;
+    return n;
+}
+
+// Waits until two grabs in a row show the same picture with cards on it (but for the scene's
+// sparkle, which never rests).
+Screen settledCards(int timeoutMs = 120'000)
+{
+    Screen last = grab();
+    for (int waited = 0; waited < timeoutMs; waited += 800) {
+        pause(800);
+        Screen now = grab();
+        if (cardPixels(now) > 5000 && differingPixels(last, now) < 2000)
+            return now;
+        last = std::move(now);
+    }
+    return Screen();
+}
+
+// A point inside the card nearest to the viewer: the lowest row with card face on it.
+bool frontCard(const Screen& s, int& x, int& y)
+{
+    for (int row = s.height - 1; row >= 0; --row) {
+        int first = -1, last = -1;
+        for (int col = 0; col < s.width; ++col)
+            if (isCardFace(s.at(col, row))) {
+                if (first < 0)
+                    first = col;
+                last = col;
+            }
+        if (first >= 0 && last - first > 60) {
+            x = (first + last) / 2;
+            y = row - 40;
+            return true;
+        }
+    }
+    return false;
+}
+
+class Kelvra {
+public:
+    Kelvra()
+    {
+        std::vector<std::string> args { KELVRA_PROGRAM };
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // What it prints goes to a log of its own, shown when a check fails.
+        static int runs = 0;
+        m_log = Sandbox::current()->path("kelvra-" + std::to_string(++runs) + ".log");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    // The end of what it printed.
+    std::string log() const
+    {
+        std::ifstream in(m_log);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
+    }
+    ~Kelvra()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool started() const { return m_pid > 0; }
+    // The exit code, 128 + the signal, or -2 when it still runs after the time-out.
+    int wait(int timeoutMs)
+    {
+        for (int waited = 0; waited <= timeoutMs; waited += 100) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            pause(100);
+        }
+        return -2;
+    }
+    void kill() { ::kill(m_pid, SIGKILL); }
+
+private:
+    pid_t m_pid { -1 };
+    std::string m_log;
+};
+
+// The window's place on the screen: x, y, width, height.
+bool windowGeometry(int g[4])
+{
+    const std::string id = output("xdotool search --class KelvraClass | head -1");
+    if (id.empty())
+        return false;
+    const std::string shell = output("xdotool getwindowgeometry --shell " + id);
+    const char* keys[4] { "X=", "Y=", "WIDTH=", "HEIGHT=" };
+    for (int i = 0; i < 4; ++i) {
+        const size_t at = shell.find(std::string("\n") + keys[i]);
+        const size_t start = at == std::string::npos ? (shell.rfind(keys[i], 0) == 0 ? 0 : std::string::npos) : at + 1;
+        if (start == std::string::npos)
+            return false;
+        g[i] = std::atoi(shell.c_str() + start + std::strlen(keys[i]));
+    }
+    return true;
+}
+
+std::string windowName()
+{
+    std::string id = output("xdotool search --class KelvraClass | head -1");
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
+        id.pop_back();
+    if (id.empty())
+        return {};
+    std::string name = output("xdotool getwindowname " + id);
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+        name.pop_back();
+    return name;
+}
+
+// Waits until the window's text is `name`.
+bool waitForWindowName(const std::string& name, int timeoutMs = 60'000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 300) {
+        if (windowName() == name)
+            return true;
+        pause(300);
+    }
+    return false;
+}
+
+// The start dialog is centred on the window: the top of its first button's rim, down the column
+// 100 pixels left of the window's middle (inside the buttons), in the middle half of the window;
+// -1 while there is none.
+int startDialogTop(const Screen& s, const int g[4])
+{
+    const int x = g[0] + g[2] / 2 - 100;
+    for (int y = g[1] + g[3] / 4; y < g[1] + g[3] * 3 / 4 && y < s.height; ++y)
+        if (x >= 0 && x < s.width && isButtonRim(s.at(x, y)))
+            return y;
+    return -1;
+}
+
+// Saves the screen for a person to look at.
+void keepScreenshot(const std::string& name)
+{
+    std::filesystem::create_directories(KELVRA_SCREENSHOT_DIR);
+    run({ "import", "-window", "root", std::string(KELVRA_SCREENSHOT_DIR) + "/" + name + ".png" });
+}
+
+// Waits for the start dialog to stand still, keeps its picture, then clicks the button `index`
+// (0 Example database, 1 new, 2 open, 3 last used database). False when no dialog came.
+bool chooseInStartDialog(int index, const std::string& screenshot)
+{
+    int g[4] {};
+    int top = -1;
+    for (int waited = 0; waited < 120'000 && top < 0; waited += 800) {
+        pause(800);
+        if (!windowGeometry(g))
+            continue;
+        const Screen a = grab();
+        const int first = startDialogTop(a, g);
+        if (first < 0)
+            continue;
+        pause(800);
+        // The dialog opens with an animation: it is taken once two grabs agree on its place.
+        if (startDialogTop(grab(), g) == first)
+            top = first;
+    }
+    if (top < 0)
+        return false;
+    // The opening animation fades the dialog in where it stands: let it end before the click.
+    pause(1500);
+    if (!screenshot.empty())
+        keepScreenshot(screenshot);
+    const int x = g[0] + g[2] / 2;
+    const int y = top + 40 * index + 12;
+    if (run({ "xdotool", "mousemove", std::to_string(x), std::to_string(y) }) != 0)
+        return false;
+    pause(300);
+    if (run({ "xdotool", "click", "1" }) != 0)
+        return false;
+    // The chosen button ends the dialog; the mouse then rests beside the cards.
+    for (int waited = 0; waited < 20'000; waited += 500) {
+        pause(500);
+        if (startDialogTop(grab(), g) < 0)
+            return run({ "xdotool", "mousemove", std::to_string(g[0] + 20), std::to_string(g[1] + g[3] - 20) }) == 0;
+    }
+    return false;
+}
+
+// Closes kelvra with the frame's close button.
+bool clickClose()
+{
+    int g[4] {};
+    if (!windowGeometry(g))
+        return false;
+    return run({ "xdotool", "mousemove", std::to_string(g[0] + g[2] - 11), std::to_string(g[1] + 15), "click", "1" })
+        == 0;
+}
+
+std::set<std::string> namesIn(const std::string& path, int* opened = nullptr)
+{
+    std::set<std::string> names;
+    MemDBFile document;
+    const int result = document.open(path);
+    if (opened)
+        *opened = result;
+    if (result != 1)
+        return names;
+    Table& data = *document.table(TableSlot::Data);
+    {
+        RecordBuffer r(data);
+        for (int32_t slot = 0; slot < data.slotCount(); ++slot) {
+            char name[61] {};
+            if (data.readRecord(r.get(), slot) && r.get()[0] == RecordStatus::Live && data.getTextField(r.get(), "Name", name) && name[0])
+                names.insert(name);
+        }
+    }
+    document.close();
+    return names;
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class KelvraStart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            KELVRA_NO_DISPLAY("DISPLAY is not set");
+        ::setenv("KELVRA_MSGBOX", "stderr", 1);
+        // The camera's idle swing stands still, so a settled picture is the same from grab to grab.
+        std::string settings;
+        ASSERT_TRUE(getSettingsIniPath(settings));
+        writeFile(settings, "[Global]\nGlobalParam.main_speed=0\n");
+    }
+    void TearDown() override { ::unsetenv("KELVRA_MSGBOX"); }
+};
+
+// From an empty HOME (only the camera's speed set): the first-run notice, then the start dialog over the Example database;
+// "Example database" leaves its records standing as cards. The Example working copy is never the
+// last used file, so the next start (no notice now) shows the start dialog over the Example again.
+TEST_F(KelvraStart, FirstStartOffersTheExampleDatabaseAndTheNextStartComesBackToIt)
+{
+    const std::string firstRun = "You are starting the application for the first time.";
+    {
+        Kelvra kelvra;
+        ASSERT_TRUE(kelvra.started());
+        ASSERT_TRUE(chooseInStartDialog(0, "e2e_first_start_dialog")) << kelvra.log();
+        EXPECT_NE(kelvra.log().find(firstRun), std::string::npos) << "the first-run notice came first";
+        EXPECT_EQ(windowName(), "Example.kvd - Kelvra");
+        const Screen shown = settledCards();
+        ASSERT_GT(cardPixels(shown), 5000) << "the Example records stand as cards";
+        int g[4] {};
+        ASSERT_TRUE(windowGeometry(g));
+        EXPECT_LT(startDialogTop(shown, g), 0) << "the start dialog is gone";
+        keepScreenshot("e2e_example_cards");
+        ASSERT_TRUE(clickClose());
+        EXPECT_EQ(kelvra.wait(60'000), 0) << kelvra.log();
+    }
+    std::string last;
+    EXPECT_FALSE(readSettingString("Info", "LastUsedFile", last) == 1 && !last.empty()) << last;
+
+    Kelvra again;
+    ASSERT_TRUE(again.started());
+    ASSERT_TRUE(chooseInStartDialog(0, "e2e_second_start_dialog")) << again.log();
+    EXPECT_EQ(again.log().find(firstRun), std::string::npos) << "the notice is for the first start only";
+    EXPECT_EQ(windowName(), "Example.kvd - Kelvra");
+    EXPECT_GT(cardPixels(settledCards()), 5000);
+    ASSERT_TRUE(clickClose());
+    EXPECT_EQ(again.wait(60'000), 0) << again.log();
+}
+
+class KelvraEndToEnd : public KelvraStart {
+protected:
+    void SetUp() override
+    {
+        KelvraStart::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(getDataFolder(m_folder));
+        m_path = m_folder + "Contacts.kvd";
+        ASSERT_EQ(run({ MAKE_CONTACTS_PROGRAM, m_path, std::to_string(kContacts) }), 0);
+        m_names = namesIn(m_path);
+        ASSERT_EQ(m_names.size(), size_t(kContacts));
+        // Not the first start, and the contacts are the last used file.
+        std::string settings;
+        ASSERT_TRUE(getSettingsIniPath(settings));
+        writeFile(settings,
+            "[Global]\nGlobalParam.main_speed=0\nGlobalParam.first_time_started=1\n[Info]\nLastUsedFile=" + m_path
+                + "\n");
+    }
+
+    // The start dialog's "Last used database", then the contacts once they are open.
+    Screen openContacts(const std::string& screenshot = {})
+    {
+        EXPECT_TRUE(chooseInStartDialog(3, screenshot));
+        EXPECT_TRUE(waitForWindowName("Contacts.kvd - Kelvra")) << windowName();
+        return settledCards();
+    }
+
+    // Right click on the front card, then Delete in the context menu (its speed key D).
+    void deleteFrontCard(const Screen& shown)
+    {
+        int x = 0, y = 0;
+        ASSERT_TRUE(frontCard(shown, x, y));
+        ASSERT_EQ(run({ "xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "3" }), 0);
+        pause(1500);
+        ASSERT_EQ(run({ "xdotool", "key", "d" }), 0);
+        // The burst plays for about two seconds, then the record goes.
+        pause(3000);
+        ASSERT_GT(cardPixels(settledCards()), 0);
+    }
+
+    std::string m_folder;
+    std::string m_path;
+    std::set<std::string> m_names;
+};
+
+TEST_F(KelvraEndToEnd, DeletesACardFromItsContextMenuAndKeepsItDeletedAfterARestart)
+{
+    {
+        Kelvra kelvra;
+        ASSERT_TRUE(kelvra.started());
+        const Screen first = openContacts("e2e_last_used_start_dialog");
+        ASSERT_GT(cardPixels(first), 5000) << "the cards of the first page";
+        keepScreenshot("e2e_contacts_cards");
+
+        ASSERT_EQ(run({ "xdotool", "key", "Down" }), 0);
+        const Screen next = settledCards();
+        EXPECT_GT(differingPixels(first, next), 3000) << "Down stepped to the next records";
+        ASSERT_EQ(run({ "xdotool", "key", "Up" }), 0);
+        const Screen back = settledCards();
+        EXPECT_GT(differingPixels(next, back), 3000) << "Up stepped back";
+
+        deleteFrontCard(back);
+
+        // The frame's close button, then Enter on the save question (Yes is its default).
+        ASSERT_TRUE(clickClose());
+        pause(2000);
+        ASSERT_EQ(run({ "xdotool", "key", "Return" }), 0);
+        EXPECT_EQ(kelvra.wait(60'000), 0) << kelvra.log();
+    }
+    int opened = 0;
+    const std::set<std::string> after = namesIn(m_path, &opened);
+    ASSERT_EQ(opened, 1);
+    ASSERT_EQ(after.size(), size_t(kContacts - 1));
+    std::vector<std::string> gone;
+    for (const std::string& n : m_names)
+        if (!after.count(n))
+            gone.push_back(n);
+    ASSERT_EQ(gone.size(), 1u);
+    // Nothing the program left behind holds the deleted record.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Sandbox::current()->root())) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(fileBytes(entry.path()).find(gone[0]), std::string::npos) << entry.path();
+        }
+    }
+
+    // A second start shows the database without it.
+    Kelvra again;
+    ASSERT_TRUE(again.started());
+    EXPECT_GT(cardPixels(openContacts()), 5000);
+}
+
+TEST_F(KelvraEndToEnd, KilledRightAfterAnEditLeavesTheFileAsItWas)
+{
+    const std::string before = fileBytes(m_path);
+    {
+        Kelvra kelvra;
+        ASSERT_TRUE(kelvra.started());
+        const Screen shown = openContacts();
+        ASSERT_GT(cardPixels(shown), 5000);
+        deleteFrontCard(shown);
+        kelvra.kill();
+        EXPECT_EQ(kelvra.wait(30'000), 128 + SIGKILL);
+    }
+    EXPECT_EQ(fileBytes(m_path), before);
+    int opened = 0;
+    EXPECT_EQ(namesIn(m_path, &opened), m_names);
+    EXPECT_EQ(opened, 1);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+        files.push_back(entry.path().filename());
+    EXPECT_EQ(files, (std::vector<std::string> { "Contacts.kvd" }));
+}
+
+} // namespace
