@@ -575,10 +575,10 @@ def card_model():
 
 
 def table_model():
-    # The table top lies at y = -1, the plane the cards are mirrored in. With more than one cube the record scene takes the table's
+    # The table top lies at y = -1.6. With more than one cube the record scene takes the table's
     # plane through two corners of the second cube and one of the first, so the front rim (the
     # second cube) is flush with the top.
-    top, thick = -1.0, 0.12
+    top, thick = -1.6, 0.12
     out = ["; Kelvra's Default table: a wooden top with a rim at the front and the back, and the",
            "; light map the cards cast onto it. Written by tools/assets/make_scene_assets.py.", "",
            "[Object]", "NmCube=3", "CubeName=Table", "",
