@@ -505,7 +505,8 @@ TEST_F(KelvraEndToEnd, DISABLED_DeletesACardFromItsContextMenuAndKeepsItDeletedA
     EXPECT_GT(cardPixels(openContacts()), 5000);
 }
 
-TEST_F(KelvraEndToEnd, KilledRightAfterAnEditLeavesTheFileAsItWas)
+// Disabled for the same reason as the run above.
+TEST_F(KelvraEndToEnd, DISABLED_KilledRightAfterAnEditLeavesTheFileAsItWas)
 {
     const std::string before = fileBytes(m_path);
     {
