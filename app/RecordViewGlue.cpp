@@ -93,6 +93,8 @@ void MainApp::drawCardText(int position, double opacity1, double opacity2, doubl
             glColor4d(line.colour[0], line.colour[1], line.colour[2], line.opacity);
             Text3DStyle style(line.bold ? 2 : 1, 2, -0.8, y, x, -0.9);
             Text3D::draw(style, text, line.size);
+            // The next line starts under this one's drawn text, not inside it.
+            y = style.bottom;
         }
         y -= line.step;
     }

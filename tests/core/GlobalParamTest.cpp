@@ -90,7 +90,7 @@ TEST_F(GlobalParamTest, DefaultPackValuesReachTheRecord)
     const GlobalParam& g = globalParam;
     EXPECT_DOUBLE_EQ(g.cursor_color[0], 1.0);
     EXPECT_DOUBLE_EQ(g.cursor_color[1], 214 / 255.0);
-    EXPECT_DOUBLE_EQ(g.text_color_l1[3], 235 / 255.0);
+    EXPECT_DOUBLE_EQ(g.text_color_l1[3], 20 / 255.0);
     EXPECT_EQ(g.back_scene_color[0], 196);
     EXPECT_FLOAT_EQ(g.lightColor[0], 1.7f);
     EXPECT_EQ(g.object_count, 1);

@@ -32,7 +32,7 @@ double planeValue(const Plane4& p, double x, double y, double z)
     return p[0] * x + p[1] * y + p[2] * z + p[3];
 }
 
-// The Default table's top: y = -1.6 from x -7..7, z -6..2.5 (corners 1, 2, 3 of its first cube).
+// A table top below the mirror plane: y = -1.6 from x -7..7, z -6..2.5 (corners 1, 2, 3 of a cube).
 const float kTop1[3] { 7.0f, -1.6f, 2.5f };
 const float kTop2[3] { 7.0f, -1.6f, -6.0f };
 const float kTop3[3] { -7.0f, -1.6f, -6.0f };

@@ -481,14 +481,14 @@ def pack_pictures():
             save(DEFAULT, "circle%d_%s.png" % (kind, state), 64, 64, pad(kind, state))
         save(DEFAULT, "circle%d_mask.png" % kind, 64, 64, lambda x, y: grey(disc(x, y, 0.5, 0.5, 0.46, 0.02)))
 
-    # The card: pale paper with a slate band at the top (where the record's name is written)
+    # The card: pale paper with a thin slate band at the top (the record's name is written below it)
     # and a thin border; its back the pack's slate; its edges darker.
     def card_front(x, y):
         grain = 0.03 * (fractal(x, y, 21, 3, 8) - 0.5)
         c = (0.96 + grain, 0.955 + grain, 0.94 + grain, 1)
-        if y < 0.16:
-            c = mix(slate + (1,), (0.46, 0.53, 0.62, 1), y / 0.16)
-        if box(x, y, 0.02, 0.02, 0.98, 0.98) == 0 or (0.16 <= y <= 0.18):
+        if y < 0.05:
+            c = mix(slate + (1,), (0.46, 0.53, 0.62, 1), y / 0.05)
+        if box(x, y, 0.02, 0.02, 0.98, 0.98) == 0 or (0.05 <= y <= 0.06):
             c = (0.3, 0.35, 0.42, 1)
         return c
     save(DEFAULT, "card_front.png", 256, 256, card_front)
@@ -548,7 +548,10 @@ def fmt(v):
     return "0" if text in ("-0", "") else text
 
 
-CARD_W, CARD_H, CARD_D = 1.0, 0.65, 0.02
+# The card stands on the table (its foot at y = -1, the mirror plane) and its face lies just
+# behind the plane z = 0.05 in which the application writes the record's text (the scene moves
+# the text to z -0.95 and the 3D text stands one unit in front of where it is placed).
+CARD_W, CARD_H, CARD_Z, CARD_D = 1.0, 1.0, 0.0, 0.02
 
 
 def card_model():
@@ -557,7 +560,7 @@ def card_model():
            "; Written by tools/assets/make_scene_assets.py.", "",
            "[Object]", "NmCube=1", "CubeName=Card", "",
            "[ObjectFrame]", "NmCube=4", "CubeName=Frame", ""]
-    out.append(cube_section("Card1", box_corners(-CARD_W, CARD_W, -CARD_H, CARD_H, -CARD_D, CARD_D),
+    out.append(cube_section("Card1", box_corners(-CARD_W, CARD_W, -CARD_H, CARD_H, CARD_Z - CARD_D, CARD_Z + CARD_D),
                             {"Front": "card_front.png", "Back": "card_back.png", "*": "card_edge.png"}))
     gap, bar, depth = 0.04, 0.05, 0.04
     outer_w, outer_h = CARD_W + gap + bar, CARD_H + gap + bar
@@ -569,16 +572,16 @@ def card_model():
         (inner_w, outer_w, -inner_h, inner_h),      # right
     )
     for i, (x0, x1, y0, y1) in enumerate(bars):
-        out.append(cube_section("Frame%d" % (i + 1), box_corners(x0, x1, y0, y1, -depth, depth),
+        out.append(cube_section("Frame%d" % (i + 1), box_corners(x0, x1, y0, y1, CARD_Z - depth, CARD_Z + depth),
                                 {"*": "env.bmp"}, transparent=170, sphere=1))
     write(DEFAULT, "card.ini", ("\n".join(out) + "\n").encode())
 
 
 def table_model():
-    # The table top lies at y = -1.6. With more than one cube the record scene takes the table's
+    # The table top lies at y = -1, the plane the cards are mirrored in. With more than one cube the record scene takes the table's
     # plane through two corners of the second cube and one of the first, so the front rim (the
     # second cube) is flush with the top.
-    top, thick = -1.6, 0.12
+    top, thick = -1.0, 0.12
     out = ["; Kelvra's Default table: a wooden top with a rim at the front and the back, and the",
            "; light map the cards cast onto it. Written by tools/assets/make_scene_assets.py.", "",
            "[Object]", "NmCube=3", "CubeName=Table", "",

@@ -119,22 +119,27 @@ protected:
             m_gl->savePng(std::string(dir) + "/" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".png");
     }
 
-    // Where a point of the card in slot i (card coordinates) shows on screen, y from the top.
+    // Where a point of the card in slot i (card coordinates, on the plane of its face) shows on
+    // screen, y from the top.
     void project(int slot, double cx, double cy, int& x, int& y)
     {
         scene->setProjection();
+        const ObjectSlot& s = scene->slot(slot);
         glPushMatrix();
         cameraTransform().translate();
         cameraTransform().rotate();
+        glTranslated(s.x, s.y, s.z);
+        glRotated(s.rotY, 0.0, 1.0, 0.0);
+        glRotated(s.rotX, 1.0, 0.0, 0.0);
+        glRotated(s.rotZ, 0.0, 0.0, 1.0);
         GLdouble model[16], proj[16];
         GLint view[4];
         glGetDoublev(GL_MODELVIEW_MATRIX, model);
         glGetDoublev(GL_PROJECTION_MATRIX, proj);
         glGetIntegerv(GL_VIEWPORT, view);
         glPopMatrix();
-        const ObjectSlot& s = scene->slot(slot);
         GLdouble wx, wy, wz;
-        gluProject(s.x + cx, s.y + cy, s.z, model, proj, view, &wx, &wy, &wz);
+        gluProject(cx, cy, 0.0, model, proj, view, &wx, &wy, &wz);
         x = int(wx);
         y = kH - 1 - int(wy);
     }
@@ -170,13 +175,16 @@ TEST_F(ServicesGlTest, FiveCardsOfTheDefaultPackStandWhereTheLayoutPutsThem)
     // behind them.
     for (int slot = 0; slot < 5; ++slot) {
         SCOPED_TRACE(slot);
-        const Px face = at(slot, 0.0, 0.3);
+        const Px face = at(slot, 0.0, 0.8);
         EXPECT_TRUE(looksLikeCardFace(face)) << face;
-        // Beside the card (its half width is 1, its frame's 1.09) the clear colour shows; the
-        // middle card (slot 2) stands among the others, so what lies beside it is theirs.
-        if (slot != 2) {
-            EXPECT_EQ(at(slot, -1.3, 0.5), kClear);
-            EXPECT_EQ(at(slot, 1.3, 0.5), kClear);
+        // Beside the card (its half width is 1, its frame's 1.09) the clear colour shows, on the
+        // sides that face no other card: the back two (0, 1) on both, the front right card (3) on
+        // its right, the front left (4) on its left.
+        if (slot != 2 && slot != 4) {
+            EXPECT_EQ(at(slot, 1.3, 0.9), kClear);
+        }
+        if (slot != 2 && slot != 3) {
+            EXPECT_EQ(at(slot, -1.3, 0.9), kClear);
         }
     }
     // Above the cards nothing is drawn.
@@ -186,13 +194,14 @@ TEST_F(ServicesGlTest, FiveCardsOfTheDefaultPackStandWhereTheLayoutPutsThem)
 TEST_F(ServicesGlTest, TheSelectedCardWearsItsFrame)
 {
     draw();
-    // The frame's top bar lies just above the card's top edge (y 0.69 .. 0.74).
-    EXPECT_EQ(at(4, 0.0, 0.715), kClear);
-    scene->selectRecord(4, 0);
+    // The frame's top bar lies just above the card's top edge (y 1.04 .. 1.09).
+    // Above the front right card (3) nothing else stands.
+    EXPECT_EQ(at(3, 0.0, 1.065), kClear);
+    scene->selectRecord(3, 0);
     frameUntilRest();
     draw();
-    EXPECT_NE(at(4, 0.0, 0.715), kClear);
-    EXPECT_EQ(at(3, 0.0, 0.715), kClear);
+    EXPECT_NE(at(3, 0.0, 1.065), kClear);
+    EXPECT_EQ(at(1, 0.0, 1.065), kClear);
 }
 
 TEST_F(ServicesGlTest, TheScrollBarStandsAtTheLeftEdgeHalfTheWindowHigh)
