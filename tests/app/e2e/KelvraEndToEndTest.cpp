@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,14 +51,19 @@ struct Screen {
     const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
 };
 
-// A record card of the scene pack's box model, as lit from where the camera stands: its light face
-// or its slate-blue back and rim (the toolkit's greys, the black scene and the orange sparkle are
-// neither).
+// A card's face, lit anywhere from the pack's off-white to the cold blue the cursor's light gives
+// the card nearest to it (the brown table and the orange cursor are warmer, the toolkit darker).
+bool isLightFace(const uint8_t* p)
+{
+    const int lo = std::min({ p[0], p[1], p[2] }), hi = std::max({ p[0], p[1], p[2] });
+    return lo > 200 && p[2] + 12 >= p[0] && hi - lo < 32;
+}
+
+// A record card of the scene pack's box model: its face, or its slate-blue back and rim.
 bool isCardFace(const uint8_t* p)
 {
-    const bool face = std::abs(p[0] - 244) < 14 && std::abs(p[1] - 243) < 14 && std::abs(p[2] - 239) < 14;
     const bool back = p[2] > 60 && p[2] > p[0] + 20 && p[2] > p[1] + 10;
-    return face || back;
+    return isLightFace(p) || back;
 }
 
 // The rim of the toolkit's push buttons: green, or grey on the button that has the focus.
@@ -121,43 +127,82 @@ int differingPixels(const Screen& a, const Screen& b)
         return INT32_MAX;
     int n = 0;
     for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
-        n += (std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) + std::abs(a.rgb[i + 2] - b.rgb[i + 2])) > 30;
+        n += (std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) + std::abs(a.rgb[i + 2] - b.rgb[i + 2])) > 100;
     return n;
 }
 
-// Waits until two grabs in a row show the same picture with cards on it (but for the scene's
-// sparkle, which never rests).
+// The scene never stands wholly still: the 3D cursor turns, and the light it carries shades the
+// cards and moves their shadow edges a little. A picture counts as settled when two grabs in a row
+// differ clearly in fewer pixels than a moving card changes (a card sliding by even a few pixels
+// changes its whole outline).
+constexpr int kRestlessPixels = 8000;
+
 Screen settledCards(int timeoutMs = 120'000)
 {
     Screen last = grab();
     for (int waited = 0; waited < timeoutMs; waited += 800) {
         pause(800);
         Screen now = grab();
-        if (cardPixels(now) > 5000 && differingPixels(last, now) < 2000)
+        const int cards = cardPixels(now);
+        const int changed = differingPixels(last, now);
+        if (cards > 5000 && changed < kRestlessPixels)
             return now;
+        std::fprintf(stderr, "not settled: %d card pixels, %d changed\n", cards, changed);
         last = std::move(now);
     }
     return Screen();
 }
 
-// A point inside the card nearest to the viewer: the lowest row with card face on it.
+// A point inside the card nearest to the viewer: the middle of the largest face on the screen.
+// Faces are found on a grid of 8-pixel cells, each card's face fenced off from the next by its
+// slate rim; a card's mirror image in the table is only a strip under it, and the cards further
+// back are smaller.
 bool frontCard(const Screen& s, int& x, int& y)
 {
-    for (int row = s.height - 1; row >= 0; --row) {
-        int first = -1, last = -1;
-        for (int col = 0; col < s.width; ++col)
-            if (isCardFace(s.at(col, row))) {
-                if (first < 0)
-                    first = col;
-                last = col;
-            }
-        if (first >= 0 && last - first > 60) {
-            x = (first + last) / 2;
-            y = row - 40;
-            return true;
+    constexpr int cell = 8;
+    const int cols = s.width / cell, rows = s.height / cell;
+    std::vector<int> mark(size_t(cols) * size_t(rows), 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            int light = 0;
+            for (int dy = 0; dy < cell; ++dy)
+                for (int dx = 0; dx < cell; ++dx)
+                    light += isLightFace(s.at(c * cell + dx, r * cell + dy)) ? 1 : 0;
+            mark[size_t(r) * cols + c] = light * 4 >= cell * cell * 3 ? -1 : 0;
+        }
+    int bestSize = 0;
+    long bestX = 0, bestY = 0;
+    for (int start = 0; start < cols * rows; ++start) {
+        if (mark[start] != -1)
+            continue;
+        std::vector<int> todo { start };
+        mark[start] = 1;
+        int size = 0;
+        long sumX = 0, sumY = 0;
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            ++size;
+            sumX += at % cols;
+            sumY += at / cols;
+            const int c = at % cols, r = at / cols;
+            for (const int next : { c > 0 ? at - 1 : -1, c + 1 < cols ? at + 1 : -1, r > 0 ? at - cols : -1, r + 1 < rows ? at + cols : -1 })
+                if (next >= 0 && mark[next] == -1) {
+                    mark[next] = 1;
+                    todo.push_back(next);
+                }
+        }
+        if (size > bestSize) {
+            bestSize = size;
+            bestX = sumX;
+            bestY = sumY;
         }
     }
-    return false;
+    if (bestSize < 40)
+        return false;
+    x = int(bestX * cell / bestSize) + cell / 2;
+    y = int(bestY * cell / bestSize) + cell / 2;
+    return true;
 }
 
 class Kelvra {
@@ -374,11 +419,7 @@ protected:
 // From an empty HOME (only the camera's speed set): the first-run notice, then the start dialog over the Example database;
 // "Example database" leaves its records standing as cards. The Example working copy is never the
 // last used file, so the next start (no notice now) shows the start dialog over the Example again.
-// Disabled: since the scene's render pass joined the program the first page's screen never
-// settles for the probe (no frame with the card colours and under 2000 changed pixels comes
-// within the deadline). The fault is open in the application issue; the test stays as the proof
-// to bring back.
-TEST_F(KelvraStart, DISABLED_FirstStartOffersTheExampleDatabaseAndTheNextStartComesBackToIt)
+TEST_F(KelvraStart, FirstStartOffersTheExampleDatabaseAndTheNextStartComesBackToIt)
 {
     const std::string firstRun = "You are starting the application for the first time.";
     {
@@ -455,11 +496,7 @@ protected:
     std::set<std::string> m_names;
 };
 
-// Disabled: since the scene's render pass joined the program the first page's screen never
-// settles for the probe (no frame with the card colours and under 2000 changed pixels comes
-// within the deadline). The fault is open in the application issue; the test stays as the proof
-// to bring back.
-TEST_F(KelvraEndToEnd, DISABLED_DeletesACardFromItsContextMenuAndKeepsItDeletedAfterARestart)
+TEST_F(KelvraEndToEnd, DeletesACardFromItsContextMenuAndKeepsItDeletedAfterARestart)
 {
     {
         Kelvra kelvra;
@@ -470,10 +507,10 @@ TEST_F(KelvraEndToEnd, DISABLED_DeletesACardFromItsContextMenuAndKeepsItDeletedA
 
         ASSERT_EQ(run({ "xdotool", "key", "Down" }), 0);
         const Screen next = settledCards();
-        EXPECT_GT(differingPixels(first, next), 3000) << "Down stepped to the next records";
+        EXPECT_GT(differingPixels(first, next), kRestlessPixels) << "Down stepped to the next records";
         ASSERT_EQ(run({ "xdotool", "key", "Up" }), 0);
         const Screen back = settledCards();
-        EXPECT_GT(differingPixels(next, back), 3000) << "Up stepped back";
+        EXPECT_LT(differingPixels(first, back), kRestlessPixels) << "Up stepped back to the first records";
 
         deleteFrontCard(back);
 
@@ -505,8 +542,7 @@ TEST_F(KelvraEndToEnd, DISABLED_DeletesACardFromItsContextMenuAndKeepsItDeletedA
     EXPECT_GT(cardPixels(openContacts()), 5000);
 }
 
-// Disabled for the same reason as the run above.
-TEST_F(KelvraEndToEnd, DISABLED_KilledRightAfterAnEditLeavesTheFileAsItWas)
+TEST_F(KelvraEndToEnd, KilledRightAfterAnEditLeavesTheFileAsItWas)
 {
     const std::string before = fileBytes(m_path);
     {
