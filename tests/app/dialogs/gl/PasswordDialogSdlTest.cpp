@@ -12,6 +12,7 @@
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/ModalPump.h"
+#include "widgets/ToolkitFonts.h"
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/UiText.h"
 #include "widgets/WindowManager.h"
@@ -20,6 +21,7 @@
 #include "tests/support/Display.h"
 #include "tests/support/gl/PumpUntil.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,38 @@ public:
         enableSceneRender();
         return 1;
     }
+    void swapBuffers() override
+    {
+        // The back buffer is undefined after a swap: read the region just before it.
+        if (regionWanted) {
+            int w, h;
+            window()->size(w, h);
+            int ox = 0;
+            int oy = 0;
+            clientOffset(ox, oy);
+            region.assign(size_t(regionW * regionH * 4), 0);
+            glReadBuffer(GL_BACK);
+            glReadPixels(regionX + ox, h - (regionY + oy) - regionH, regionW, regionH, GL_RGBA, GL_UNSIGNED_BYTE, region.data());
+            regionWanted = false;
+        }
+        AppFrame::swapBuffers();
+    }
+    // Asks for the pixels of a client rectangle from the next frame drawn.
+    void readRegion(int x, int y, int w, int h)
+    {
+        regionX = x;
+        regionY = y;
+        regionW = w;
+        regionH = h;
+        region.clear();
+        regionWanted = true;
+    }
+    bool regionWanted { false };
+    int regionX { 0 };
+    int regionY { 0 };
+    int regionW { 0 };
+    int regionH { 0 };
+    std::vector<unsigned char> region;
 };
 
 // One thing the person does once the screen shows what it waits for.
@@ -314,6 +349,44 @@ TEST_F(PasswordDialogSdlTest, DifferentNewPasswordsKeepTheSetDialogOpen)
     EXPECT_EQ(keptRepeat, "alpha2");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(buffer, "previous");
+}
+
+// On the screen a password is stars: two passwords of the same length but different letters
+// draw the same pixels in the box, and those pixels are not the empty box's.
+TEST_F(PasswordDialogSdlTest, TheBoxShowsTheSameStarsForDifferentPasswords)
+{
+    auto boxPixels = [this](const std::string& typed) {
+        std::string buffer;
+        std::vector<Stage> stages;
+        stages.push_back({ [] { return settled<DatabasePasswordDialog>() != nullptr; }, [] { } });
+        addTyping(stages, typed);
+        // The text left of the caret, inside the frame: the caret blinks, the stars stay.
+        stages.push_back({ [&] {
+                              auto* d = settled<DatabasePasswordDialog>();
+                              return d && d->passwordBox().text() == typed;
+                          },
+            [this] {
+                MaskedEditBox& box = settled<DatabasePasswordDialog>()->passwordBox();
+                box.setFont(box.textFontId(), box.textFontWeight());
+                const double stars = toolkitFonts().charWidth('*') * 4;
+                const Rect& r = box.rect();
+                app->readRegion(int(r.left + box.viewRect().left) + 1, int(r.top) + 3, int(stars) - 2, int(r.bottom - r.top) - 6);
+            } });
+        stages.push_back({ [this] { return !app->regionWanted; }, [this] { pushKey(SDLK_ESCAPE); } });
+        EXPECT_EQ(play([&] { return runDatabasePasswordDialog(nullptr, buffer); }, stages), 0);
+        EXPECT_FALSE(timedOut);
+        EXPECT_EQ(stagesPlayed, stages.size());
+        return app->region;
+    };
+    const std::vector<unsigned char> m = boxPixels("mwmw");
+    const std::vector<unsigned char> i = boxPixels("ilil");
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m, i) << "the letters shape what is drawn";
+    // Something is drawn: the stars make more than the box's one background colour.
+    std::set<uint32_t> colours;
+    for (size_t k = 0; k + 3 < m.size(); k += 4)
+        colours.insert(uint32_t(m[k]) << 16 | uint32_t(m[k + 1]) << 8 | m[k + 2]);
+    EXPECT_GT(colours.size(), 1u);
 }
 
 } // namespace
