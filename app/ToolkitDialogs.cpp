@@ -2,6 +2,7 @@
 
 #include "app/commands/NotYetAvailable.h"
 #include "app/dialogs/DatabaseFileDialog.h"
+#include "app/dialogs/PasswordDialogs.h"
 #include "widgets/controls/MsgBox.h"
 
 namespace kelvra {
@@ -29,9 +30,14 @@ int ToolkitDialogs::recordForm(int, Table&, Table&, uint8_t*, uint8_t&)
     return notYetAvailable(*this, AppDialog::RecordForm);
 }
 
-int ToolkitDialogs::run(AppDialog dialog, std::string*)
+int ToolkitDialogs::run(AppDialog dialog, std::string* text)
 {
-    return notYetAvailable(*this, dialog);
+    switch (dialog) {
+    case AppDialog::SetPassword:
+        return text ? runSetPasswordDialog(nullptr, *text) : 0;
+    default:
+        return notYetAvailable(*this, dialog);
+    }
 }
 
 } // namespace kelvra

@@ -7,6 +7,7 @@
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "frame/Scene.h"
+#include "platform/PasswordHash.h"
 #include "scene/CameraController.h"
 #include "widgets/WaitCursor.h"
 
@@ -114,11 +115,12 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
     case 1020:
         return runDialogCommand(AppDialog::SortWizard, true);
     case 1022: {
-        // The dialog starts empty: a stored password is never read back to be shown.
+        // The dialog starts empty: a stored password is only a hash, never read back to be shown.
+        // Storing the new one marks the database changed.
         std::string password;
         if (dialogs().run(AppDialog::SetPassword, &password))
             document().setUserPassword("owner", password.c_str());
-        std::fill(password.begin(), password.end(), '\0');
+        platform::wipeSecret(password);
         return 1;
     }
     case 1023:

@@ -1,6 +1,7 @@
 #include "app/lifecycle/ToolkitLifecycleUi.h"
 
 #include "app/dialogs/DatabaseFileDialog.h"
+#include "app/dialogs/PasswordDialogs.h"
 #include "frame/AppFrame.h"
 #include "widgets/UiText.h"
 #include "widgets/WaitCursor.h"
@@ -18,6 +19,8 @@ constexpr int kBoxNo = 5006;
 ToolkitLifecycleUi::ToolkitLifecycleUi(PasswordPrompt passwordPrompt)
     : m_passwordPrompt(std::move(passwordPrompt))
 {
+    if (!m_passwordPrompt)
+        m_passwordPrompt = [](std::string& typed) { return runDatabasePasswordDialog(nullptr, typed) == 1; };
 }
 
 void ToolkitLifecycleUi::message(int textId) { msgBoxId(nullptr, textId); }

@@ -42,6 +42,10 @@ public:
     std::string chosenPath;
     // The password typed into the password dialog; unset: the dialog is cancelled.
     std::optional<std::string> typedPassword;
+    // The new owner password confirmed in the set-password dialog; unset: the dialog is
+    // cancelled. The dialog is handed what the command gives it, kept here.
+    std::optional<std::string> newPassword;
+    std::optional<std::string> setPasswordGiven;
     std::function<int(Table&, uint8_t*)> editRecord;
     std::function<void()> duringStartDialog;
 
@@ -63,9 +67,16 @@ public:
         flag = 0;
         return editRecord ? editRecord(data, record) : 0;
     }
-    int run(AppDialog dialog, std::string*) override
+    int run(AppDialog dialog, std::string* text) override
     {
         log.push_back(std::string("run ") + dialogName(dialog));
+        if (dialog == AppDialog::SetPassword && text) {
+            setPasswordGiven = *text;
+            if (!newPassword)
+                return 0;
+            *text = *newPassword;
+            return 1;
+        }
         return dialogResult;
     }
     static const char* dialogName(AppDialog dialog);

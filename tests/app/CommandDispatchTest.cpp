@@ -3,6 +3,8 @@
 #include "app/commands/KeyBindings.h"
 #include "frame/Scene.h"
 
+#include <filesystem>
+
 using namespace kelvra;
 using namespace kelvra::test;
 
@@ -348,4 +350,45 @@ TEST_F(AppTest, OpeningAProtectedFileAsksForThePasswordAndRefusesAWrongOne)
     EXPECT_EQ(app->document().path(), other);
 }
 
+// The database password command: the set-password dialog starts empty (no stored password is
+// read back for it); a confirmed password is stored as the owner's and the database counts as
+// changed; two empty entries take the password off again.
+TEST_F(AppTest, DatabasePasswordCommandStoresTheConfirmedPasswordAndMarksTheDatabaseChanged)
+{
+    openContacts({ "Ann" });
+    ASSERT_EQ(app->document().isSaved(), 1);
+    // The saved file, read through a copy (the open database is locked).
+    auto storedPasswordAccepts = [&](const char* typed) {
+        const std::string copy = folder + "/copy.kvd";
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+        PasswordVerifier verifier;
+        MemDBFile reader;
+        return reader.peekPassword(copy, "owner", &verifier) == 1 && verifier.verify(typed);
+    };
+
+    EXPECT_EQ(command(1022), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "run password" }));
+    EXPECT_EQ(dialogs->setPasswordGiven, "");
+    EXPECT_EQ(app->document().hasPassword("owner"), 0) << "cancelled";
+    EXPECT_EQ(app->document().isSaved(), 1);
+
+    dialogs->newPassword = "N3w pass";
+    EXPECT_EQ(command(1022), 1);
+    EXPECT_EQ(dialogs->setPasswordGiven, "");
+    EXPECT_EQ(app->document().hasPassword("owner"), 1);
+    EXPECT_EQ(app->document().isSaved(), 0);
+    ASSERT_EQ(app->document().save(), 1);
+    EXPECT_TRUE(storedPasswordAccepts("N3w pass"));
+    EXPECT_FALSE(storedPasswordAccepts("n3w pass"));
+
+    dialogs->newPassword = "";
+    EXPECT_EQ(command(1022), 1);
+    EXPECT_EQ(dialogs->setPasswordGiven, "") << "the dialog is never handed the stored password";
+    EXPECT_EQ(app->document().hasPassword("owner"), 0);
+    EXPECT_EQ(app->document().isSaved(), 0);
+    ASSERT_EQ(app->document().save(), 1);
+    EXPECT_FALSE(storedPasswordAccepts(""));
+}
+
 } // namespace
+

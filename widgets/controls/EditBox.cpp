@@ -480,6 +480,8 @@ int EditBox::deleteChars(int direction)
 
 int EditBox::cut()
 {
+    if (!allowsCopy())
+        return 1;
     int32_t s = 0;
     int32_t e = 0;
     if (getSelection(s, e) > 0) {
@@ -492,6 +494,8 @@ int EditBox::cut()
 
 int EditBox::copy()
 {
+    if (!allowsCopy())
+        return 1;
     int32_t s = 0;
     int32_t e = 0;
     if (getSelection(s, e) > 0)
@@ -735,6 +739,7 @@ void EditBox::showContextMenu()
     state.hasSelection = hasSelection();
     state.clipboardEmpty = toolkitClipboard().isEmpty();
     state.readOnly = readOnly();
+    state.noCopy = !allowsCopy();
     runEditMenu(*this, state);
 }
 

@@ -73,6 +73,9 @@ public:
     int deleteChars(int direction);
     int cut();
     int copy();
+    // 0 for a box whose text must not reach the clipboard: cut and copy then do nothing, and the
+    // context menu offers neither.
+    virtual int allowsCopy() const { return 1; }
     int paste() { return insertText(nullptr, -1); }
     int undo();
     int canUndo() const { return m_undo->canUndo(); }
@@ -99,7 +102,7 @@ public:
 
     // The caret's point in window coordinates and the caret index under a point.
     void caretPoint(double& x, double& y);
-    int32_t caretFromPoint(int x, int y);
+    virtual int32_t caretFromPoint(int x, int y);
     void caretToEnd();
 
 protected:

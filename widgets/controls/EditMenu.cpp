@@ -22,8 +22,8 @@ std::vector<EditMenuItem> editMenuItems(const EditMenuState& s)
     return {
         { editCommand::Undo, 4025, !s.canUndo || s.readOnly },
         { 0, 0, false },
-        { editCommand::Cut, 4026, !s.hasSelection || s.readOnly },
-        { editCommand::Copy, 4027, !s.hasSelection },
+        { editCommand::Cut, 4026, !s.hasSelection || s.readOnly || s.noCopy },
+        { editCommand::Copy, 4027, !s.hasSelection || s.noCopy },
         { editCommand::Paste, 4028, s.clipboardEmpty || s.readOnly },
         { editCommand::Delete, 4029, !s.hasSelection || s.readOnly },
         { 0, 0, false },

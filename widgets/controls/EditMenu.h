@@ -32,6 +32,8 @@ struct EditMenuState {
     bool hasSelection { false };
     bool clipboardEmpty { true };
     bool readOnly { false };
+    // The text must not reach the clipboard (a password): Cut and Copy stay disabled.
+    bool noCopy { false };
 };
 
 // The seven rows of the menu, separators included, with their disabled marks.

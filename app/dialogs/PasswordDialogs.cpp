@@ -1,0 +1,202 @@
+#include "app/dialogs/PasswordDialogs.h"
+
+#include "core/Utf8.h"
+#include "platform/PasswordHash.h"
+#include "widgets/Message.h"
+#include "widgets/UiText.h"
+#include "widgets/controls/MsgBox.h"
+
+#include <memory>
+
+namespace kelvra {
+
+namespace {
+
+constexpr uint32_t kWindowStyle = 0x8a;
+constexpr uint32_t kBoxStyle = windowStyle::Fill | windowStyle::Layer51;
+constexpr int kLabelTextStyle = 2;
+constexpr int kBoldFont = 1;
+constexpr int kBoldWeight = 700;
+constexpr double kButtonWidth = 90;
+constexpr double kRowHeight = 25;
+
+void createLabel(Form& form, WindowText& label, int textId)
+{
+    label.createControl(&form, -1, windowStyle::NoBackground, kLabelTextStyle, 0, 0, 0, 0);
+    label.setText(uiText(textId).c_str());
+    label.setTextFont(kBoldFont, kBoldWeight);
+}
+
+void createBox(Form& form, MaskedEditBox& box, int32_t id)
+{
+    box.createControl(&form, id, kBoxStyle, 0, 0, 0, 0, 0);
+    box.setMaxLength(kPasswordMaxLength);
+    // Whatever the caller's buffer holds, the box starts empty.
+    box.setText("");
+}
+
+void createButtons(Form& form, Button& ok, Button& cancel)
+{
+    ok.createButton(&form, msg::IdOk, uiText(100).c_str(), buttonStyle::Push, 0, 0, 0, 0);
+    cancel.createButton(&form, msg::IdCancel, uiText(101).c_str(), buttonStyle::Push, 0, 0, 0, 0);
+}
+
+// A label above its box, as every one-line entry dialog places them.
+void placeLabel(Form& form, WindowText& label, double y)
+{
+    // Measured in its own bold face, as it is drawn.
+    form.setFont(kBoldFont, kBoldWeight);
+    label.move(17, y, label.textWidth() + 30, kRowHeight);
+}
+
+void placeButtons(const Rect& client, Button& ok, Button& cancel)
+{
+    ok.move(client.right - 110, 35, kButtonWidth, kRowHeight);
+    cancel.move(client.right - 110, 65, kButtonWidth, kRowHeight);
+}
+
+double boxWidth(const Rect& client) { return (client.right - client.left) - 145; }
+
+// The box's text as a password: at most the longest password, never a split character.
+std::string typedPassword(const MaskedEditBox& box) { return utf8::cut(box.text(), size_t(kPasswordMaxLength)); }
+
+int runPasswordForm(Form& form, Window* parent, int captionId, double height)
+{
+    form.createForm(parent, -1, uiText(captionId).c_str(), kWindowStyle, 0, 0, 400, height);
+    form.setPlacement(placement::Centered);
+    form.startAnimation(1, -1);
+    return form.runModal() == 1 ? 1 : 0;
+}
+
+} // namespace
+
+// ---- The password prompt ----
+
+DatabasePasswordDialog::DatabasePasswordDialog(std::string& password)
+    : m_password(password)
+{
+}
+
+int DatabasePasswordDialog::onInitialUpdate()
+{
+    createLabel(*this, m_label, passwordDialogText::EnterLabel);
+    createBox(*this, m_box, passwordDialogId::Password);
+    createButtons(*this, m_ok, m_cancel);
+    m_ok.enable(0);
+    m_box.setFocus();
+    return 1;
+}
+
+int DatabasePasswordDialog::onLayout()
+{
+    Rect c;
+    getClientRect(c);
+    placeLabel(*this, m_label, 10);
+    m_box.move(20, 35, boxWidth(c), kRowHeight);
+    placeButtons(c, m_ok, m_cancel);
+    return 1;
+}
+
+int DatabasePasswordDialog::onMessage(const Message& message)
+{
+    if (message.category != msg::Notify)
+        return 0;
+    switch (message.p1) {
+    case passwordDialogId::Password:
+        if (message.p2 != msg::Changed)
+            return 0;
+        m_ok.enable(m_box.text().empty() ? 0 : 1);
+        return 1;
+    case msg::IdCancel:
+        endModal(0);
+        return 1;
+    case msg::IdOk:
+        if (m_box.text().empty()) {
+            msgBoxId(this, passwordDialogText::EnterEmpty);
+            m_box.setFocus();
+            return 1;
+        }
+        platform::wipeSecret(m_password);
+        m_password = typedPassword(m_box);
+        endModal(1);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int runDatabasePasswordDialog(Window* parent, std::string& password)
+{
+    auto dialog = std::make_unique<DatabasePasswordDialog>(password);
+    return runPasswordForm(*dialog, parent, passwordDialogText::EnterCaption, 140);
+}
+
+// ---- Setting the password ----
+
+SetPasswordDialog::SetPasswordDialog(std::string& password)
+    : m_password(password)
+{
+}
+
+int SetPasswordDialog::onInitialUpdate()
+{
+    createLabel(*this, m_newLabel, passwordDialogText::SetNew);
+    createLabel(*this, m_repeatLabel, passwordDialogText::SetRepeat);
+    createBox(*this, m_new, passwordDialogId::Password);
+    createBox(*this, m_repeat, passwordDialogId::Repeat);
+    createButtons(*this, m_ok, m_cancel);
+    m_new.setFocus();
+    return 1;
+}
+
+int SetPasswordDialog::onLayout()
+{
+    Rect c;
+    getClientRect(c);
+    const double w = boxWidth(c);
+    placeLabel(*this, m_newLabel, 10);
+    m_new.move(20, 35, w, kRowHeight);
+    placeLabel(*this, m_repeatLabel, 70);
+    m_repeat.move(20, 95, w, kRowHeight);
+    placeButtons(c, m_ok, m_cancel);
+    return 1;
+}
+
+int SetPasswordDialog::onMessage(const Message& message)
+{
+    if (message.category != msg::Notify)
+        return 0;
+    switch (message.p1) {
+    case msg::IdCancel:
+        endModal(0);
+        return 1;
+    case msg::IdOk: {
+        std::string typed = typedPassword(m_new);
+        std::string repeated = typedPassword(m_repeat);
+        const bool same = typed == repeated;
+        platform::wipeSecret(repeated);
+        if (!same) {
+            platform::wipeSecret(typed);
+            // Both texts stay for the user to put right.
+            msgBoxId(this, passwordDialogText::SetDiffer);
+            m_new.setFocus();
+            return 1;
+        }
+        platform::wipeSecret(m_password);
+        m_password = typed;
+        platform::wipeSecret(typed);
+        endModal(1);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+int runSetPasswordDialog(Window* parent, std::string& password)
+{
+    auto dialog = std::make_unique<SetPasswordDialog>(password);
+    return runPasswordForm(*dialog, parent, passwordDialogText::SetCaption, 170);
+}
+
+} // namespace kelvra
