@@ -2,6 +2,7 @@
 
 #include "app/commands/NotYetAvailable.h"
 #include "app/dialogs/DatabaseFileDialog.h"
+#include "design/wizard/SetupWizardOpeners.h"
 #include "widgets/controls/MsgBox.h"
 
 namespace kelvra {
@@ -32,6 +33,24 @@ int ToolkitDialogs::recordForm(int, Table&, Table&, uint8_t*, uint8_t&)
 int ToolkitDialogs::run(AppDialog dialog, std::string*)
 {
     return notYetAvailable(*this, dialog);
+}
+
+int ToolkitDialogs::setupWizard(AppDialog dialog, DatabaseSetup& setup)
+{
+    ToolkitSetupWizardServices services([this](SetupWizardDialog opened) {
+        return notYetAvailable(*this,
+            opened == SetupWizardDialog::FieldProperties ? AppDialog::FieldProperties : AppDialog::UserDialog);
+    });
+    switch (dialog) {
+    case AppDialog::NewDatabaseWizard:
+        return runNewDatabaseWizard(nullptr, setup, services);
+    case AppDialog::FieldsWizard:
+        return runFieldsWizard(nullptr, setup, services);
+    case AppDialog::SortWizard:
+        return runSortWizard(nullptr, setup, services);
+    default:
+        return run(dialog, nullptr);
+    }
 }
 
 } // namespace kelvra
