@@ -58,6 +58,7 @@ void DatabaseSetupWizard::fillKeyCombo(ComboBox& combo, int key, const std::stri
     combo.setBatchMode(1);
     const FieldDef* defs = m_setup.data->fieldDefs();
     int32_t chosen = -1;
+    int32_t added = 0;
     for (int i = 0; i < kMaxFields; ++i) {
         if (!defs[i].used || !isSortableField(defs[i]))
             continue;
@@ -66,11 +67,12 @@ void DatabaseSetupWizard::fillKeyCombo(ComboBox& combo, int key, const std::stri
             continue;
         combo.addString(name.c_str());
         if (key > 0 && defs[i].sortIndex == key && chosen < 0)
-            chosen = combo.getCount() - 1;
+            chosen = added;
+        ++added;
     }
     combo.addString(none.c_str());
     combo.setBatchMode(0);
-    combo.setCurSel(chosen >= 0 ? chosen : combo.getCount() - 1);
+    combo.setCurSel(chosen >= 0 ? chosen : added);
 }
 
 void DatabaseSetupWizard::showSortPage()
