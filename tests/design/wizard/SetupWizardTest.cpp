@@ -165,7 +165,7 @@ public:
         Button& b = wizard->button(id);
         if (b.kindStyle() & buttonStyle::Radio) {
             for (int32_t mate : { wizardId::WithoutUsers, wizardId::WithUsers, wizardId::DefaultFields,
-                     wizardId::FromTemplate })
+                     wizardId::FromTemplate, 403, 404, 407, 408, 411, 412 })
                 if (mate != id && wizard->button(mate).radioGroup() == b.radioGroup())
                     wizard->button(mate).setCheck(0);
             b.setCheck(1);
@@ -416,6 +416,372 @@ TEST_F(SetupWizardTest, TheOpenDatabaseModesFinishOnTheirOnePage)
         EXPECT_TRUE(wizard->ended());
         EXPECT_EQ(wizard->result(), 1);
     }
+}
+
+// Every check that refuses to leave a page says why, and keeps the page.
+TEST_F(SetupWizardTest, EachCheckShowsItsMessageAndKeepsThePage)
+{
+    const std::string existing = folder + "/existing.kvd";
+    std::ofstream(existing) << "x";
+    struct Case {
+        const char* name;
+        std::function<void(SetupWizardTest&)> reach; // from page 2 to the page of the check
+        std::function<void(SetupWizardTest&)> act;   // the step that is refused
+        std::vector<std::string> log;
+        int page;
+    };
+    const std::vector<Case> cases {
+        { "no path", [](SetupWizardTest&) {}, [](SetupWizardTest& t) { t.next(); }, { "message 155" }, 2 },
+        { "a path no file can take", [](SetupWizardTest&) {},
+            [](SetupWizardTest& t) { t.typePath(t.folder + "/missing/folder/x.kvd"); t.next(); }, { "message 181" }, 2 },
+        { "a folder", [](SetupWizardTest&) {}, [](SetupWizardTest& t) { t.typePath(t.folder); t.next(); },
+            { "message 181" }, 2 },
+        { "an existing file, not replaced", [](SetupWizardTest&) {},
+            [existing](SetupWizardTest& t) {
+                t.services.answers = { false };
+                t.typePath(existing);
+                t.next();
+            },
+            { "ask 180" }, 2 },
+        { "no template chosen", [](SetupWizardTest& t) { t.typePath(t.folder + "/n.kvd"); t.next(); },
+            [](SetupWizardTest& t) { t.next(); }, { "message 157" }, 3 },
+        { "an empty template folder leaves nothing to choose",
+            [](SetupWizardTest& t) { t.typePath(t.folder + "/n.kvd"); t.next(); },
+            [](SetupWizardTest& t) {
+                t.wizard->list(wizardId::Templates).resetContent();
+                t.next();
+            },
+            { "message 157" }, 3 },
+        { "only the fixed fields",
+            [](SetupWizardTest& t) { t.typePath(t.folder + "/n.kvd"); t.click(wizardId::DefaultFields); t.next(); },
+            [](SetupWizardTest& t) { t.next(); }, { "message 169" }, 4 },
+        { "nothing on the card",
+            [](SetupWizardTest& t) {
+                t.typePath(t.folder + "/n.kvd");
+                t.click(wizardId::DefaultFields);
+                t.next();
+                t.services.onFieldProperties = makesTextField("Name");
+                t.notify(wizardId::AddField);
+            },
+            [](SetupWizardTest& t) { t.next(); }, { "field new", "message 174" }, 4 },
+        { "back after a change, staying",
+            [](SetupWizardTest& t) {
+                t.typePath(t.folder + "/n.kvd");
+                t.click(wizardId::DefaultFields);
+                t.next();
+                t.services.onFieldProperties = makesTextField("Name");
+                t.notify(wizardId::AddField);
+            },
+            [](SetupWizardTest& t) {
+                t.services.answers = { false };
+                t.back();
+            },
+            { "field new", "ask 166" }, 4 },
+        { "no sort key", [](SetupWizardTest& t) { t.reachSortPageWithDefaultFields(); },
+            [](SetupWizardTest& t) { t.next(); }, { "field new", "message 168" }, 5 },
+        { "nobody with the owner's access",
+            [](SetupWizardTest& t) {
+                t.wizard->button(wizardId::FromTemplate).setCheck(0);
+                t.click(wizardId::WithUsers);
+                t.reachSortPageWithDefaultFields();
+                t.chooseInCombo(wizardId::KeyCombo[0], "Name");
+                t.next();
+                // The owner's row loses its access level behind the page.
+                Table& users = *t.setup.users;
+                std::vector<uint8_t> record(size_t(users.recordSize()));
+                ASSERT_EQ(users.readRecord(record.data(), 0), 1);
+                users.setNumber(record.data(), "Access", 1);
+                ASSERT_EQ(users.updateRecord(record.data(), 0), 1);
+            },
+            [](SetupWizardTest& t) { t.next(); }, { "field new", "message 289" }, 6 },
+        { "a depot path no file can take",
+            [](SetupWizardTest& t) {
+                t.click(wizardId::WithUsers);
+                t.reachSortPageWithDefaultFields();
+                t.chooseInCombo(wizardId::KeyCombo[0], "Name");
+                t.next();
+                t.next();
+            },
+            [](SetupWizardTest& t) {
+                t.wizard->edit(wizardId::Depot).setText((t.folder + "/missing/depot.dpt").c_str());
+                t.next();
+            },
+            { "field new", "message 181" }, 7 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wizard.reset();
+        DatabaseSetup::end(setup, 0, nullptr);
+        open(WizardMode::NewDatabase);
+        c.reach(*this);
+        c.act(*this);
+        EXPECT_EQ(services.log, c.log);
+        EXPECT_EQ(wizard->currentPage(), c.page);
+        EXPECT_FALSE(wizard->ended());
+        services.log.clear();
+        services.answers.clear();
+    }
+}
+
+TEST_F(SetupWizardTest, AnExistingFileIsReplacedOnlyWhenConfirmedAndNeverWhenHeld)
+{
+    const std::string existing = folder + "/existing.kvd";
+    std::ofstream(existing) << "x";
+    open(WizardMode::NewDatabase);
+    typePath(existing);
+    services.answers = { true };
+    next();
+    EXPECT_EQ(takeLog(), (std::vector<std::string> { "ask 180" }));
+    EXPECT_EQ(wizard->currentPage(), 3);
+    EXPECT_EQ(setup.path, existing);
+    // The wizard itself deletes nothing: the file goes only when the database is built.
+    EXPECT_TRUE(std::filesystem::exists(existing));
+
+    // Held by another open file description (as another Kelvra holds its database).
+    back();
+    platform::UniqueFd holder(platform::openFile(existing, O_RDWR));
+    ASSERT_TRUE(platform::lockFd(holder.get(), platform::LockKind::Exclusive, platform::LockWait::Try));
+    next();
+    EXPECT_EQ(takeLog(), (std::vector<std::string> { "message 4001" }));
+    EXPECT_EQ(wizard->currentPage(), 2);
+    // A path free to take leaves nothing behind.
+    typePath(folder + "/fresh.kvd");
+    next();
+    EXPECT_EQ(wizard->currentPage(), 3);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/fresh.kvd"));
+}
+
+TEST_F(SetupWizardTest, ANewDatabaseFromAShippedTemplate)
+{
+    open(WizardMode::NewDatabase);
+    const std::string path = folder + "/Contacts.kvd";
+    typePath(path);
+    next();
+    chooseTemplate("Contacts", "Contacts");
+    // The preview lists the template's fields, then the two every database has.
+    std::vector<std::string> preview = rows(wizardId::Preview);
+    ASSERT_GE(preview.size(), 3u);
+    EXPECT_EQ(preview.front(), "Last name");
+    EXPECT_EQ(std::vector<std::string>(preview.end() - 2, preview.end()),
+        (std::vector<std::string> { "Notes", "Image" }));
+    next();
+    EXPECT_EQ(rows(wizardId::Fields), preview);
+    next();
+    ASSERT_EQ(wizard->currentPage(), 5);
+    EXPECT_EQ(wizard->combo(wizardId::KeyCombo[0]).editText(), "Last name");
+    EXPECT_EQ(wizard->combo(wizardId::LinkCombo[0]).editText(), "First name");
+    next();
+    ASSERT_TRUE(wizard->ended());
+    EXPECT_EQ(wizard->result(), 1);
+    EXPECT_TRUE(services.log.empty());
+    wizard.reset();
+
+    NewDatabase made = createDatabaseFromSetup(setup, cheapSettings());
+    ASSERT_EQ(made.result, NewDatabaseResult::Created);
+    std::unique_ptr<MemDBFile> doc = saveAndReopen(std::move(made.document), path);
+    Table& data = *doc->tableByName("DATA");
+    EXPECT_EQ(fieldsByDisplay(data), preview);
+    EXPECT_EQ(value(data.field("Last name")->sortIndex), 1);
+    EXPECT_EQ(std::string(data.field("Last name")->companionName), "First name");
+    doc.reset();
+}
+
+// "Default fields" replaces whatever a template put into the working copy; a field added on the
+// fields page goes above "Notes" and "Image", and the database is built with it.
+TEST_F(SetupWizardTest, ANewDatabaseFromTheDefaultFields)
+{
+    open(WizardMode::NewDatabase);
+    const std::string path = folder + "/Plain.kvd";
+    typePath(path);
+    next();
+    chooseTemplate("Contacts", "Contacts");
+    back();
+    EXPECT_EQ(wizard->currentPage(), 2);
+    click(wizardId::DefaultFields);
+    next();
+    ASSERT_EQ(wizard->currentPage(), 4);
+    EXPECT_EQ(fieldsByDisplay(*setup.data), (std::vector<std::string> { "Notes", "Image" }));
+    EXPECT_EQ(setup.listItems->activeCount(), 0);
+
+    services.onFieldProperties = makesTextField("Name");
+    notify(wizardId::AddField);
+    services.onFieldProperties = makesTextField("City");
+    notify(wizardId::AddField);
+    EXPECT_EQ(rows(wizardId::Fields), (std::vector<std::string> { "Name", "City", "Notes", "Image" }));
+    EXPECT_EQ(wizard->list(wizardId::Fields).getCurSel(), 1);
+    EXPECT_EQ(setupSession().added().count, 2);
+    // City moves up above Name; down is refused on the row above "Notes".
+    EXPECT_FALSE(wizard->button(wizardId::MoveDown).isEnabled());
+    notify(wizardId::MoveUp);
+    EXPECT_EQ(rows(wizardId::Fields), (std::vector<std::string> { "City", "Name", "Notes", "Image" }));
+    click(wizardId::ShowOnPreview);
+    next();
+    chooseInCombo(wizardId::KeyCombo[0], "Name");
+    click(wizardId::DescendingRadio[0]);
+    next();
+    ASSERT_TRUE(wizard->ended());
+    EXPECT_EQ(wizard->result(), 1);
+    wizard.reset();
+
+    NewDatabase made = createDatabaseFromSetup(setup, cheapSettings());
+    ASSERT_EQ(made.result, NewDatabaseResult::Created);
+    std::unique_ptr<MemDBFile> doc = saveAndReopen(std::move(made.document), path);
+    Table& data = *doc->tableByName("DATA");
+    EXPECT_EQ(fieldsByDisplay(data), (std::vector<std::string> { "City", "Name", "Notes", "Image" }));
+    EXPECT_EQ(value(data.field("City")->showOnPreview), 1);
+    EXPECT_EQ(value(data.field("Name")->sortIndex), 1);
+    EXPECT_EQ(value(data.field("Name")->sortDirection), 1);
+    // Its owner opens it.
+    EXPECT_EQ(doc->tableByName("USERS")->activeCount(), 1);
+    doc.reset();
+}
+
+TEST_F(SetupWizardTest, FieldsPageRules)
+{
+    open(WizardMode::Fields, nullptr, [this] {
+        FieldDef defs[3] {};
+        Table::defineField(&defs[0], "Name", FieldType::Text, FieldType::General, 40, nullptr, AutoValue::None, nullptr,
+            0, 0, 0, nullptr);
+        Table::defineField(&defs[1], "City", FieldType::Text, FieldType::General, 40, nullptr, AutoValue::None, nullptr,
+            0, 0, 0, nullptr);
+        Table::defineField(&defs[2], "Note", FieldType::Memo, FieldType::MultiLineText, 293, nullptr, AutoValue::None,
+            nullptr, 0, 0, 0, nullptr);
+        defs[0].sortIndex = 1;
+        defs[0].showOnPreview = 1;
+        ASSERT_EQ(setup.data->addFields(defs, 3), 3);
+        // Two fields share a position: neither hides the other.
+        setup.data->field("Name")->displayOrder = 0;
+        setup.data->field("City")->displayOrder = 0;
+        setup.data->field("Note")->displayOrder = 1;
+    });
+    EXPECT_EQ(rows(wizardId::Fields), (std::vector<std::string> { "Name", "City", "Note", "Notes", "Image" }));
+    // A fixed row disables every button and box.
+    selectRow(wizardId::Fields, 3);
+    for (int32_t id : { wizardId::EditField, wizardId::DeleteField, wizardId::MoveUp, wizardId::MoveDown,
+             wizardId::ShowOnPreview, wizardId::HideOnForm })
+        EXPECT_FALSE(wizard->button(id).isEnabled()) << id;
+    // The sort key cannot be deleted; another field can, after the question.
+    selectRow(wizardId::Fields, 0);
+    notify(wizardId::DeleteField);
+    EXPECT_EQ(takeLog(), (std::vector<std::string> { "message 196" }));
+    // The only field on the card stays there; a Memo field cannot go onto it.
+    click(wizardId::ShowOnPreview);
+    EXPECT_EQ(takeLog(), (std::vector<std::string> { "message 174" }));
+    EXPECT_TRUE(wizard->button(wizardId::ShowOnPreview).getCheck());
+    selectRow(wizardId::Fields, 2);
+    click(wizardId::ShowOnPreview);
+    EXPECT_EQ(takeLog(), (std::vector<std::string> { "message 175" }));
+    EXPECT_FALSE(wizard->button(wizardId::ShowOnPreview).getCheck());
+    // A sort key field cannot become a kind that cannot be sorted.
+    selectRow(wizardId::Fields, 0);
+    services.onFieldProperties = [](FieldDef& def, bool) {
+        def.type = FieldType::Text;
+        def.subtype = FieldType::CheckBox;
+        return 1;
+    };
+    notify(wizardId::EditField);
+    EXPECT_EQ(takeLog(), (std::vector<std::string> { "field edit", "message 198" }));
+    EXPECT_EQ(value(setup.data->field("Name")->subtype), FieldType::General);
+    // Deleting City asks, then it is gone and logged.
+    selectRow(wizardId::Fields, 1);
+    services.answers = { true };
+    notify(wizardId::DeleteField);
+    EXPECT_EQ(takeLog(), (std::vector<std::string> { "ask 167" }));
+    EXPECT_EQ(rows(wizardId::Fields), (std::vector<std::string> { "Name", "Note", "Notes", "Image" }));
+    EXPECT_EQ(setupSession().deleted().count, 1);
+    // 198 fields are the most: Add then says so and opens no dialog.
+    for (int i = setup.data->fieldCount(); i < kWizardFieldsMax; ++i) {
+        FieldDef d {};
+        const std::string name = "F" + std::to_string(i);
+        Table::defineField(&d, name.c_str(), FieldType::Text, FieldType::General, 3, nullptr, AutoValue::None, nullptr, 0,
+            0, 0, nullptr);
+        ASSERT_EQ(setup.data->addFields(&d, 1), 1);
+    }
+    notify(wizardId::AddField);
+    EXPECT_EQ(takeLog(), (std::vector<std::string> { "message 182" }));
+    EXPECT_EQ(services.shownTexts.back(), "T182");
+}
+
+TEST_F(SetupWizardTest, SortPageRules)
+{
+    open(WizardMode::SortKeys, nullptr, [this] {
+        FieldDef defs[3] {};
+        const char* names[] = { "Name", "City", "Zip" };
+        for (int i = 0; i < 3; ++i)
+            Table::defineField(&defs[i], names[i], FieldType::Text, FieldType::General, 40, nullptr, AutoValue::None,
+                nullptr, 0, 0, 0, nullptr);
+        defs[0].sortIndex = 1;
+        defs[1].sortIndex = 2;
+        ASSERT_EQ(setup.data->addFields(defs, 3), 3);
+    });
+    EXPECT_EQ(wizard->combo(wizardId::KeyCombo[0]).editText(), "Name");
+    EXPECT_EQ(wizard->combo(wizardId::KeyCombo[1]).editText(), "City");
+    EXPECT_EQ(wizard->combo(wizardId::KeyCombo[2]).editText(), "T212");
+    EXPECT_TRUE(wizard->combo(wizardId::KeyCombo[2]).isEnabled());
+    // The same field twice is refused.
+    chooseInCombo(wizardId::KeyCombo[2], "Name");
+    EXPECT_EQ(takeLog(), (std::vector<std::string> { "message 224" }));
+    EXPECT_EQ(wizard->combo(wizardId::KeyCombo[2]).editText(), "T212");
+    // No first key: the other two go too.
+    chooseInCombo(wizardId::KeyCombo[0], "T212");
+    EXPECT_FALSE(wizard->combo(wizardId::KeyCombo[1]).isEnabled());
+    EXPECT_FALSE(wizard->combo(wizardId::KeyCombo[2]).isEnabled());
+    EXPECT_EQ(value(setup.data->field("Name")->sortIndex), 0);
+    EXPECT_EQ(value(setup.data->field("City")->sortIndex), 0);
+    next();
+    EXPECT_EQ(takeLog(), (std::vector<std::string> { "message 168" }));
+    // A key with a linked field, stored when the page is left.
+    chooseInCombo(wizardId::KeyCombo[0], "Zip");
+    chooseInCombo(wizardId::LinkCombo[0], "City");
+    next();
+    EXPECT_TRUE(wizard->ended());
+    EXPECT_EQ(value(setup.data->field("Zip")->sortIndex), 1);
+    EXPECT_EQ(std::string(setup.data->field("Zip")->companionName), "City");
+}
+
+TEST_F(SetupWizardTest, UsersPageRules)
+{
+    setup.databaseMode = 1;
+    open(WizardMode::Users);
+    EXPECT_EQ(rows(wizardId::Users), (std::vector<std::string> { "owner [ T176 ]" }));
+    // The owner cannot be deleted.
+    selectRow(wizardId::Users, 0);
+    EXPECT_TRUE(wizard->button(wizardId::DeleteUser).isEnabled());
+    notify(wizardId::DeleteUser);
+    EXPECT_EQ(takeLog(), (std::vector<std::string> { "message 292" }));
+    // Four more users; a sixth is refused before any dialog opens.
+    int n = 0;
+    services.onUserDialog = [&n](Table& users, uint8_t* record, bool) {
+        const std::string name = "user" + std::to_string(++n);
+        users.setText(record, "Name", name.c_str(), int32_t(name.size()));
+        users.setNumber(record, "Access", n == 1 ? 1 : 2);
+        return 1;
+    };
+    for (int i = 0; i < 4; ++i)
+        notify(wizardId::AddUser);
+    EXPECT_EQ(rows(wizardId::Users).size(), 5u);
+    EXPECT_EQ(rows(wizardId::Users)[1], "user1 [ T177 ]");
+    EXPECT_EQ(rows(wizardId::Users)[2], "user2 [ T178 ]");
+    takeLog();
+    notify(wizardId::AddUser);
+    EXPECT_EQ(takeLog(), (std::vector<std::string> { "message 505" }));
+    // Another user is deleted after the question, and USERS packed.
+    selectRow(wizardId::Users, 2);
+    services.answers = { true };
+    notify(wizardId::DeleteUser);
+    EXPECT_EQ(takeLog(), (std::vector<std::string> { "ask 179" }));
+    EXPECT_EQ(rows(wizardId::Users).size(), 4u);
+    EXPECT_EQ(setup.users->slotCount(), 4);
+    next();
+    EXPECT_TRUE(wizard->ended());
+}
+
+TEST_F(SetupWizardTest, TheUsersWizardNeedsADatabaseWithUsers)
+{
+    DatabaseSetup::begin(setup, SetupMode::Users, nullptr);
+    setup.databaseMode = 0;
+    EXPECT_EQ(runUsersWizard(nullptr, setup, services), 0);
+    EXPECT_EQ(takeLog(), (std::vector<std::string> { "message 551" }));
 }
 
 } // namespace
