@@ -68,6 +68,15 @@ public:
         log.push_back(std::string("run ") + dialogName(dialog));
         return dialogResult;
     }
+    // The setup wizard fills the record as `fillSetup` says; unset, it runs like any dialog.
+    std::function<int(AppDialog, DatabaseSetup&)> fillSetup;
+    int setupWizard(AppDialog dialog, DatabaseSetup& setup) override
+    {
+        if (!fillSetup)
+            return AppDialogs::setupWizard(dialog, setup);
+        log.push_back(std::string("wizard ") + dialogName(dialog));
+        return fillSetup(dialog, setup);
+    }
     static const char* dialogName(AppDialog dialog);
 };
 
