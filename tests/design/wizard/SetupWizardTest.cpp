@@ -655,6 +655,15 @@ TEST_F(SetupWizardTest, FieldsPageRules)
         setup.data->field("Note")->displayOrder = 1;
     });
     EXPECT_EQ(rows(wizardId::Fields), (std::vector<std::string> { "Name", "City", "Note", "Notes", "Image" }));
+    // Each row carries the marks of its field: Name is on the card and a sort key, the last two
+    // rows are the fixed fields.
+    paint.clear();
+    WindowManager::drawAll();
+    std::vector<std::string> drawn;
+    for (const auto& call : paint.callsNamed("text"))
+        drawn.push_back(call.text);
+    for (const auto& [mark, times] : { std::pair { "T165", 1 }, { "T197", 1 }, { "T195", 2 }, { "T191", 0 } })
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), mark), times) << mark;
     // A fixed row disables every button and box.
     selectRow(wizardId::Fields, 3);
     for (int32_t id : { wizardId::EditField, wizardId::DeleteField, wizardId::MoveUp, wizardId::MoveDown,
