@@ -14,6 +14,7 @@
 namespace kelvra {
 
 class Table;
+struct DatabaseSetup;
 
 // The dialogs a command or the start-up opens, each by the name of its command.
 enum class AppDialog {
@@ -36,6 +37,8 @@ enum class AppDialog {
     DeleteMode,         // 1010: the delete panel and its notice
     Help,               // 1031 while the help pages are not installed
     RecordForm,         // 1009, 1011 and a click on a card
+    FieldProperties,    // a field of the setup wizard's fields page
+    UserDialog,         // a user of the setup wizard's users page
 };
 
 // What the message boxes answer.
@@ -62,6 +65,14 @@ public:
     // Any other dialog; text, when given, carries a name the dialog starts with (the filter
     // editor's current filter) or brings back (a typed password).
     virtual int run(AppDialog dialog, std::string* text = nullptr) = 0;
+    // The setup wizard of NewDatabaseWizard, FieldsWizard or SortWizard on the setup record the
+    // command prepared (DatabaseSetup::begin): 1 when it finished, with the record filled in, 0
+    // when cancelled. A service without the wizard runs the command's dialog as any other.
+    virtual int setupWizard(AppDialog dialog, DatabaseSetup& setup)
+    {
+        (void)setup;
+        return run(dialog);
+    }
 };
 
 } // namespace kelvra

@@ -150,6 +150,9 @@ private:
     void makeLifecycle();
     void clearQuickSearch();
     int runDialogCommand(AppDialog dialog, bool refresh);
+    // Commands 1001, 1016 and 1020: the setup wizard on a working copy, applied when it finished
+    // (commands/SetupCommands.cpp).
+    int runSetupCommand(AppDialog dialog);
     int dispatchCommand(int32_t command, intptr_t parameter);
     int saveCopy();
     int newRecord();

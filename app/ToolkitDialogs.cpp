@@ -3,6 +3,7 @@
 #include "app/commands/NotYetAvailable.h"
 #include "app/dialogs/DatabaseFileDialog.h"
 #include "app/dialogs/PasswordDialogs.h"
+#include "design/wizard/SetupWizardOpeners.h"
 #include "widgets/controls/MsgBox.h"
 
 namespace kelvra {
@@ -37,6 +38,24 @@ int ToolkitDialogs::run(AppDialog dialog, std::string* text)
         return text ? runSetPasswordDialog(nullptr, *text) : 0;
     default:
         return notYetAvailable(*this, dialog);
+    }
+}
+
+int ToolkitDialogs::setupWizard(AppDialog dialog, DatabaseSetup& setup)
+{
+    ToolkitSetupWizardServices services([this](SetupWizardDialog opened) {
+        return notYetAvailable(*this,
+            opened == SetupWizardDialog::FieldProperties ? AppDialog::FieldProperties : AppDialog::UserDialog);
+    });
+    switch (dialog) {
+    case AppDialog::NewDatabaseWizard:
+        return runNewDatabaseWizard(nullptr, setup, services);
+    case AppDialog::FieldsWizard:
+        return runFieldsWizard(nullptr, setup, services);
+    case AppDialog::SortWizard:
+        return runSortWizard(nullptr, setup, services);
+    default:
+        return run(dialog, nullptr);
     }
 }
 

@@ -57,8 +57,7 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
     switch (command) {
     case 1001:
         // The new-database wizard builds the setup record that newDatabase turns into a file.
-        dialogs().run(AppDialog::NewDatabaseWizard);
-        return 1;
+        return runSetupCommand(AppDialog::NewDatabaseWizard);
     case 1002:
         openDatabaseFile();
         return 1;
@@ -102,7 +101,7 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
     case 1015:
         return runDialogCommand(AppDialog::Find, false);
     case 1016:
-        return runDialogCommand(AppDialog::FieldsWizard, true);
+        return runSetupCommand(AppDialog::FieldsWizard);
     case 1017: {
         std::string filterName;
         document().getFilterName(filterName);
@@ -113,7 +112,7 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
     case 1018:
         return runDialogCommand(AppDialog::Print, true);
     case 1020:
-        return runDialogCommand(AppDialog::SortWizard, true);
+        return runSetupCommand(AppDialog::SortWizard);
     case 1022: {
         // The dialog starts empty: a stored password is only a hash, never read back to be shown.
         // Storing the new one marks the database changed.

@@ -26,6 +26,8 @@ const char* dialogName(AppDialog dialog)
     case AppDialog::DeleteMode: return "delete mode";
     case AppDialog::Help: return "help pages";
     case AppDialog::RecordForm: return "record form";
+    case AppDialog::FieldProperties: return "field properties dialog";
+    case AppDialog::UserDialog: return "user dialog";
     }
     return "dialog";
 }

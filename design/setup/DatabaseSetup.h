@@ -16,7 +16,7 @@
 // when the working fields still lie as the open DATA's do (otherwise the records are rebuilt).
 //
 // Implemented: [x] the record, begin and end, the change logs, the fixed fields
-//              [ ] the four wizard openers (they open the setup wizard form)
+//              [x] the four wizard openers: design/wizard/SetupWizardOpeners.h
 
 #include "design/setup/SetupSession.h"
 

@@ -79,6 +79,15 @@ public:
         }
         return dialogResult;
     }
+    // The setup wizard fills the record as `fillSetup` says; unset, it runs like any dialog.
+    std::function<int(AppDialog, DatabaseSetup&)> fillSetup;
+    int setupWizard(AppDialog dialog, DatabaseSetup& setup) override
+    {
+        if (!fillSetup)
+            return AppDialogs::setupWizard(dialog, setup);
+        log.push_back(std::string("wizard ") + dialogName(dialog));
+        return fillSetup(dialog, setup);
+    }
     static const char* dialogName(AppDialog dialog);
 };
 
@@ -341,6 +350,8 @@ inline const char* FakeDialogs::dialogName(AppDialog dialog)
     case AppDialog::DeleteMode: return "deletemode";
     case AppDialog::Help: return "help";
     case AppDialog::RecordForm: return "form";
+    case AppDialog::FieldProperties: return "fieldprops";
+    case AppDialog::UserDialog: return "user";
     }
     return "?";
 }
