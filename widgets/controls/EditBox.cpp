@@ -18,8 +18,6 @@ bool isSpaceAt(const std::string& t, int32_t i) { return i >= 0 && i < int32_t(t
 int32_t nextOf(const std::string& t, int32_t i) { return int32_t(utf8::next(t, size_t(std::max(i, 0)))); }
 int32_t prevOf(const std::string& t, int32_t i) { return i <= 0 ? 0 : int32_t(utf8::prev(t, size_t(i))); }
 
-bool keyHeld(int vk) { return toolkitPlatform().keyDown(vk); }
-
 } // namespace
 
 EditBox::EditBox(int32_t undoDepth)
@@ -343,109 +341,45 @@ int EditBox::deleteChars(int direction)
 
 // ---- Input ----
 
-int EditBox::onKeyDown(int key, int32_t)
+int EditBox::ownKey(int key, bool ctrl, int& result)
 {
-    m_keyHandled = 0;
-    if (toolkitPlatform().keyQueueReplaying())
-        m_keyTimer.force();
-    const bool ctrl = keyHeld(vkey::Control);
-    const bool shift = keyHeld(vkey::Shift);
-    const bool alt = keyHeld(vkey::Menu);
-    const bool editable = !readOnly();
-    int result = 1;
-    auto paced = [&](auto&& action) {
-        m_keyHandled = 1;
-        if (m_keyTimer.tick())
-            action();
-        else
-            result = -101;
-    };
-    const int letter = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
     switch (key) {
-    case vkey::Back:
-        if (alt)
-            paced([&] { if (editable) undo(); });
-        else
-            paced([&] { if (editable) deleteChars(-1); });
-        break;
     case vkey::Tab:
     case vkey::Return:
-    case vkey::Escape:
+        // Not typed: the dialog moves the focus or closes.
         m_keyHandled = 1;
         m_keyTimer.tick();
-        break;
-    case vkey::Shift:
-        if (m_anchor < 0)
-            m_anchor = m_caret;
-        break;
+        return 1;
     case vkey::End:
-        paced([&] { caretToEnd(); });
-        break;
+        if (paced(result))
+            caretToEnd();
+        return 1;
     case vkey::Home:
-        paced([&] { caretToStart(); });
-        break;
+        if (paced(result))
+            caretToStart();
+        return 1;
     case vkey::Left:
-        paced([&] {
+        if (paced(result)) {
             if (ctrl)
                 wordLeft();
             caretLeft();
-        });
-        break;
+        }
+        return 1;
     case vkey::Right:
-        paced([&] {
+        if (paced(result)) {
             if (ctrl)
                 wordRight();
             caretRight();
-        });
-        break;
-    case vkey::Insert:
-        if (shift)
-            paced([&] { if (editable) paste(); });
-        else if (ctrl)
-            paced([&] { copy(); });
-        else
-            m_keyHandled = 1;
-        break;
-    case vkey::Delete:
-        paced([&] { if (editable) deleteChars(1); });
-        break;
+        }
+        return 1;
     default:
-        if (ctrl && letter == 'A')
-            paced([&] { selectAll(); });
-        else if (ctrl && letter == 'C')
-            paced([&] { copy(); });
-        else if (ctrl && letter == 'X')
-            paced([&] { if (editable) cut(); });
-        else if (ctrl && letter == 'V')
-            paced([&] { if (editable) paste(); });
-        else if (ctrl && letter == 'Z')
-            paced([&] { if (editable) undo(); });
-        break;
+        return 0;
     }
-    m_keyTimer.unforce();
-    return result;
 }
 
 int EditBox::onKeyUp(int, int32_t) { return 1; }
 
-int EditBox::onChar(uint32_t character, int32_t)
-{
-    if (readOnly())
-        return 1;
-    if (m_keyHandled) {
-        m_keyHandled = 0;
-        return 1;
-    }
-    if (toolkitPlatform().keyQueueReplaying())
-        m_keyTimer.force();
-    if (m_keyTimer.tick()) {
-        insertChar(character);
-        m_keyTimer.unforce();
-        return 1;
-    }
-    m_keyTimer.unforce();
-    return -101;
-}
+int EditBox::enterChar(uint32_t character) { return insertChar(character); }
 
 void EditBox::selectWordAtCaret()
 {

@@ -43,9 +43,7 @@ public:
     int onLButtonUp(int32_t flags, int x, int y) override;
     int onRButtonDown(int32_t flags, int x, int y) override;
     int onMouseMove(int32_t flags, int x, int y) override;
-    int onKeyDown(int key, int32_t flags) override;
     int onKeyUp(int key, int32_t flags) override;
-    int onChar(uint32_t character, int32_t flags) override;
     int onSetFocus(Window* previous) override;
     int onKillFocus(Window* next) override;
     void onFrame() override;
@@ -84,6 +82,9 @@ protected:
     void wordLeft();
     void wordRight();
     void trackShiftSelection();
+    // Tab and Return (not typed), End, Home, Left and Right (Ctrl: by words).
+    int ownKey(int key, bool ctrl, int& result) override;
+    int enterChar(uint32_t character) override;
     void scrollHome() override;
     void scrollToCaret() override;
     void scrollAfterDelete(int32_t position);

@@ -17,7 +17,6 @@ namespace kelvra {
 
 namespace {
 
-bool keyHeld(int vk) { return toolkitPlatform().keyDown(vk); }
 bool isSpaceAt(const std::string& t, int32_t i) { return i >= 0 && i < int32_t(t.size()) && t[size_t(i)] == ' '; }
 bool isBreakAt(const std::string& t, int32_t i) { return i >= 0 && i < int32_t(t.size()) && (t[size_t(i)] == ' ' || t[size_t(i)] == '\n'); }
 
@@ -297,56 +296,35 @@ void MemoEditor::pageBy(int direction)
     afterMove();
 }
 
-int MemoEditor::onKeyDown(int key, int32_t)
+int MemoEditor::onKeyDown(int key, int32_t flags)
 {
-    m_keyHandled = 0;
-    if (toolkitPlatform().keyQueueReplaying())
-        m_keyTimer.force();
+    // The bar follows the text quietly while a key is down.
     if (m_bar)
         m_bar->track().setQuiet(1);
-    const bool ctrl = keyHeld(vkey::Control);
-    const bool shift = keyHeld(vkey::Shift);
-    const bool alt = keyHeld(vkey::Menu);
+    return TextEditCore::onKeyDown(key, flags);
+}
+
+int MemoEditor::ownKey(int key, bool ctrl, int& result)
+{
     const bool editable = !readOnly();
-    int result = 1;
-    auto paced = [&](auto&& action) {
-        m_keyHandled = 1;
-        if (m_keyTimer.tick())
-            action();
-        else
-            result = -101;
-    };
-    const int letter = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
     const std::string& t = text();
     switch (key) {
-    case vkey::Back:
-        paced([&] {
-            if (editable)
-                alt ? undo() : deleteChars(-1);
-        });
-        break;
     case vkey::Tab:
     case vkey::Return:
         m_keyHandled = 1;
         if (m_keyTimer.tick() && editable)
             typeChar(key == vkey::Tab ? '\t' : '\n');
-        break;
-    case vkey::Escape:
-        m_keyHandled = 1;
-        m_keyTimer.tick();
-        break;
-    case vkey::Shift:
-        if (m_anchor < 0)
-            m_anchor = m_caret;
-        break;
+        return 1;
     case vkey::Prior:
-        paced([&] { pageBy(-1); });
-        break;
+        if (paced(result))
+            pageBy(-1);
+        return 1;
     case vkey::Next:
-        paced([&] { pageBy(1); });
-        break;
+        if (paced(result))
+            pageBy(1);
+        return 1;
     case vkey::End:
-        paced([&] {
+        if (paced(result)) {
             if (ctrl) {
                 m_caret = textLength();
             } else {
@@ -358,16 +336,16 @@ int MemoEditor::onKeyDown(int key, int32_t)
                 m_caret = std::max(end, line.start);
             }
             afterMove();
-        });
-        break;
+        }
+        return 1;
     case vkey::Home:
-        paced([&] {
+        if (paced(result)) {
             m_caret = ctrl ? 0 : std::max(lines()[size_t(caretLine())].start, 0);
             afterMove();
-        });
-        break;
+        }
+        return 1;
     case vkey::Left:
-        paced([&] {
+        if (paced(result)) {
             if (ctrl) {
                 int32_t p = m_caret;
                 while (p > 0 && isBreakAt(t, p - 1))
@@ -379,10 +357,10 @@ int MemoEditor::onKeyDown(int key, int32_t)
                 m_caret = int32_t(utf8::prev(t, size_t(m_caret)));
             }
             afterMove();
-        });
-        break;
+        }
+        return 1;
     case vkey::Right:
-        paced([&] {
+        if (paced(result)) {
             if (ctrl) {
                 int32_t p = m_caret;
                 const int32_t len = textLength();
@@ -397,11 +375,11 @@ int MemoEditor::onKeyDown(int key, int32_t)
                 m_caret = int32_t(utf8::next(t, size_t(m_caret)));
             }
             afterMove();
-        });
-        break;
+        }
+        return 1;
     case vkey::Up:
     case vkey::Down:
-        paced([&] {
+        if (paced(result)) {
             double x = 0;
             double y = 0;
             caretPoint(x, y);
@@ -411,40 +389,20 @@ int MemoEditor::onKeyDown(int key, int32_t)
             else if (key == vkey::Down && l + 1 < lineCount())
                 m_caret = caretFromPoint(x, lines()[size_t(l + 1)].y + 1);
             afterMove();
-        });
-        break;
-    case vkey::Insert:
-        if (shift)
-            paced([&] { if (editable) insertText(nullptr, -1); });
-        else if (ctrl)
-            paced([&] { copy(); });
-        else
-            m_keyHandled = 1;
-        break;
-    case vkey::Delete:
-        paced([&] { if (editable) deleteChars(1); });
-        break;
-    default:
-        if (ctrl && key >= '1' && key <= '8') {
-            const int n = key - '1';
-            paced([&] { setTextFont(n / 2, n % 2 ? 700 : 400); });
-            if (key < '4')
-                m_keyHandled = 0;
-        } else if (ctrl && letter == 'A') {
-            paced([&] { selectAll(); });
-        } else if (ctrl && letter == 'C') {
-            paced([&] { copy(); });
-        } else if (ctrl && letter == 'X') {
-            paced([&] { if (editable) cut(); });
-        } else if (ctrl && letter == 'V') {
-            paced([&] { if (editable) insertText(nullptr, -1); });
-        } else if (ctrl && letter == 'Z') {
-            paced([&] { if (editable) undo(); });
         }
+        return 1;
+    default:
         break;
     }
-    m_keyTimer.unforce();
-    return result;
+    if (ctrl && key >= '1' && key <= '8') {
+        const int n = key - '1';
+        if (paced(result))
+            setTextFont(n / 2, n % 2 ? 700 : 400);
+        if (key < '4')
+            m_keyHandled = 0;
+        return 1;
+    }
+    return 0;
 }
 
 int MemoEditor::onKeyUp(int, int32_t)
@@ -454,23 +412,7 @@ int MemoEditor::onKeyUp(int, int32_t)
     return 0;
 }
 
-int MemoEditor::onChar(uint32_t character, int32_t)
-{
-    if (readOnly())
-        return 1;
-    if (m_keyHandled) {
-        m_keyHandled = 0;
-        return 1;
-    }
-    if (toolkitPlatform().keyQueueReplaying())
-        m_keyTimer.force();
-    const int ticked = m_keyTimer.tick();
-    m_keyTimer.unforce();
-    if (!ticked)
-        return -101;
-    typeChar(character);
-    return 1;
-}
+int MemoEditor::enterChar(uint32_t character) { return typeChar(character); }
 
 int MemoEditor::onLButtonDown(int32_t, int x, int y)
 {

@@ -46,7 +46,6 @@ public:
     int onMouseWheel(int32_t keyFlags, int delta, int x, int y) override;
     int onKeyDown(int key, int32_t flags) override;
     int onKeyUp(int key, int32_t flags) override;
-    int onChar(uint32_t character, int32_t flags) override;
     void onFrame() override;
     void draw() override;
 
@@ -72,6 +71,10 @@ public:
 
 protected:
     void scrollHome() override { scrollToTop(); }
+    // Tab and Return (typed when the style takes them), Page Up and Down, End, Home, Left and
+    // Right (Ctrl: the text's ends, by words), Up and Down, and Ctrl+1..8 for the font.
+    int ownKey(int key, bool ctrl, int& result) override;
+    int enterChar(uint32_t character) override;
 
 private:
     double lineHeight() const;

@@ -203,6 +203,92 @@ int TextEditCore::undo()
     return 1;
 }
 
+// ---- Keys ----
+
+bool TextEditCore::keyHeld(int vk) { return toolkitPlatform().keyDown(vk); }
+
+bool TextEditCore::paced(int& result)
+{
+    m_keyHandled = 1;
+    if (m_keyTimer.tick())
+        return true;
+    result = -101;
+    return false;
+}
+
+int TextEditCore::onKeyDown(int key, int32_t)
+{
+    m_keyHandled = 0;
+    if (toolkitPlatform().keyQueueReplaying())
+        m_keyTimer.force();
+    const bool ctrl = keyHeld(vkey::Control);
+    const bool shift = keyHeld(vkey::Shift);
+    const bool alt = keyHeld(vkey::Menu);
+    const bool editable = !readOnly();
+    int result = 1;
+    const int letter = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
+    if (ownKey(key, ctrl, result)) {
+        // The class's own.
+    } else if (key == vkey::Back) {
+        if (paced(result) && editable)
+            alt ? undo() : deleteChars(-1);
+    } else if (key == vkey::Escape) {
+        m_keyHandled = 1;
+        m_keyTimer.tick();
+    } else if (key == vkey::Shift) {
+        if (m_anchor < 0)
+            m_anchor = m_caret;
+    } else if (key == vkey::Insert) {
+        if (shift) {
+            if (paced(result) && editable)
+                insertText(nullptr, -1);
+        } else if (ctrl) {
+            if (paced(result))
+                copy();
+        } else {
+            m_keyHandled = 1;
+        }
+    } else if (key == vkey::Delete) {
+        if (paced(result) && editable)
+            deleteChars(1);
+    } else if (ctrl && letter == 'A') {
+        if (paced(result))
+            selectAll();
+    } else if (ctrl && letter == 'C') {
+        if (paced(result))
+            copy();
+    } else if (ctrl && letter == 'X') {
+        if (paced(result) && editable)
+            cut();
+    } else if (ctrl && letter == 'V') {
+        if (paced(result) && editable)
+            insertText(nullptr, -1);
+    } else if (ctrl && letter == 'Z') {
+        if (paced(result) && editable)
+            undo();
+    }
+    m_keyTimer.unforce();
+    return result;
+}
+
+int TextEditCore::onChar(uint32_t character, int32_t)
+{
+    if (readOnly())
+        return 1;
+    if (m_keyHandled) {
+        m_keyHandled = 0;
+        return 1;
+    }
+    if (toolkitPlatform().keyQueueReplaying())
+        m_keyTimer.force();
+    const bool ticked = m_keyTimer.tick();
+    m_keyTimer.unforce();
+    if (!ticked)
+        return -101;
+    enterChar(character);
+    return 1;
+}
+
 // ---- The edit menu ----
 
 void TextEditCore::showContextMenu()

@@ -3,11 +3,15 @@
 // anchor, undo history, maximum length, the timers that pace keys, blink the caret and drive a
 // mouse drag) and the editing steps that read the same in both: setting the text and the font,
 // inserting (from the toolkit clipboard too), cut, copy, undo, the selection, the edit context
-// menu and its commands. The two differ in how they scroll and what a line break is: that they
-// say through the hooks below.
+// menu and its commands, the editing keys and the pacing of keys and typed characters. The two
+// differ in how they scroll, how the caret moves and what a line break is: that they say through
+// the hooks below.
 //
 // Text is UTF-8; the caret and selection ends are byte indices on character boundaries, and the
 // maximum length is a byte limit. Every change of the text reaches the parent as {5000, id, 1000}.
+//
+// Editing keys and typed characters are paced at 40 a second: one that comes too soon answers
+// -101 and the frame's key queue hands it in again later.
 
 #include "widgets/FrameTimer.h"
 #include "widgets/controls/UndoBuffer.h"
@@ -51,6 +55,11 @@ public:
     int32_t caretIndex() const { return m_caret; }
     int caretShown() const { return m_caretShown; }
 
+    // Backspace (Alt: undo), Escape, Shift, Insert (Shift: paste, Ctrl: copy), Delete and
+    // Ctrl+A, C, X, V and Z, after the class's own keys (ownKey).
+    int onKeyDown(int key, int32_t flags) override;
+    // A typed character, unless the key before it was an editing key.
+    int onChar(uint32_t character, int32_t flags) override;
     // The edit menu's commands, as the menu sends them.
     int onMessage(const Message& message) override;
     int onRButtonUp(int32_t flags, int x, int y) override;
@@ -67,6 +76,16 @@ protected:
     virtual void scrollToCaret() = 0;
     // Fits a clipboard text for pasting (the single line takes no line breaks).
     virtual void fitPasted(std::string& text) const;
+    // The class's own keys (caret moves, Tab and Return...): 1 when `key` is one of them, with
+    // `result` as onKeyDown answers it.
+    virtual int ownKey(int key, bool ctrl, int& result) = 0;
+    // Types a character that got past the pacing.
+    virtual int enterChar(uint32_t character) = 0;
+
+    // Marks the key an editing key (its character is not typed) and answers whether the pacing
+    // lets it act now; otherwise `result` becomes -101.
+    bool paced(int& result);
+    static bool keyHeld(int vk);
 
     bool readOnly() const { return (kindStyle() & textStyle::ReadOnly) != 0; }
     // The byte index clamped to the text and moved back to the start of its character.
