@@ -69,15 +69,7 @@ void SdlAppTest::SetUp()
     if (!platform::gui::initVideo(error))
         KELVRA_NO_DISPLAY(error);
     installToolkit();
-    installToolkitDrawing(
-        [](double depth) {
-            if (AppFrame* frame = AppFrame::instance())
-                frame->set2DMode(float(depth));
-        },
-        [] {
-            if (AppFrame* frame = AppFrame::instance())
-                frame->sceneProjection();
-        });
+    installToolkitDrawingOverFrame();
     app = std::make_unique<ProbedAppFrame>();
     ASSERT_TRUE(app->osCreateWindow());
     windowCreated();
