@@ -3,8 +3,8 @@
 // editing, the toolkit clipboard, an undo history, the edit context menu and a maximum length.
 // Every change of the text reaches the parent as {5000, id, 1000}. The editing it shares with
 // the memo editor (text, font, maximum length, insertion and paste, cut, copy, undo, the
-// selection, the edit menu) lives in TextEditCore; this class adds the single line's scrolling,
-// caret moves, keys and mouse.
+// selection, the edit menu, the editing keys and their pacing) lives in TextEditCore; this class
+// adds the single line's scrolling, caret moves and mouse.
 //
 // Text is UTF-8. The caret and the selection ends are byte indices that always stand on a
 // character boundary; every move, deletion and click steps whole characters. The maximum length
@@ -52,8 +52,8 @@ public:
     void drawLayer51() override;
     void fillBackground() override;
 
-    // setText, setMaxLength, setTextFont, insertText, cut, copy, undo, canUndo, resetUndo and
-    // the selection come from TextEditCore.
+    // setText, setMaxLength, setTextFont, insertText, cut, copy, undo, canUndo, resetUndo, the
+    // selection and the editing keys (onKeyDown, onChar) come from TextEditCore.
     int32_t maxLength() const { return m_maxLength; }
     int insertChar(uint32_t character);
     int deleteChars(int direction) override;

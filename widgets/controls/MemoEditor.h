@@ -4,7 +4,8 @@
 // selection, the toolkit clipboard, an undo history, the edit context menu, a font chosen with
 // Ctrl+1..8, and loading and saving of plain text files. Every change reaches the parent as
 // {5000, id, 1000}. The editing it shares with the edit box (text, font, maximum length,
-// insertion and paste, cut, copy, undo, the selection, the edit menu) lives in TextEditCore.
+// insertion and paste, cut, copy, undo, the selection, the edit menu, the editing keys and their
+// pacing) lives in TextEditCore.
 //
 // Text is UTF-8 and the caret is a byte index on a character boundary (its line and column are
 // found from the layout). The maximum length (31990 by default) is a byte limit. Files load as
@@ -49,8 +50,9 @@ public:
     void onFrame() override;
     void draw() override;
 
-    // setText, setMaxLength, setTextFont, insertText, cut, copy, undo, canUndo, resetUndo and
-    // the selection come from TextEditCore.
+    // setText, setMaxLength, setTextFont, insertText, cut, copy, undo, canUndo, resetUndo, the
+    // selection and the editing keys come from TextEditCore.
+
     // Removes a selection first; refused whole (0) when the text would pass the maximum length.
     int paste(const char* text, int32_t position) { return insertText(text, position); }
     int typeChar(uint32_t character);
