@@ -13,7 +13,6 @@
 #include "platform/gui/WinMessages.h"
 #include "scene/RecordSceneServices.h"
 #include "widgets/controls/PictureButton.h"
-#include "widgets/gl/ToolkitDrawing.h"
 
 #include <memory>
 
@@ -32,15 +31,7 @@ int main(int argc, char** argv)
             app->stepLoadingProgress();
     });
     // The toolkit draws over the scene and hands the projection back to the scene after each pass.
-    installToolkitDrawing(
-        [](double depth) {
-            if (AppFrame* app = AppFrame::instance())
-                app->set2DMode(float(depth));
-        },
-        [] {
-            if (AppFrame* app = AppFrame::instance())
-                app->sceneProjection();
-        });
+    installToolkitDrawingOverFrame();
 
     AppServices services;
     services.dialogs = std::make_unique<ToolkitDialogs>();

@@ -9,6 +9,7 @@
 #include "widgets/Window.h"
 #include "widgets/controls/MenuWindow.h"
 #include "widgets/gl/ThemeFileIcons.h"
+#include "widgets/gl/ToolkitDrawing.h"
 #include "widgets/WindowManager.h"
 
 namespace kelvra {
@@ -77,6 +78,19 @@ void installToolkit()
         AppFrame* app = AppFrame::instance();
         return app ? app->onMessage(message) : 0;
     });
+}
+
+void installToolkitDrawingOverFrame()
+{
+    installToolkitDrawing(
+        [](double depth) {
+            if (AppFrame* app = AppFrame::instance())
+                app->set2DMode(float(depth));
+        },
+        [] {
+            if (AppFrame* app = AppFrame::instance())
+                app->sceneProjection();
+        });
 }
 
 } // namespace kelvra

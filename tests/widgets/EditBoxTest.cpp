@@ -443,6 +443,21 @@ TEST_F(EditBoxTest, LongTextScrollsToKeepTheCaretInView)
     EXPECT_EQ(box.textRect().left, box.viewRect().left);
 }
 
+TEST_F(EditBoxTest, NewFontOrTextScrollsBackToTheStart)
+{
+    start("", 0);
+    run(type(std::string(80, 'x')));
+    ASSERT_LT(box.textRect().left, box.viewRect().left);
+    box.setTextFont(2, 700);
+    EXPECT_EQ(box.textRect().left, box.viewRect().left);
+    EXPECT_EQ(box.caretIndex(), 0);
+    run(key(vkey::End));
+    ASSERT_LT(box.textRect().left, box.viewRect().left);
+    box.setText(std::string(70, 'y').c_str());
+    EXPECT_EQ(box.textRect().left, box.viewRect().left);
+    EXPECT_EQ(box.caretIndex(), 0);
+}
+
 TEST(UndoBufferTest, CapacityTable)
 {
     UndoBuffer none(0);

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "tests/support/Sandbox.h"
 #include "widgets/TextClipboard.h"
+#include "widgets/controls/EditMenu.h"
 #include "widgets/controls/FieldMemoBox.h"
 #include "widgets/controls/MemoBox.h"
 
@@ -193,6 +194,36 @@ TEST_F(MemoBoxTest, OverLongPasteIsRefusedWholeAndSetTextDropsTheHistory)
     EXPECT_FALSE(ed().canUndo());
     ed().undo();
     EXPECT_EQ(ed().text(), "new");
+}
+
+TEST_F(MemoBoxTest, ClipboardPasteKeepsLineBreaksAndTheMenuPastesToo)
+{
+    make(textStyle::AcceptsEnter);
+    toolkitClipboard().set(TextClipboard::FormatText, "a\nb\tc", 5);
+    keyDown('V', true);
+    EXPECT_EQ(ed().text(), "a\nb\tc");
+    EXPECT_EQ(ed().caretIndex(), 5);
+    Window::sendMessage(&ed(), msg::Notify, editCommand::Paste, 0, 0);
+    EXPECT_EQ(ed().text(), "a\nb\tca\nb\tc");
+    keyDown('Z', true);
+    EXPECT_EQ(ed().text(), "a\nb\tc");
+}
+
+TEST_F(MemoBoxTest, NewFontOrTextScrollsBackToTheTop)
+{
+    make(textStyle::AcceptsEnter);
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    ed().setText(text.c_str());
+    ed().scrollToLine(10);
+    ed().setCaretIndex(ed().textLength());
+    ed().setTextFont(2, 700);
+    EXPECT_EQ(ed().firstVisibleLine(), 0);
+    EXPECT_EQ(ed().caretIndex(), 0);
+    ed().scrollToLine(10);
+    ed().setText(text.c_str());
+    EXPECT_EQ(ed().firstVisibleLine(), 0);
 }
 
 TEST_F(MemoBoxTest, CopyTextAlwaysTerminatesAndNeverSplitsACharacter)

@@ -1,15 +1,12 @@
 #include "widgets/controls/EditBox.h"
 
 #include "core/Utf8.h"
-#include "widgets/TextClipboard.h"
 #include "widgets/ToolkitFonts.h"
 #include "widgets/ToolkitLook.h"
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
-#include "widgets/controls/EditMenu.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace kelvra {
@@ -21,30 +18,16 @@ bool isSpaceAt(const std::string& t, int32_t i) { return i >= 0 && i < int32_t(t
 int32_t nextOf(const std::string& t, int32_t i) { return int32_t(utf8::next(t, size_t(std::max(i, 0)))); }
 int32_t prevOf(const std::string& t, int32_t i) { return i <= 0 ? 0 : int32_t(utf8::prev(t, size_t(i))); }
 
-bool keyHeld(int vk) { return toolkitPlatform().keyDown(vk); }
-
 } // namespace
 
 EditBox::EditBox(int32_t undoDepth)
-    : m_undoDepth(undoDepth)
+    : TextEditCore(undoDepth, MaxLength)
 {
-    resetUndo();
 }
 
 int EditBox::createControl(Window* parent, int32_t id, uint32_t style, uint32_t textStyleBits, double x, double y, double w, double h)
 {
     return createText(parent, id, windowKind::Memo, style | windowStyle::Focusable, textStyleBits | textStyle::SingleLine, x, y, w, h);
-}
-
-bool EditBox::readOnly() const { return (kindStyle() & textStyle::ReadOnly) != 0; }
-
-int32_t EditBox::snapIndex(int32_t index) const
-{
-    const std::string& t = text();
-    index = std::clamp(index, 0, int32_t(t.size()));
-    while (index > 0 && index < int32_t(t.size()) && (static_cast<unsigned char>(t[size_t(index)]) & 0xC0) == 0x80)
-        --index;
-    return index;
 }
 
 double EditBox::widthOf(int32_t from, int32_t to) const
@@ -270,41 +253,6 @@ void EditBox::trackShiftSelection()
     setSelection(start, m_caret);
 }
 
-int32_t EditBox::selectAll()
-{
-    const int32_t len = int32_t(text().size());
-    m_anchor = 0;
-    setSelection(0, len);
-    return len;
-}
-
-void EditBox::setSelectionRange(int32_t a, int32_t b)
-{
-    a = snapIndex(a);
-    b = snapIndex(b);
-    m_anchor = std::min(a, b);
-    setSelection(std::min(a, b), std::max(a, b));
-}
-
-void EditBox::clearSelection()
-{
-    if (m_anchor < 0)
-        return;
-    m_anchor = -1;
-    WindowText::clearSelection();
-}
-
-int EditBox::hasSelection() const { return m_anchor >= 0 && selectionStart() != selectionEnd() && selectionStart() >= 0 && selectionEnd() >= 0 ? 1 : 0; }
-
-int32_t EditBox::getSelection(int32_t& start, int32_t& end) const
-{
-    if (!hasSelection())
-        return 0;
-    start = std::min(selectionStart(), selectionEnd());
-    end = std::max(selectionStart(), selectionEnd());
-    return end - start;
-}
-
 void EditBox::setCaret(int32_t index) { m_caret = snapIndex(index); }
 
 int32_t EditBox::lineLength(int32_t index) const
@@ -316,101 +264,14 @@ int32_t EditBox::lineLength(int32_t index) const
 
 // ---- Editing ----
 
-void EditBox::notifyChange()
+void EditBox::scrollHome() { scrollToLeft(); }
+
+void EditBox::fitPasted(std::string& pasted) const
 {
-    Message m;
-    m.set(msg::Notify, id(), msg::Changed, this);
-    Window::postRecordFullTo(parent(), m);
-}
-
-void EditBox::resetUndo() { m_undo = std::make_unique<UndoBuffer>(m_undoDepth); }
-
-void EditBox::recordInsert(int32_t start, int32_t end)
-{
-    if (m_undoOff || end <= start)
-        return;
-    m_undo->push(UndoStep { UndoStep::Insert, start, end, {} });
-}
-
-void EditBox::recordDelete(int32_t start, int32_t end)
-{
-    if (m_undoOff || end <= start)
-        return;
-    m_undo->push(UndoStep { UndoStep::Delete, start, end, text().substr(size_t(start), size_t(end - start)) });
-}
-
-void EditBox::setText(const char* newText)
-{
-    std::string_view src(newText ? newText : "");
-    const size_t n = utf8::cutLength(src, size_t(m_maxLength));
-    clearSelection();
-    scrollToTop();
-    scrollToLeft();
-    m_caret = 0;
-    setTextLen(src.data(), int32_t(n));
-    relayout();
-    // The history spoke of the old text: its positions mean nothing in the new one.
-    resetUndo();
-    notifyChange();
-}
-
-void EditBox::setMaxLength(int32_t n) { m_maxLength = (n >= 1 && n <= MaxLength) ? n : MaxLength; }
-
-void EditBox::setTextFont(int32_t id, int32_t weight)
-{
-    WindowText::setTextFont(id, weight);
-    scrollToLeft();
-    relayout();
-    m_caret = 0;
-}
-
-int EditBox::insertText(const char* newText, int32_t position)
-{
-    if (!newText) {
-        const TextClipboard& clip = toolkitClipboard();
-        if (clip.isEmpty() || clip.format() != TextClipboard::FormatText || clip.length() <= 0)
-            return 0;
-        // A single line takes no line breaks or other control characters.
-        std::string pasted(clip.data(), size_t(clip.length()));
-        pasted.resize(std::strlen(pasted.c_str()));
-        for (char& c : pasted) {
-            if (static_cast<unsigned char>(c) < 0x20)
-                c = ' ';
-        }
-        return insertText(std::string_view(pasted), position);
+    for (char& c : pasted) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
     }
-    return insertText(std::string_view(newText), position);
-}
-
-int EditBox::insertText(std::string_view ins, int32_t position)
-{
-    if (ins.empty())
-        return 0;
-    // Only whole characters go in.
-    ins = ins.substr(0, utf8::completeLength(ins));
-    if (ins.empty())
-        return 0;
-    int32_t s = 0;
-    int32_t e = 0;
-    const int32_t selected = getSelection(s, e);
-    // Checked before the selection goes, so a refused insertion loses nothing.
-    if (int64_t(text().size()) - selected + int64_t(ins.size()) > m_maxLength)
-        return 0;
-    if (selected > 0)
-        deleteChars(0);
-    clearSelection();
-    std::string t = text();
-    const int32_t at = position == -1 ? snapIndex(m_caret) : snapIndex(position);
-    t.insert(size_t(at), ins);
-    setTextLen(t.data(), int32_t(t.size()));
-    m_blinkPhase = 0;
-    relayout();
-    m_caret = at + int32_t(ins.size());
-    scrollToCaret();
-    if (position == -1)
-        recordInsert(at, m_caret);
-    notifyChange();
-    return 1;
 }
 
 int EditBox::insertChar(uint32_t character)
@@ -478,188 +339,47 @@ int EditBox::deleteChars(int direction)
     return 1;
 }
 
-int EditBox::cut()
-{
-    if (!allowsCopy())
-        return 1;
-    int32_t s = 0;
-    int32_t e = 0;
-    if (getSelection(s, e) > 0) {
-        toolkitClipboard().set(TextClipboard::FormatText, text().data() + s, e - s);
-        deleteChars(0);
-        clearSelection();
-    }
-    return 1;
-}
-
-int EditBox::copy()
-{
-    if (!allowsCopy())
-        return 1;
-    int32_t s = 0;
-    int32_t e = 0;
-    if (getSelection(s, e) > 0)
-        toolkitClipboard().set(TextClipboard::FormatText, text().data() + s, e - s);
-    return 1;
-}
-
-int EditBox::undo()
-{
-    auto step = m_undo->pop();
-    if (!step)
-        return 1;
-    // A step is undone on its own: a selection of the moment must not go with it.
-    clearSelection();
-    const int32_t len = int32_t(text().size());
-    m_undoOff = 1;
-    if (step->kind == UndoStep::Insert) {
-        const int32_t s = snapIndex(step->start);
-        const int32_t e = snapIndex(std::min(step->end, len));
-        if (e > s) {
-            setSelectionRange(s, e);
-            deleteChars(0);
-        }
-    } else if (step->kind == UndoStep::Delete && !step->text.empty()) {
-        insertText(std::string_view(step->text), snapIndex(step->start));
-    }
-    m_undoOff = 0;
-    return 1;
-}
-
 // ---- Input ----
 
-int EditBox::onKeyDown(int key, int32_t)
+int EditBox::ownKey(int key, bool ctrl, int& result)
 {
-    m_keyHandled = 0;
-    if (toolkitPlatform().keyQueueReplaying())
-        m_keyTimer.force();
-    const bool ctrl = keyHeld(vkey::Control);
-    const bool shift = keyHeld(vkey::Shift);
-    const bool alt = keyHeld(vkey::Menu);
-    const bool editable = !readOnly();
-    int result = 1;
-    auto paced = [&](auto&& action) {
-        m_keyHandled = 1;
-        if (m_keyTimer.tick())
-            action();
-        else
-            result = -101;
-    };
-    const int letter = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
     switch (key) {
-    case vkey::Back:
-        if (alt)
-            paced([&] { if (editable) undo(); });
-        else
-            paced([&] { if (editable) deleteChars(-1); });
-        break;
     case vkey::Tab:
     case vkey::Return:
-    case vkey::Escape:
+        // Not typed: the dialog moves the focus or closes.
         m_keyHandled = 1;
         m_keyTimer.tick();
-        break;
-    case vkey::Shift:
-        if (m_anchor < 0)
-            m_anchor = m_caret;
-        break;
+        return 1;
     case vkey::End:
-        paced([&] { caretToEnd(); });
-        break;
+        if (paced(result))
+            caretToEnd();
+        return 1;
     case vkey::Home:
-        paced([&] { caretToStart(); });
-        break;
+        if (paced(result))
+            caretToStart();
+        return 1;
     case vkey::Left:
-        paced([&] {
+        if (paced(result)) {
             if (ctrl)
                 wordLeft();
             caretLeft();
-        });
-        break;
+        }
+        return 1;
     case vkey::Right:
-        paced([&] {
+        if (paced(result)) {
             if (ctrl)
                 wordRight();
             caretRight();
-        });
-        break;
-    case vkey::Insert:
-        if (shift)
-            paced([&] { if (editable) paste(); });
-        else if (ctrl)
-            paced([&] { copy(); });
-        else
-            m_keyHandled = 1;
-        break;
-    case vkey::Delete:
-        paced([&] { if (editable) deleteChars(1); });
-        break;
+        }
+        return 1;
     default:
-        if (ctrl && letter == 'A')
-            paced([&] { selectAll(); });
-        else if (ctrl && letter == 'C')
-            paced([&] { copy(); });
-        else if (ctrl && letter == 'X')
-            paced([&] { if (editable) cut(); });
-        else if (ctrl && letter == 'V')
-            paced([&] { if (editable) paste(); });
-        else if (ctrl && letter == 'Z')
-            paced([&] { if (editable) undo(); });
-        break;
+        return 0;
     }
-    m_keyTimer.unforce();
-    return result;
 }
 
 int EditBox::onKeyUp(int, int32_t) { return 1; }
 
-int EditBox::onChar(uint32_t character, int32_t)
-{
-    if (readOnly())
-        return 1;
-    if (m_keyHandled) {
-        m_keyHandled = 0;
-        return 1;
-    }
-    if (toolkitPlatform().keyQueueReplaying())
-        m_keyTimer.force();
-    if (m_keyTimer.tick()) {
-        insertChar(character);
-        m_keyTimer.unforce();
-        return 1;
-    }
-    m_keyTimer.unforce();
-    return -101;
-}
-
-int EditBox::onMessage(const Message& message)
-{
-    if (message.category != msg::Notify)
-        return 1;
-    switch (message.p1) {
-    case editCommand::Undo:
-        undo();
-        break;
-    case editCommand::Cut:
-        cut();
-        break;
-    case editCommand::Copy:
-        copy();
-        break;
-    case editCommand::Paste:
-        paste();
-        break;
-    case editCommand::Delete:
-        deleteChars(1);
-        break;
-    case editCommand::SelectAll:
-        selectAll();
-        break;
-    default:
-        break;
-    }
-    return 1;
-}
+int EditBox::enterChar(uint32_t character) { return insertChar(character); }
 
 void EditBox::selectWordAtCaret()
 {
@@ -723,34 +443,7 @@ int EditBox::onRButtonDown(int32_t, int, int)
     return 1;
 }
 
-int EditBox::onRButtonUp(int32_t, int, int)
-{
-    m_menuOpen = 1;
-    showContextMenu();
-    m_menuOpen = 0;
-    WindowManager::setFocus(owner() ? owner() : this);
-    return 1;
-}
-
-void EditBox::showContextMenu()
-{
-    EditMenuState state;
-    state.canUndo = m_undo->canUndo();
-    state.hasSelection = hasSelection();
-    state.clipboardEmpty = toolkitClipboard().isEmpty();
-    state.readOnly = readOnly();
-    state.noCopy = !allowsCopy();
-    runEditMenu(*this, state);
-}
-
 int EditBox::onMouseMove(int32_t, int, int) { return 1; }
-
-int EditBox::onSetCursor()
-{
-    if (isEnabled())
-        toolkitPlatform().setCursor(cursorId::Text);
-    return 1;
-}
 
 int EditBox::onSetFocus(Window*)
 {

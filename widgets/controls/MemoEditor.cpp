@@ -3,33 +3,28 @@
 #include "core/TextEncoding.h"
 #include "core/Utf8.h"
 #include "platform/FileIo.h"
-#include "widgets/TextClipboard.h"
 #include "widgets/ToolkitFonts.h"
 #include "widgets/ToolkitLook.h"
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
-#include "widgets/controls/EditMenu.h"
 #include "widgets/controls/ScrollBar.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fcntl.h>
 
 namespace kelvra {
 
 namespace {
 
-bool keyHeld(int vk) { return toolkitPlatform().keyDown(vk); }
 bool isSpaceAt(const std::string& t, int32_t i) { return i >= 0 && i < int32_t(t.size()) && t[size_t(i)] == ' '; }
 bool isBreakAt(const std::string& t, int32_t i) { return i >= 0 && i < int32_t(t.size()) && (t[size_t(i)] == ' ' || t[size_t(i)] == '\n'); }
 
 } // namespace
 
 MemoEditor::MemoEditor(int32_t undoDepth)
-    : m_undoDepth(undoDepth)
+    : TextEditCore(undoDepth, MaxLength)
 {
-    resetUndo();
 }
 
 int MemoEditor::createControl(Window* parent, int32_t id, uint32_t style, uint32_t textStyleBits, double x, double y, double w, double h)
@@ -39,40 +34,10 @@ int MemoEditor::createControl(Window* parent, int32_t id, uint32_t style, uint32
 
 int MemoEditor::acceptsChar(uint32_t character) { return utf8::isPrintable(character) ? 1 : 0; }
 
-int32_t MemoEditor::snapIndex(int32_t index) const
-{
-    const std::string& t = text();
-    index = std::clamp(index, 0, int32_t(t.size()));
-    while (index > 0 && index < int32_t(t.size()) && (static_cast<unsigned char>(t[size_t(index)]) & 0xC0) == 0x80)
-        --index;
-    return index;
-}
-
 double MemoEditor::lineHeight() const
 {
     toolkitFonts().select(textFontId(), textFontWeight());
     return toolkitFonts().charHeight();
-}
-
-void MemoEditor::notifyChange()
-{
-    Message m;
-    m.set(msg::Notify, id(), msg::Changed, this);
-    Window::postRecordFullTo(parent(), m);
-}
-
-void MemoEditor::resetUndo() { m_undo = std::make_unique<UndoBuffer>(m_undoDepth); }
-
-void MemoEditor::recordDelete(int32_t start, int32_t end)
-{
-    if (!m_undoOff && end > start)
-        m_undo->push(UndoStep { UndoStep::Delete, start, end, text().substr(size_t(start), size_t(end - start)) });
-}
-
-void MemoEditor::replaceText(std::string t)
-{
-    // The text rectangle keeps its scroll position; the layout follows the new text.
-    setTextLen(t.data(), int32_t(t.size()));
 }
 
 // ---- Lines and the caret ----
@@ -188,106 +153,7 @@ void MemoEditor::trackShiftSelection()
     setSelection(m_anchor, m_caret);
 }
 
-// ---- Selection ----
-
-int32_t MemoEditor::selectAll()
-{
-    m_anchor = 0;
-    setSelection(0, textLength());
-    return textLength();
-}
-
-void MemoEditor::setSelectionRange(int32_t a, int32_t b)
-{
-    a = snapIndex(a);
-    b = snapIndex(b);
-    m_anchor = std::min(a, b);
-    setSelection(std::min(a, b), std::max(a, b));
-}
-
-void MemoEditor::clearSelection()
-{
-    if (m_anchor < 0)
-        return;
-    m_anchor = -1;
-    WindowText::clearSelection();
-}
-
-int MemoEditor::hasSelection() const { return m_anchor >= 0 && selectionStart() >= 0 && selectionEnd() >= 0 && selectionStart() != selectionEnd() ? 1 : 0; }
-
-int32_t MemoEditor::getSelection(int32_t& start, int32_t& end) const
-{
-    if (!hasSelection())
-        return 0;
-    start = std::min(selectionStart(), selectionEnd());
-    end = std::max(selectionStart(), selectionEnd());
-    return end - start;
-}
-
 // ---- Editing ----
-
-void MemoEditor::setText(const char* newText)
-{
-    std::string_view src(newText ? newText : "");
-    const size_t n = utf8::cutLength(src, size_t(m_maxLength));
-    clearSelection();
-    scrollToTop();
-    m_caret = 0;
-    setTextLen(src.data(), int32_t(n));
-    relayout();
-    // The history spoke of the old text.
-    resetUndo();
-    notifyChange();
-}
-
-void MemoEditor::setMaxLength(int32_t n) { m_maxLength = (n >= 1 && n <= MaxLength) ? n : MaxLength; }
-
-void MemoEditor::setTextFont(int32_t id, int32_t weight)
-{
-    WindowText::setTextFont(id, weight);
-    scrollToTop();
-    relayout();
-    m_caret = 0;
-}
-
-int MemoEditor::insertText(const char* newText, int32_t position)
-{
-    if (!newText) {
-        const TextClipboard& clip = toolkitClipboard();
-        if (clip.isEmpty() || clip.format() != TextClipboard::FormatText || clip.length() <= 0)
-            return 0;
-        std::string pasted(clip.data(), size_t(clip.length()));
-        pasted.resize(std::strlen(pasted.c_str()));
-        return insertText(std::string_view(pasted), position);
-    }
-    return insertText(std::string_view(newText), position);
-}
-
-int MemoEditor::insertText(std::string_view ins, int32_t position)
-{
-    ins = ins.substr(0, utf8::completeLength(ins));
-    if (ins.empty())
-        return 0;
-    int32_t s = 0;
-    int32_t e = 0;
-    const int32_t selected = getSelection(s, e);
-    if (int64_t(textLength()) - selected + int64_t(ins.size()) > m_maxLength)
-        return 0;
-    if (selected > 0)
-        deleteChars(0);
-    clearSelection();
-    std::string t = text();
-    const int32_t at = position == -1 ? snapIndex(m_caret) : snapIndex(position);
-    t.insert(size_t(at), ins);
-    replaceText(std::move(t));
-    m_blinkPhase = 0;
-    m_caret = at + int32_t(ins.size());
-    scrollToCaret();
-    if (position == -1 && !m_undoOff)
-        m_undo->push(UndoStep { UndoStep::Insert, at, m_caret, {} });
-    notifyChange();
-    return 1;
-}
 
 int MemoEditor::typeChar(uint32_t character)
 {
@@ -331,55 +197,14 @@ int MemoEditor::deleteChars(int direction)
     recordDelete(from, to);
     std::string t = cur;
     t.erase(size_t(from), size_t(to - from));
-    replaceText(std::move(t));
+    // The text rectangle keeps its scroll position; the layout follows the new text.
+    setTextLen(t.data(), int32_t(t.size()));
     m_caret = from;
     m_blinkPhase = 0;
     if (visibleLineCount() >= lineCount())
         scrollToLine(0);
     scrollToCaret();
     notifyChange();
-    return 1;
-}
-
-int MemoEditor::cut()
-{
-    int32_t s = 0;
-    int32_t e = 0;
-    if (getSelection(s, e) > 0) {
-        toolkitClipboard().set(TextClipboard::FormatText, text().data() + s, e - s);
-        deleteChars(0);
-    }
-    return 1;
-}
-
-int MemoEditor::copy()
-{
-    int32_t s = 0;
-    int32_t e = 0;
-    if (getSelection(s, e) > 0)
-        toolkitClipboard().set(TextClipboard::FormatText, text().data() + s, e - s);
-    return 1;
-}
-
-int MemoEditor::undo()
-{
-    auto step = m_undo->pop();
-    if (!step)
-        return 1;
-    clearSelection();
-    const int32_t len = textLength();
-    m_undoOff = 1;
-    if (step->kind == UndoStep::Insert) {
-        const int32_t s = snapIndex(step->start);
-        const int32_t e = snapIndex(std::min(step->end, len));
-        if (e > s) {
-            setSelectionRange(s, e);
-            deleteChars(0);
-        }
-    } else if (step->kind == UndoStep::Delete && !step->text.empty()) {
-        insertText(std::string_view(step->text), snapIndex(step->start));
-    }
-    m_undoOff = 0;
     return 1;
 }
 
@@ -471,56 +296,35 @@ void MemoEditor::pageBy(int direction)
     afterMove();
 }
 
-int MemoEditor::onKeyDown(int key, int32_t)
+int MemoEditor::onKeyDown(int key, int32_t flags)
 {
-    m_keyHandled = 0;
-    if (toolkitPlatform().keyQueueReplaying())
-        m_keyTimer.force();
+    // The bar follows the text quietly while a key is down.
     if (m_bar)
         m_bar->track().setQuiet(1);
-    const bool ctrl = keyHeld(vkey::Control);
-    const bool shift = keyHeld(vkey::Shift);
-    const bool alt = keyHeld(vkey::Menu);
+    return TextEditCore::onKeyDown(key, flags);
+}
+
+int MemoEditor::ownKey(int key, bool ctrl, int& result)
+{
     const bool editable = !readOnly();
-    int result = 1;
-    auto paced = [&](auto&& action) {
-        m_keyHandled = 1;
-        if (m_keyTimer.tick())
-            action();
-        else
-            result = -101;
-    };
-    const int letter = (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key;
     const std::string& t = text();
     switch (key) {
-    case vkey::Back:
-        paced([&] {
-            if (editable)
-                alt ? undo() : deleteChars(-1);
-        });
-        break;
     case vkey::Tab:
     case vkey::Return:
         m_keyHandled = 1;
         if (m_keyTimer.tick() && editable)
             typeChar(key == vkey::Tab ? '\t' : '\n');
-        break;
-    case vkey::Escape:
-        m_keyHandled = 1;
-        m_keyTimer.tick();
-        break;
-    case vkey::Shift:
-        if (m_anchor < 0)
-            m_anchor = m_caret;
-        break;
+        return 1;
     case vkey::Prior:
-        paced([&] { pageBy(-1); });
-        break;
+        if (paced(result))
+            pageBy(-1);
+        return 1;
     case vkey::Next:
-        paced([&] { pageBy(1); });
-        break;
+        if (paced(result))
+            pageBy(1);
+        return 1;
     case vkey::End:
-        paced([&] {
+        if (paced(result)) {
             if (ctrl) {
                 m_caret = textLength();
             } else {
@@ -532,16 +336,16 @@ int MemoEditor::onKeyDown(int key, int32_t)
                 m_caret = std::max(end, line.start);
             }
             afterMove();
-        });
-        break;
+        }
+        return 1;
     case vkey::Home:
-        paced([&] {
+        if (paced(result)) {
             m_caret = ctrl ? 0 : std::max(lines()[size_t(caretLine())].start, 0);
             afterMove();
-        });
-        break;
+        }
+        return 1;
     case vkey::Left:
-        paced([&] {
+        if (paced(result)) {
             if (ctrl) {
                 int32_t p = m_caret;
                 while (p > 0 && isBreakAt(t, p - 1))
@@ -553,10 +357,10 @@ int MemoEditor::onKeyDown(int key, int32_t)
                 m_caret = int32_t(utf8::prev(t, size_t(m_caret)));
             }
             afterMove();
-        });
-        break;
+        }
+        return 1;
     case vkey::Right:
-        paced([&] {
+        if (paced(result)) {
             if (ctrl) {
                 int32_t p = m_caret;
                 const int32_t len = textLength();
@@ -571,11 +375,11 @@ int MemoEditor::onKeyDown(int key, int32_t)
                 m_caret = int32_t(utf8::next(t, size_t(m_caret)));
             }
             afterMove();
-        });
-        break;
+        }
+        return 1;
     case vkey::Up:
     case vkey::Down:
-        paced([&] {
+        if (paced(result)) {
             double x = 0;
             double y = 0;
             caretPoint(x, y);
@@ -585,40 +389,20 @@ int MemoEditor::onKeyDown(int key, int32_t)
             else if (key == vkey::Down && l + 1 < lineCount())
                 m_caret = caretFromPoint(x, lines()[size_t(l + 1)].y + 1);
             afterMove();
-        });
-        break;
-    case vkey::Insert:
-        if (shift)
-            paced([&] { if (editable) insertText(nullptr, -1); });
-        else if (ctrl)
-            paced([&] { copy(); });
-        else
-            m_keyHandled = 1;
-        break;
-    case vkey::Delete:
-        paced([&] { if (editable) deleteChars(1); });
-        break;
-    default:
-        if (ctrl && key >= '1' && key <= '8') {
-            const int n = key - '1';
-            paced([&] { setTextFont(n / 2, n % 2 ? 700 : 400); });
-            if (key < '4')
-                m_keyHandled = 0;
-        } else if (ctrl && letter == 'A') {
-            paced([&] { selectAll(); });
-        } else if (ctrl && letter == 'C') {
-            paced([&] { copy(); });
-        } else if (ctrl && letter == 'X') {
-            paced([&] { if (editable) cut(); });
-        } else if (ctrl && letter == 'V') {
-            paced([&] { if (editable) insertText(nullptr, -1); });
-        } else if (ctrl && letter == 'Z') {
-            paced([&] { if (editable) undo(); });
         }
+        return 1;
+    default:
         break;
     }
-    m_keyTimer.unforce();
-    return result;
+    if (ctrl && key >= '1' && key <= '8') {
+        const int n = key - '1';
+        if (paced(result))
+            setTextFont(n / 2, n % 2 ? 700 : 400);
+        if (key < '4')
+            m_keyHandled = 0;
+        return 1;
+    }
+    return 0;
 }
 
 int MemoEditor::onKeyUp(int, int32_t)
@@ -628,39 +412,7 @@ int MemoEditor::onKeyUp(int, int32_t)
     return 0;
 }
 
-int MemoEditor::onChar(uint32_t character, int32_t)
-{
-    if (readOnly())
-        return 1;
-    if (m_keyHandled) {
-        m_keyHandled = 0;
-        return 1;
-    }
-    if (toolkitPlatform().keyQueueReplaying())
-        m_keyTimer.force();
-    const int ticked = m_keyTimer.tick();
-    m_keyTimer.unforce();
-    if (!ticked)
-        return -101;
-    typeChar(character);
-    return 1;
-}
-
-int MemoEditor::onMessage(const Message& message)
-{
-    if (message.category != msg::Notify)
-        return 1;
-    switch (message.p1) {
-    case editCommand::Undo: undo(); break;
-    case editCommand::Cut: cut(); break;
-    case editCommand::Copy: copy(); break;
-    case editCommand::Paste: insertText(nullptr, -1); break;
-    case editCommand::Delete: deleteChars(1); break;
-    case editCommand::SelectAll: selectAll(); break;
-    default: break;
-    }
-    return 1;
-}
+int MemoEditor::enterChar(uint32_t character) { return typeChar(character); }
 
 int MemoEditor::onLButtonDown(int32_t, int x, int y)
 {
@@ -723,25 +475,6 @@ int MemoEditor::onRButtonDown(int32_t, int, int)
     return 1;
 }
 
-int MemoEditor::onRButtonUp(int32_t, int, int)
-{
-    m_menuOpen = 1;
-    showContextMenu();
-    m_menuOpen = 0;
-    WindowManager::setFocus(owner() ? owner() : this);
-    return 1;
-}
-
-void MemoEditor::showContextMenu()
-{
-    EditMenuState state;
-    state.canUndo = m_undo->canUndo();
-    state.hasSelection = hasSelection();
-    state.clipboardEmpty = toolkitClipboard().isEmpty();
-    state.readOnly = readOnly();
-    runEditMenu(*this, state);
-}
-
 int MemoEditor::onMouseWheel(int32_t, int delta, int, int)
 {
     if (!m_keyTimer.tick())
@@ -753,13 +486,6 @@ int MemoEditor::onMouseWheel(int32_t, int delta, int, int)
         scrollToLine(std::max(first - 3, 0));
     else if (delta <= -120)
         scrollToLine(std::min(first + 3, std::max(0, lineCount() - visibleLineCount())));
-    return 1;
-}
-
-int MemoEditor::onSetCursor()
-{
-    if (isEnabled())
-        toolkitPlatform().setCursor(cursorId::Text);
     return 1;
 }
 

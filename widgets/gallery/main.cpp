@@ -6,22 +6,16 @@
 // --theme dark or light draws it in that theme of the program's configuration.
 //
 // It runs on the platform layer the program runs on (its GL window, message loop and event
-// translator) but without the application frame: the translated input goes straight to the
-// toolkit's window manager, and the scene is a plain gradient.
+// translator) but without the application frame, set up by StandaloneToolkit: the translated
+// input goes straight to the toolkit's window manager, and the scene is a plain gradient.
 
 #include "core/GlobalParam.h"
-#include "media/Font2D.h"
-#include "media/GLDraw.h"
 #include "platform/FileIo.h"
-#include "platform/gui/GlWindow.h"
-#include "platform/gui/MessagePump.h"
 #include "widgets/Form.h"
 #include "widgets/ToolkitLook.h"
 #include "widgets/GroupBox.h"
 #include "widgets/LookFromSettings.h"
 #include "widgets/Message.h"
-#include "platform/gui/ModalPump.h"
-#include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
 #include "widgets/controls/Button.h"
 #include "widgets/controls/PictureButton.h"
@@ -40,14 +34,7 @@
 #include "widgets/controls/SampleMemoForm.h"
 #include "widgets/controls/SampleMenu.h"
 #include "widgets/controls/SampleStartForm.h"
-#include "widgets/gl/Font2DToolkitFonts.h"
-#include "widgets/gl/GlPainter.h"
-#include "widgets/gl/ScreenCapture.h"
-#include "widgets/gl/SdlToolkitPlatform.h"
-#include "widgets/gl/ThemeFileIcons.h"
-#include "widgets/gl/ToolkitWindowProcedure.h"
-
-#include <GL/gl.h>
+#include "widgets/gl/StandaloneToolkit.h"
 
 #include <cstdio>
 #include <cstring>
@@ -321,23 +308,6 @@ int usage()
     return 2;
 }
 
-// The scene under the toolkit: a gradient far behind every window; then the toolkit's pass.
-void drawFrame(GlPainter& painter, const platform::gui::GlWindow& window)
-{
-    int w = WindowWidth;
-    int h = WindowHeight;
-    window.size(w, h);
-    painter.setViewportSize(w, h);
-    WindowManager::onFrame();
-    glClearColor(0, 0, 0, 1);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    painter.begin2D(0.0);
-    GLDraw::gradientRect(Rect { 0, double(w), 0, double(h) }, 40, 70, 120, 150, 185, 215);
-    painter.restoreSceneProjection();
-    WindowManager::drawAll();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -355,33 +325,6 @@ int main(int argc, char** argv)
         else
             return usage();
     }
-    std::string error;
-    if (!platform::gui::initVideo(error)) {
-        std::fprintf(stderr, "toolkit_gallery: %s\n", error.c_str());
-        return 1;
-    }
-    platform::gui::GlWindow window;
-    platform::gui::GlWindowSettings settings;
-    settings.title = "Kelvra toolkit gallery";
-    settings.width = WindowWidth;
-    settings.height = WindowHeight;
-    if (!window.create(settings, error)) {
-        std::fprintf(stderr, "toolkit_gallery: %s\n", error.c_str());
-        return 1;
-    }
-    GLDraw::init();
-    if (!Font2D::createAll()) {
-        std::fprintf(stderr, "toolkit_gallery: the 2D fonts could not be opened\n");
-        GLDraw::shutdown();
-        return 1;
-    }
-    Font2D::measureAll();
-
-    int status = 0;
-    SdlToolkitPlatform platform(window);
-    GlPainter painter;
-    Font2DToolkitFonts fonts;
-    GuiModalPump pump;
     // A theme asked for: the look of the program's configuration in that theme (without one,
     // the toolkit's own look).
     if (!theme.empty()) {
@@ -389,34 +332,18 @@ int main(int argc, char** argv)
         GlobalParam::applyTheme(theme == "dark" ? 0 : 1);
         lookFromSettings(globalParam, toolkitLook());
     }
-    setToolkitPlatform(&platform);
-    setToolkitFonts(&fonts);
-    setPainter(&painter);
-    setModalPump(&pump);
-    // The file dialog shows the installed icon theme's file icons.
-    ThemeFileIcons icons;
-    setFileIconSource(&icons);
-    WindowManager::init();
-    installFlyTips();
-
-    platform::gui::setWindowProcedure(toolkitWindowProcedure);
-    int frames = 0;
-    platform::gui::setIdleStep([&]() -> uint64_t {
-        drawFrame(painter, window);
-        if (!screenshot.empty() && ++frames == 3) {
-            // Initial update and layout ran in the first frames; this one shows them.
-            if (!savePng(captureBackBuffer(WindowWidth, WindowHeight), screenshot)) {
-                std::fprintf(stderr, "toolkit_gallery: could not save %s\n", screenshot.c_str());
-                status = 1;
-            }
-            platform::gui::requestQuit();
-        }
-        window.swapBuffers();
-        return 16;
-    });
-    platform::gui::startTimer(1, 100);
-    if (screenshot.empty())
-        window.show();
+    StandaloneToolkitSettings settings;
+    settings.program = "toolkit_gallery";
+    settings.title = "Kelvra toolkit gallery";
+    settings.width = WindowWidth;
+    settings.height = WindowHeight;
+    settings.top = Rgba { 40, 70, 120 };
+    settings.bottom = Rgba { 150, 185, 215 };
+    // Initial update and layout run in the first frames; the third shows them.
+    settings.screenshot = screenshot;
+    StandaloneToolkit toolkit;
+    if (!toolkit.open(settings))
+        return 1;
 
     auto form = std::make_unique<GalleryForm>(typeInto);
     form->createForm(nullptr, -1, "Toolkit gallery", 0x8a, 0, 0, 760, 500);
@@ -424,17 +351,5 @@ int main(int argc, char** argv)
     form->runModal();
 
     form.reset();
-    WindowManager::shutdown();
-    platform::gui::resetPump();
-    setModalPump(nullptr);
-    setFileIconSource(nullptr);
-    setPainter(nullptr);
-    setToolkitFonts(nullptr);
-    setToolkitPlatform(nullptr);
-    Font2D::deleteAll();
-    GLDraw::shutdown();
-    window.destroy();
-    // The display connection closes with the process: closing it first would unload the GL
-    // driver, and what the driver keeps for the process would show up as lost memory.
-    return status;
+    return toolkit.status();
 }

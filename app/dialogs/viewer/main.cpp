@@ -7,33 +7,18 @@
 //   start_dialog_viewer --notice first|software     shows one of the start-up notices
 //
 // It runs on the program's platform layer (GL window, message loop, event translator) without
-// the application frame, as the toolkit gallery does, with the look the settings and the scene
-// pack give. Its settings go to a folder of its own that is removed at the end, so a look never
+// the application frame, set up by StandaloneToolkit as the toolkit gallery is, with the look the
+// settings and the scene pack give. Its settings go to a folder of its own that is removed at the end, so a look never
 // changes the user's settings.
 
 #include "app/dialogs/DatabaseFileDialog.h"
 #include "app/dialogs/StartDialog.h"
 #include "app/dialogs/StartupNotices.h"
 #include "core/GlobalParam.h"
-#include "media/Font2D.h"
-#include "media/GLDraw.h"
-#include "platform/gui/GlWindow.h"
-#include "platform/gui/MessagePump.h"
-#include "platform/gui/ModalPump.h"
 #include "widgets/LookFromSettings.h"
 #include "widgets/Message.h"
-#include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
-#include "widgets/controls/FileIconSource.h"
-#include "widgets/controls/FlyTip.h"
-#include "widgets/gl/Font2DToolkitFonts.h"
-#include "widgets/gl/GlPainter.h"
-#include "widgets/gl/ScreenCapture.h"
-#include "widgets/gl/SdlToolkitPlatform.h"
-#include "widgets/gl/ThemeFileIcons.h"
-#include "widgets/gl/ToolkitWindowProcedure.h"
-
-#include <GL/gl.h>
+#include "widgets/gl/StandaloneToolkit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,22 +39,6 @@ int usage()
         "usage: start_dialog_viewer [--last-file <path>] [--first-start] [--screenshot <file.png>]\n"
         "       start_dialog_viewer --notice first|software\n");
     return 2;
-}
-
-void drawFrame(GlPainter& painter, const platform::gui::GlWindow& window)
-{
-    int w = WindowWidth;
-    int h = WindowHeight;
-    window.size(w, h);
-    painter.setViewportSize(w, h);
-    WindowManager::onFrame();
-    glClearColor(0, 0, 0, 1);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    painter.begin2D(0.0);
-    GLDraw::gradientRect(Rect { 0, double(w), 0, double(h) }, 20, 24, 32, 70, 80, 100);
-    painter.restoreSceneProjection();
-    WindowManager::drawAll();
 }
 
 // A settings folder of the viewer's own, removed when it ends.
@@ -134,60 +103,22 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    std::string error;
-    if (!platform::gui::initVideo(error)) {
-        std::fprintf(stderr, "start_dialog_viewer: %s\n", error.c_str());
-        return 1;
-    }
-    platform::gui::GlWindow window;
-    platform::gui::GlWindowSettings settings;
+    StandaloneToolkitSettings settings;
+    settings.program = "start_dialog_viewer";
     settings.title = "Kelvra start dialog";
     settings.width = WindowWidth;
     settings.height = WindowHeight;
-    if (!window.create(settings, error)) {
-        std::fprintf(stderr, "start_dialog_viewer: %s\n", error.c_str());
-        return 1;
-    }
-    GLDraw::init();
-    if (!Font2D::createAll()) {
-        std::fprintf(stderr, "start_dialog_viewer: the 2D fonts could not be opened\n");
-        GLDraw::shutdown();
-        return 1;
-    }
-    Font2D::measureAll();
-
-    int status = 0;
-    SdlToolkitPlatform platform(window);
-    GlPainter painter;
-    Font2DToolkitFonts fonts;
-    GuiModalPump pump;
-    ThemeFileIcons icons;
-    setToolkitPlatform(&platform);
-    setToolkitFonts(&fonts);
-    setPainter(&painter);
-    setModalPump(&pump);
-    setFileIconSource(&icons);
-    WindowManager::init();
-    installFlyTips();
-
-    platform::gui::setWindowProcedure(toolkitWindowProcedure);
-    int framesAtRest = 0;
-    platform::gui::setIdleStep([&]() -> uint64_t {
-        drawFrame(painter, window);
+    settings.top = Rgba { 20, 24, 32 };
+    settings.bottom = Rgba { 70, 80, 100 };
+    // The shot shows the dialog opened and at rest.
+    settings.screenshot = screenshot;
+    settings.settled = [] {
         Window* top = WindowManager::topForm();
-        if (!screenshot.empty() && top && !top->isAnimating() && top->layoutDone() && ++framesAtRest == 3) {
-            if (!savePng(captureBackBuffer(WindowWidth, WindowHeight), screenshot)) {
-                std::fprintf(stderr, "start_dialog_viewer: could not save %s\n", screenshot.c_str());
-                status = 1;
-            }
-            platform::gui::requestQuit();
-        }
-        window.swapBuffers();
-        return 16;
-    });
-    platform::gui::startTimer(1, 100);
-    if (screenshot.empty())
-        window.show();
+        return top && !top->isAnimating() && top->layoutDone();
+    };
+    StandaloneToolkit toolkit;
+    if (!toolkit.open(settings))
+        return 1;
 
     const int choice = runStartDialog([&](std::string& path) {
         path = lastFile;
@@ -200,15 +131,5 @@ int main(int argc, char** argv)
             std::printf("database file: %s\n", path.c_str());
     }
 
-    WindowManager::shutdown();
-    platform::gui::resetPump();
-    setModalPump(nullptr);
-    setFileIconSource(nullptr);
-    setPainter(nullptr);
-    setToolkitFonts(nullptr);
-    setToolkitPlatform(nullptr);
-    Font2D::deleteAll();
-    GLDraw::shutdown();
-    window.destroy();
-    return status;
+    return toolkit.status();
 }

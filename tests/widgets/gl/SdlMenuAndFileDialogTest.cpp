@@ -3,15 +3,10 @@
 // toolkit, inside nested popup loops and the dialog's modal loop on the program's own pump,
 // every frame drawn by the GL painter.
 
-#include "frame/AppFrame.h"
-#include "frame/ToolkitBridge.h"
-#include "frame/WindowManagerPort.h"
-#include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
-#include "platform/gui/ModalPump.h"
-#include "tests/support/Display.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/gl/PumpUntil.h"
+#include "tests/support/gl/SdlAppFixture.h"
 #include "widgets/Form.h"
 #include "widgets/Message.h"
 #include "widgets/ToolkitPlatform.h"
@@ -21,13 +16,10 @@
 #include "widgets/controls/MenuWindow.h"
 #include "widgets/controls/PopupMenu.h"
 #include "widgets/controls/SampleMenu.h"
-#include "widgets/gl/ToolkitDrawing.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -37,21 +29,6 @@ namespace {
 
 constexpr int32_t MenuId = 400;
 constexpr int32_t OpenId = 401;
-
-class ToolkitApp : public AppFrame {
-public:
-    ToolkitApp() : AppFrame("KelvraTest", "KelvraTestClass") { }
-    int beforeCreate() override
-    {
-        settings().fullscreen = 0;
-        return 1;
-    }
-    int afterCreate() override
-    {
-        enableSceneRender();
-        return 1;
-    }
-};
 
 class Opener : public Form {
 public:
@@ -83,36 +60,13 @@ public:
     int opened { -2 };
 };
 
-class SdlMenuAndFileDialogTest : public testing::Test {
+class SdlMenuAndFileDialogTest : public test::SdlAppTest {
 protected:
     void SetUp() override
     {
-        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-        setenv("LP_NUM_THREADS", "0", 0);
-        std::string error;
-        if (!platform::gui::initVideo(error))
-            KELVRA_NO_DISPLAY(error);
-        installToolkit();
-        installToolkitDrawing(
-            [](double depth) {
-                if (AppFrame* app = AppFrame::instance())
-                    app->set2DMode(float(depth));
-            },
-            [] {
-                if (AppFrame* app = AppFrame::instance())
-                    app->sceneProjection();
-            });
-        app = std::make_unique<ToolkitApp>();
-        ASSERT_TRUE(app->osCreateWindow());
-        ToolkitApp* a = app.get();
-        platform::gui::setWindowProcedure([a](const WinMessage& m) { return a->wndProc(m); });
-        platform::gui::setIdleStep([a]() -> uint64_t { return a->tick(); });
-        platform::gui::eventTranslator().setHitTester([a](int x, int y) {
-            int w, h;
-            a->window()->size(w, h);
-            return a->frameHitTest(x, y, w, h);
-        });
-        ASSERT_TRUE(kelvra::test::pumpUntilQuiet());
+        SdlAppTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         opener = std::make_unique<Opener>();
         ASSERT_EQ(opener->createForm(nullptr, -1, "Records", 0x8a, 40, 40, 300, 120), 1);
     }
@@ -120,70 +74,9 @@ protected:
     {
         platform::gui::setPoller({});
         opener.reset();
-        if (app) {
-            app->sysDestroy();
-            app.reset();
-        }
-        platform::gui::resetPump();
-        removeToolkitDrawing();
-        setWindowManager(nullptr);
-        setToolkitPlatform(nullptr);
-        setModalPump(nullptr);
-        setApplicationQuitting(false);
+        SdlAppTest::TearDown();
     }
 
-    void push(SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
-    // A point of the client area as SDL reports it (window coordinates).
-    void toWindow(int& x, int& y)
-    {
-        int ox = 0;
-        int oy = 0;
-        app->clientOffset(ox, oy);
-        x += ox;
-        y += oy;
-    }
-    void pushMove(int x, int y)
-    {
-        toWindow(x, y);
-        SDL_Event e {};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = app->window()->id();
-        e.motion.x = x;
-        e.motion.y = y;
-        push(e);
-    }
-    void pushButton(int x, int y, bool down, int clicks)
-    {
-        toWindow(x, y);
-        SDL_Event b {};
-        b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        b.button.windowID = app->window()->id();
-        b.button.button = SDL_BUTTON_LEFT;
-        b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        b.button.clicks = Uint8(clicks);
-        b.button.x = x;
-        b.button.y = y;
-        push(b);
-    }
-    void pushClick(int x, int y, int clicks = 1)
-    {
-        pushMove(x, y);
-        pushButton(x, y, true, clicks);
-        pushButton(x, y, false, clicks);
-    }
-    void pushClick(const Window* w) { pushClick(int((w->rect().left + w->rect().right) / 2), int((w->rect().top + w->rect().bottom) / 2)); }
-    void pushKey(SDL_Keycode sym, SDL_Scancode scancode)
-    {
-        for (const bool down : { true, false }) {
-            SDL_Event e {};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.windowID = app->window()->id();
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = sym;
-            e.key.keysym.scancode = scancode;
-            push(e);
-        }
-    }
     // The person's pace: one action at a time, each after the last has had its effect and the
     // menus' key pacing (25 ms) has passed.
     bool ready()
@@ -197,7 +90,6 @@ protected:
     void chooseFile(bool mouse);
     static PopupMenu* top() { return dynamic_cast<PopupMenu*>(WindowManager::topPopup()); }
 
-    std::unique_ptr<ToolkitApp> app;
     std::unique_ptr<Opener> opener;
     std::chrono::steady_clock::time_point last {};
 };
