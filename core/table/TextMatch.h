@@ -56,7 +56,7 @@ inline bool canUseEqualsInField(const Needle& needle, size_t n, size_t offset)
 {
     return needle.length < 16 && canTestInField(n, offset);
 }
-inline bool equalsInField(const char* value, const Needle& needle)
+[[gnu::always_inline]] inline bool equalsInField(const char* value, const Needle& needle)
 {
 #if defined(__SSE2__)
     const size_t late = (reinterpret_cast<uintptr_t>(value) & 63) > 48 ? 1 : 0;
@@ -81,7 +81,7 @@ inline bool equalsInField(const char* value, const Needle& needle)
 // As contains, reading the value in aligned blocks of 16 bytes up to the one holding its NUL, so
 // that no line past the value's end is read (the field's last block is taken as its last 16
 // bytes, never past the field).
-inline bool containsInField(const char* value, size_t n, const Needle& needle)
+[[gnu::always_inline]] inline bool containsInField(const char* value, size_t n, const Needle& needle)
 {
     const size_t len = needle.length;
     if (len == 0 || len > n)
