@@ -512,8 +512,12 @@ int32_t scanSlots(const uint8_t* block, int32_t recordSize, int32_t slots, bool 
     // The fetches are forced inline: a call to a function that only prefetches is free of effects
     // in the compiler's eyes, and dropped.
     auto fetchSpan = [reach, lo, hi](const uint8_t* rec) __attribute__((always_inline)) {
-        __builtin_prefetch(rec + reach + lo);
-        __builtin_prefetch(rec + reach + hi);
+        const uint8_t* first = rec + reach + lo;
+        __builtin_prefetch(first);
+        // A second fetch only for a second line: each one in flight holds one of the core's few
+        // miss buffers, and a scan that runs out of them waits.
+        if ((reinterpret_cast<uintptr_t>(first) & 63) + (hi - lo) > 63)
+            __builtin_prefetch(rec + reach + hi);
     };
     // Slots [first, end) into `into`; one loop per kind of test, so the common single condition
     // runs without dispatch. `fetch` is given each record in turn and fetches for one further on.
@@ -548,14 +552,11 @@ int32_t scanSlots(const uint8_t* block, int32_t recordSize, int32_t slots, bool 
                 if (!dense)
                     __builtin_prefetch(rec + reach + lo);
                 __builtin_prefetch(rec + reach + at);
-#ifdef EXP_A
-                __builtin_prefetch(rec + reach + at + n - 1);
-                (void)nearReach;
-#else
+                // The line's last byte is a byte of the value, or at or after its NUL.
                 const uint8_t* v = rec + nearReach + at;
                 const uint8_t* next = reinterpret_cast<const uint8_t*>((reinterpret_cast<uintptr_t>(v) | 63) + 1);
-                __builtin_prefetch(next < v + n && next[-1] != 0 ? next : v);
-#endif
+                if (next < v + n && next[-1] != 0)
+                    __builtin_prefetch(next);
             };
             return scan(fetch, [at, n, &needle, want](const uint8_t* r) {
                 return textmatch::containsInField(reinterpret_cast<const char*>(r + at), n, needle) == want;
