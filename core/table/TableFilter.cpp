@@ -22,6 +22,13 @@ namespace {
 constexpr size_t kStatus = offsetof(RecordHeader, status);
 constexpr size_t kMarked = offsetof(RecordHeader, marked);
 constexpr int32_t kPrefetchRecords = 48;
+constexpr int32_t kNearRecords = 16; // the second step of a two-step fetch ahead
+
+// The Text tests done in place in the record (textmatch's ...InField forms).
+namespace InField {
+constexpr int32_t Equals = 1; // equal, not equal
+constexpr int32_t Contains = 2; // contains, does not contain
+}
 
 // A condition made ready for a run: its field found once, its text folded once.
 struct PreparedCondition {
@@ -35,7 +42,8 @@ struct PreparedCondition {
     Time time;
     const char* text;
     textmatch::Needle needle;
-    bool equals16; // an equal or not-equal text test done 16 bytes at once
+    int32_t inField; // a Text test done in place (InField), or 0
+    int32_t reachFirst, reachLast; // the first and last byte of the record the test may need
 };
 
 struct PreparedFilter {
@@ -190,11 +198,15 @@ bool memoHolds(const PreparedCondition& c, const BlobRef& ref, bool requiredPass
     const uint8_t* at = record + c.offset;
     switch (c.type) {
     case FieldType::Text:
-        if (c.equals16)
-            return textmatch::equals16(reinterpret_cast<const char*>(at), c.needle) == (c.op == FilterOperator::Equal);
-        if (c.op == FilterOperator::Contains)
-            return textmatch::contains(reinterpret_cast<const char*>(at), size_t(c.size), c.needle);
-        return textmatch::matchText(reinterpret_cast<const char*>(at), c.text, c.needle, size_t(c.size), c.op);
+        switch (c.inField) {
+        case InField::Equals:
+            return textmatch::equalsInField(reinterpret_cast<const char*>(at), c.needle) == (c.op == FilterOperator::Equal);
+        case InField::Contains:
+            return textmatch::containsInField(reinterpret_cast<const char*>(at), size_t(c.size), c.needle)
+                == (c.op == FilterOperator::Contains);
+        default:
+            return textmatch::matchText(reinterpret_cast<const char*>(at), c.text, c.needle, size_t(c.size), c.op);
+        }
     case FieldType::Numeric:
         return matchNumber(loadWord<double>(at), c.number, c.op);
     case FieldType::Int64:
@@ -458,77 +470,109 @@ template <typename SlotOf> PreparedFilter prepareFilter(const TableFilter& f, Sl
         pc.time = c.time;
         pc.text = c.text;
         pc.needle.set(c.text, sizeof c.text);
-        pc.equals16 = c.type == FieldType::Text
-            && (c.op == FilterOperator::Equal || c.op == FilterOperator::NotEqual)
-            && textmatch::canUseEquals16(pc.needle, size_t(pc.size));
+        pc.reachFirst = pc.offset;
+        pc.reachLast = pc.offset + pc.size - 1;
+        if (c.type == FieldType::Text) {
+            const bool equality = c.op == FilterOperator::Equal || c.op == FilterOperator::NotEqual;
+            const bool containment = c.op == FilterOperator::Contains || c.op == FilterOperator::NotContains;
+            if (equality && textmatch::canUseEqualsInField(pc.needle, size_t(pc.size), size_t(pc.offset))) {
+                pc.inField = InField::Equals;
+                pc.reachLast = pc.offset + int32_t(pc.needle.length); // the terminator's byte
+            } else if (containment && textmatch::canTestInField(size_t(pc.size), size_t(pc.offset))) {
+                pc.inField = InField::Contains;
+            }
+        }
         (c.connective == Connective::Sufficient ? p.sufficient : p.required).push_back(pc);
     }
     return p;
 }
 
-// Lists the slots whose records pass (every record in use when `everyRecord`), in slot order;
-// `dense`: no slot is free, and status bytes need not be read.
-// the last slot in use, or -1. Large tables are scanned in parts on several threads, each part
-// listing its own slots; the lists joined in part order are the same list.
+// Lists the slots whose records pass (every record in use when `everyRecord`), in slot order,
+// and answers the last slot in use, or -1; `dense`: no slot is free, and status bytes need not be
+// read. Large tables are scanned in parts on several threads, each part listing its own slots;
+// the lists joined in part order are the same list.
 int32_t scanSlots(const uint8_t* block, int32_t recordSize, int32_t slots, bool dense, const PreparedFilter& p,
     bool everyRecord, std::vector<int32_t>& out)
 {
     const size_t size = size_t(recordSize);
     const PreparedCondition* single
         = p.sufficient.empty() && p.required.size() == 1 ? &p.required.front() : nullptr;
-    // Records are hundreds of bytes apart and only a line or two of each is read: fetch ahead
-    // rather than rely on the hardware noticing the stride. The first and last byte every test
-    // reads (a value may cross a line).
+    // Records are hundreds of bytes apart and only a line or two of each is read, and a scan is
+    // bound by the lines it fetches: fetch ahead rather than rely on the hardware noticing the
+    // stride, and no line no test needs. The first and last byte any test may need (a value
+    // may cross a line).
     size_t lo = dense ? size : 0, hi = 0;
     for (const auto* list : { &p.sufficient, &p.required }) {
         for (const PreparedCondition& c : *list) {
-            lo = std::min(lo, size_t(c.offset));
-            hi = std::max(hi, size_t(c.offset + c.size) - 1);
+            lo = std::min(lo, size_t(c.reachFirst));
+            hi = std::max(hi, size_t(c.reachLast));
         }
     }
-    const int32_t ahead = kPrefetchRecords;
-    const size_t reach = size * size_t(ahead);
+    const size_t reach = size * size_t(kPrefetchRecords);
+    // The fetches are forced inline: a call to a function that only prefetches is free of effects
+    // in the compiler's eyes, and dropped.
+    auto fetchSpan = [reach, lo, hi](const uint8_t* rec) __attribute__((always_inline)) {
+        const uint8_t* first = rec + reach + lo;
+        __builtin_prefetch(first);
+        // A second fetch only for a second line: each one in flight holds one of the core's few
+        // miss buffers, and a scan that runs out of them waits.
+        if ((reinterpret_cast<uintptr_t>(first) & 63) + (hi - lo) > 63)
+            __builtin_prefetch(rec + reach + hi);
+    };
     // Slots [first, end) into `into`; one loop per kind of test, so the common single condition
-    // runs without dispatch.
+    // runs without dispatch. `fetch` is given each record in turn and fetches for one further on.
     auto scanRange = [&](int32_t first, int32_t end, std::vector<int32_t>& into) {
-        int32_t lastUsed = -1;
-        auto scan = [&](auto&& test) {
+        auto scan = [block, size, first, end, dense, &into](auto&& fetch, auto&& test) -> int32_t {
+            const int32_t fetchEnd = std::max(first, end - kPrefetchRecords); // fetch within the range
             const uint8_t* rec = block + size * size_t(first);
-            if (dense) {
-                for (int32_t slot = first; slot < end; ++slot, rec += size) {
-                    if (slot + ahead < end) {
-                        __builtin_prefetch(rec + reach + lo);
-                        __builtin_prefetch(rec + reach + hi);
-                    }
-                    if (test(rec))
-                        into.push_back(slot);
-                }
-                return;
-            }
+            int32_t lastUsed = -1;
             for (int32_t slot = first; slot < end; ++slot, rec += size) {
-                if (slot + ahead < end) {
-                    __builtin_prefetch(rec + reach + lo);
-                    __builtin_prefetch(rec + reach + hi);
+                if (slot < fetchEnd)
+                    fetch(rec);
+                if (!dense) {
+                    if (rec[kStatus] == RecordStatus::Free)
+                        continue;
+                    lastUsed = slot;
                 }
-                if (rec[kStatus] == RecordStatus::Free)
-                    continue;
-                lastUsed = slot;
                 if (test(rec))
                     into.push_back(slot);
             }
+            return dense ? end - 1 : lastUsed;
         };
-        if (everyRecord) {
-            scan([](const uint8_t*) { return true; });
-        } else if (single && single->type == FieldType::Text && single->op == FilterOperator::Contains) {
+        if (everyRecord)
+            return scan(fetchSpan, [](const uint8_t*) { return true; });
+        if (single && single->type == FieldType::Text && single->inField == InField::Contains) {
+            // Fetched in two steps: far ahead the line the value starts in; nearer, once that line
+            // is in, the next line only when the value runs on into it.
             const size_t at = size_t(single->offset), n = size_t(single->size);
+            const size_t nearReach = size * size_t(kNearRecords);
             const textmatch::Needle& needle = single->needle;
-            scan([&](const uint8_t* r) { return textmatch::contains(reinterpret_cast<const char*>(r + at), n, needle); });
-        } else if (single) {
-            scan([&](const uint8_t* r) { return holds(*single, r, true); });
-        } else {
-            scan([&](const uint8_t* r) { return passes(p, r); });
+            const bool want = single->op == FilterOperator::Contains;
+            auto fetch = [reach, nearReach, lo, at, n, dense](const uint8_t* rec) __attribute__((always_inline)) {
+                if (!dense)
+                    __builtin_prefetch(rec + reach + lo);
+                __builtin_prefetch(rec + reach + at);
+                // The line's last byte is a byte of the value, or at or after its NUL.
+                const uint8_t* v = rec + nearReach + at;
+                const uint8_t* next = reinterpret_cast<const uint8_t*>((reinterpret_cast<uintptr_t>(v) | 63) + 1);
+                if (next < v + n && next[-1] != 0)
+                    __builtin_prefetch(next);
+            };
+            return scan(fetch, [at, n, &needle, want](const uint8_t* r) {
+                return textmatch::containsInField(reinterpret_cast<const char*>(r + at), n, needle) == want;
+            });
         }
-        return dense ? end - 1 : lastUsed;
+        if (single && single->type == FieldType::Text && single->inField == InField::Equals) {
+            const size_t at = size_t(single->offset);
+            const textmatch::Needle& needle = single->needle;
+            const bool want = single->op == FilterOperator::Equal;
+            return scan(fetchSpan, [at, &needle, want](const uint8_t* r) {
+                return textmatch::equalsInField(reinterpret_cast<const char*>(r + at), needle) == want;
+            });
+        }
+        if (single)
+            return scan(fetchSpan, [single](const uint8_t* r) { return holds(*single, r, true); });
+        return scan(fetchSpan, [&p](const uint8_t* r) { return passes(p, r); });
     };
     const int32_t threads = tableThreadsFor(slots, tableThreading().minScanRecords);
     if (threads == 1)

@@ -20,6 +20,14 @@ void Needle::set(const char* text, size_t max)
     for (size_t i = 0; i < length; ++i)
         folded[i] = fold(static_cast<unsigned char>(text[i]));
     folded[length] = 0;
+    if (length < 16) {
+        for (int late = 0; late < 2; ++late) {
+            const size_t at = late ? 15 - length : 0;
+            std::memset(window[late], 0, sizeof window[late]);
+            std::memcpy(window[late] + at, folded, length + 1);
+            span[late] = ((1u << (length + 1)) - 1) << at;
+        }
+    }
 }
 
 // A plain substring search that backs up after a partial match, so "aab" holds "ab". Values of
@@ -114,23 +122,6 @@ bool contains(const char* value, size_t n, const Needle& needle)
             return true;
     }
     return false;
-}
-
-bool equals16(const char* value, const Needle& needle)
-{
-#if defined(__SSE2__)
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value));
-    const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('A'));
-    const __m128i upper = _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(25)), t); // 'A'..'Z'
-    const __m128i folded = _mm_add_epi8(v, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
-    const __m128i want = _mm_loadu_si128(reinterpret_cast<const __m128i*>(needle.folded));
-    const uint32_t mask = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(folded, want)));
-    // The needle's bytes and its terminator: what follows a NUL of the value does not count.
-    const uint32_t span = (1u << (needle.length + 1)) - 1;
-    return (mask & span) == span;
-#else
-    return compareTextNoCaseN(value, reinterpret_cast<const char*>(needle.folded), 16) == 0;
-#endif
 }
 
 bool beginsWith(const char* value, size_t n, const Needle& needle)

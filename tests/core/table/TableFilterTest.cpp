@@ -1,6 +1,8 @@
 // Filters: slots, conditions, the text tests, connectives, navigation, records through a view.
 #include "MemdbFixture.h"
 
+#include "core/table/SortKey.h"
+#include "core/table/TableThreads.h"
 #include "core/table/TextMatch.h"
 #include "tests/support/Sandbox.h"
 
@@ -139,22 +141,65 @@ TEST(TextMatch, ContainsStopsAtTheTerminatorAndTheFieldEnd)
     }
 }
 
-TEST(TextMatch, SixteenByteEqualityAgreesWithCompare)
+// The in-field equality picks its 16-byte window by where the value lies in its cache line:
+// values at every position of a line, against the plain comparison.
+TEST(TextMatch, EqualityInFieldAgreesWithCompareAtEveryLinePosition)
 {
     const unsigned char bytes[] = { 'a', 'A', 'z', 'Z', '@', '[', '`', '{', 0, 0xC3, 0xA9, 0x89, 0xFF, ' ' };
+    alignas(64) char line[192];
     uint64_t x = 7;
     for (int round = 0; round < 20000; ++round) {
-        char value[24] {};
         char text[16] {};
         x = x * 6364136223846793005ull + 1442695040888963407ull;
         const size_t len = (x >> 33) % 16;
         for (size_t i = 0; i < len; ++i)
             text[i] = char(bytes[((x >> (i * 3)) + i) % 13]); // no NUL inside the needle
+        const size_t at = 15 + size_t(round) % 64; // 15 readable bytes in front, as in a record
+        for (size_t i = 0; i < sizeof line; ++i)
+            line[i] = char(bytes[((x >> (i % 40)) + i) % 14]);
+        char* value = line + at;
         for (size_t i = 0; i < 20; ++i)
             value[i] = (round % 3 == 0 && i < len) ? text[i] ^ ((x >> i) & 1 ? 0x20 : 0) : char(bytes[((x >> (i * 2)) + round) % 14]);
+        if (round % 5 == 0)
+            value[len] = 0; // the value's terminator just after a match
         textmatch::Needle nd;
         nd.set(text, 99);
-        ASSERT_EQ(textmatch::equals16(value, nd), compareTextNoCaseN(value, text, 20) == 0) << round;
+        ASSERT_TRUE(textmatch::canUseEqualsInField(nd, 20, at));
+        ASSERT_EQ(textmatch::equalsInField(value, nd), compareTextNoCaseN(value, text, 20) == 0)
+            << "round " << round << " at " << at;
+    }
+}
+
+// The in-field search reads the value in aligned blocks from the one it starts in: fields of
+// every width at every position of a line, values ending early with stale matching bytes after
+// their NUL, matching bytes in front of the field, matches flush against the field's end, bytes
+// beyond ASCII (never folded), a needle starting with a space (a NUL with the case bit set looks
+// like one), and the empty needle, against the plain search.
+TEST(TextMatch, ContainsInFieldAgreesWithContainsAtEveryLinePosition)
+{
+    const std::string stale = "Ross\xc3\xa9 ROSSI ross";
+    alignas(64) char line[256];
+    const char* texts[] = { "ross", "Ross\xc3\xa9", "ROSSI", "\xc3\xa9", "\xc3\x89", "a r", " r", "x", "", "ssiross" };
+    for (size_t n : { size_t(16), size_t(17), size_t(30), size_t(31), size_t(33), size_t(50), size_t(64), size_t(70) }) {
+        for (size_t at = 15; at < 15 + 64; at += (n % 2 ? 1 : 3)) {
+            for (size_t valueLen = 0; valueLen <= n; valueLen += 1 + valueLen / 9) {
+                for (size_t i = 0; i < sizeof line; ++i)
+                    line[i] = stale[i % stale.size()]; // in front of and behind the field too
+                char* field = line + at;
+                for (size_t i = 0; i < valueLen; ++i)
+                    field[i] = "xRa r\xc3\xa9"[(i * 5 + n) % 7];
+                if (valueLen >= 4)
+                    std::memcpy(&field[valueLen - 4], "rOsS", 4); // flush against the value's end
+                if (valueLen < n)
+                    field[valueLen] = 0;
+                for (const char* text : texts) {
+                    textmatch::Needle nd;
+                    nd.set(text, 99);
+                    ASSERT_EQ(textmatch::containsInField(field, n, nd), textmatch::contains(field, n, nd))
+                        << "n " << n << " at " << at << " value " << valueLen << " text " << text;
+                }
+            }
+        }
     }
 }
 
@@ -590,4 +635,89 @@ TEST_F(FilterTest, FreeDataAndDeleteAllEmptyEveryView)
     t.deleteAll();
     EXPECT_EQ(t.filterCount("all"), 0);
     EXPECT_EQ(t.filterSlotAt("all", 0), -1);
+}
+
+// Equality and search tests done in place in the record block, on one thread and on four: Text
+// fields at every position of a cache line (records of 87 bytes), one of them flush against the
+// record's end and, in the last record, against the end of the block; values filling their field
+// with no terminator, values ending early with stale bytes after their NUL, bytes beyond ASCII
+// (never folded: "\xc3\x89" does not equal "\xc3\xa9"), the empty needle, needles of 15 and 16
+// bytes, and a few free slots. The lists must be those of the plain comparison and search.
+TEST_F(MemdbTest, InPlaceTextTestsAgreeWithThePlainOnesOnEveryLinePosition)
+{
+    Table t;
+    ASSERT_EQ(addFields(t, { { "Pad", FieldType::Text, FieldType::General, 7 }, { "Name", FieldType::Text, FieldType::General, 31 },
+                  { "Tail", FieldType::Text, FieldType::General, 17 } }),
+        3);
+    const char* const fields[] = { "Name", "Tail" };
+    const std::string pieces[] = { "ar", "AR", " ", "r", "\xc3\xa9", "\xc3\x89", "abcdefghijklmno", "x", "Ra" };
+    uint32_t x = 99;
+    auto next = [&x] { return x = x * 1103515245u + 12345u, x >> 8; };
+    std::vector<std::string> stored[2]; // the bytes of each field as the record holds them
+    {
+        RecBuf b(t);
+        for (int r = 0; r < 300; ++r) {
+            for (int k = 0; k < 2; ++k) {
+                const size_t n = size_t(t.fieldSize(fields[k]));
+                std::string value;
+                while (value.size() < n && next() % 6 != 0)
+                    value += pieces[next() % 9];
+                value.resize(std::min(value.size(), n));
+                std::string bytes = value;
+                if (bytes.size() < n)
+                    bytes += '\0';
+                while (bytes.size() < n)
+                    bytes += pieces[next() % 9][0]; // stale bytes after the terminator
+                bytes.resize(n);
+                std::memcpy(b.get() + t.fieldOffset(fields[k]), bytes.data(), n);
+                stored[k].push_back(bytes);
+            }
+            ASSERT_EQ(t.addRecord(b, 0, nullptr), 1);
+        }
+    }
+    for (int32_t slot : { 3, 64, 65, 200 })
+        ASSERT_EQ(t.deleteRecord(slot, 0), 1);
+    auto fold = [](std::string s) {
+        for (char& c : s)
+            c = char(textmatch::fold(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const char* const needles[] = { "ar", "AR r", "\xc3\xa9", "\xc3\x89", "", " ", "r", "abcdefghijklmno", "abcdefghijklmnop",
+        "xabcdefghijklmn" };
+    const TableThreading saved = tableThreading();
+    for (int32_t threads : { 1, 4 }) {
+        tableThreading().threads = threads;
+        tableThreading().minScanRecords = 1;
+        for (int k = 0; k < 2; ++k) {
+            for (const char* text : needles) {
+                for (int32_t op : { FilterOperator::Equal, FilterOperator::NotEqual, FilterOperator::Contains,
+                         FilterOperator::NotContains }) {
+                    std::vector<int32_t> expected;
+                    for (int32_t slot = 0; slot < t.slotCount(); ++slot) {
+                        if (slot == 3 || slot == 64 || slot == 65 || slot == 200)
+                            continue;
+                        const std::string& bytes = stored[k][size_t(slot)];
+                        const std::string value = bytes.substr(0, strnlen(bytes.c_str(), bytes.size()));
+                        const bool equal = compareTextNoCaseN(bytes.data(), text, bytes.size()) == 0;
+                        const bool holds = *text && fold(value).find(fold(text)) != std::string::npos;
+                        const bool pass = op == FilterOperator::Equal ? equal
+                            : op == FilterOperator::NotEqual          ? !equal
+                            : op == FilterOperator::Contains          ? holds
+                                                                      : !holds;
+                        if (pass)
+                            expected.push_back(slot);
+                    }
+                    TableFilter* f = t.filter("f", 1);
+                    ASSERT_EQ(t.addTextCondition(f, fields[k], op, text, Connective::Required), 1);
+                    t.runFilter("f");
+                    std::vector<int32_t> ours;
+                    for (int32_t e = 0; e < t.filterCount("f"); ++e)
+                        ours.push_back(t.filterSlotAt("f", e));
+                    EXPECT_EQ(ours, expected) << threads << " threads, " << fields[k] << " op " << op << " \"" << text << "\"";
+                    t.deleteFilter("f");
+                }
+            }
+        }
+    }
+    tableThreading() = saved;
 }
