@@ -2,9 +2,11 @@
 #include "app/MainApp.h"
 
 #include "app/commands/KeyBindings.h"
+#include "app/menus/MainMenuBar.h"
 #include "app/dialogs/StartDialog.h"
 #include "core/FolderListing.h"
 #include "core/GlobalParam.h"
+#include "core/IniFile.h"
 #include "core/Registry.h"
 #include "frame/Scene.h"
 #include "platform/gui/WinMessages.h"
@@ -76,9 +78,11 @@ MainApp::~MainApp()
 
 int MainApp::beforeCreate()
 {
-    // Full screen is left through the menu bar's button; until the menu bar is part of the
-    // program, kelvra opens in a framed window.
-    settings().fullscreen = 0;
+    // Full screen is entered and left through the menu bar's button, which stores the choice;
+    // until the user has made one, kelvra opens in a framed window.
+    int32_t stored = 0;
+    settings().fullscreen = readSettingInt("Global", "GlobalParam.fullscreen", stored) && stored ? 1 : 0;
+    globalParam.fullscreen = settings().fullscreen;
     return m_services.notices->showFirstRunNotice();
 }
 
@@ -244,8 +248,9 @@ int MainApp::onMessage(const Message& message)
             break;
         }
     } else if (message.category == msg::Broadcast && message.p1 == 1) {
-        // A popup opens: the menu bar's menus show their current states (the menu bar itself is
-        // not part of the program yet, so there is nothing open to update).
+        // A popup opens: a drop-down of the menu bar shows the current states.
+        if (m_menuBar && m_menuBar->dropDownOpen())
+            updateMenuStates();
     } else if (message.category == msg::Transition) {
         onTransition(int(message.p1), int(message.p2));
     }

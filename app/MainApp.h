@@ -19,7 +19,8 @@
 //              [x] record view glue: scene callbacks, showRecord/showRecordAt, the delete flow,
 //                  quick search, the context menu
 //              [x] command dispatch with its pre-steps, the five menus and their item states
-//              [ ] menu bar, tool bar, camera panel, quick-search and delete panels, the intro
+//              [x] the main menu bar (menus/MainMenuBar) with its full-screen and close buttons
+//              [ ] tool bar, camera panel, quick-search and delete panels, the intro
 //                  scene, the updater launch (not part of the program yet: their commands and
 //                  panels end in commands/NotYetAvailable or are skipped where noted)
 
@@ -43,6 +44,7 @@
 
 namespace kelvra {
 
+class MainMenuBar;
 class MenuWindow;
 
 // What the application is handed: the real services in main, fakes in tests.
@@ -68,6 +70,8 @@ struct AppServices {
 
 class MainApp : public AppFrame {
 public:
+    // The main menu bar's id: its commands reach onMenuCommand as {5000, 100, command}.
+    static constexpr int32_t kMenuBarId = 100;
     static constexpr int32_t kRecordSceneId = 103;
     static constexpr int32_t kIntroSceneId = 104;
     static constexpr int32_t kDetailWindowId = 105;
@@ -124,6 +128,8 @@ public:
     void teardownMenus();
     void updateMenuStates();
     MenuWindow* mainMenu(int index) const { return m_menus[size_t(index)].get(); }
+    // The main menu bar (id 100, at the top), null before buildMainMenus and after the teardown.
+    MainMenuBar* menuBar() const { return m_menuBar.get(); }
     // The context menu as it is shown for the current state (built, states set, not tracked).
     std::unique_ptr<MenuWindow> buildContextMenu() const;
     // Delete mode as the scene knows it (its panel is not part of the program yet).
@@ -173,6 +179,7 @@ private:
     DocumentHolder m_holder;
     std::unique_ptr<DatabaseLifecycle> m_lifecycle;
     std::array<std::unique_ptr<MenuWindow>, kMainMenus> m_menus;
+    std::unique_ptr<MainMenuBar> m_menuBar;
     std::unique_ptr<RecordScene> m_recordScene;
     int32_t m_startState { 0 };
     int32_t m_startChoice { 0 };

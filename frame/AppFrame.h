@@ -104,6 +104,10 @@ public:
     int multisampleInUse() const { return m_multisampleInUse; }
     const std::string& glInfo(int which) const { return m_glInfo[which & 3]; }
     bool isFullscreen() const { return m_fullscreen != 0; }
+    // Switches between full screen and the framed window while the program runs: the framed
+    // placement is stored on the way in and restored (maximised when it was) on the way out.
+    // The setting is the caller's to write. 0 when already in that state.
+    int switchFullScreen(int on);
 
     // --- Drawing helpers. ---
     void setBackColor(int red, int green, int blue);

@@ -62,6 +62,36 @@ void AppFrame::onGetMinMaxInfo()
         m_window->setMinimumSize(WindowChrome::kMinimumWidth, WindowChrome::kMinimumHeight);
 }
 
+int AppFrame::switchFullScreen(int on)
+{
+    on = on ? 1 : 0;
+    if (on == m_fullscreen)
+        return 0;
+    if (on) {
+        clearWindowRegion();
+        savePlacement();
+        m_fullscreen = 1;
+        AppGLFullScreen();
+    } else {
+        m_fullscreen = 0;
+        leaveFullScreen();
+        int x, y, width, height, maximized;
+        loadPlacement(x, y, width, height, maximized);
+        if (m_window) {
+            m_window->setGeometry(x, y, width, height);
+            m_window->show();
+            if (maximized)
+                m_window->maximize();
+        }
+    }
+    m_settings.fullscreen = on;
+    if (m_window)
+        onSize();
+    else
+        windowManager().onResize();
+    return 1;
+}
+
 void AppFrame::onSize()
 {
     m_chrome->clearShape();

@@ -109,6 +109,10 @@ void lookFromSettings(const GlobalParam& g, ToolkitLook& look)
     COPY_COLOUR(w2d_color_menu_separator_line);
     if (!g.szBmp_menucheck_normal.empty())
         COPY(szBmp_menucheck_normal);
+    COPY(os_menu_height);
+    COPY(os_menu_start_spece);
+    COPY(os_menu_item_spece);
+    COPY_COLOUR(w2d_color_os_menu_background);
     COPY(TB_FS);
     COPY(TB_FW);
     COPY(w2d_toolbar_iconsizeX);

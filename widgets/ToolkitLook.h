@@ -125,6 +125,11 @@ struct ToolkitLook {
     int menuSeparator { 1 };
     Rgba w2d_color_menu_separator_line { 200, 200, 200, -1 };
     std::string szBmp_menucheck_normal { "menucheck_normal.png" };
+    // The menu bar.
+    double os_menu_height { 24.0 };
+    double os_menu_start_spece { 10.0 };
+    double os_menu_item_spece { 1.5 };
+    Rgba w2d_color_os_menu_background { 230, 230, 230, 255 };
     // Icon tool bars.
     int TB_FS { 0 };
     int TB_FW { 700 };

@@ -3,12 +3,14 @@
 // dialogs Kelvra does not have yet reach commands/NotYetAvailable through the dialogs service.
 #include "app/MainApp.h"
 #include "app/RecordBuffer.h"
+#include "app/menus/MainMenuBar.h"
 #include "app/menus/MainMenus.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "frame/Scene.h"
 #include "platform/PasswordHash.h"
 #include "scene/CameraController.h"
+#include "widgets/UiText.h"
 #include "widgets/WaitCursor.h"
 
 #include <sys/stat.h>
@@ -295,10 +297,19 @@ void MainApp::buildMainMenus()
     for (size_t i = 0; i < specs.size(); ++i)
         if (!m_menus[i])
             m_menus[i] = makeMenu(specs[i].entries, specs[i].minWidth);
+    if (m_menuBar)
+        return;
+    // The bar's commands arrive as {5000, 100, command}, as every other command does.
+    m_menuBar = std::make_unique<MainMenuBar>([this] { return document().fileName(); });
+    m_menuBar->create(int32_t(kMenuBarId), menuBarPosition::Top);
+    for (size_t i = 0; i < specs.size(); ++i)
+        m_menuBar->addItem(m_menus[i].get(), specs[i].barId, uiText(specs[i].caption).c_str());
 }
 
 void MainApp::teardownMenus()
 {
+    // The bar goes first: it shows the menus.
+    m_menuBar.reset();
     for (auto& menu : m_menus)
         menu.reset();
 }

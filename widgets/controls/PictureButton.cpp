@@ -10,9 +10,9 @@ namespace {
 
 const int32_t* g_mouseLook = nullptr;
 
-bool mouseLookHeld() { return g_mouseLook && *g_mouseLook == 1; }
-
 } // namespace
+
+bool PictureButton::mouseLookHeld() { return g_mouseLook && *g_mouseLook == 1; }
 
 void PictureButton::setMouseLookFlag(const int32_t* flag)
 {

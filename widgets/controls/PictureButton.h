@@ -28,6 +28,8 @@ public:
     const std::string& imagePath() const { return m_imagePath; }
     // The scene's mouse-look flag (1 while held); null: never held. Not owned.
     static void setMouseLookFlag(const int32_t* flag);
+    // True while the scene's mouse-look is held (the menu bar asks it too).
+    static bool mouseLookHeld();
 
 private:
     void drawImage(Rgba tint);
