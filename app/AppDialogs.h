@@ -36,6 +36,7 @@ enum class AppDialog {
     DeleteMode,         // 1010: the delete panel and its notice
     Help,               // 1031 while the help pages are not installed
     RecordForm,         // 1009, 1011 and a click on a card
+    ListItemPick,       // the record form's value lists
 };
 
 // What the message boxes answer.

@@ -26,6 +26,7 @@ const char* dialogName(AppDialog dialog)
     case AppDialog::DeleteMode: return "delete mode";
     case AppDialog::Help: return "help pages";
     case AppDialog::RecordForm: return "record form";
+    case AppDialog::ListItemPick: return "value list dialog";
     }
     return "dialog";
 }

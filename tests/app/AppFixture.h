@@ -341,6 +341,7 @@ inline const char* FakeDialogs::dialogName(AppDialog dialog)
     case AppDialog::DeleteMode: return "deletemode";
     case AppDialog::Help: return "help";
     case AppDialog::RecordForm: return "form";
+    case AppDialog::ListItemPick: return "listitem";
     }
     return "?";
 }
