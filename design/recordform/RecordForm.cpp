@@ -425,6 +425,11 @@ void RecordForm::loadRecord()
             double x = 0;
             if (f.subtype == FieldType::Calculated || !m_data.getNumber(m_record, name.c_str(), &x))
                 break;
+            // A damaged stored number is not replaced by a zero nobody typed.
+        if (!std::isfinite(x) || (s.damaged && boxText(s).empty())) {
+                s.damaged = true;
+                break;
+            }
             if (f.subtype == FieldType::Integer || f.subtype == FieldType::AutoIncrementing)
                 static_cast<IntEditBox*>(c)->showValue(x);
             else if (f.subtype == FieldType::Decimal)
@@ -1098,7 +1103,8 @@ int RecordForm::storeSlot(const FieldSlot& s, Table& table, uint8_t* record, int
         default:
             return 1;
         }
-        if (!std::isfinite(x)) {
+        // A damaged stored number is not replaced by a zero nobody typed.
+        if (!std::isfinite(x) || (s.damaged && boxText(s).empty())) {
             // A number no formula, sort or file can use is not stored.
             if (!numbersOnly)
                 showMessage(formatText(uiText(recordFormText::BadNumber), { name }));

@@ -108,6 +108,8 @@ public:
         Rect box;
         Rect list;
         Rect action;
+        // The stored number was none (NaN, infinite): the box starts empty and must be filled.
+        bool damaged { false };
     };
 
     RecordForm(Table& data, Table& listItems, uint8_t* record, int mode, RecordFormServices services);
