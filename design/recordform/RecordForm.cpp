@@ -329,13 +329,12 @@ int RecordForm::onInitialUpdate()
     m_ready = 1;
     recalculate(-1);
 
-    if (m_data.databaseMode() == 0) {
+    // Hidden in database mode 0, the box still holds the record's origin, so an edit keeps it.
+    m_origin.setCheck(Table::getRecOrigin(m_record) != 0);
+    if (m_data.databaseMode() == 0)
         m_origin.show(0);
-    } else {
-        m_origin.setCheck(Table::getRecOrigin(m_record) != 0);
-        if (m_data.accessLevel() != 0.0)
-            m_origin.enable(0);
-    }
+    else if (m_data.accessLevel() != 0.0)
+        m_origin.enable(0);
     setFocus();
     if (slotCount() > 0 && m_slots[0].control)
         m_slots[0].control->setFocus();
