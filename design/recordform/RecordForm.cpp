@@ -220,11 +220,11 @@ void RecordForm::createSlotControls(int i)
         box = std::make_unique<TextEditBox>();
         maxLength = std::clamp(f.dataSize - 1, 1, EditBox::MaxLength);
         if (f.subtype == FieldType::Email)
-            actionKind = 2;
+            actionKind = FieldIconButton::Email;
         else if (f.subtype == FieldType::Web)
-            actionKind = 3;
+            actionKind = FieldIconButton::Web;
         else if (f.subtype == FieldType::Phone)
-            actionKind = 1;
+            actionKind = FieldIconButton::Phone;
         else if (f.subtype != FieldType::General)
             box.reset();
         break;
@@ -266,7 +266,7 @@ void RecordForm::createSlotControls(int i)
         box = std::make_unique<TextEditBox>();
         maxLength = PathMaxLength;
         if (f.subtype != FieldType::MultiLineText && f.subtype != FieldType::TableMemo)
-            actionKind = 6;
+            actionKind = FieldIconButton::Browse;
         break;
     case FieldType::Date:
         box = std::make_unique<DateEditBox>();
@@ -288,13 +288,12 @@ void RecordForm::createSlotControls(int i)
     if (!s.control)
         return;
     if (takesList(f)) {
-        s.listIcon = std::make_unique<Button>();
-        s.listIcon->createButton(this, recordFormId::FirstList + i, "...", 1, 0, 0, 0, 0);
+        s.listIcon = std::make_unique<FieldIconButton>(FieldIconButton::List);
+        s.listIcon->createButton(this, recordFormId::FirstList + i, "", buttonStyle::Push, 0, 0, 0, 0);
     }
     if (actionKind >= 0) {
-        static const char* const captions[] = { "", "tel", "@", "www", "", "", "..." };
-        s.actionIcon = std::make_unique<Button>();
-        s.actionIcon->createButton(this, recordFormId::FirstAction + i, captions[actionKind], 1, 0, 0, 0, 0);
+        s.actionIcon = std::make_unique<FieldIconButton>(actionKind);
+        s.actionIcon->createButton(this, recordFormId::FirstAction + i, "", buttonStyle::Push, 0, 0, 0, 0);
     }
     const std::string tip = textOf(f.flyText, sizeof f.flyText);
     if (!tip.empty())
@@ -308,8 +307,8 @@ int RecordForm::onInitialUpdate()
     m_bar.createBar(this, recordFormId::ScrollBar, 0, 0, 0, 0);
     m_notes.createMemo(this, recordFormId::Notes, kBoxStyle, 0, 0, 0, 0, 0);
     m_notes.setMaxLength(NotesMaxLength);
-    m_loadPicture.createButton(this, recordFormId::LoadPicture, "+", 1, 0, 0, 0, 0);
-    m_clearPicture.createButton(this, recordFormId::ClearPicture, "-", 1, 0, 0, 0, 0);
+    m_loadPicture.createButton(this, recordFormId::LoadPicture, "", buttonStyle::Push, 0, 0, 0, 0);
+    m_clearPicture.createButton(this, recordFormId::ClearPicture, "", buttonStyle::Push, 0, 0, 0, 0);
     m_origin.createButton(this, recordFormId::Origin, uiText(recordFormText::Origin).c_str(), buttonStyle::CheckBox, 0, 0, 0, 0);
     m_ok.createButton(this, msg::IdOk, uiText(recordFormText::Ok).c_str(), buttonStyle::Push, 0, 0, 0, 0);
     m_cancel.createButton(this, msg::IdCancel, uiText(recordFormText::Cancel).c_str(), buttonStyle::Push, 0, 0, 0, 0);

@@ -19,6 +19,7 @@
 //              printing through the services  [x] picture panel (load, clear, store)
 
 #include "core/table/FieldDef.h"
+#include "design/recordform/FieldIconButton.h"
 #include "widgets/Form.h"
 #include "widgets/FrameTimer.h"
 #include "widgets/GroupBox.h"
@@ -102,8 +103,8 @@ public:
     struct FieldSlot {
         FieldDef field {};
         std::unique_ptr<Window> control;
-        std::unique_ptr<Button> listIcon;
-        std::unique_ptr<Button> actionIcon;
+        std::unique_ptr<FieldIconButton> listIcon;
+        std::unique_ptr<FieldIconButton> actionIcon;
         Rect label;
         Rect box;
         Rect list;
@@ -200,8 +201,8 @@ private:
     Button m_print;
     GroupBox m_rule;
     ScrollBar m_bar;
-    Button m_loadPicture;
-    Button m_clearPicture;
+    FieldIconButton m_loadPicture { FieldIconButton::Plus };
+    FieldIconButton m_clearPicture { FieldIconButton::Minus };
     Button m_origin;
     FieldMemoBox m_notes;
     std::string m_notesLabel;

@@ -247,3 +247,40 @@ TEST_F(RecordFormActionsTest, TheOriginBoxFollowsTheDatabaseModeAndTheUsersAcces
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordFormActionsTest, RowIconsShowTheirSharedPictureCentredAndTinted)
+{
+    std::string phonePicture = "qx_phone.png";
+    GlobalParam::uiSharePath(phonePicture);
+    paint.addPicture(phonePicture, 12, 12);
+    bool checked = false;
+    run(0, { [&] {
+        RecordForm* f = form();
+        RecordForm::FieldSlot& phone = f->slot(slotOf("Phone"));
+        ASSERT_NE(phone.actionIcon, nullptr);
+        EXPECT_EQ(phone.actionIcon->iconKind(), FieldIconButton::Phone);
+        EXPECT_EQ(f->slot(slotOf("Email")).actionIcon->iconKind(), FieldIconButton::Email);
+        EXPECT_EQ(f->slot(slotOf("Web")).actionIcon->iconKind(), FieldIconButton::Web);
+        EXPECT_EQ(f->slot(slotOf("Doc")).actionIcon->iconKind(), FieldIconButton::Browse);
+        EXPECT_EQ(f->slot(slotOf("Price")).listIcon->iconKind(), FieldIconButton::List);
+        paint.clear();
+        frame();
+        const auto pictures = paint.callsNamed("picture");
+        ASSERT_EQ(pictures.size(), 1u);
+        const Rect& icon = phone.actionIcon->rect();
+        const Rect& drawn = pictures[0].rect;
+        EXPECT_EQ(drawn.right - drawn.left, 12);
+        EXPECT_EQ(drawn.bottom - drawn.top, 12);
+        EXPECT_NEAR((drawn.left + drawn.right) / 2, (icon.left + icon.right) / 2, 1.0);
+        EXPECT_NEAR((drawn.top + drawn.bottom) / 2, (icon.top + icon.bottom) / 2, 1.0);
+        const Rgba tint = toolkitLook().w2d_color_button_text_normal;
+        EXPECT_EQ(pictures[0].color.r, tint.r);
+        checked = true;
+        key(vkey::Escape);
+    } });
+    EXPECT_TRUE(checked);
+}
+
+} // namespace
