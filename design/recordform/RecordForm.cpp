@@ -161,8 +161,16 @@ RecordForm::~RecordForm()
 {
     // The field controls go before the form's own windows.
     m_slots.clear();
-    if (!m_pictureTemp.empty())
-        deleteFile(m_pictureTemp);
+    dropPictureFile();
+}
+
+void RecordForm::dropPictureFile()
+{
+    if (m_pictureFile.empty())
+        return;
+    painter().dropPicture(m_pictureFile);
+    deleteFile(m_pictureFile);
+    m_pictureFile.clear();
 }
 
 void RecordForm::buildSlots()
@@ -977,22 +985,16 @@ void RecordForm::chooseDocument(int i)
 
 void RecordForm::showPictureBytes(const uint8_t* data, size_t size, const std::string& name)
 {
-    // The painter draws pictures from files: the record's picture goes to a private file first,
-    // under a name of this form's own (a stored name may repeat across records).
-    if (!m_pictureTemp.empty()) {
-        deleteFile(m_pictureTemp);
-        m_pictureTemp.clear();
-    }
-    m_pictureFile.clear();
+    // The painter draws pictures from files: the picture goes to a private file first, under a
+    // name of this form's own (a stored name may repeat across records, a chosen file may change).
+    dropPictureFile();
     const size_t dot = name.find_last_of('.');
     const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
     static int serial = 0;
     const std::string tempName = "record-picture-" + std::to_string(++serial) + utf8::cut(extension, 10);
     std::string out;
-    if (saveBufferToTempFile(tempName, data, size, out) == 1) {
-        m_pictureTemp = out;
+    if (saveBufferToTempFile(tempName, data, size, out) == 1)
         m_pictureFile = out;
-    }
 }
 
 void RecordForm::loadPicture()
@@ -1006,7 +1008,7 @@ void RecordForm::loadPicture()
         if (read == 1 && !bytes.empty()) {
             m_picture = std::move(bytes);
             m_picturePath = utf8::cut(path, 259);
-            m_pictureFile = path;
+            showPictureBytes(m_picture.data(), m_picture.size(), m_picturePath);
             m_pictureCleared = 0;
         }
     }
@@ -1017,7 +1019,7 @@ void RecordForm::clearPicture()
 {
     m_picture.clear();
     m_picturePath.clear();
-    m_pictureFile.clear();
+    dropPictureFile();
     m_pictureCleared = 1;
 }
 

@@ -152,7 +152,7 @@ public:
     int recalculations() const { return m_recalculations; }
     const std::string& picturePath() const { return m_picturePath; }
     int pictureCleared() const { return m_pictureCleared; }
-    // The picture file the panel shows ("" none).
+    // The private copy of the picture the panel shows ("" none).
     const std::string& pictureFile() const { return m_pictureFile; }
 
 private:
@@ -180,6 +180,7 @@ private:
     void clearPicture();
     void printRecord();
     void showPictureBytes(const uint8_t* data, size_t size, const std::string& name);
+    void dropPictureFile();
     void drawLabels();
     void drawImagePanel();
 
@@ -221,9 +222,8 @@ private:
     std::vector<uint8_t> m_picture;
     std::string m_picturePath;
     int m_pictureCleared { 0 };
-    // The file the panel draws: the chosen picture, or the record's written to a private file.
+    // The private file the panel draws: a copy of the chosen picture or of the record's.
     std::string m_pictureFile;
-    std::string m_pictureTemp;
 
     FrameTimer m_wheelTimer { 40 };
     int m_pendingDocument { -1 };

@@ -284,3 +284,52 @@ TEST_F(RecordFormActionsTest, RowIconsShowTheirSharedPictureCentredAndTinted)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordFormActionsTest, TheRecordsPictureFitsThePanelAndItsPrivateCopyGoesWithTheForm)
+{
+    put("Name", "Ada");
+    const std::string bytes("\x89PNG not decoded here", 21);
+    data.setBlobData(record, "Image", nullptr, nullptr, "C:\\pics\\face.png", bytes.data(), int32_t(bytes.size()));
+    const double s = toolkitLook().ScrollBarWidth;
+    for (const auto& [w, h] : { std::pair { 400, 100 }, std::pair { 100, 400 } }) {
+        SCOPED_TRACE(w);
+        std::string file;
+        std::string copied;
+        Rect drawn;
+        Rect area;
+        run(1, { [&] {
+                    RecordForm* f = form();
+                    file = f->pictureFile();
+                    std::ifstream in(file, std::ios::binary);
+                    copied.assign(std::istreambuf_iterator<char>(in), {});
+                    paint.addPicture(file, w, h);
+                    area = f->imageArea();
+                    paint.clear();
+                    frame();
+                    const auto pictures = paint.callsNamed("picture");
+                    ASSERT_EQ(pictures.size(), 1u);
+                    drawn = pictures[0].rect;
+                },
+                    [] { key(vkey::Escape); } });
+        EXPECT_EQ(copied, bytes);
+        const double panelW = area.right - area.left - (s + 12);
+        const double panelH = area.bottom - area.top - 20;
+        if (w > h) {
+            EXPECT_NEAR(drawn.right - drawn.left, panelW, 1.0);
+            EXPECT_NEAR(drawn.bottom - drawn.top, panelW / 4, 1.0);
+        } else {
+            EXPECT_NEAR(drawn.bottom - drawn.top, panelH, 1.0);
+            EXPECT_NEAR(drawn.right - drawn.left, panelH / 4, 1.0);
+        }
+        // The painter forgets the copy and the copy is deleted when the form goes.
+        bool dropped = false;
+        for (const auto& c : paint.callsNamed("dropPicture"))
+            dropped = dropped || c.text == file;
+        EXPECT_TRUE(dropped);
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+}
+
+} // namespace
