@@ -492,6 +492,7 @@ void RecordForm::loadRecord()
                 m_notes.setText(text.data());
                 m_notes.resetUndo();
                 m_notes.textHome();
+                m_notesAsLoaded = m_notes.text();
             }
         }
     }
@@ -1029,16 +1030,22 @@ int RecordForm::storeDocument(const FieldSlot& s, Table& table, uint8_t* record)
 {
     const std::string name = nameOf(s.field);
     const std::string path = utf8::cut(boxText(s), PathMaxLength);
-    char current[kBlobFileNameSize + 1] {};
-    const bool present = table.getBlobName(record, name.c_str(), current) && table.getBlobSize(record, name.c_str()) > 0;
     if (path.empty()) {
-        if (present)
+        if (table.getBlobSize(record, name.c_str()) > 0)
             table.freeRecBlobs(record, name.c_str());
         return 1;
     }
-    // The record's own document, unchanged: it stays as stored (it may come from another machine).
-    if (present && path == current)
+    // The record's own document, unchanged: it stays as stored (it may come from another machine,
+    // its path need not exist here). A copy of the record (for printing) gets its name.
+    char current[kBlobFileNameSize + 1] {};
+    if (m_data.getBlobName(m_record, name.c_str(), current) && m_data.getBlobSize(m_record, name.c_str()) > 0
+        && path == current) {
+        if (&table == &m_data && record == m_record)
+            return 1;
+        static const char mark[2] = { ' ', 0 };
+        table.setBlobData(record, name.c_str(), nullptr, nullptr, path.c_str(), mark, 2);
         return 1;
+    }
     const std::string missing = formatText(uiText(recordFormText::FileMissing), { path, name });
     if (fileExists(path) != 1 || path.find_first_of("*?") != std::string::npos) {
         showMessage(missing);
@@ -1153,20 +1160,12 @@ int RecordForm::storeMemos(Table& table, uint8_t* record)
     if (m_hasNotes) {
         const std::string name = nameOf(m_notesField);
         const std::string& text = m_notes.text();
-        if (text.empty()) {
+        // Notes the user did not change stay as stored, even those longer than the box holds.
+        const bool unchanged = m_notesAsLoaded && *m_notesAsLoaded == text && &table == &m_data && record == m_record;
+        if (!unchanged && text.empty())
             table.freeRecBlobs(record, name.c_str());
-        } else {
-            // Unchanged Notes stay as stored, whatever their length.
-            const int32_t size = table.getBlobSize(record, name.c_str());
-            bool same = false;
-            if (size > 0 && size_t(size) >= text.size()) {
-                std::vector<char> stored(size_t(size) + 1, 0);
-                same = table.getBlob(record, name.c_str(), stored.data(), size)
-                    && std::string(stored.data(), strnlen(stored.data(), size_t(size))) == text;
-            }
-            if (!same)
-                table.setBlobData(record, name.c_str(), nullptr, nullptr, "", text.c_str(), int32_t(text.size() + 1));
-        }
+        else if (!unchanged)
+            table.setBlobData(record, name.c_str(), nullptr, nullptr, "", text.c_str(), int32_t(text.size() + 1));
     }
     return 1;
 }

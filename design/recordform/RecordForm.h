@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,7 @@ private:
     FieldIconButton m_clearPicture { FieldIconButton::Minus };
     Button m_origin;
     FieldMemoBox m_notes;
+    std::optional<std::string> m_notesAsLoaded;
     std::string m_notesLabel;
     std::string m_noPictureText;
 

@@ -193,7 +193,8 @@ TEST_F(RecordFormActionsTest, NotesAreStoredAndEmptiedNotesRemoved)
 TEST_F(RecordFormActionsTest, NotesLongerThanTheBoxAreKeptWhenUnchanged)
 {
     put("Name", "Ada");
-    const std::string notes(31'960, 'n');
+    // Longer than the box can hold: shown cut, kept whole.
+    const std::string notes(40'000, 'n');
     data.setBlobData(record, "Notes", nullptr, nullptr, "", notes.c_str(), int32_t(notes.size() + 1));
     ASSERT_EQ(run(1, { [] { click(msg::IdOk); } }), 1);
     EXPECT_EQ(data.getBlobSize(record, "Notes"), int32_t(notes.size() + 1));
