@@ -39,6 +39,7 @@ enum class AppDialog {
     RecordForm,         // 1009, 1011 and a click on a card
     FieldProperties,    // a field of the setup wizard's fields page
     UserDialog,         // a user of the setup wizard's users page
+    ListItemPick,       // the record form's value lists
 };
 
 // What the message boxes answer.

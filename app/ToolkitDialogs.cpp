@@ -4,6 +4,7 @@
 #include "app/dialogs/DatabaseFileDialog.h"
 #include "app/dialogs/PasswordDialogs.h"
 #include "design/wizard/SetupWizardOpeners.h"
+#include "design/recordform/RecordForm.h"
 #include "widgets/controls/MsgBox.h"
 
 namespace kelvra {
@@ -26,9 +27,15 @@ int ToolkitDialogs::chooseCopyFile(const std::string& folder, std::string& path)
     return chooseDatabaseFileToSave(nullptr, folder, path) == 1 ? 1 : 0;
 }
 
-int ToolkitDialogs::recordForm(int, Table&, Table&, uint8_t*, uint8_t&)
+int ToolkitDialogs::recordForm(int mode, Table& data, Table& listItems, uint8_t* record, uint8_t& flag)
 {
-    return notYetAvailable(*this, AppDialog::RecordForm);
+    RecordFormServices services;
+    // The value lists and printing are not built yet: they end at the notice.
+    services.pickListItem = [this](Window*, Table&, const char*, std::string&) {
+        return notYetAvailable(*this, AppDialog::ListItemPick);
+    };
+    services.printRecord = [this](Window*, Table&) { return notYetAvailable(*this, AppDialog::Print); };
+    return showRecordForm(nullptr, data, listItems, record, mode, &flag, std::move(services));
 }
 
 int ToolkitDialogs::run(AppDialog dialog, std::string* text)

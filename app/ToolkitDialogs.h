@@ -1,6 +1,6 @@
 #pragma once
-// The program's dialogs for its commands: the toolkit's message boxes, file dialog and the
-// dialogs of app/dialogs. Every dialog Kelvra does not have yet answers through
+// The program's dialogs for its commands: the toolkit's message boxes, file dialog, the record
+// form of design/recordform and the dialogs of app/dialogs. Every dialog Kelvra does not have yet answers through
 // commands/NotYetAvailable.
 
 #include "app/AppDialogs.h"

@@ -73,6 +73,9 @@ public:
         width = height = 0;
         return false;
     }
+    // Forgets a picture file prepared before (its handle then draws nothing), so a file that
+    // changes or goes away is read afresh the next time it is loaded.
+    virtual void dropPicture(const std::string& fileName) { (void)fileName; }
     // The picture stretched into r, its colours multiplied by (red, green, blue) in 0..1, blended
     // with alpha 1..255 (0 opaque).
     virtual void picture(const Rect& r, PictureHandle handle, double red, double green, double blue, int alpha)

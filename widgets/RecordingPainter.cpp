@@ -137,6 +137,8 @@ PictureHandle RecordingPainter::loadPicture(const std::string& fileName)
     return 0;
 }
 
+void RecordingPainter::dropPicture(const std::string& fileName) { add("dropPicture").text = fileName; }
+
 bool RecordingPainter::pictureSize(PictureHandle handle, int& width, int& height)
 {
     width = height = 0;

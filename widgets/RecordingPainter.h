@@ -41,6 +41,8 @@ public:
     // A drawn picture is logged as "picture": the rectangle, the tint in color (0..255, rounded)
     // with the alpha in color.a, the handle in value.
     PictureHandle loadPicture(const std::string& fileName) override;
+    // Logged as "dropPicture" with the name; the picture stays loadable.
+    void dropPicture(const std::string& fileName) override;
     bool pictureSize(PictureHandle handle, int& width, int& height) override;
     void picture(const Rect& r, PictureHandle handle, double red, double green, double blue, int alpha) override;
     PictureHandle addPicture(const std::string& fileName, int width, int height);

@@ -28,6 +28,7 @@ const char* dialogName(AppDialog dialog)
     case AppDialog::RecordForm: return "record form";
     case AppDialog::FieldProperties: return "field properties dialog";
     case AppDialog::UserDialog: return "user dialog";
+    case AppDialog::ListItemPick: return "value list dialog";
     }
     return "dialog";
 }

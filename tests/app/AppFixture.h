@@ -352,6 +352,7 @@ inline const char* FakeDialogs::dialogName(AppDialog dialog)
     case AppDialog::RecordForm: return "form";
     case AppDialog::FieldProperties: return "fieldprops";
     case AppDialog::UserDialog: return "user";
+    case AppDialog::ListItemPick: return "listitem";
     }
     return "?";
 }

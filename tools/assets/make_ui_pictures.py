@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the menu bar's picture-button pictures and the sample menu's icons into
-assets/Graphics/UI_Share.
+"""Writes the menu bar's picture-button pictures, the sample menu's icons and the record form's
+field icons into assets/Graphics/UI_Share.
 
 The button pictures are white shapes on a transparent ground: the buttons tint them with the menu
 colours, so white takes whatever colour the theme gives. The sample menu's icons (icon7, icon11,
@@ -104,6 +104,61 @@ def icon_folder(x, y):
     return (150, 105, 20, 255) if edge else (245, 200, 80, 255)
 
 
+ICON = 12
+
+
+def small(lit):
+    """A 12 x 12 white shape on a transparent ground (the record form's field icons)."""
+    rows = []
+    for y in range(ICON):
+        row = []
+        for x in range(ICON):
+            row += [255, 255, 255, 255] if lit(x, y) else [255, 255, 255, 0]
+        rows.append(row)
+    return png(ICON, ICON, rows)
+
+
+def qx_list(x, y):
+    # Three list lines with a bullet each.
+    return y in (2, 3, 6, 7, 10, 11) and (x in (0, 1) or 3 <= x <= 11)
+
+
+def qx_phone(x, y):
+    # A handset: two ear pieces joined by a bow.
+    ear = (0 <= x <= 3 or 8 <= x <= 11) and 6 <= y <= 10
+    bow = 1 <= x <= 10 and 2 <= y <= 3
+    sides = x in (1, 2, 9, 10) and 3 <= y <= 6
+    return ear or bow or sides
+
+
+def qx_email(x, y):
+    # An envelope: its frame and the flap's two slopes.
+    if not (0 <= x <= 11 and 2 <= y <= 10):
+        return False
+    frame = x in (0, 11) or y in (2, 10)
+    flap = abs(y - 2 - min(x, 11 - x) * 0.8) < 0.7
+    return frame or flap
+
+
+def qx_web(x, y):
+    # A globe: a ring, its equator and its meridian.
+    d = ((x - 5.5) ** 2 + (y - 5.5) ** 2) ** 0.5
+    return 4.6 <= d <= 5.7 or (d < 5 and (abs(y - 5.5) < 0.6 or abs(x - 5.5) < 0.6))
+
+
+def qx_plus(x, y):
+    return (5 <= x <= 6 and 1 <= y <= 10) or (5 <= y <= 6 and 1 <= x <= 10)
+
+
+def qx_minus(x, y):
+    return 5 <= y <= 6 and 1 <= x <= 10
+
+
+def qx_browse(x, y):
+    # Three dots.
+    return 5 <= y <= 6 and x in (1, 2, 5, 6, 9, 10)
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     folder = os.path.join(root, "assets", "Graphics", "UI_Share")
@@ -114,6 +169,11 @@ def main():
     for name, paint in (("icon7.png", icon_new), ("icon11.png", icon_copy), ("icon5.png", icon_folder)):
         with open(os.path.join(folder, name), "wb") as f:
             f.write(coloured(paint))
+    for name, lit in (("qx_list.png", qx_list), ("qx_phone.png", qx_phone), ("qx_email.png", qx_email),
+                      ("qx_web.png", qx_web), ("qx_plus.png", qx_plus), ("qx_minus.png", qx_minus),
+                      ("qx_browse.png", qx_browse)):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(small(lit))
 
 
 if __name__ == "__main__":

@@ -168,6 +168,16 @@ PictureHandle GlPainter::loadPicture(const std::string& fileName)
     return handle;
 }
 
+void GlPainter::dropPicture(const std::string& fileName)
+{
+    auto it = m_pictureNames.find(fileName);
+    if (it == m_pictureNames.end())
+        return;
+    // The handle stays taken (handles are never reused), its texture goes.
+    m_pictures[size_t(it->second) - 1].reset();
+    m_pictureNames.erase(it);
+}
+
 bool GlPainter::pictureSize(PictureHandle handle, int& width, int& height)
 {
     width = height = 0;
