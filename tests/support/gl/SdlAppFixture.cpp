@@ -12,7 +12,9 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace kelvra::test {
@@ -45,6 +47,14 @@ void ProbedAppFrame::swapBuffers()
         probeWanted = false;
         probed = true;
     }
+    if (regionWanted) {
+        int w, h;
+        window()->size(w, h);
+        region.assign(size_t(regionW * regionH * 4), 0);
+        glReadBuffer(GL_BACK);
+        glReadPixels(regionX, h - regionY - regionH, regionW, regionH, GL_RGBA, GL_UNSIGNED_BYTE, region.data());
+        regionWanted = false;
+    }
     AppFrame::swapBuffers();
 }
 
@@ -57,6 +67,19 @@ void ProbedAppFrame::probeClientPoint(int x, int y)
     probeY = y + oy;
     probeWanted = true;
     probed = false;
+}
+
+void ProbedAppFrame::readClientRegion(int x, int y, int w, int h)
+{
+    int ox = 0;
+    int oy = 0;
+    clientOffset(ox, oy);
+    regionX = x + ox;
+    regionY = y + oy;
+    regionW = w;
+    regionH = h;
+    region.clear();
+    regionWanted = true;
 }
 
 void SdlAppTest::SetUp()
@@ -149,17 +172,65 @@ void SdlAppTest::pushClick(const Window* target)
     pushClick(int((r.left + r.right) / 2), int((r.top + r.bottom) / 2));
 }
 
-void SdlAppTest::pushKey(SDL_Keycode sym, SDL_Scancode scancode)
+void SdlAppTest::pushKey(SDL_Keycode sym, SDL_Scancode scancode, const char* text)
 {
-    for (const bool down : { true, false }) {
-        SDL_Event e {};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = app->window()->id();
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = scancode;
-        push(e);
+    SDL_Event e {};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = app->window()->id();
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    push(e);
+    if (text) {
+        SDL_Event t {};
+        t.type = SDL_TEXTINPUT;
+        t.text.windowID = app->window()->id();
+        std::strncpy(t.text.text, text, sizeof t.text.text - 1);
+        push(t);
     }
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    push(e);
+}
+
+void SdlAppTest::pushKey(SDL_Keycode sym, const char* text)
+{
+    pushKey(sym, SDL_GetScancodeFromKey(sym), text);
+}
+
+void SdlAppTest::addTyping(std::vector<Stage>& stages, const std::string& text)
+{
+    for (char c : text)
+        stages.push_back({ [] { return true; }, [this, c] {
+                              const char s[2] = { c, 0 };
+                              pushKey(SDL_Keycode(c), s);
+                          } });
+}
+
+int SdlAppTest::play(const std::function<int()>& open, const std::vector<Stage>& stages)
+{
+    size_t next = 0;
+    auto last = std::chrono::steady_clock::now();
+    const auto deadline = last + std::chrono::seconds(60);
+    platform::gui::setPoller([&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now > deadline) {
+            timedOut = true;
+            platform::gui::requestQuit();
+            return;
+        }
+        if (next >= stages.size() || now - last < std::chrono::milliseconds(60))
+            return;
+        if (!stages[next].ready())
+            return;
+        stages[next].act();
+        ++next;
+        last = now;
+    });
+    const int result = open();
+    platform::gui::setPoller({});
+    stagesPlayed = next;
+    return result;
 }
 
 } // namespace kelvra::test

@@ -9,128 +9,42 @@
 #include "core/table/Table.h"
 #include "design/setup/DatabaseSetup.h"
 #include "design/wizard/SetupWizardOpeners.h"
-#include "frame/AppFrame.h"
-#include "frame/ToolkitBridge.h"
-#include "frame/WindowManagerPort.h"
-#include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
-#include "platform/gui/ModalPump.h"
 #include "widgets/ToolkitLook.h"
-#include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
-#include "widgets/gl/ToolkitDrawing.h"
-#include "tests/support/Display.h"
 #include "tests/support/Sandbox.h"
-#include "tests/support/gl/PumpUntil.h"
+#include "tests/support/gl/SdlAppFixture.h"
 
-#include <GL/gl.h>
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
-#include <memory>
+#include <string>
+#include <vector>
 
 using namespace kelvra;
 
 namespace {
 
-class DialogApp : public AppFrame {
-public:
-    DialogApp() : AppFrame("KelvraTest", "KelvraTestClass") { }
-    int beforeCreate() override
-    {
-        settings().fullscreen = 0;
-        return 1;
-    }
-    int afterCreate() override
-    {
-        enableSceneRender();
-        return 1;
-    }
-    void swapBuffers() override
-    {
-        // The back buffer is undefined after a swap: read the probe just before it.
-        if (probeWanted) {
-            int w, h;
-            window()->size(w, h);
-            glReadBuffer(GL_BACK);
-            glReadPixels(probeX, h - 1 - probeY, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, probe);
-            probeWanted = false;
-            probed = true;
-        }
-        AppFrame::swapBuffers();
-    }
-    void probeClientPoint(int x, int y)
-    {
-        int ox = 0;
-        int oy = 0;
-        clientOffset(ox, oy);
-        probeX = x + ox;
-        probeY = y + oy;
-        probeWanted = true;
-        probed = false;
-    }
-    bool probeWanted { false };
-    bool probed { false };
-    int probeX { 0 };
-    int probeY { 0 };
-    unsigned char probe[4] {};
-};
-
-class SetupWizardSdlTest : public testing::Test {
+class SetupWizardSdlTest : public test::SdlAppTest {
 protected:
     void SetUp() override
     {
-        setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-        setenv("LP_NUM_THREADS", "0", 0);
         GlobalParam::setDefaults();
         // The program's own UI texts (the build tree's Resources/strings.txt).
         StringTable::load();
-        std::string error;
-        if (!platform::gui::initVideo(error))
-            KELVRA_NO_DISPLAY(error);
-        installToolkit();
-        installToolkitDrawing(
-            [](double depth) {
-                if (AppFrame* app = AppFrame::instance())
-                    app->set2DMode(float(depth));
-            },
-            [] {
-                if (AppFrame* app = AppFrame::instance())
-                    app->sceneProjection();
-            });
-        app = std::make_unique<DialogApp>();
-        ASSERT_TRUE(app->osCreateWindow());
+        SdlAppTest::SetUp();
+    }
+    void windowCreated() override
+    {
         // Creating the window read the sandbox's fresh settings: a first start. The dialog runs
         // on the starts after it.
         globalParam.first_time_started = 0;
-        DialogApp* a = app.get();
-        platform::gui::setWindowProcedure([a](const WinMessage& m) { return a->wndProc(m); });
-        platform::gui::setIdleStep([a]() -> uint64_t { return a->tick(); });
-        platform::gui::eventTranslator().setHitTester([a](int x, int y) {
-            int w, h;
-            a->window()->size(w, h);
-            return a->frameHitTest(x, y, w, h);
-        });
-        ASSERT_TRUE(kelvra::test::pumpUntilQuiet());
     }
     void TearDown() override
     {
-        platform::gui::setPoller({});
-        if (app) {
-            app->sysDestroy();
-            app.reset();
-        }
-        platform::gui::resetPump();
-        removeToolkitDrawing();
-        setWindowManager(nullptr);
-        setToolkitPlatform(nullptr);
-        setModalPump(nullptr);
-        setApplicationQuitting(false);
+        SdlAppTest::TearDown();
         GlobalParam::setDefaults();
     }
 
@@ -170,7 +84,7 @@ protected:
             if (s.row >= 0)
                 pushClickOnRow(*static_cast<ListBox*>(target), s.row);
             else
-                pushClick(*target);
+                pushClick(target);
         });
         ToolkitSetupWizardServices services;
         const int result = runNewDatabaseWizard(nullptr, setup, services);
@@ -178,44 +92,12 @@ protected:
         return result;
     }
 
-    // A left click in the middle of a control, as SDL reports it (window coordinates).
-    void pushClickAt(int x, int y)
-    {
-        int ox = 0;
-        int oy = 0;
-        app->clientOffset(ox, oy);
-        const Uint32 id = app->window()->id();
-        SDL_Event e {};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id;
-        e.motion.x = x + ox;
-        e.motion.y = y + oy;
-        SDL_PushEvent(&e);
-        for (const bool down : { true, false }) {
-            SDL_Event b {};
-            b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            b.button.windowID = id;
-            b.button.button = SDL_BUTTON_LEFT;
-            b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            b.button.clicks = 1;
-            b.button.x = x + ox;
-            b.button.y = y + oy;
-            SDL_PushEvent(&b);
-        }
-    }
-    void pushClick(const Window& target)
-    {
-        const Rect& r = target.rect();
-        pushClickAt(int((r.left + r.right) / 2), int((r.top + r.bottom) / 2));
-    }
     void pushClickOnRow(ListBox& list, int32_t row)
     {
         const Rect& r = list.core().rect();
-        pushClickAt(int(r.left + 20), int(r.top + list.itemHeight() * (row + 0.5)));
+        pushClick(int(r.left + 20), int(r.top + list.itemHeight() * (row + 0.5)));
     }
 
-    std::unique_ptr<DialogApp> app;
-    bool timedOut { false };
     int stepsDone { 0 };
 };
 
