@@ -58,24 +58,29 @@ void ProbedAppFrame::swapBuffers()
     AppFrame::swapBuffers();
 }
 
-void ProbedAppFrame::probeClientPoint(int x, int y)
+void ProbedAppFrame::clientToWindow(int& x, int& y) const
 {
     int ox = 0;
     int oy = 0;
     clientOffset(ox, oy);
-    probeX = x + ox;
-    probeY = y + oy;
+    x += ox;
+    y += oy;
+}
+
+void ProbedAppFrame::probeClientPoint(int x, int y)
+{
+    clientToWindow(x, y);
+    probeX = x;
+    probeY = y;
     probeWanted = true;
     probed = false;
 }
 
 void ProbedAppFrame::readClientRegion(int x, int y, int w, int h)
 {
-    int ox = 0;
-    int oy = 0;
-    clientOffset(ox, oy);
-    regionX = x + ox;
-    regionY = y + oy;
+    clientToWindow(x, y);
+    regionX = x;
+    regionY = y;
     regionW = w;
     regionH = h;
     region.clear();
@@ -125,14 +130,7 @@ void SdlAppTest::TearDown()
 
 void SdlAppTest::push(SDL_Event& e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
 
-void SdlAppTest::toWindow(int& x, int& y) const
-{
-    int ox = 0;
-    int oy = 0;
-    app->clientOffset(ox, oy);
-    x += ox;
-    y += oy;
-}
+void SdlAppTest::toWindow(int& x, int& y) const { app->clientToWindow(x, y); }
 
 void SdlAppTest::pushMove(int x, int y)
 {

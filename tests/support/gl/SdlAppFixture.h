@@ -33,6 +33,8 @@ public:
     int afterCreate() override;
     void swapBuffers() override;
 
+    // A point of the client area in window coordinates (as SDL reports them).
+    void clientToWindow(int& x, int& y) const;
     // Reads the pixel at a point of the client area from the next frame shown; `probed` tells
     // when it has been read, `probe` holds its RGBA.
     void probeClientPoint(int x, int y);
