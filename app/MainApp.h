@@ -151,6 +151,8 @@ public:
 
 private:
     bool recordSelectedOnPage() const;
+    // Filters and sorts the view again and tells the scene how many records it now holds.
+    void refreshView(Table& data);
     // The document tells the window its file name and the settings its last saved path.
     DocumentHooks documentHooks();
     void makeLifecycle();

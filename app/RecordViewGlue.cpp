@@ -130,15 +130,20 @@ std::vector<std::pair<std::string, std::string>> MainApp::previewLines(int posit
 
 // ---- In step with "__Filter__" -------------------------------------------------------------------
 
+void MainApp::refreshView(Table& data)
+{
+    document().applyCurrentFilter();
+    document().sortView();
+    m_recordScene->setRecordCount(std::max(0, data.filterCount(kViewName)));
+}
+
 int MainApp::showRecord(int64_t recordId, int select)
 {
     Table* data = document().table(TableSlot::Data);
     if (!m_recordScene || !data)
         return 0;
     beginWaitCursor();
-    document().applyCurrentFilter();
-    document().sortView();
-    m_recordScene->setRecordCount(std::max(0, data->filterCount(kViewName)));
+    refreshView(*data);
     int32_t position = -1;
     if (recordId != -1 && data->filterLocateById(kViewName, recordId))
         position = data->filterPosition(kViewName);
@@ -155,9 +160,7 @@ int MainApp::showRecordAt(int32_t position, int select)
     if (!m_recordScene || !data)
         return 0;
     beginWaitCursor();
-    document().applyCurrentFilter();
-    document().sortView();
-    m_recordScene->setRecordCount(std::max(0, data->filterCount(kViewName)));
+    refreshView(*data);
     m_recordScene->selectRecord(position, select);
     endWaitCursor();
     return 1;

@@ -38,14 +38,14 @@ protected:
     }
     void buildTable()
     {
-        struct Spec {
+        struct Column {
             const char* name;
             int32_t type;
             int32_t subtype;
             int32_t size;
             uint8_t mustHave;
         };
-        const Spec specs[] = {
+        const Column columns[] = {
             { "Name", FieldType::Text, FieldType::General, 40, 1 },
             { "City", FieldType::Text, FieldType::General, 40, 0 },
             { "Age", FieldType::Numeric, FieldType::Integer, 8, 0 },
@@ -54,10 +54,10 @@ protected:
         };
         FieldDef defs[5] {};
         for (int i = 0; i < 5; ++i) {
-            const int32_t size = std::max(specs[i].size, FieldType::minimumDataSize(specs[i].type));
-            Table::defineField(&defs[i], specs[i].name, specs[i].type, specs[i].subtype, size, "", 0, "", 0, 1, '+', "");
+            const int32_t size = std::max(columns[i].size, FieldType::minimumDataSize(columns[i].type));
+            Table::defineField(&defs[i], columns[i].name, columns[i].type, columns[i].subtype, size, "", 0, "", 0, 1, '+', "");
             defs[i].displayOrder = i;
-            defs[i].mustHaveData = specs[i].mustHave;
+            defs[i].mustHaveData = columns[i].mustHave;
         }
         ASSERT_EQ(data.addFields(defs, 5), 5);
         record = data.newRecBuffer();
