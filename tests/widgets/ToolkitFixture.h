@@ -112,6 +112,31 @@ private:
     std::string m_name;
 };
 
+// A person at the screen: a left click at a point (the pointer moved there first), in the middle
+// of a window or of the window with an id, and a key pressed and released.
+inline void clickAt(int x, int y)
+{
+    settablePlatform().setCursorPos(x, y);
+    WindowManager::onMouseMove({ 0, x, y });
+    WindowManager::onLButtonDown({ 0, x, y });
+    WindowManager::onLButtonUp({ 0, x, y });
+}
+inline void clickWindow(const Window& w)
+{
+    clickAt(int((w.rect().left + w.rect().right) / 2), int((w.rect().top + w.rect().bottom) / 2));
+}
+inline void clickId(int32_t id)
+{
+    Window* w = WindowManager::findById(id);
+    ASSERT_NE(w, nullptr) << id;
+    clickWindow(*w);
+}
+inline void pressKey(int k)
+{
+    WindowManager::onKeyDown({ uint32_t(k), 0 });
+    WindowManager::onKeyUp({ uint32_t(k), 0 });
+}
+
 class ToolkitTest : public testing::Test {
 protected:
     void SetUp() override

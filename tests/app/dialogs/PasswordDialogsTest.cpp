@@ -52,22 +52,8 @@ protected:
         paint.clear();
     }
     static Window* top() { return WindowManager::topForm(); }
-    static void click(int32_t id)
-    {
-        Window* w = WindowManager::findById(id);
-        ASSERT_NE(w, nullptr) << id;
-        const int x = int((w->rect().left + w->rect().right) / 2);
-        const int y = int((w->rect().top + w->rect().bottom) / 2);
-        settablePlatform().setCursorPos(x, y);
-        WindowManager::onMouseMove({ 0, x, y });
-        WindowManager::onLButtonDown({ 0, x, y });
-        WindowManager::onLButtonUp({ 0, x, y });
-    }
-    static void key(int k)
-    {
-        WindowManager::onKeyDown({ uint32_t(k), 0 });
-        WindowManager::onKeyUp({ uint32_t(k), 0 });
-    }
+    static void click(int32_t id) { clickId(id); }
+    static void key(int k) { pressKey(k); }
     // Typed into the focused window at the pace a person types.
     static void type(const std::string& text)
     {

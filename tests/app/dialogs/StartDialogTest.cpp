@@ -46,22 +46,8 @@ protected:
         WindowManager::drawAll();
     }
     static StartDialog* dialog() { return dynamic_cast<StartDialog*>(WindowManager::topForm()); }
-    static void click(int32_t id)
-    {
-        Window* w = WindowManager::findById(id);
-        ASSERT_NE(w, nullptr) << id;
-        const int x = int((w->rect().left + w->rect().right) / 2);
-        const int y = int((w->rect().top + w->rect().bottom) / 2);
-        settablePlatform().setCursorPos(x, y);
-        WindowManager::onMouseMove({ 0, x, y });
-        WindowManager::onLButtonDown({ 0, x, y });
-        WindowManager::onLButtonUp({ 0, x, y });
-    }
-    static void key(int k)
-    {
-        WindowManager::onKeyDown({ uint32_t(k), 0 });
-        WindowManager::onKeyUp({ uint32_t(k), 0 });
-    }
+    static void click(int32_t id) { clickId(id); }
+    static void key(int k) { pressKey(k); }
 
     // Runs the dialog: frames until it has opened and laid out, then the actions, then frames
     // for what they posted. The script's end quits, so a dialog that does not end cannot hang.

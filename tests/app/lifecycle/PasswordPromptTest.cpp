@@ -3,6 +3,7 @@
 // the owner's password lets the file through; a wrong one is said in a message box.
 #include "app/lifecycle/ToolkitLifecycleUi.h"
 #include "tests/app/lifecycle/LifecycleFixture.h"
+#include "tests/widgets/ToolkitFixture.h"
 
 #include "app/dialogs/PasswordDialogs.h"
 #include "core/Utf8.h"
@@ -72,17 +73,7 @@ protected:
             WindowManager::onKeyUp({ 'K', 0 });
         }
     }
-    static void click(int32_t id)
-    {
-        Window* w = WindowManager::findById(id);
-        ASSERT_NE(w, nullptr) << id;
-        const int x = int((w->rect().left + w->rect().right) / 2);
-        const int y = int((w->rect().top + w->rect().bottom) / 2);
-        settablePlatform().setCursorPos(x, y);
-        WindowManager::onMouseMove({ 0, x, y });
-        WindowManager::onLButtonDown({ 0, x, y });
-        WindowManager::onLButtonUp({ 0, x, y });
-    }
+    static void click(int32_t id) { clickId(id); }
 
     // The person at the screen: each step once the form on top has opened. What is left of the
     // script when the opening returns tells whether it ran out (a hang, ended by a quit).

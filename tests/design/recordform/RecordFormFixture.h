@@ -150,27 +150,13 @@ protected:
         WindowManager::deliverPosted();
     }
     static RecordForm* form() { return dynamic_cast<RecordForm*>(WindowManager::topForm()); }
-    static void clickAt(double fx, double fy)
-    {
-        const int x = int(fx);
-        const int y = int(fy);
-        settablePlatform().setCursorPos(x, y);
-        WindowManager::onMouseMove({ 0, x, y });
-        WindowManager::onLButtonDown({ 0, x, y });
-        WindowManager::onLButtonUp({ 0, x, y });
-    }
-    static void click(Window& w) { clickAt((w.rect().left + w.rect().right) / 2, (w.rect().top + w.rect().bottom) / 2); }
-    static void click(int32_t id)
-    {
-        Window* w = WindowManager::findById(id);
-        ASSERT_NE(w, nullptr) << id;
-        click(*w);
-    }
+    static void clickAt(double fx, double fy) { ::clickAt(int(fx), int(fy)); }
+    static void click(Window& w) { clickWindow(w); }
+    static void click(int32_t id) { clickId(id); }
     static void key(int k, bool shift = false)
     {
         settablePlatform().setKey(vkey::Shift, shift);
-        WindowManager::onKeyDown({ uint32_t(k), 0 });
-        WindowManager::onKeyUp({ uint32_t(k), 0 });
+        pressKey(k);
         settablePlatform().setKey(vkey::Shift, false);
     }
     // Typed one character a frame, as the boxes pace their keys.
