@@ -38,13 +38,16 @@ TableWorkers::TableWorkers(int32_t threads) : m_threads(std::clamp(threads, 1, k
 
 TableWorkers::~TableWorkers()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
+    if (!m_running)
+        return;
+    m_generation.store(0, std::memory_order_release);
+    m_generation.notify_all();
+    // Worker i starts worker i + 1 (or gives up on it) before it can end, so joining in order
+    // finds each thread object set.
+    for (int32_t i = 0; i < m_threads - 1; ++i) {
+        if (m_workers[size_t(i)].joinable())
+            m_workers[size_t(i)].join();
     }
-    m_wake.notify_all();
-    for (std::thread& t : m_workers)
-        t.join();
 }
 
 void TableWorkers::runErased(int32_t parts, Call call, void* context)
@@ -56,72 +59,72 @@ void TableWorkers::runErased(int32_t parts, Call call, void* context)
             call(context, i);
         return;
     }
-    if (m_workers.empty() && !m_startFailed) {
-        // A thread the system refuses leaves the work to the threads that did start (at worst
-        // to the caller alone): the operation never fails for want of threads.
-        try {
-            m_workers.reserve(size_t(m_threads - 1));
-            for (int32_t i = 1; i < m_threads; ++i)
-                m_workers.emplace_back([this] { workerLoop(); });
-        } catch (...) {
-            m_startFailed = true;
-        }
+    m_call = call;
+    m_context = context;
+    m_parts = parts;
+    m_next.store(0, std::memory_order_relaxed);
+    m_pending.store(m_threads - 1 - m_missing, std::memory_order_relaxed);
+    uint32_t generation = m_generation.load(std::memory_order_relaxed) + 1;
+    if (generation == 0)
+        generation = 2;
+    m_generation.store(generation, std::memory_order_release);
+    if (!m_running) {
+        m_running = true;
+        m_workers = std::make_unique<std::thread[]>(size_t(m_threads - 1));
+        startWorker(0);
+    } else {
+        m_generation.notify_all();
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_call = call;
-        m_context = context;
-        m_parts = parts;
-        m_next = 0;
-        m_busy = int32_t(m_workers.size());
-        ++m_generation;
-    }
-    m_wake.notify_all();
     drain();
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_done.wait(lock, [this] { return m_busy == 0; });
+    // Every worker goes through the job, if only to find no part left: once the last is through,
+    // all parts are done and what they wrote is visible here.
+    for (int32_t pending = m_pending.load(std::memory_order_acquire); pending > 0;
+         pending = m_pending.load(std::memory_order_acquire))
+        m_pending.wait(pending, std::memory_order_acquire);
     m_call = nullptr;
     m_context = nullptr;
+}
+
+// A thread the system refuses leaves the work to the threads that did start (at worst to the
+// caller alone): the operation never fails for want of threads. The workers it would have
+// started are then missing too, and no job waits for them.
+void TableWorkers::startWorker(int32_t index)
+{
+    if (index >= m_threads - 1)
+        return;
+    try {
+        m_workers[size_t(index)] = std::thread([this, index] { workerLoop(index); });
+    } catch (...) {
+        m_missing = m_threads - 1 - index;
+        if (m_pending.fetch_sub(m_missing, std::memory_order_acq_rel) == m_missing)
+            m_pending.notify_all();
+    }
 }
 
 // Takes parts of the current job until none is left.
 void TableWorkers::drain()
 {
-    for (;;) {
-        int32_t part;
-        Call call;
-        void* context;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_next >= m_parts)
-                return;
-            part = m_next++;
-            call = m_call;
-            context = m_context;
-        }
-        call(context, part);
-    }
+    for (int32_t part = m_next.fetch_add(1, std::memory_order_relaxed); part < m_parts;
+         part = m_next.fetch_add(1, std::memory_order_relaxed))
+        m_call(m_context, part);
 }
 
-void TableWorkers::workerLoop()
+void TableWorkers::workerLoop(int32_t index)
 {
-    uint64_t seen = 0;
+    startWorker(index + 1);
+    uint32_t seen = 0;
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stop || m_generation != seen; });
-            if (m_stop)
-                return;
-            seen = m_generation;
+        const uint32_t generation = m_generation.load(std::memory_order_acquire);
+        if (generation == 0)
+            return;
+        if (generation == seen) {
+            m_generation.wait(generation, std::memory_order_acquire);
+            continue;
         }
+        seen = generation;
         drain();
-        bool last;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            last = --m_busy == 0;
-        }
-        if (last)
-            m_done.notify_one();
+        if (m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            m_pending.notify_all();
     }
 }
 

@@ -6,12 +6,16 @@
 // run(parts, task) calls task(part) once for every part in [0, parts), spread over the calling
 // thread and the workers, and returns when all are done; everything a task wrote is then visible
 // to the caller. Tasks must not throw.
+//
+// Starting a thread costs tens of microseconds, as much as a scan of a few thousand records, so
+// no thread waits for another to start: the job is posted before the first worker starts, the
+// caller starts one worker and goes to work, and each worker starts the next one before it takes
+// its first part. Parts are handed out by one atomic counter.
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <thread>
-#include <vector>
 
 namespace kelvra {
 
@@ -32,22 +36,23 @@ public:
 private:
     using Call = void (*)(void* context, int32_t part);
     void runErased(int32_t parts, Call call, void* context);
+    void startWorker(int32_t index);
+    void workerLoop(int32_t index);
     void drain();
-    void workerLoop();
 
     const int32_t m_threads;
-    std::vector<std::thread> m_workers;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    uint64_t m_generation { 0 };
-    int32_t m_busy { 0 }; // workers still on the current job
-    bool m_stop { false };
-    bool m_startFailed { false };
+    std::unique_ptr<std::thread[]> m_workers; // m_threads - 1 of them, started one by another
+    // The current job. m_generation changes (release) after the job's fields are set, so a worker
+    // that sees the new generation sees the job; 0 ends the workers. The fields change only once
+    // every worker has left the job before (m_pending back at 0).
+    std::atomic<uint32_t> m_generation { 1 };
     Call m_call { nullptr };
     void* m_context { nullptr };
     int32_t m_parts { 0 };
-    int32_t m_next { 0 }; // the next part to hand out, under m_mutex
+    std::atomic<int32_t> m_next { 0 }; // the next part to hand out
+    std::atomic<int32_t> m_pending { 0 }; // workers not yet through the current job
+    int32_t m_missing { 0 }; // workers the system would not start
+    bool m_running { false }; // the first worker was started
 };
 
 // The bounds of part `part` of `parts` equal parts of [0, n): [first, last).

@@ -130,15 +130,24 @@ TEST_F(TableThreads, OperationsOnFourThreadsGiveWhatOneGives)
 
 TEST_F(TableThreads, WorkersRunEveryPartOnceAndStopWithTheirOperation)
 {
+    // Fewer parts than threads too: a worker that finds no part left must not hold up the job,
+    // nor take a part of the next one.
+    const int32_t partCounts[] = { 100, 2, 3, 7, 1, 100 };
     std::vector<std::atomic<int>> hits(100);
+    int expected[100] = {};
     {
         TableWorkers workers(4);
-        for (int round = 0; round < 20; ++round)
-            workers.run(100, [&](int32_t part) { hits[size_t(part)].fetch_add(1); });
+        for (int round = 0; round < 20; ++round) {
+            for (int32_t parts : partCounts) {
+                workers.run(parts, [&](int32_t part) { hits[size_t(part)].fetch_add(1); });
+                for (int32_t part = 0; part < parts; ++part)
+                    ++expected[part];
+            }
+        }
         workers.run(0, [&](int32_t) { FAIL(); });
     }
-    for (const auto& h : hits)
-        EXPECT_EQ(h.load(), 20);
+    for (size_t part = 0; part < hits.size(); ++part)
+        EXPECT_EQ(hits[part].load(), expected[part]) << "part " << part;
     EXPECT_EQ(tableThreadsFor(999, 1000), 1);
     tableThreading().threads = 1;
     EXPECT_EQ(tableThreadsFor(1000000, 1000), 1);
