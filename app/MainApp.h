@@ -135,6 +135,9 @@ public:
     // Delete mode as the scene knows it (its panel is not part of the program yet).
     void enterDeleteMode();
     void leaveDeleteMode();
+    // Builds the shell again (a new theme, another scene pack): delete mode off, the shell windows
+    // hidden and input off while transition 109 reloads the settings and the scene.
+    void rescanScene();
     bool deleteMode() const;
 
     // ---- The database (DatabaseLifecycle's operations, see there) ----

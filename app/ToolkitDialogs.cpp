@@ -1,7 +1,9 @@
 #include "app/ToolkitDialogs.h"
 
 #include "app/commands/NotYetAvailable.h"
+#include "app/dialogs/AboutBox.h"
 #include "app/dialogs/DatabaseFileDialog.h"
+#include "app/dialogs/GeneralOptionsDialog.h"
 #include "app/dialogs/PasswordDialogs.h"
 #include "design/wizard/SetupWizardOpeners.h"
 #include "design/recordform/RecordForm.h"
@@ -43,6 +45,11 @@ int ToolkitDialogs::run(AppDialog dialog, std::string* text)
     switch (dialog) {
     case AppDialog::SetPassword:
         return text ? runSetPasswordDialog(nullptr, *text) : 0;
+    case AppDialog::GeneralOptions:
+        return runGeneralOptionsDialog();
+    case AppDialog::About:
+        runAboutBox();
+        return 0;
     default:
         return notYetAvailable(*this, dialog);
     }

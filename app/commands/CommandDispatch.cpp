@@ -6,6 +6,7 @@
 #include "app/menus/MainMenuBar.h"
 #include "app/menus/MainMenus.h"
 #include "core/Files.h"
+#include "core/GlobalParam.h"
 #include "core/Folders.h"
 #include "frame/Scene.h"
 #include "platform/PasswordHash.h"
@@ -128,8 +129,14 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
         return runDialogCommand(AppDialog::GraphicsOptions, false);
     case 1024:
         return runDialogCommand(AppDialog::SoundSettings, false);
-    case 1025:
-        return runDialogCommand(AppDialog::GeneralOptions, false);
+    case 1025: {
+        // The dialog stores and writes the options on OK; the running screen follows a new theme
+        // by building the shell again.
+        const int32_t theme = globalParam.generalOptions._2d_interface_type;
+        if (dialogs().run(AppDialog::GeneralOptions) && globalParam.generalOptions._2d_interface_type != theme)
+            rescanScene();
+        return 1;
+    }
     case 1031:
         openHelp();
         return 1;
@@ -335,6 +342,14 @@ void MainApp::enterDeleteMode()
     // Delete mode lives in its panel, which is not part of the program yet.
     if (!deleteMode())
         dialogs().run(AppDialog::DeleteMode);
+}
+
+void MainApp::rescanScene()
+{
+    leaveDeleteMode();
+    showWindows(0);
+    inputOff();
+    startTransition(109, 1, 1);
 }
 
 void MainApp::leaveDeleteMode()

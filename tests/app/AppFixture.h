@@ -77,8 +77,13 @@ public:
             *text = *newPassword;
             return 1;
         }
+        if (whileRunning)
+            whileRunning(dialog);
         return dialogResult;
     }
+    // What the dialog does while it runs (an options dialog storing its options), before it
+    // answers dialogResult.
+    std::function<void(AppDialog)> whileRunning;
     // The setup wizard fills the record as `fillSetup` says; unset, it runs like any dialog.
     std::function<int(AppDialog, DatabaseSetup&)> fillSetup;
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override

@@ -297,6 +297,42 @@ TEST_F(AppTest, SaveShows4046AndRemembersTheFileAsLastUsed)
 
 namespace {
 
+TEST_F(AppTest, GeneralOptionsRebuildTheShellOnlyForANewTheme)
+{
+    openContacts({ "Ann" });
+    const struct {
+        const char* name;
+        int result;
+        bool changeTheme;
+        int transition;
+    } cases[] = {
+        { "OK with a new theme", 1, true, 1 },
+        { "OK, only the intro changed", 1, false, 0 },
+        { "Cancel", 0, false, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t theme = globalParam.generalOptions._2d_interface_type;
+        dialogs->dialogResult = c.result;
+        dialogs->whileRunning = [&](AppDialog) {
+            if (c.changeTheme)
+                globalParam.generalOptions._2d_interface_type = theme == 0 ? 1 : 0;
+            else if (c.result)
+                globalParam.generalOptions.intro = globalParam.generalOptions.intro ? 0 : 1;
+        };
+        EXPECT_EQ(command(1025), 1);
+        EXPECT_EQ(app->transitionState(), c.transition) << "transition 109 builds the shell again";
+        if (c.transition) {
+            // The shell comes back at the end of the transition, with input.
+            Message black;
+            black.setAll(msg::Transition, 109, 2, 0, nullptr);
+            app->onMessage(black);
+            app->startTransition(0, 0, 0);
+        }
+        globalParam.generalOptions._2d_interface_type = theme;
+    }
+}
+
 TEST_F(AppTest, OpenChecksTheFileThenOpensItInTransition110)
 {
     openContacts({ "Ann" });

@@ -2,14 +2,10 @@
 // manager's real input path inside the dialog's modal loop (a scripted pump), and what it leaves
 // behind is read back: its result and the intro option in the user settings.
 
-#include "tests/widgets/ToolkitFixture.h"
+#include "tests/app/dialogs/ScriptedDialogFixture.h"
 
 #include "app/dialogs/StartDialog.h"
-#include "core/GlobalParam.h"
 #include "core/IniFile.h"
-#include "platform/Clock.h"
-#include "platform/gui/ModalPump.h"
-#include "widgets/UiText.h"
 
 #include <functional>
 #include <string>
@@ -18,56 +14,13 @@ using namespace kelvra;
 
 namespace {
 
-class StartDialogTest : public ToolkitTest {
+class StartDialogTest : public ScriptedDialogTest {
 protected:
-    void SetUp() override
+    static StartDialog* dialog() { return top<StartDialog>(); }
+    using ScriptedDialogTest::run;
+    int run(const LastUsedFileReader& reader, const Script& actions)
     {
-        ToolkitTest::SetUp();
-        GlobalParam::setDefaults();
-        platform::setFakeMonotonicMs(5'000'000);
-        setApplicationQuitting(false);
-        // Text N reads "T<N>": a test sees which UI text each control shows.
-        setUiTextSource([](int id) { return "T" + std::to_string(id); });
-        settablePlatform().setClientSize(1000, 800);
-    }
-    void TearDown() override
-    {
-        setModalPump(nullptr);
-        setApplicationQuitting(false);
-        setUiTextSource(nullptr);
-        GlobalParam::setDefaults();
-        ToolkitTest::TearDown();
-    }
-
-    static void frame()
-    {
-        platform::advanceFakeMonotonicMs(14);
-        WindowManager::onFrame();
-        WindowManager::drawAll();
-    }
-    static StartDialog* dialog() { return dynamic_cast<StartDialog*>(WindowManager::topForm()); }
-    static void click(int32_t id) { clickId(id); }
-    static void key(int k) { pressKey(k); }
-
-    // Runs the dialog: frames until it has opened and laid out, then the actions, then frames
-    // for what they posted. The script's end quits, so a dialog that does not end cannot hang.
-    int run(const LastUsedFileReader& reader, std::vector<std::function<void()>> actions)
-    {
-        ScriptedPump pump;
-        for (int i = 0; i < 40; ++i)
-            pump.addAction([] { frame(); });
-        for (auto& a : actions) {
-            pump.addAction(a);
-            pump.addAction([] { frame(); });
-        }
-        for (int i = 0; i < 5; ++i)
-            pump.addAction([] { frame(); });
-        setModalPump(&pump);
-        const int result = runStartDialog(reader);
-        setModalPump(nullptr);
-        // Steps left over: the dialog ended before its script ran out (which quits).
-        endedByAction = pump.stepsLeft() > 0;
-        return result;
+        return run([&] { return runStartDialog(reader); }, actions);
     }
 
     static LastUsedFileReader known(const std::string& path)
@@ -81,8 +34,6 @@ protected:
     {
         return [](std::string&) { return 0; };
     }
-
-    bool endedByAction { false };
 
     static int storedIntro()
     {
