@@ -28,6 +28,67 @@ void showErrorBox(const char* text)
     }
 }
 
+namespace {
+// The widest line a notice shows, in characters: the box stays well inside an 800-pixel screen.
+constexpr size_t kNoticeColumns = 90;
+
+size_t characters(const std::string& s)
+{
+    size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+}
+
+std::string wrapNoticeText(const char* text, size_t columns)
+{
+    std::string out;
+    if (!text)
+        return out;
+    std::string line;
+    size_t lineLength = 0;
+    auto endLine = [&] {
+        out += line;
+        line.clear();
+        lineLength = 0;
+    };
+    for (const char* p = text;;) {
+        if (*p == '\n' || *p == 0) {
+            endLine();
+            if (*p == 0)
+                break;
+            out += '\n';
+            ++p;
+            continue;
+        }
+        if (*p == ' ') {
+            ++p;
+            if (lineLength > 0 && lineLength < columns) {
+                line += ' ';
+                ++lineLength;
+            }
+            continue;
+        }
+        const char* end = p;
+        while (*end && *end != ' ' && *end != '\n')
+            ++end;
+        std::string word(p, end);
+        const size_t wordLength = characters(word);
+        // A space the line ended with is dropped when the word goes to the next line.
+        if (lineLength > 0 && lineLength + wordLength > columns) {
+            if (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            endLine();
+            out += '\n';
+        }
+        line += word;
+        lineLength += wordLength;
+        p = end;
+    }
+    return out;
+}
+
 void showNoticeBox(const char* title, const char* text)
 {
     const char* t = title ? title : "";
@@ -46,7 +107,8 @@ void showNoticeBox(const char* title, const char* text)
     box.flags = SDL_MESSAGEBOX_INFORMATION;
     box.window = SDL_GL_GetCurrentWindow();
     box.title = t;
-    box.message = body;
+    const std::string wrapped = wrapNoticeText(body, kNoticeColumns);
+    box.message = wrapped.c_str();
     box.numbuttons = 1;
     box.buttons = &ok;
     int pressed = 0;

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstddef>
+#include <string>
+
 // The "Error" message box of the frame (the frame also installs it as the fatal-stop reporter).
 //
 // A modal box would block a test run forever: with KELVRA_MSGBOX=stderr in the environment the
@@ -14,6 +17,11 @@ void showErrorBox(const char* text);
 // working OpenGL window (so not with the toolkit); waits until it is closed. KELVRA_MSGBOX=stderr
 // sends it to standard error as "<title>: <text>".
 void showNoticeBox(const char* title, const char* text);
+
+// The desktop's box is as wide as the text's longest line and never wraps it: a long line would
+// run off the screen. The text with every line broken at spaces into lines of at most `columns`
+// characters (UTF-8; a longer word stays whole on a line of its own; line breaks kept).
+std::string wrapNoticeText(const char* text, size_t columns);
 
 } // namespace platform::gui
 
