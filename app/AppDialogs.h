@@ -66,6 +66,13 @@ public:
     // Any other dialog; text, when given, carries a name the dialog starts with (the filter
     // editor's current filter) or brings back (a typed password).
     virtual int run(AppDialog dialog, std::string* text = nullptr) = 0;
+    // The graphics options; `multisampleInUse`: the window runs on the stored multisample format
+    // (the antialiasing box says so). 1 when OK stored the options.
+    virtual int graphicOptions(bool multisampleInUse)
+    {
+        (void)multisampleInUse;
+        return run(AppDialog::GraphicsOptions);
+    }
     // The setup wizard of NewDatabaseWizard, FieldsWizard or SortWizard on the setup record the
     // command prepared (DatabaseSetup::begin): 1 when it finished, with the record filled in, 0
     // when cancelled. A service without the wizard runs the command's dialog as any other.

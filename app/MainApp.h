@@ -66,6 +66,9 @@ struct AppServices {
     std::string webPage;
     // Where the help pages are (empty: the program's Help folder).
     std::string helpFolder;
+    // Starts a new instance of the program that waits for this one to end (antialiasing switched
+    // on); true when it was started. Unset: the program file again, with "--Restart".
+    std::function<bool()> restartSelf;
 };
 
 class MainApp : public AppFrame {
@@ -138,6 +141,8 @@ public:
     // Builds the shell again (a new theme, another scene pack): delete mode off, the shell windows
     // hidden and input off while transition 109 reloads the settings and the scene.
     void rescanScene();
+    // Starts the program again (the restart service); true when a new instance was started.
+    bool restartProgram();
     bool deleteMode() const;
 
     // ---- The database (DatabaseLifecycle's operations, see there) ----

@@ -4,6 +4,7 @@
 #include "app/dialogs/AboutBox.h"
 #include "app/dialogs/DatabaseFileDialog.h"
 #include "app/dialogs/GeneralOptionsDialog.h"
+#include "app/dialogs/GraphicOptionsDialog.h"
 #include "app/dialogs/PasswordDialogs.h"
 #include "design/wizard/SetupWizardOpeners.h"
 #include "design/recordform/RecordForm.h"
@@ -53,6 +54,11 @@ int ToolkitDialogs::run(AppDialog dialog, std::string* text)
     default:
         return notYetAvailable(*this, dialog);
     }
+}
+
+int ToolkitDialogs::graphicOptions(bool multisampleInUse)
+{
+    return runGraphicOptionsDialog(multisampleInUse);
 }
 
 int ToolkitDialogs::setupWizard(AppDialog dialog, DatabaseSetup& setup)

@@ -3,6 +3,7 @@
 // dialogs Kelvra does not have yet reach commands/NotYetAvailable through the dialogs service.
 #include "app/MainApp.h"
 #include "app/RecordBuffer.h"
+#include "app/dialogs/GraphicOptionsDialog.h"
 #include "app/menus/MainMenuBar.h"
 #include "app/menus/MainMenus.h"
 #include "core/Files.h"
@@ -10,6 +11,7 @@
 #include "core/Folders.h"
 #include "frame/Scene.h"
 #include "platform/PasswordHash.h"
+#include "platform/gui/SingleInstance.h"
 #include "scene/CameraController.h"
 #include "widgets/UiText.h"
 #include "widgets/WaitCursor.h"
@@ -126,7 +128,16 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
         return 1;
     }
     case 1023:
-        return runDialogCommand(AppDialog::GraphicsOptions, false);
+        // Antialiasing newly on needs a window made with a multisample format: the program starts
+        // again and this instance ends the ordinary way (with the save prompt). When no new
+        // instance could be started, this one stays; the option holds from the next start.
+        if (dialogs().graphicOptions(multisampleInUse() != 0) && !multisampleInUse()
+            && globalParam.graphicOptions.antialiasing) {
+            dialogs().message(graphicOptionsText::Restart);
+            if (restartProgram())
+                postAppCommand(msg::Notify, kMenuBarId, 1007, 0);
+        }
+        return 1;
     case 1024:
         return runDialogCommand(AppDialog::SoundSettings, false);
     case 1025: {
@@ -342,6 +353,13 @@ void MainApp::enterDeleteMode()
     // Delete mode lives in its panel, which is not part of the program yet.
     if (!deleteMode())
         dialogs().run(AppDialog::DeleteMode);
+}
+
+bool MainApp::restartProgram()
+{
+    if (m_services.restartSelf)
+        return m_services.restartSelf();
+    return platform::gui::restartSelf(appName());
 }
 
 void MainApp::rescanScene()

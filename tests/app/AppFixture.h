@@ -84,6 +84,13 @@ public:
     // What the dialog does while it runs (an options dialog storing its options), before it
     // answers dialogResult.
     std::function<void(AppDialog)> whileRunning;
+    // The multisample flag the graphics options were opened with.
+    std::optional<bool> graphicsOpenedInUse;
+    int graphicOptions(bool multisampleInUse) override
+    {
+        graphicsOpenedInUse = multisampleInUse;
+        return run(AppDialog::GraphicsOptions, nullptr);
+    }
     // The setup wizard fills the record as `fillSetup` says; unset, it runs like any dialog.
     std::function<int(AppDialog, DatabaseSetup&)> fillSetup;
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override
@@ -196,6 +203,8 @@ protected:
         posted.clear();
         opened.clear();
         closeRequests = 0;
+        restarts = 0;
+        restartStarts = true;
         setRandomSeed(7);
         GlobalParam::setDefaults();
         EffectRegistry::init();
@@ -233,6 +242,10 @@ protected:
             return 42;
         };
         services.helpFolder = Sandbox::current()->path("no-help");
+        services.restartSelf = [this] {
+            ++restarts;
+            return restartStarts;
+        };
         app = std::make_unique<MainApp>(std::move(services));
         app->setHeadless(true);
         app->requestClose = [this] { ++closeRequests; };
@@ -327,6 +340,9 @@ protected:
     std::vector<Message> posted;
     std::vector<std::string> opened;
     int closeRequests { 0 };
+    // Restarts of the program asked for, and whether one starts.
+    int restarts { 0 };
+    bool restartStarts { true };
     std::unique_ptr<MainApp> app;
     ExamplePaths example;
     std::string folder;

@@ -3,6 +3,7 @@
 #include "app/commands/KeyBindings.h"
 #include "frame/Scene.h"
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace kelvra;
@@ -330,6 +331,42 @@ TEST_F(AppTest, GeneralOptionsRebuildTheShellOnlyForANewTheme)
             app->startTransition(0, 0, 0);
         }
         globalParam.generalOptions._2d_interface_type = theme;
+    }
+}
+
+TEST_F(AppTest, SwitchingAntialiasingOnRestartsTheProgramThroughTheOrdinaryExit)
+{
+    openContacts({ "Ann" });
+    const struct {
+        const char* name;
+        int result;
+        int antialiasing; // what the dialog leaves stored
+        bool starts; // a new instance could be started
+        int restarts;
+        bool exitPosted;
+    } cases[] = {
+        { "switched on", 1, 1, true, 1, true },
+        { "switched on, no new instance: this one stays", 1, 1, false, 1, false },
+        { "left off", 1, 0, true, 0, false },
+        { "Cancel", 0, 1, true, 0, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->log.clear();
+        posted.clear();
+        restarts = 0;
+        restartStarts = c.starts;
+        globalParam.graphicOptions.antialiasing = 0;
+        dialogs->dialogResult = c.result;
+        dialogs->whileRunning = [&](AppDialog) { globalParam.graphicOptions.antialiasing = c.antialiasing; };
+        EXPECT_EQ(command(1023), 1);
+        WindowManager::deliverPosted();
+        EXPECT_EQ(dialogs->graphicsOpenedInUse, std::optional<bool>(false));
+        EXPECT_EQ(restarts, c.restarts);
+        const bool told = std::find(dialogs->log.begin(), dialogs->log.end(), "message 1063") != dialogs->log.end();
+        EXPECT_EQ(told, c.restarts > 0) << "the user hears of the restart first";
+        const bool exitPosted = posted.size() == 1 && posted[0].p1 == 100 && posted[0].p2 == 1007;
+        EXPECT_EQ(exitPosted, c.exitPosted);
     }
 }
 

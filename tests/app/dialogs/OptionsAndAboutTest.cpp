@@ -5,6 +5,7 @@
 
 #include "app/dialogs/AboutBox.h"
 #include "app/dialogs/GeneralOptionsDialog.h"
+#include "app/dialogs/GraphicOptionsDialog.h"
 #include "core/IniFile.h"
 
 using namespace kelvra;
@@ -104,6 +105,93 @@ TEST_F(GeneralOptionsTest, AnyStoredInterfaceTypeButZeroIsTheLightThemeAndIsStor
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(globalParam.generalOptions._2d_interface_type, 1);
+}
+
+class GraphicOptionsTest : public ScriptedDialogTest {
+protected:
+    static GraphicOptionsDialog* dialog() { return top<GraphicOptionsDialog>(); }
+    static void set(int32_t effects, int32_t antialiasing, int32_t pixelFormat)
+    {
+        auto& o = globalParam.graphicOptions;
+        o.object_reflection_and_shadow = o.object_skroll_trace = o.table_shadow = o.background_table = o.cursor_trace
+            = o.cursor_flare = effects;
+        o.antialiasing = antialiasing;
+        o.pixelformat = pixelFormat;
+        o.bits_per_pixel = 24;
+    }
+};
+
+TEST_F(GraphicOptionsTest, BoxesStandInTheirOrderAndOkStoresThemPassingTheFormatThrough)
+{
+    set(1, 0, 3);
+    const int result = run([] { return runGraphicOptionsDialog(false); }, {
+        [] {
+            GraphicOptionsDialog* d = dialog();
+            ASSERT_NE(d, nullptr);
+            EXPECT_STREQ(d->caption(), "T1050");
+            EXPECT_EQ(d->rect().bottom - d->rect().top, 410);
+            // From the top: the table, reflections, table shadow, cursor trace, cursor flare,
+            // scroll trace, 28 apart; antialiasing under the rule.
+            const int order[] = { 3, 0, 2, 4, 5, 1 };
+            for (int row = 1; row < 6; ++row)
+                EXPECT_EQ(d->box(order[row]).rect().top - d->box(order[row - 1]).rect().top, 28) << "row " << row;
+            EXPECT_EQ(d->box(6).rect().top - d->box(3).rect().top, 282 - 90);
+            EXPECT_STREQ(d->box(6).caption(), "T1059") << "not in use";
+            EXPECT_TRUE(d->box(6).isEnabled());
+            EXPECT_EQ(WindowManager::focus(), &d->cancelButton());
+            for (int i = 0; i < 6; ++i)
+                EXPECT_TRUE(d->box(i).isChecked()) << i;
+        },
+        [] { click(graphicOptionsId::FirstBox + 1); }, // the scroll trace off
+        [] { click(graphicOptionsId::Antialiasing); },
+        [] { click(msg::IdOk); },
+    });
+    EXPECT_EQ(result, 1);
+    const auto& o = globalParam.graphicOptions;
+    EXPECT_EQ(o.object_skroll_trace, 0);
+    EXPECT_EQ(o.object_reflection_and_shadow, 1);
+    EXPECT_EQ(o.antialiasing, 1);
+    EXPECT_EQ(o.pixelformat, 3);
+    EXPECT_EQ(o.bits_per_pixel, 24);
+    int32_t stored = -1;
+    readSettingInt("Global", "GlobalParam.graphicOptions.object_skroll_trace", stored);
+    EXPECT_EQ(stored, 0);
+}
+
+TEST_F(GraphicOptionsTest, WithoutAMultisampleFormatAntialiasingIsOffAndStaysOff)
+{
+    set(1, 1, -1);
+    const int result = run([] { return runGraphicOptionsDialog(false); }, {
+        [] {
+            EXPECT_FALSE(dialog()->box(6).isEnabled());
+            EXPECT_FALSE(dialog()->box(6).isChecked());
+        },
+        [] { click(graphicOptionsId::Antialiasing); },
+        [] { click(msg::IdOk); },
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(globalParam.graphicOptions.antialiasing, 0);
+}
+
+TEST_F(GraphicOptionsTest, InUseItSaysSoAndDefaultsThenCancelChangeNothing)
+{
+    set(0, 1, 2);
+    const int result = run([] { return runGraphicOptionsDialog(true); }, {
+        [] {
+            EXPECT_STREQ(dialog()->box(6).caption(), "T1062");
+            EXPECT_TRUE(dialog()->box(6).isChecked());
+        },
+        [] { click(graphicOptionsId::Defaults); },
+        [] {
+            for (int i = 0; i < 6; ++i)
+                EXPECT_TRUE(dialog()->box(i).isChecked()) << i;
+            EXPECT_FALSE(dialog()->box(6).isChecked());
+        },
+        [] { click(msg::IdCancel); },
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(globalParam.graphicOptions.background_table, 0);
+    EXPECT_EQ(globalParam.graphicOptions.antialiasing, 1);
 }
 
 class AboutBoxTest : public ScriptedDialogTest { };
