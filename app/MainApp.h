@@ -141,6 +141,9 @@ public:
     // Builds the shell again (a new theme, another scene pack): delete mode off, the shell windows
     // hidden and input off while transition 109 reloads the settings and the scene.
     void rescanScene();
+    // The "effects_enabled" switch of the user settings into the settings in memory and the
+    // record scene's sounds.
+    void followSoundEffectsSetting();
     // Starts the program again (the restart service); true when a new instance was started.
     bool restartProgram();
     bool deleteMode() const;

@@ -6,6 +6,7 @@
 #include "app/dialogs/GeneralOptionsDialog.h"
 #include "app/dialogs/GraphicOptionsDialog.h"
 #include "app/dialogs/PasswordDialogs.h"
+#include "app/dialogs/SoundSettingsDialog.h"
 #include "design/wizard/SetupWizardOpeners.h"
 #include "design/recordform/RecordForm.h"
 #include "widgets/controls/MsgBox.h"
@@ -48,6 +49,8 @@ int ToolkitDialogs::run(AppDialog dialog, std::string* text)
         return text ? runSetPasswordDialog(nullptr, *text) : 0;
     case AppDialog::GeneralOptions:
         return runGeneralOptionsDialog();
+    case AppDialog::SoundSettings:
+        return runSoundSettingsDialog(nullptr);
     case AppDialog::About:
         runAboutBox();
         return 0;

@@ -4,6 +4,7 @@
 #include "media/MusicPlayer.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace kelvra {
@@ -72,10 +73,15 @@ void MusicPlayer::copyDefaults()
             batch.setInt(kSound, std::to_string(n) + "_state", 1);
         }
     }
-    batch.setInt(kSound, "music_enabled", 1);
-    batch.setInt(kSound, "effects_enabled", 1);
-    batch.setInt(kSound, "music_volume", 50);
-    batch.setInt(kSound, "music_curent_song", 1);
+    // The switches a user already set (music off, a volume) stay: only missing ones get defaults.
+    const std::pair<const char*, int32_t> switches[] = {
+        { "music_enabled", 1 }, { "effects_enabled", 1 }, { "music_volume", 50 }, { "music_curent_song", 1 }
+    };
+    for (const auto& [key, value] : switches) {
+        int32_t present = 0;
+        if (readSettingInt(kSound, key, present) != 1)
+            batch.setInt(kSound, key, value);
+    }
     batch.commit();
 }
 

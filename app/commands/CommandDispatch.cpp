@@ -8,6 +8,7 @@
 #include "app/menus/MainMenus.h"
 #include "core/Files.h"
 #include "core/GlobalParam.h"
+#include "core/IniFile.h"
 #include "core/Folders.h"
 #include "frame/Scene.h"
 #include "platform/PasswordHash.h"
@@ -139,7 +140,9 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
         }
         return 1;
     case 1024:
-        return runDialogCommand(AppDialog::SoundSettings, false);
+        if (dialogs().run(AppDialog::SoundSettings))
+            followSoundEffectsSetting();
+        return 1;
     case 1025: {
         // The dialog stores and writes the options on OK; the running screen follows a new theme
         // by building the shell again.
@@ -353,6 +356,19 @@ void MainApp::enterDeleteMode()
     // Delete mode lives in its panel, which is not part of the program yet.
     if (!deleteMode())
         dialogs().run(AppDialog::DeleteMode);
+}
+
+void MainApp::followSoundEffectsSetting()
+{
+    int32_t enabled = globalParam.effects_enabled;
+    readSettingInt("Sound", "effects_enabled", enabled);
+    globalParam.effects_enabled = enabled;
+    if (!m_recordScene)
+        return;
+    for (int i = 0; i < RecordScene::kSounds; ++i) {
+        if (PositionalSound* sound = m_recordScene->sound(i))
+            sound->setEnabled(enabled);
+    }
 }
 
 bool MainApp::restartProgram()

@@ -8,11 +8,13 @@
 #include "app/MainApp.h"
 #include "app/RecordBuffer.h"
 #include "core/GlobalParam.h"
+#include "core/IniFile.h"
 #include "core/table/BlobStore.h"
 #include "core/table/RandomId.h"
 #include "core/table/Table.h"
 #include "frame/Effect.h"
 #include "scene/CameraController.h"
+#include "scene/SceneSound.h"
 #include "tests/support/Sandbox.h"
 #include "widgets/Message.h"
 #include "widgets/UiText.h"
@@ -177,6 +179,20 @@ struct StepLog {
     int downs { 0 };
 };
 
+// A scene sound that only keeps whether it may play, in a list the test reads.
+class SwitchOnlySound : public SceneSound {
+public:
+    explicit SwitchOnlySound(std::vector<int>* flags) : m_flags(flags), m_index(flags->size()) { flags->push_back(-1); }
+    int load(const std::string&, int32_t) override { return 1; }
+    int play(int) override { return 0; }
+    void setEnabled(int flag) override { (*m_flags)[m_index] = flag; }
+    int setVolume(int32_t) override { return 1; }
+
+private:
+    std::vector<int>* m_flags;
+    size_t m_index;
+};
+
 class CountingPageBar : public ScenePageBar {
 public:
     explicit CountingPageBar(StepLog* log) : m_log(log) { }
@@ -203,6 +219,7 @@ protected:
         posted.clear();
         opened.clear();
         closeRequests = 0;
+        soundSwitches.clear();
         restarts = 0;
         restartStarts = true;
         setRandomSeed(7);
@@ -235,6 +252,7 @@ protected:
         services.sceneServices = [this] {
             RecordScene::Services s;
             s.pageBar = std::make_unique<CountingPageBar>(&steps);
+            s.soundFactory = [this] { return std::make_unique<SwitchOnlySound>(&soundSwitches); };
             return s;
         };
         services.shellOpen = [this](const char* target) {
@@ -340,6 +358,8 @@ protected:
     std::vector<Message> posted;
     std::vector<std::string> opened;
     int closeRequests { 0 };
+    // Whether each sound the record scene made may play (-1 until it is told).
+    std::vector<int> soundSwitches;
     // Restarts of the program asked for, and whether one starts.
     int restarts { 0 };
     bool restartStarts { true };

@@ -370,6 +370,21 @@ TEST_F(AppTest, SwitchingAntialiasingOnRestartsTheProgramThroughTheOrdinaryExit)
     }
 }
 
+TEST_F(AppTest, SoundSettingsSwitchTheSceneSoundsAsStored)
+{
+    openContacts({ "Ann" });
+    for (int enabled : { 0, 1 }) {
+        SCOPED_TRACE(enabled);
+        dialogs->dialogResult = 1;
+        dialogs->whileRunning = [enabled](AppDialog) { writeSettingInt("Sound", "effects_enabled", enabled); };
+        EXPECT_EQ(command(1024), 1);
+        EXPECT_EQ(globalParam.effects_enabled, enabled);
+        ASSERT_GE(soundSwitches.size(), 10u);
+        for (size_t i = soundSwitches.size() - 10; i < soundSwitches.size(); ++i)
+            EXPECT_EQ(soundSwitches[i], enabled) << "sound " << i;
+    }
+}
+
 TEST_F(AppTest, OpenChecksTheFileThenOpensItInTransition110)
 {
     openContacts({ "Ann" });

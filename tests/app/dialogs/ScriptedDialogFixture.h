@@ -42,6 +42,8 @@ protected:
     {
         platform::advanceFakeMonotonicMs(14);
         WindowManager::onFrame();
+        // The window timer hands posted reports (a list's clicks) to the dialog.
+        WindowManager::onTimer();
         WindowManager::drawAll();
     }
     template <typename T> static T* top() { return dynamic_cast<T*>(WindowManager::topForm()); }

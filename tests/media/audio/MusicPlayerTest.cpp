@@ -102,6 +102,20 @@ TEST_F(MusicPlayerTest, PlaylistIsSeededFromMusicIniOnce)
         << "keys of the longer earlier list stay";
 }
 
+TEST_F(MusicPlayerTest, SeedingAnEmptyListKeepsTheSwitchesAUserSet)
+{
+    writeFile(m_data + "/Music/music.ini", "[Music]\n1=a.ogg\n");
+    writeSettingInt("Sound", "music_enabled", 0);
+    writeSettingInt("Sound", "music_volume", 80);
+    MusicPlayer::ensurePlaylist();
+    std::vector<PlaylistEntry> list;
+    MusicPlayer::readPlaylist(list);
+    EXPECT_EQ(list, (std::vector<PlaylistEntry> { { "a.ogg", 1 } }));
+    EXPECT_EQ(setting("music_enabled"), 0);
+    EXPECT_EQ(setting("music_volume"), 80);
+    EXPECT_EQ(setting("effects_enabled"), 1) << "a missing switch gets its default";
+}
+
 TEST_F(MusicPlayerTest, MissingStateTakesThePreviousOne)
 {
     settings("[Sound]\n1=a.ogg\n2=b.ogg\n2_state=1\n3=c.ogg\n4=d.ogg\n4_state=0\n5=e.ogg\n");
