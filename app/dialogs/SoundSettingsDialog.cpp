@@ -112,16 +112,20 @@ int SoundSettingsDialog::onLayout()
     Rect c;
     getClientRect(c);
     const double L = c.left, R = c.right, T = c.top, B = c.bottom;
+    // The labels are measured in their own bold face, as they are drawn.
+    setFont(1, 700);
+    const double songsWidth = m_songsLabel.textWidth() + 30;
+    const double volumeWidth = m_volumeLabel.textWidth() + 30;
     setFont(1, 400);
     m_ok.move(R - 110, 35, 90, kRowHeight);
     m_cancel.move(R - 110, 65, 90, kRowHeight);
     m_up.move(R - 110, 125, 90, kRowHeight);
     m_down.move(R - 110, 155, 90, kRowHeight);
     m_toggle.move(R - 110, 185, 90, kRowHeight);
-    m_songsLabel.move(L + 17, 10, m_songsLabel.textWidth() + 30, kRowHeight);
+    m_songsLabel.move(L + 17, 10, songsWidth, kRowHeight);
     m_list.move(L + 20, T + 35, (R - L) - 150, (B - T) - 100);
     const double y = double(int(B - 45));
-    const double w = std::max(m_volumeLabel.textWidth() + 30, 60.0);
+    const double w = std::max(volumeWidth, 60.0);
     m_volumeLabel.move(L + 17, y - 25, w, kRowHeight);
     m_volume.move(L + 20, y, w, kRowHeight);
     const double musicX = L + w + 40;
