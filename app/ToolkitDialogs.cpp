@@ -1,7 +1,10 @@
 #include "app/ToolkitDialogs.h"
 
+#include "app/FieldText.h"
 #include "app/commands/NotYetAvailable.h"
 #include "app/dialogs/DatabaseFileDialog.h"
+#include "app/dialogs/FindRecordDialog.h"
+#include "app/dialogs/filter/FilterDialog.h"
 #include "app/dialogs/PasswordDialogs.h"
 #include "design/wizard/SetupWizardOpeners.h"
 #include "design/recordform/RecordForm.h"
@@ -46,6 +49,18 @@ int ToolkitDialogs::run(AppDialog dialog, std::string* text)
     default:
         return notYetAvailable(*this, dialog);
     }
+}
+
+int ToolkitDialogs::findRecord(Table& data, int64_t& recordId)
+{
+    // A found record shows as its card does: the sort key 1 value and its shown-with value.
+    auto rowText = [](const Table& table, const uint8_t* record) { return sortKeyLine(table, record, 1); };
+    return runFindRecordDialog(nullptr, data, rowText, recordId);
+}
+
+int ToolkitDialogs::filterEditor(MemDBFile& document)
+{
+    return showFilterEditor(nullptr, document);
 }
 
 int ToolkitDialogs::setupWizard(AppDialog dialog, DatabaseSetup& setup)

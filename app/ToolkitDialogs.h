@@ -14,6 +14,8 @@ public:
     int chooseCopyFile(const std::string& folder, std::string& path) override;
     int recordForm(int mode, Table& data, Table& listItems, uint8_t* record, uint8_t& flag) override;
     int run(AppDialog dialog, std::string* text) override;
+    int findRecord(Table& data, int64_t& recordId) override;
+    int filterEditor(MemDBFile& document) override;
     // The toolkit's setup wizard; the field and user dialogs it opens are not there yet.
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override;
 };
