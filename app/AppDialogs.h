@@ -8,6 +8,8 @@
 // Dialogs return what their openers return: non-zero when the user changed something (OK,
 // Finish), 0 for Cancel and Esc.
 
+#include "core/database/MemDBFile.h"
+
 #include <cstdint>
 #include <string>
 
@@ -72,6 +74,23 @@ public:
     {
         (void)multisampleInUse;
         return run(AppDialog::GraphicsOptions);
+    }
+    // The find dialog on DATA: 1 when the user went to a found record, whose id comes back in
+    // `recordId`; 0 when cancelled. A service without the dialog runs it as any other.
+    virtual int findRecord(Table& data, int64_t& recordId)
+    {
+        (void)data;
+        recordId = -1;
+        return run(AppDialog::Find);
+    }
+    // The filter editor on the document's saved filters: 1 when the user applied a filter (the
+    // document's current filter name is set), 1 also when filters were changed, 0 when nothing
+    // changed; non-zero asks for the records to be shown again.
+    virtual int filterEditor(MemDBFile& document)
+    {
+        std::string name;
+        document.getFilterName(name);
+        return run(AppDialog::FilterEditor, &name);
     }
     // The setup wizard of NewDatabaseWizard, FieldsWizard or SortWizard on the setup record the
     // command prepared (DatabaseSetup::begin): 1 when it finished, with the record filled in, 0

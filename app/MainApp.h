@@ -174,6 +174,8 @@ private:
     int runSetupCommand(AppDialog dialog);
     int dispatchCommand(int32_t command, intptr_t parameter);
     int saveCopy();
+    // Command 1015: the find dialog; the chosen record is shown with the current filter dropped.
+    int findRecord();
     int newRecord();
     int copySelectedRecord();
     int openDatabaseFile();

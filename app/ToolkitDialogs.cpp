@@ -1,10 +1,13 @@
 #include "app/ToolkitDialogs.h"
 
+#include "app/FieldText.h"
 #include "app/commands/NotYetAvailable.h"
 #include "app/dialogs/AboutBox.h"
 #include "app/dialogs/DatabaseFileDialog.h"
 #include "app/dialogs/GeneralOptionsDialog.h"
 #include "app/dialogs/GraphicOptionsDialog.h"
+#include "app/dialogs/FindRecordDialog.h"
+#include "app/dialogs/filter/FilterDialog.h"
 #include "app/dialogs/PasswordDialogs.h"
 #include "app/dialogs/SoundSettingsDialog.h"
 #include "design/wizard/SetupWizardOpeners.h"
@@ -62,6 +65,18 @@ int ToolkitDialogs::run(AppDialog dialog, std::string* text)
 int ToolkitDialogs::graphicOptions(bool multisampleInUse)
 {
     return runGraphicOptionsDialog(multisampleInUse);
+}
+
+int ToolkitDialogs::findRecord(Table& data, int64_t& recordId)
+{
+    // A found record shows as its card does: the sort key 1 value and its shown-with value.
+    auto rowText = [](const Table& table, const uint8_t* record) { return sortKeyLine(table, record, 1); };
+    return runFindRecordDialog(nullptr, data, rowText, recordId);
+}
+
+int ToolkitDialogs::filterEditor(MemDBFile& document)
+{
+    return showFilterEditor(nullptr, document);
 }
 
 int ToolkitDialogs::setupWizard(AppDialog dialog, DatabaseSetup& setup)

@@ -15,6 +15,8 @@ public:
     int recordForm(int mode, Table& data, Table& listItems, uint8_t* record, uint8_t& flag) override;
     int run(AppDialog dialog, std::string* text) override;
     int graphicOptions(bool multisampleInUse) override;
+    int findRecord(Table& data, int64_t& recordId) override;
+    int filterEditor(MemDBFile& document) override;
     // The toolkit's setup wizard; the field and user dialogs it opens are not there yet.
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override;
 };

@@ -105,16 +105,15 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
             showRecord(document().pasteRecord(), 1);
         return 1;
     case 1015:
-        return runDialogCommand(AppDialog::Find, false);
+        findRecord();
+        return 1;
     case 1016:
         return runSetupCommand(AppDialog::FieldsWizard);
-    case 1017: {
-        std::string filterName;
-        document().getFilterName(filterName);
-        if (dialogs().run(AppDialog::FilterEditor, &filterName))
+    case 1017:
+        // The editor sets the filter the user applied; a changed filter is shown again too.
+        if (dialogs().filterEditor(document()))
             showRecord(-1, 1);
         return 1;
-    }
     case 1018:
         return runDialogCommand(AppDialog::Print, true);
     case 1020:
@@ -187,6 +186,20 @@ int MainApp::runDialogCommand(AppDialog dialog, bool refresh)
 {
     if (dialogs().run(dialog) && refresh)
         showRecord(-1, 1);
+    return 1;
+}
+
+int MainApp::findRecord()
+{
+    Table* data = document().table(TableSlot::Data);
+    if (!data)
+        return 0;
+    int64_t id = -1;
+    if (!dialogs().findRecord(*data, id))
+        return 0;
+    // The current filter may hide the record: it is dropped so that the record is among those shown.
+    document().setFilterName(nullptr);
+    showRecord(id, 1);
     return 1;
 }
 

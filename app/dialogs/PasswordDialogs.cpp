@@ -1,5 +1,6 @@
 #include "app/dialogs/PasswordDialogs.h"
 
+#include "app/dialogs/EntryLayout.h"
 #include "core/Utf8.h"
 #include "platform/PasswordHash.h"
 #include "widgets/Message.h"
@@ -14,18 +15,6 @@ namespace {
 
 constexpr uint32_t kWindowStyle = 0x8a;
 constexpr uint32_t kBoxStyle = windowStyle::Fill | windowStyle::Layer51;
-constexpr int kLabelTextStyle = 2;
-constexpr int kBoldFont = 1;
-constexpr int kBoldWeight = 700;
-constexpr double kButtonWidth = 90;
-constexpr double kRowHeight = 25;
-
-void createLabel(Form& form, WindowText& label, int textId)
-{
-    label.createControl(&form, -1, windowStyle::NoBackground, kLabelTextStyle, 0, 0, 0, 0);
-    label.setText(uiText(textId).c_str());
-    label.setTextFont(kBoldFont, kBoldWeight);
-}
 
 void createBox(Form& form, MaskedEditBox& box, int32_t id)
 {
@@ -34,28 +23,6 @@ void createBox(Form& form, MaskedEditBox& box, int32_t id)
     // Whatever the caller's buffer holds, the box starts empty.
     box.setText("");
 }
-
-void createButtons(Form& form, Button& ok, Button& cancel)
-{
-    ok.createButton(&form, msg::IdOk, uiText(100).c_str(), buttonStyle::Push, 0, 0, 0, 0);
-    cancel.createButton(&form, msg::IdCancel, uiText(101).c_str(), buttonStyle::Push, 0, 0, 0, 0);
-}
-
-// A label above its box, as every one-line entry dialog places them.
-void placeLabel(Form& form, WindowText& label, double y)
-{
-    // Measured in its own bold face, as it is drawn.
-    form.setFont(kBoldFont, kBoldWeight);
-    label.move(17, y, label.textWidth() + 30, kRowHeight);
-}
-
-void placeButtons(const Rect& client, Button& ok, Button& cancel)
-{
-    ok.move(client.right - 110, 35, kButtonWidth, kRowHeight);
-    cancel.move(client.right - 110, 65, kButtonWidth, kRowHeight);
-}
-
-double boxWidth(const Rect& client) { return (client.right - client.left) - 145; }
 
 // The box's text as a password: at most the longest password, never a split character.
 std::string typedPassword(const MaskedEditBox& box) { return utf8::cut(box.text(), size_t(kPasswordMaxLength)); }
@@ -79,9 +46,9 @@ DatabasePasswordDialog::DatabasePasswordDialog(std::string& password)
 
 int DatabasePasswordDialog::onInitialUpdate()
 {
-    createLabel(*this, m_label, passwordDialogText::EnterLabel);
+    entryLayout::createLabel(*this, m_label, passwordDialogText::EnterLabel);
     createBox(*this, m_box, passwordDialogId::Password);
-    createButtons(*this, m_ok, m_cancel);
+    entryLayout::createButtons(*this, m_ok, m_cancel);
     m_ok.enable(0);
     m_box.setFocus();
     return 1;
@@ -91,9 +58,9 @@ int DatabasePasswordDialog::onLayout()
 {
     Rect c;
     getClientRect(c);
-    placeLabel(*this, m_label, 10);
-    m_box.move(20, 35, boxWidth(c), kRowHeight);
-    placeButtons(c, m_ok, m_cancel);
+    entryLayout::placeLabel(*this, m_label, 10);
+    m_box.move(20, 35, entryLayout::boxWidth(c), entryLayout::kRowHeight);
+    entryLayout::placeButtons(c, m_ok, m_cancel);
     return 1;
 }
 
@@ -140,11 +107,11 @@ SetPasswordDialog::SetPasswordDialog(std::string& password)
 
 int SetPasswordDialog::onInitialUpdate()
 {
-    createLabel(*this, m_newLabel, passwordDialogText::SetNew);
-    createLabel(*this, m_repeatLabel, passwordDialogText::SetRepeat);
+    entryLayout::createLabel(*this, m_newLabel, passwordDialogText::SetNew);
+    entryLayout::createLabel(*this, m_repeatLabel, passwordDialogText::SetRepeat);
     createBox(*this, m_new, passwordDialogId::Password);
     createBox(*this, m_repeat, passwordDialogId::Repeat);
-    createButtons(*this, m_ok, m_cancel);
+    entryLayout::createButtons(*this, m_ok, m_cancel);
     m_new.setFocus();
     return 1;
 }
@@ -153,12 +120,12 @@ int SetPasswordDialog::onLayout()
 {
     Rect c;
     getClientRect(c);
-    const double w = boxWidth(c);
-    placeLabel(*this, m_newLabel, 10);
-    m_new.move(20, 35, w, kRowHeight);
-    placeLabel(*this, m_repeatLabel, 70);
-    m_repeat.move(20, 95, w, kRowHeight);
-    placeButtons(c, m_ok, m_cancel);
+    const double w = entryLayout::boxWidth(c);
+    entryLayout::placeLabel(*this, m_newLabel, 10);
+    m_new.move(20, 35, w, entryLayout::kRowHeight);
+    entryLayout::placeLabel(*this, m_repeatLabel, 70);
+    m_repeat.move(20, 95, w, entryLayout::kRowHeight);
+    entryLayout::placeButtons(c, m_ok, m_cancel);
     return 1;
 }
 

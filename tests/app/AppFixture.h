@@ -93,6 +93,23 @@ public:
         graphicsOpenedInUse = multisampleInUse;
         return run(AppDialog::GraphicsOptions, nullptr);
     }
+    // The record the find dialog goes to; unset: the dialog is cancelled.
+    std::optional<int64_t> foundRecord;
+    int findRecord(Table&, int64_t& recordId) override
+    {
+        log.push_back("run find");
+        if (!foundRecord)
+            return 0;
+        recordId = *foundRecord;
+        return 1;
+    }
+    // What the person does in the filter editor; unset: the editor is cancelled.
+    std::function<int(MemDBFile&)> editFilters;
+    int filterEditor(MemDBFile& document) override
+    {
+        log.push_back("run filter");
+        return editFilters ? editFilters(document) : 0;
+    }
     // The setup wizard fills the record as `fillSetup` says; unset, it runs like any dialog.
     std::function<int(AppDialog, DatabaseSetup&)> fillSetup;
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override
