@@ -36,4 +36,12 @@ int showControls(std::span<Window* const> controls, int flag)
     return int(controls.size());
 }
 
+int runCentredForm(Form& form, Window* parent, const char* caption, uint32_t style, double width, double height)
+{
+    form.createForm(parent, -1, caption, style, 300, 100, width, height);
+    form.setPlacement(placement::Centered);
+    form.startAnimation(1, -1);
+    return form.runModal();
+}
+
 } // namespace kelvra

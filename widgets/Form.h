@@ -34,6 +34,10 @@ private:
     int32_t m_result { -1 };
 };
 
+// How every dialog opens: created with its caption and window style at the given size, centred,
+// with the opening animation, then run modally. Answers the modal result.
+int runCentredForm(Form& form, Window* parent, const char* caption, uint32_t style, double width, double height);
+
 // Shows or hides every control of the list; answers how many there are.
 int showControls(std::span<Window* const> controls, int flag);
 

@@ -48,10 +48,7 @@ int AboutBox::onMessage(const Message& message)
 int runAboutBox()
 {
     auto box = std::make_unique<AboutBox>();
-    box->createForm(nullptr, -1, uiText(kAboutCaptionText).c_str(), 0x8a, 300, 100, 400, 180);
-    box->setPlacement(placement::Centered);
-    box->startAnimation(1, -1);
-    return box->runModal() == 1 ? 1 : 0;
+    return runCentredForm(*box, nullptr, uiText(kAboutCaptionText).c_str(), 0x8a, 400, 180) == 1 ? 1 : 0;
 }
 
 } // namespace kelvra

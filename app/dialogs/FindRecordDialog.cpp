@@ -292,10 +292,7 @@ void FindRecordDialog::goTo()
 int runFindRecordDialog(Window* parent, Table& table, FindRowText rowText, int64_t& recordId)
 {
     auto dialog = std::make_unique<FindRecordDialog>(table, std::move(rowText));
-    dialog->createForm(parent, -1, uiText(findDialogText::Caption).c_str(), kWindowStyle, 0, 0, 450, 400);
-    dialog->setPlacement(placement::Centered);
-    dialog->startAnimation(1, -1);
-    const int result = dialog->runModal() == 1 ? 1 : 0;
+    const int result = runCentredForm(*dialog, parent, uiText(findDialogText::Caption).c_str(), kWindowStyle, 450, 400) == 1 ? 1 : 0;
     if (result == 1)
         recordId = dialog->chosenId();
     return result;

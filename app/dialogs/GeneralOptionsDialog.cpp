@@ -107,10 +107,7 @@ int runGeneralOptionsDialog()
 {
     GeneralOptionValues values = currentOptions();
     auto dialog = std::make_unique<GeneralOptionsDialog>(values);
-    dialog->createForm(nullptr, -1, uiText(generalOptionsText::Caption).c_str(), 0x8a, 300, 100, 500, 238);
-    dialog->setPlacement(placement::Centered);
-    dialog->startAnimation(1, -1);
-    const int result = dialog->runModal() == 1 ? 1 : 0;
+    const int result = runCentredForm(*dialog, nullptr, uiText(generalOptionsText::Caption).c_str(), 0x8a, 500, 238) == 1 ? 1 : 0;
     dialog.reset();
     if (result == 1) {
         storeOptions(values);

@@ -124,10 +124,7 @@ int runGraphicOptionsDialog(bool multisampleInUse)
 {
     GraphicOptionValues values = currentOptions();
     auto dialog = std::make_unique<GraphicOptionsDialog>(values, multisampleInUse);
-    dialog->createForm(nullptr, -1, uiText(graphicOptionsText::Caption).c_str(), 0x8a, 300, 100, 500, 410);
-    dialog->setPlacement(placement::Centered);
-    dialog->startAnimation(1, -1);
-    const int result = dialog->runModal() == 1 ? 1 : 0;
+    const int result = runCentredForm(*dialog, nullptr, uiText(graphicOptionsText::Caption).c_str(), 0x8a, 500, 410) == 1 ? 1 : 0;
     dialog.reset();
     if (result == 1) {
         storeOptions(values);

@@ -29,10 +29,7 @@ std::string typedPassword(const MaskedEditBox& box) { return utf8::cut(box.text(
 
 int runPasswordForm(Form& form, Window* parent, int captionId, double height)
 {
-    form.createForm(parent, -1, uiText(captionId).c_str(), kWindowStyle, 0, 0, 400, height);
-    form.setPlacement(placement::Centered);
-    form.startAnimation(1, -1);
-    return form.runModal() == 1 ? 1 : 0;
+    return runCentredForm(form, parent, uiText(captionId).c_str(), kWindowStyle, 400, height) == 1 ? 1 : 0;
 }
 
 } // namespace

@@ -214,10 +214,7 @@ int SoundSettingsDialog::onMessage(const Message& message)
 int runSoundSettingsDialog(Window* parent)
 {
     auto dialog = std::make_unique<SoundSettingsDialog>();
-    dialog->createForm(parent, -1, uiText(soundSettingsText::Caption).c_str(), 0x8a, 300, 100, 544, 390);
-    dialog->setPlacement(placement::Centered);
-    dialog->startAnimation(1, -1);
-    return dialog->runModal() == 1 ? 1 : 0;
+    return runCentredForm(*dialog, parent, uiText(soundSettingsText::Caption).c_str(), 0x8a, 544, 390) == 1 ? 1 : 0;
 }
 
 } // namespace kelvra

@@ -95,10 +95,7 @@ int StartDialog::onMessage(const Message& message)
 int runStartDialog(const LastUsedFileReader& readLastUsedFile)
 {
     auto dialog = std::make_unique<StartDialog>(readLastUsedFile);
-    dialog->createForm(nullptr, -1, uiText(startDialogText::Caption).c_str(), 0x8a, 300, 100, 320, 300);
-    dialog->setPlacement(placement::Centered);
-    dialog->startAnimation(1, -1);
-    int result = dialog->runModal();
+    int result = runCentredForm(*dialog, nullptr, uiText(startDialogText::Caption).c_str(), 0x8a, 320, 300);
     dialog.reset();
     GlobalParam::writeGeneralOptions();
     // A run the end of the application cut short chose nothing: the Example database stays.

@@ -1220,10 +1220,7 @@ int showRecordForm(Window* parent, Table& data, Table& listItems, uint8_t* recor
     const double rowHeight = toolkitFonts().charHeight() + 10;
     const int rows = std::min(form->slotCount(), RecordForm::VisibleRowsMax);
     const double height = rows * rowHeight + toolkitLook().w2d_caption_size + 165;
-    form->createForm(parent, -1, uiText(recordFormText::Caption).c_str(), kFormStyle, 300, 100, 500, height);
-    form->setPlacement(placement::Centered);
-    form->startAnimation(1, -1);
-    const int result = form->runModal();
+    const int result = runCentredForm(*form, parent, uiText(recordFormText::Caption).c_str(), kFormStyle, 500, height);
     const int originResult = form->originResult();
     form.reset();
     if (origin)

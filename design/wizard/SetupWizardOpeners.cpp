@@ -34,10 +34,7 @@ int runSetupWizard(WizardMode mode, Window* parent, DatabaseSetup& setup, SetupW
     setupSession().current = &setup;
     const WizardLook& look = kLooks[int(mode)];
     auto wizard = std::make_unique<DatabaseSetupWizard>(mode, setup, services, listTemplateFolders());
-    wizard->createForm(parent, -1, uiText(look.caption).c_str(), kDialogStyle, 300, 200, look.width, look.height);
-    wizard->setPlacement(placement::Centered);
-    wizard->startAnimation(1, -1);
-    const int result = wizard->runModal();
+    const int result = runCentredForm(*wizard, parent, uiText(look.caption).c_str(), kDialogStyle, look.width, look.height);
     wizard.reset();
     // A run the end of the application cut short finished nothing.
     return result == 1 ? 1 : 0;

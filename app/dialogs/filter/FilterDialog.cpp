@@ -649,10 +649,7 @@ void FilterDialog::onOk()
 int showFilterEditor(Window* parent, MemDBFile& document)
 {
     auto dialog = std::make_unique<FilterDialog>(document);
-    dialog->createForm(parent, -1, uiText(filterDialogText::Caption).c_str(), kWindowStyle, 0, 0, 740, 430);
-    dialog->setPlacement(placement::Centered);
-    dialog->startAnimation(1, -1);
-    const int result = dialog->runModal();
+    const int result = runCentredForm(*dialog, parent, uiText(filterDialogText::Caption).c_str(), kWindowStyle, 740, 430);
     return result > 0 ? result : 0;
 }
 

@@ -66,10 +66,7 @@ int FilterNameDialog::onMessage(const Message& message)
 int showFilterNameDialog(Window* parent, std::string& name)
 {
     auto dialog = std::make_unique<FilterNameDialog>(name);
-    dialog->createForm(parent, -1, uiText(filterNameText::Caption).c_str(), kWindowStyle, 0, 0, 400, 140);
-    dialog->setPlacement(placement::Centered);
-    dialog->startAnimation(1, -1);
-    return dialog->runModal() == 1 ? 1 : 0;
+    return runCentredForm(*dialog, parent, uiText(filterNameText::Caption).c_str(), kWindowStyle, 400, 140) == 1 ? 1 : 0;
 }
 
 } // namespace kelvra
