@@ -212,10 +212,24 @@ TOOLBAR_SHAPES = {
 }
 
 
+TOOLBAR_COLOURS = {
+    "new": ((0.35, 0.75, 0.3), (0.15, 0.45, 0.1)),
+    "delete": ((0.95, 0.35, 0.3), (0.6, 0.1, 0.1)),
+    "find": ((0.35, 0.6, 0.95), (0.1, 0.3, 0.65)),
+    "sort": ((0.95, 0.75, 0.25), (0.7, 0.45, 0.05)),
+    "filter": ((0.7, 0.45, 0.9), (0.4, 0.2, 0.6)),
+    "report": ((0.3, 0.8, 0.8), (0.05, 0.5, 0.5)),
+}
+
+
 def toolbar_pictures():
-    # White on transparent: the tool bar tints them with its icon colour.
+    # White on transparent: the tool bar tints them with its icon colour. The colour set (the
+    # default) shades each shape from a light top to a darker bottom in a colour of its own.
     for name, shape in TOOLBAR_SHAPES.items():
         save(UI_SHARE, "tb_icon_%s_bw.png" % name, 32, 32, lambda x, y, s=shape: white(s(x, y)))
+        top, bottom = TOOLBAR_COLOURS[name]
+        save(UI_SHARE, "tb_icon_%s.png" % name, 32, 32,
+             lambda x, y, s=shape, t=top, b=bottom: mix(t, b, y) + (s(x, y),))
 
 
 MENU_SHAPES = (
