@@ -12,6 +12,7 @@
 #include "platform/gui/WinMessages.h"
 #include "scene/CameraController.h"
 #include "scene/CameraPose.h"
+#include "scene/ToolBar.h"
 #include "widgets/controls/MenuWindow.h"
 
 namespace kelvra {
@@ -70,6 +71,7 @@ MainApp::MainApp(AppServices services, const char* title, const char* className)
 MainApp::~MainApp()
 {
     teardownMenus();
+    destroyToolbar();
     destroyRecordScene();
     document().close();
 }
@@ -137,6 +139,7 @@ void MainApp::onTransition(int operation, int phase)
     case 108:
         if (phase != 2)
             break;
+        createToolbar();
         buildMainMenus();
         createRecordScene();
         m_lifecycle->OnFileStartApp();
@@ -151,6 +154,7 @@ void MainApp::onTransition(int operation, int phase)
         if (phase != 2)
             break;
         GlobalParam::readAll(nullptr);
+        fillToolbar();
         reloadRecordScene();
         showShell();
         SceneManager::activate(kRecordSceneId, 1);
@@ -272,6 +276,7 @@ int MainApp::onExit()
     m_quickSearchPanel = false;
     leaveDeleteMode();
     teardownMenus();
+    destroyToolbar();
     destroyRecordScene();
     document().close();
     clearTempFolder();

@@ -10,6 +10,7 @@
 //
 // Split by job: MainApp.cpp (start-up, messages, exit), RecordViewGlue.cpp (the scene and the
 // view "__Filter__"), commands/CommandDispatch.cpp (commands), menus/MainMenus.cpp (menus),
+// shell/ShellBars.cpp (the tool bar and the camera panel),
 // DatabaseStart.cpp (the database lifecycle wired in: the document, opening, saving, the Example
 // database, the last used file).
 //
@@ -20,7 +21,8 @@
 //                  quick search, the context menu
 //              [x] command dispatch with its pre-steps, the five menus and their item states
 //              [x] the main menu bar (menus/MainMenuBar) with its full-screen and close buttons
-//              [ ] tool bar, camera panel, quick-search and delete panels, the intro
+//              [x] the tool bar (shell/ShellBars), its icons turned into commands
+//              [ ] camera panel, quick-search and delete panels, the intro
 //                  scene, the updater launch (not part of the program yet: their commands and
 //                  panels end in commands/NotYetAvailable or are skipped where noted)
 
@@ -46,6 +48,7 @@ namespace kelvra {
 
 class MainMenuBar;
 class MenuWindow;
+class ToolBar;
 
 // What the application is handed: the real services in main, fakes in tests.
 struct AppServices {
@@ -72,6 +75,8 @@ class MainApp : public AppFrame {
 public:
     // The main menu bar's id: its commands reach onMenuCommand as {5000, 100, command}.
     static constexpr int32_t kMenuBarId = 100;
+    // The tool bar's id: its icons reach onMessage as {5000, 102, command}.
+    static constexpr int32_t kToolBarId = 102;
     static constexpr int32_t kRecordSceneId = 103;
     static constexpr int32_t kIntroSceneId = 104;
     static constexpr int32_t kDetailWindowId = 105;
@@ -132,6 +137,14 @@ public:
     MainMenuBar* menuBar() const { return m_menuBar.get(); }
     // The context menu as it is shown for the current state (built, states set, not tracked).
     std::unique_ptr<MenuWindow> buildContextMenu() const;
+    // ---- The bars over the scene (shell/ShellBars.cpp) ----
+    // Makes the tool bar (id 102) when there is none, fills it and places it.
+    void createToolbar();
+    void destroyToolbar();
+    // The six command icons, again from the start (the pictures follow the colour setting).
+    void fillToolbar();
+    ToolBar* toolBar() const { return m_toolBar.get(); }
+
     // Delete mode as the scene knows it (its panel is not part of the program yet).
     void enterDeleteMode();
     void leaveDeleteMode();
@@ -182,6 +195,7 @@ private:
     std::unique_ptr<DatabaseLifecycle> m_lifecycle;
     std::array<std::unique_ptr<MenuWindow>, kMainMenus> m_menus;
     std::unique_ptr<MainMenuBar> m_menuBar;
+    std::unique_ptr<ToolBar> m_toolBar;
     std::unique_ptr<RecordScene> m_recordScene;
     int32_t m_startState { 0 };
     int32_t m_startChoice { 0 };
