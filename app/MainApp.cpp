@@ -12,6 +12,7 @@
 #include "platform/gui/WinMessages.h"
 #include "scene/CameraController.h"
 #include "scene/CameraPose.h"
+#include "scene/SpinBar.h"
 #include "scene/ToolBar.h"
 #include "widgets/controls/MenuWindow.h"
 
@@ -71,6 +72,7 @@ MainApp::MainApp(AppServices services, const char* title, const char* className)
 MainApp::~MainApp()
 {
     teardownMenus();
+    destroyCameraPanel();
     destroyToolbar();
     destroyRecordScene();
     document().close();
@@ -141,6 +143,7 @@ void MainApp::onTransition(int operation, int phase)
             break;
         createToolbar();
         buildMainMenus();
+        createCameraPanel();
         createRecordScene();
         m_lifecycle->OnFileStartApp();
         // The intro is not part of the program yet: the record scene comes up at once.
@@ -154,6 +157,7 @@ void MainApp::onTransition(int operation, int phase)
         if (phase != 2)
             break;
         GlobalParam::readAll(nullptr);
+        setCameraPanelPictures();
         fillToolbar();
         reloadRecordScene();
         showShell();
@@ -224,7 +228,7 @@ int MainApp::onMessage(const Message& message)
             result = onMenuCommand(message);
             break;
         case kCameraPanel:
-            // The camera panel is not part of the program yet.
+            result = onCameraCommand(message);
             break;
         case kToolBar:
             if (message.p2 == 1010 && deleteMode())
@@ -276,6 +280,7 @@ int MainApp::onExit()
     m_quickSearchPanel = false;
     leaveDeleteMode();
     teardownMenus();
+    destroyCameraPanel();
     destroyToolbar();
     destroyRecordScene();
     document().close();
