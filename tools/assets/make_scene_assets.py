@@ -257,7 +257,9 @@ def menu_pictures():
 def arrow_and_check():
     arrow = lambda x, y: triangle(x, y, (0.35, 0.2), (0.75, 0.5), (0.35, 0.8))
     check = lambda x, y: max(segment(x, y, 0.2, 0.52, 0.42, 0.75, 0.14), segment(x, y, 0.42, 0.75, 0.82, 0.25, 0.14))
-    save(UI_SHARE, "black_arov_normal.png", 16, 16, lambda x, y: (0, 0, 0, arrow(x, y)))
+    # Drawn white: the spin bar's scene button tints it with its text colour (black in the light
+    # theme, light grey in the dark one).
+    save(UI_SHARE, "black_arov_normal.png", 16, 16, lambda x, y: (1, 1, 1, arrow(x, y)))
     save(UI_SHARE, "black_arov_mouse_on.png", 16, 16, lambda x, y: (1, 1, 1, arrow(x, y)))
     save(UI_SHARE, "black_arov_mask.png", 16, 16, lambda x, y: grey(arrow(x, y)))
     save(UI_SHARE, "menucheck_normal.png", 16, 16, lambda x, y: (0, 0, 0, check(x, y)))
