@@ -37,6 +37,17 @@ ToolBarIconStrip::ToolBarIconStrip()
     s.frameOn = 0;
     s.frameColour = rgba(globalParam.w2d_color_os_toolbar_border);
     s.separatorColour = rgba(globalParam.w2d_color_os_toolbar_separate_lines);
+    m_hoverFrame = rgba(globalParam.w2d_color_os_toolbar_mouseon_frame);
+    m_pressedFrame = rgba(globalParam.w2d_color_os_toolbar_mousedown_frame);
+}
+
+void ToolBarIconStrip::drawButton(const Rect& r, int place, int state)
+{
+    IconToolBar::drawButton(r, place, state);
+    if (state == 1)
+        frameRect(r, m_hoverFrame.r, m_hoverFrame.g, m_hoverFrame.b, m_hoverFrame.a < 0 ? -1 : std::min(m_hoverFrame.a, 255));
+    else if (state == 2)
+        frameRect(r, m_pressedFrame.r, m_pressedFrame.g, m_pressedFrame.b, m_pressedFrame.a < 0 ? -1 : std::min(m_pressedFrame.a, 255));
 }
 
 ToolBar::ToolBar()

@@ -14,8 +14,7 @@
 //
 // Implemented: [x] placement by client height, layout, background  [x] icons, message posting
 //              [x] auto-hide countdown, slide, pop-up, mouse area  [x] size grip (tool-bar variant)
-//              [ ] the strip's own mouse-over and pressed frames (the toolkit strip draws the
-//                  hover and pressed pictures instead)
+//              [x] the strip's mouse-over and pressed frames
 #include "scene/BarAutoHide.h"
 #include "scene/BarButtons.h"
 #include "scene/BarSizeGrip.h"
@@ -26,10 +25,16 @@
 
 namespace kelvra {
 
-// The toolkit's icon strip in the colours and font of the bars over the scene.
+// The toolkit's icon strip in the colours and font of the bars over the scene; the icon under
+// the mouse is framed in the mouse-over colour, a pressed one in the pressed colour.
 class ToolBarIconStrip : public IconToolBar {
 public:
     ToolBarIconStrip();
+    void drawButton(const Rect& r, int place, int state) override;
+
+private:
+    Rgba m_hoverFrame;
+    Rgba m_pressedFrame;
 };
 
 class ToolBar : public Window {

@@ -299,3 +299,26 @@ TEST_F(ToolBarTest, AResizePlacesTheBarAndTheNextTickHidesItAgain)
     ticks(1);
     EXPECT_EQ(bar->autoHide().sliding, 1);
 }
+
+TEST_F(ToolBarTest, TheIconUnderTheMouseIsFramedInTheBarsColour)
+{
+    globalParam.w2d_color_os_toolbar_mouseon_frame[0] = 10;
+    globalParam.w2d_color_os_toolbar_mouseon_frame[1] = 20;
+    globalParam.w2d_color_os_toolbar_mouseon_frame[2] = 30;
+    makeBar();
+    Rect r;
+    ASSERT_TRUE(bar->iconStrip().buttonRect(1009, r));
+    bar->iconStrip().clientToScreenRect(&bar->iconStrip(), r);
+    moveMouse(int((r.left + r.right) / 2), int((r.top + r.bottom) / 2));
+    paint.clear();
+    bar->iconStrip().draw();
+    int framed = 0;
+    for (const auto& c : paint.callsNamed("frame"))
+        framed += c.color.r == 10 && c.color.g == 20 && c.color.b == 30;
+    EXPECT_EQ(framed, 1);
+    moveMouse(5, 700);
+    paint.clear();
+    bar->iconStrip().draw();
+    for (const auto& c : paint.callsNamed("frame"))
+        EXPECT_FALSE(c.color.r == 10 && c.color.g == 20 && c.color.b == 30);
+}
