@@ -24,8 +24,8 @@ constexpr int kArrowCursor = 1000;
 
 // Senders of category 5000 messages (p1).
 constexpr intptr_t kCommands = 100;
-constexpr intptr_t kCameraPanel = 101;
-constexpr intptr_t kToolBar = 102;
+constexpr intptr_t kCameraPanel = MainApp::kCameraPanelId;
+constexpr intptr_t kToolBar = MainApp::kToolBarId;
 constexpr intptr_t kSceneActions = 103;
 constexpr intptr_t kContextFirst = 1008;
 constexpr intptr_t kContextLast = 1015;
