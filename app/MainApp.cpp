@@ -12,6 +12,8 @@
 #include "platform/gui/WinMessages.h"
 #include "scene/CameraController.h"
 #include "scene/CameraPose.h"
+#include "scene/SpinBar.h"
+#include "scene/ToolBar.h"
 #include "widgets/controls/MenuWindow.h"
 
 namespace kelvra {
@@ -22,8 +24,8 @@ constexpr int kArrowCursor = 1000;
 
 // Senders of category 5000 messages (p1).
 constexpr intptr_t kCommands = 100;
-constexpr intptr_t kCameraPanel = 101;
-constexpr intptr_t kToolBar = 102;
+constexpr intptr_t kCameraPanel = MainApp::kCameraPanelId;
+constexpr intptr_t kToolBar = MainApp::kToolBarId;
 constexpr intptr_t kSceneActions = 103;
 constexpr intptr_t kContextFirst = 1008;
 constexpr intptr_t kContextLast = 1015;
@@ -70,6 +72,8 @@ MainApp::MainApp(AppServices services, const char* title, const char* className)
 MainApp::~MainApp()
 {
     teardownMenus();
+    destroyCameraPanel();
+    destroyToolbar();
     destroyRecordScene();
     document().close();
 }
@@ -137,7 +141,9 @@ void MainApp::onTransition(int operation, int phase)
     case 108:
         if (phase != 2)
             break;
+        createToolbar();
         buildMainMenus();
+        createCameraPanel();
         createRecordScene();
         m_lifecycle->OnFileStartApp();
         // The intro is not part of the program yet: the record scene comes up at once.
@@ -151,6 +157,8 @@ void MainApp::onTransition(int operation, int phase)
         if (phase != 2)
             break;
         GlobalParam::readAll(nullptr);
+        setCameraPanelPictures();
+        fillToolbar();
         reloadRecordScene();
         showShell();
         SceneManager::activate(kRecordSceneId, 1);
@@ -220,7 +228,7 @@ int MainApp::onMessage(const Message& message)
             result = onMenuCommand(message);
             break;
         case kCameraPanel:
-            // The camera panel is not part of the program yet.
+            result = onCameraCommand(message);
             break;
         case kToolBar:
             if (message.p2 == 1010 && deleteMode())
@@ -272,6 +280,8 @@ int MainApp::onExit()
     m_quickSearchPanel = false;
     leaveDeleteMode();
     teardownMenus();
+    destroyCameraPanel();
+    destroyToolbar();
     destroyRecordScene();
     document().close();
     clearTempFolder();

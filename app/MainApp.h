@@ -10,6 +10,7 @@
 //
 // Split by job: MainApp.cpp (start-up, messages, exit), RecordViewGlue.cpp (the scene and the
 // view "__Filter__"), commands/CommandDispatch.cpp (commands), menus/MainMenus.cpp (menus),
+// shell/ShellBars.cpp (the tool bar and the camera panel),
 // DatabaseStart.cpp (the database lifecycle wired in: the document, opening, saving, the Example
 // database, the last used file).
 //
@@ -20,7 +21,9 @@
 //                  quick search, the context menu
 //              [x] command dispatch with its pre-steps, the five menus and their item states
 //              [x] the main menu bar (menus/MainMenuBar) with its full-screen and close buttons
-//              [ ] tool bar, camera panel, quick-search and delete panels, the intro
+//              [x] the tool bar and the camera panel (shell/ShellBars): icons turned into
+//                  commands, the pads and zoom buttons moving the camera
+//              [ ] the scene chooser, quick-search and delete panels, the intro
 //                  scene, the updater launch (not part of the program yet: their commands and
 //                  panels end in commands/NotYetAvailable or are skipped where noted)
 
@@ -29,6 +32,7 @@
 #include "app/dialogs/StartupServices.h"
 #include "app/lifecycle/DatabaseLifecycle.h"
 #include "app/lifecycle/DocumentHolder.h"
+#include "app/shell/CameraPanel.h"
 #include "core/database/MemDBFile.h"
 #include "frame/AppFrame.h"
 #include "scene/RecordScene.h"
@@ -46,6 +50,8 @@ namespace kelvra {
 
 class MainMenuBar;
 class MenuWindow;
+class SpinBar;
+class ToolBar;
 
 // What the application is handed: the real services in main, fakes in tests.
 struct AppServices {
@@ -75,6 +81,10 @@ class MainApp : public AppFrame {
 public:
     // The main menu bar's id: its commands reach onMenuCommand as {5000, 100, command}.
     static constexpr int32_t kMenuBarId = 100;
+    // The tool bar's id: its icons reach onMessage as {5000, 102, command}.
+    static constexpr int32_t kToolBarId = 102;
+    // The camera panel's id: its reports reach onCameraCommand as {5000, 101, code, part}.
+    static constexpr int32_t kCameraPanelId = 101;
     static constexpr int32_t kRecordSceneId = 103;
     static constexpr int32_t kIntroSceneId = 104;
     static constexpr int32_t kDetailWindowId = 105;
@@ -135,12 +145,30 @@ public:
     MainMenuBar* menuBar() const { return m_menuBar.get(); }
     // The context menu as it is shown for the current state (built, states set, not tracked).
     std::unique_ptr<MenuWindow> buildContextMenu() const;
+    // ---- The bars over the scene (shell/ShellBars.cpp) ----
+    // Makes the tool bar (id 102) when there is none, fills it and places it.
+    void createToolbar();
+    void destroyToolbar();
+    // The six command icons, again from the start (the pictures follow the colour setting).
+    void fillToolbar();
+    ToolBar* toolBar() const { return m_toolBar.get(); }
+    // Makes the camera panel (the spin bar, id 101) when there is none, with the scene pack's
+    // pad pictures.
+    void createCameraPanel();
+    void destroyCameraPanel();
+    void setCameraPanelPictures();
+    SpinBar* cameraPanel() const { return m_cameraPanel.get(); }
+    // A report of the camera panel: turns, moves or zooms the camera, puts it back to its start
+    // view (107) or rescans the scene packs (104). 1 when a movement stopped or a direction
+    // switched.
+    int onCameraCommand(const Message& message);
+    const CameraPanel& cameraMotion() const { return m_cameraMotion; }
+    // Leaves delete mode, hides the shell, turns input off and starts the rescan (transition 109).
+    void rescanScene();
+
     // Delete mode as the scene knows it (its panel is not part of the program yet).
     void enterDeleteMode();
     void leaveDeleteMode();
-    // Builds the shell again (a new theme, another scene pack): delete mode off, the shell windows
-    // hidden and input off while transition 109 reloads the settings and the scene.
-    void rescanScene();
     // The "effects_enabled" switch of the user settings into the settings in memory and the
     // record scene's sounds.
     void followSoundEffectsSetting();
@@ -195,6 +223,9 @@ private:
     std::unique_ptr<DatabaseLifecycle> m_lifecycle;
     std::array<std::unique_ptr<MenuWindow>, kMainMenus> m_menus;
     std::unique_ptr<MainMenuBar> m_menuBar;
+    std::unique_ptr<ToolBar> m_toolBar;
+    std::unique_ptr<SpinBar> m_cameraPanel;
+    CameraPanel m_cameraMotion;
     std::unique_ptr<RecordScene> m_recordScene;
     int32_t m_startState { 0 };
     int32_t m_startChoice { 0 };

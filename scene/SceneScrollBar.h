@@ -75,7 +75,7 @@ public:
 private:
     DefaultSizeButton m_defaultSize { BarVariant::ScrollBar };
     AutoHideButton m_autoHide;
-    BarSizeGrip m_sizeGrip { BarVariant::ScrollBar };
+    BarSizeGrip m_sizeGrip { BarGripKind::ScrollBar };
     int32_t m_pendingCode { 0 };
     std::unique_ptr<ScenePageBar> m_inner;
     std::unique_ptr<ScrollBar> m_scrollBar;

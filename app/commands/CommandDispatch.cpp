@@ -391,14 +391,6 @@ bool MainApp::restartProgram()
     return platform::gui::restartSelf(appName());
 }
 
-void MainApp::rescanScene()
-{
-    leaveDeleteMode();
-    showWindows(0);
-    inputOff();
-    startTransition(109, 1, 1);
-}
-
 void MainApp::leaveDeleteMode()
 {
     if (m_recordScene)

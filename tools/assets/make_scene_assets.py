@@ -212,10 +212,24 @@ TOOLBAR_SHAPES = {
 }
 
 
+TOOLBAR_COLOURS = {
+    "new": ((0.35, 0.75, 0.3), (0.15, 0.45, 0.1)),
+    "delete": ((0.95, 0.35, 0.3), (0.6, 0.1, 0.1)),
+    "find": ((0.35, 0.6, 0.95), (0.1, 0.3, 0.65)),
+    "sort": ((0.95, 0.75, 0.25), (0.7, 0.45, 0.05)),
+    "filter": ((0.7, 0.45, 0.9), (0.4, 0.2, 0.6)),
+    "report": ((0.3, 0.8, 0.8), (0.05, 0.5, 0.5)),
+}
+
+
 def toolbar_pictures():
-    # White on transparent: the tool bar tints them with its icon colour.
+    # White on transparent: the tool bar tints them with its icon colour. The colour set (the
+    # default) shades each shape from a light top to a darker bottom in a colour of its own.
     for name, shape in TOOLBAR_SHAPES.items():
         save(UI_SHARE, "tb_icon_%s_bw.png" % name, 32, 32, lambda x, y, s=shape: white(s(x, y)))
+        top, bottom = TOOLBAR_COLOURS[name]
+        save(UI_SHARE, "tb_icon_%s.png" % name, 32, 32,
+             lambda x, y, s=shape, t=top, b=bottom: mix(t, b, y) + (s(x, y),))
 
 
 MENU_SHAPES = (
@@ -243,7 +257,9 @@ def menu_pictures():
 def arrow_and_check():
     arrow = lambda x, y: triangle(x, y, (0.35, 0.2), (0.75, 0.5), (0.35, 0.8))
     check = lambda x, y: max(segment(x, y, 0.2, 0.52, 0.42, 0.75, 0.14), segment(x, y, 0.42, 0.75, 0.82, 0.25, 0.14))
-    save(UI_SHARE, "black_arov_normal.png", 16, 16, lambda x, y: (0, 0, 0, arrow(x, y)))
+    # Drawn white: the spin bar's scene button tints it with its text colour (black in the light
+    # theme, light grey in the dark one).
+    save(UI_SHARE, "black_arov_normal.png", 16, 16, lambda x, y: (1, 1, 1, arrow(x, y)))
     save(UI_SHARE, "black_arov_mouse_on.png", 16, 16, lambda x, y: (1, 1, 1, arrow(x, y)))
     save(UI_SHARE, "black_arov_mask.png", 16, 16, lambda x, y: grey(arrow(x, y)))
     save(UI_SHARE, "menucheck_normal.png", 16, 16, lambda x, y: (0, 0, 0, check(x, y)))
