@@ -223,13 +223,24 @@ TOOLBAR_COLOURS = {
 
 
 def toolbar_pictures():
-    # White on transparent: the tool bar tints them with its icon colour. The colour set (the
-    # default) shades each shape from a light top to a darker bottom in a colour of its own.
+    # The tool bar draws its icons opaque, each a whole square: a white symbol on a tile with a
+    # darker rim. The colour set (the default) shades each tile from a light top to a darker bottom
+    # in a colour of its own; the plain set is a grey tile the bar tints with its icon colour.
+    def tile(x, y, top, bottom):
+        c = mix(top, bottom, y)
+        rim = x < 0.03 or x > 0.97 or y < 0.03 or y > 0.97
+        return tuple(v * 0.7 for v in c) if rim else c
+
+    def symbol(shape, x, y):
+        return shape((x - 0.14) / 0.72, (y - 0.14) / 0.72)
+
+    def icon(shape, top, bottom):
+        return lambda x, y: mix(tile(x, y, top, bottom), (1.0, 1.0, 1.0), symbol(shape, x, y)) + (1.0,)
+
     for name, shape in TOOLBAR_SHAPES.items():
-        save(UI_SHARE, "tb_icon_%s_bw.png" % name, 32, 32, lambda x, y, s=shape: white(s(x, y)))
+        save(UI_SHARE, "tb_icon_%s_bw.png" % name, 96, 96, icon(shape, (0.42, 0.42, 0.42), (0.28, 0.28, 0.28)))
         top, bottom = TOOLBAR_COLOURS[name]
-        save(UI_SHARE, "tb_icon_%s.png" % name, 32, 32,
-             lambda x, y, s=shape, t=top, b=bottom: mix(t, b, y) + (s(x, y),))
+        save(UI_SHARE, "tb_icon_%s.png" % name, 96, 96, icon(shape, top, bottom))
 
 
 MENU_SHAPES = (
