@@ -14,7 +14,7 @@ public:
     int chooseCopyFile(const std::string& folder, std::string& path) override;
     int recordForm(int mode, Table& data, Table& listItems, uint8_t* record, uint8_t& flag) override;
     int run(AppDialog dialog, std::string* text) override;
-    // The toolkit's setup wizard; the field and user dialogs it opens are not there yet.
+    // The toolkit's setup wizard with its field properties and user dialogs.
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override;
 };
 
