@@ -1,0 +1,102 @@
+#pragma once
+// What the tests of the design dialogs share: a headless toolkit with UI text N reading "T<N>",
+// a dialog created and laid out as its first frame does, its controls' notifications sent as
+// they are, and small working tables (DATA, LISTITEM, USERS) as the setup wizard holds them.
+
+#include "tests/widgets/ToolkitFixture.h"
+
+#include "core/database/MemDBFile.h"
+#include "core/table/FieldType.h"
+#include "core/table/RecordHeader.h"
+#include "core/table/Table.h"
+#include "widgets/Form.h"
+#include "widgets/UiText.h"
+#include "widgets/controls/ComboBox.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelvra::test {
+
+class DialogTest : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        setUiTextSource([](int id) { return "T" + std::to_string(id); });
+        MemDBFile::defineListItemTable(&listItems);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        setUiTextSource(nullptr);
+        ToolkitTest::TearDown();
+    }
+
+    // Creates the dialog as its opener does and runs its first frame (creation and layout).
+    void open(std::unique_ptr<Form> made, double w, double h)
+    {
+        dialog = std::move(made);
+        ASSERT_TRUE(dialog->createForm(nullptr, -1, "dialog", 0x8a, 100, 100, w, h));
+        WindowManager::drawAll();
+        ASSERT_TRUE(dialog->initialUpdateDone());
+    }
+    void notify(int32_t id, intptr_t code = msg::Clicked) { Window::sendTo(dialog.get(), msg::Notify, id, code); }
+    // The item with that text chosen in a combo, as a person chooses it.
+    void choose(ComboBox& combo, const std::string& text)
+    {
+        for (int32_t i = 0; i < combo.getCount(); ++i) {
+            if (combo.list().itemText(i) == text) {
+                combo.setCurSel(i);
+                notify(combo.id(), msg::Changed);
+                return;
+            }
+        }
+        ADD_FAILURE() << text << " is not in combo " << combo.id();
+    }
+
+    // Adds one field to the working DATA.
+    void addField(const char* name, int32_t type, int32_t subtype, int32_t size)
+    {
+        FieldDef d {};
+        Table::defineField(&d, name, type, subtype, std::max(size, FieldType::minimumDataSize(type)), "", 0, "", 0, 1,
+            '+', "");
+        ASSERT_EQ(data.addFields(&d, 1), 1) << name;
+    }
+    void addItem(const char* field, const char* text)
+    {
+        uint8_t* r = listItems.newRecBuffer();
+        listItems.setText(r, "FieldName", field, int32_t(std::strlen(field) + 1));
+        listItems.setText(r, "ListItem", text, int32_t(std::strlen(text) + 1));
+        EXPECT_EQ(listItems.addRecord(r, 0, nullptr), 1);
+        listItems.freeRecBuffer(r);
+    }
+    // Every live LISTITEM row as "field=item", in table order.
+    std::vector<std::string> itemRows() const
+    {
+        std::vector<std::string> rows;
+        for (int32_t slot = 0; slot < listItems.slotCount(); ++slot) {
+            const uint8_t* r = listItems.blockData() + size_t(slot) * size_t(listItems.recordSize());
+            if (r[0] != RecordStatus::Live)
+                continue;
+            char field[51] {};
+            char item[101] {};
+            listItems.getTextField(r, "FieldName", field);
+            listItems.getTextField(r, "ListItem", item);
+            rows.push_back(std::string(field) + "=" + item);
+        }
+        return rows;
+    }
+
+    Table data;
+    Table listItems;
+    std::unique_ptr<Form> dialog;
+};
+
+template <typename T> T value(T member) { return member; }
+inline std::string nameOf(const FieldDef& d) { return std::string(d.name, strnlen(d.name, kNameSize)); }
+inline std::string fixed(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+
+} // namespace kelvra::test
