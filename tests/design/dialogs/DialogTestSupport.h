@@ -57,6 +57,28 @@ protected:
         ADD_FAILURE() << text << " is not in combo " << combo.id();
     }
 
+    // Every shown control of the dialog lies inside its client area (the dialog's size holds them).
+    void expectControlsInside()
+    {
+        Rect client;
+        dialog->getClientRect(client);
+        const double x = dialog->rect().left + dialog->borderSize() + client.left;
+        const double y = dialog->rect().top + dialog->borderSize() + dialog->captionSize() + client.top;
+        const Rect c { x, x + (client.right - client.left), y, y + (client.bottom - client.top) };
+        int64_t cursor = WindowManager::NoSerial;
+        int checked = 0;
+        while (Window* w = WindowManager::nextChild(dialog.get(), cursor)) {
+            if (!w->isVisible())
+                continue;
+            ++checked;
+            const Rect& r = w->rect();
+            EXPECT_TRUE(r.left >= c.left && r.right <= c.right && r.top >= c.top && r.bottom <= c.bottom)
+                << "control " << w->id() << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom
+                << " outside " << c.left << "," << c.top << "-" << c.right << "," << c.bottom;
+        }
+        EXPECT_GT(checked, 0);
+    }
+
     // Adds one field to the working DATA.
     void addField(const char* name, int32_t type, int32_t subtype, int32_t size)
     {

@@ -111,6 +111,7 @@ TEST_F(FieldPropertiesDialogTest, ANewFieldOpensAsTextOf40AndCancelChangesNothin
     EXPECT_TRUE(f.defaultBox().isVisible());
     EXPECT_FALSE(f.formulaBox().isVisible());
     EXPECT_FALSE(f.startBox().isVisible());
+    expectControlsInside();
 
     // Items added in the dialog and then cancelled never reach LISTITEM.
     f.nameBox().setText("Colour");
