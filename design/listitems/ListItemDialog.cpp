@@ -32,6 +32,8 @@ int ListItemDialog::onInitialUpdate()
     m_box.createControl(this, listItemId::Text, kBoxStyle, 0, 0, 0, 0, 0);
     m_box.setMaxLength(int32_t(kListItemMax));
     m_box.setText(utf8::cut(m_text, kListItemMax).c_str());
+    // An item being changed is typed on at its end.
+    m_box.caretToEnd();
     m_box.setFocus();
     return 1;
 }

@@ -9,11 +9,15 @@
 #include "core/table/FieldType.h"
 #include "core/table/RecordHeader.h"
 #include "core/table/Table.h"
+#include "core/Utf8.h"
+#include "platform/Clock.h"
+#include "platform/gui/ModalPump.h"
 #include "widgets/Form.h"
 #include "widgets/UiText.h"
 #include "widgets/controls/ComboBox.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,15 +29,63 @@ protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
+        platform::setFakeMonotonicMs(5'000'000);
+        setApplicationQuitting(false);
         setUiTextSource([](int id) { return "T" + std::to_string(id); });
         MemDBFile::defineListItemTable(&listItems);
     }
     void TearDown() override
     {
         dialog.reset();
+        setModalPump(nullptr);
+        setApplicationQuitting(false);
         setUiTextSource(nullptr);
         ToolkitTest::TearDown();
     }
+
+    // One frame of the program: animations, the timer that hands over posted reports, drawing.
+    void frame()
+    {
+        platform::advanceFakeMonotonicMs(14);
+        WindowManager::onFrame();
+        WindowManager::onTimer();
+        WindowManager::drawAll();
+        paint.clear();
+    }
+    // Typed into the focused window at the pace a person types.
+    static void type(const std::string& text)
+    {
+        for (char32_t cp : utf8::toCodePoints(text)) {
+            platform::advanceFakeMonotonicMs(30);
+            WindowManager::onKeyDown({ 'K', 0 });
+            WindowManager::onChar({ uint32_t(cp), 0 });
+            WindowManager::onKeyUp({ 'K', 0 });
+        }
+    }
+    // Runs an opener whole: frames until its dialog has opened, then the actions, each between
+    // frames (a box an action opens runs the next ones in its own loop). The script's end quits,
+    // so a dialog that does not end cannot hang; `endedByAction` tells whether one did.
+    int runOpener(const std::function<int()>& opener, const std::vector<std::function<void()>>& actions)
+    {
+        ScriptedPump pump;
+        for (int i = 0; i < 40; ++i)
+            pump.addAction([this] { frame(); });
+        for (const auto& a : actions) {
+            for (int i = 0; i < 40; ++i)
+                pump.addAction([this] { frame(); });
+            pump.addAction(a);
+            for (int i = 0; i < 3; ++i)
+                pump.addAction([this] { frame(); });
+        }
+        for (int i = 0; i < 5; ++i)
+            pump.addAction([this] { frame(); });
+        setModalPump(&pump);
+        const int result = opener();
+        setModalPump(nullptr);
+        endedByAction = pump.stepsLeft() > 0;
+        return result;
+    }
+    bool endedByAction { false };
 
     // Creates the dialog as its opener does and runs its first frame (creation and layout).
     void open(std::unique_ptr<Form> made, double w, double h)
