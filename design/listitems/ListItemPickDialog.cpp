@@ -37,7 +37,7 @@ ListItemPickServices withDefaults(ListItemPickServices s)
 
 ListItemPickDialog::ListItemPickDialog(Table& listItems, const std::string& fieldName, ListItemPickServices services)
     : m_listItems(listItems)
-    , m_fieldName(utf8::cut(fieldName, 99))
+    , m_fieldName(utf8::cut(fieldName, kFieldNameMax))
     , m_services(withDefaults(std::move(services)))
 {
 }

@@ -11,8 +11,10 @@ namespace kelvra {
 
 class Table;
 
-// The longest item text in bytes: the "ListItem" field holds it and its terminator.
+// The longest item text and field name in bytes: the "ListItem" and "FieldName" fields hold
+// them and their terminators.
 inline constexpr size_t kListItemMax = 99;
+inline constexpr size_t kFieldNameMax = 49;
 
 // The live slots whose FieldName is `field`, in table order.
 std::vector<int32_t> listItemSlots(const Table& listItems, const std::string& field);
