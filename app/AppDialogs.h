@@ -39,9 +39,6 @@ enum class AppDialog {
     DeleteMode,         // 1010: the delete panel and its notice
     Help,               // 1031 while the help pages are not installed
     RecordForm,         // 1009, 1011 and a click on a card
-    FieldProperties,    // a field of the setup wizard's fields page
-    UserDialog,         // a user of the setup wizard's users page
-    ListItemPick,       // the record form's value lists
 };
 
 // What the message boxes answer.

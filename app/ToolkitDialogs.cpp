@@ -11,7 +11,9 @@
 #include "app/dialogs/PasswordDialogs.h"
 #include "app/dialogs/SoundSettingsDialog.h"
 #include "design/wizard/SetupWizardOpeners.h"
+#include "design/listitems/ListItemPickDialog.h"
 #include "design/recordform/RecordForm.h"
+#include "design/wizard/SetupWizardOpeners.h"
 #include "widgets/controls/MsgBox.h"
 
 namespace kelvra {
@@ -37,10 +39,8 @@ int ToolkitDialogs::chooseCopyFile(const std::string& folder, std::string& path)
 int ToolkitDialogs::recordForm(int mode, Table& data, Table& listItems, uint8_t* record, uint8_t& flag)
 {
     RecordFormServices services;
-    // The value lists and printing are not built yet: they end at the notice.
-    services.pickListItem = [this](Window*, Table&, const char*, std::string&) {
-        return notYetAvailable(*this, AppDialog::ListItemPick);
-    };
+    services.pickListItem = showListItemPickDialog;
+    // Printing is not built yet: it ends at the notice.
     services.printRecord = [this](Window*, Table&) { return notYetAvailable(*this, AppDialog::Print); };
     return showRecordForm(nullptr, data, listItems, record, mode, &flag, std::move(services));
 }
@@ -81,10 +81,7 @@ int ToolkitDialogs::filterEditor(MemDBFile& document)
 
 int ToolkitDialogs::setupWizard(AppDialog dialog, DatabaseSetup& setup)
 {
-    ToolkitSetupWizardServices services([this](SetupWizardDialog opened) {
-        return notYetAvailable(*this,
-            opened == SetupWizardDialog::FieldProperties ? AppDialog::FieldProperties : AppDialog::UserDialog);
-    });
+    ToolkitSetupWizardServices services;
     switch (dialog) {
     case AppDialog::NewDatabaseWizard:
         return runNewDatabaseWizard(nullptr, setup, services);

@@ -17,7 +17,7 @@ public:
     int graphicOptions(bool multisampleInUse) override;
     int findRecord(Table& data, int64_t& recordId) override;
     int filterEditor(MemDBFile& document) override;
-    // The toolkit's setup wizard; the field and user dialogs it opens are not there yet.
+    // The toolkit's setup wizard with its field properties and user dialogs.
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override;
 };
 

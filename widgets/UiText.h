@@ -13,4 +13,9 @@ using UiTextSource = std::function<std::string(int id)>;
 void setUiTextSource(UiTextSource source);
 std::string uiText(int id);
 
+// The UI text with its first "%d" or "%s" replaced by the value. A text is filled by plain
+// substitution, never used as a printf format: strings.txt is a file the user may edit.
+std::string filledText(int textId, long value);
+std::string filledText(int textId, const std::string& value);
+
 } // namespace kelvra

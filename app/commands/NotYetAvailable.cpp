@@ -26,9 +26,6 @@ const char* dialogName(AppDialog dialog)
     case AppDialog::DeleteMode: return "delete mode";
     case AppDialog::Help: return "help pages";
     case AppDialog::RecordForm: return "record form";
-    case AppDialog::FieldProperties: return "field properties dialog";
-    case AppDialog::UserDialog: return "user dialog";
-    case AppDialog::ListItemPick: return "value list dialog";
     }
     return "dialog";
 }

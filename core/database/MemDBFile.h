@@ -134,6 +134,9 @@ public:
     static void defineFilterTable(Table* table);
     static void defineListItemTable(Table* table);
     static void defineUsersTable(Table* table);
+    // A USERS table of an older file gains the "PasswordHash" field (its rows kept); a table that
+    // has it stays as it is.
+    static void addPasswordHashField(Table* users);
     static void defineReportTable(Table* table);
     void addOwnerUser(Table* users) const;
 

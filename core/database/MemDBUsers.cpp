@@ -148,6 +148,12 @@ void MemDBFile::defineFilterTable(Table* table)
             { "FilterLine", FieldType::Text, FieldType::General, int32_t(kFilterLineSize) } });
 }
 
+void MemDBFile::addPasswordHashField(Table* users)
+{
+    if (users && !users->hasField(kPasswordHashField))
+        defineFields(users, { { kPasswordHashField, FieldType::Text, FieldType::General, kPasswordHashFieldSize } });
+}
+
 void MemDBFile::defineListItemTable(Table* table)
 {
     defineFields(table,
@@ -225,8 +231,7 @@ int MemDBFile::setUserPassword(const char* name, const char* password)
     if (!users)
         return 0;
     // A USERS table of an older file gains the hash field first.
-    if (!users->hasField(kPasswordHashField))
-        defineFields(users, { { kPasswordHashField, FieldType::Text, FieldType::General, kPasswordHashFieldSize } });
+    addPasswordHashField(users);
     const int32_t slot = findUser(*users, name);
     if (slot < 0)
         return 0;
@@ -253,8 +258,7 @@ bool MemDBFile::upgradeLegacyPasswords()
     if (findLiveRow(*users, isLegacy) < 0)
         return true;
     // Adding the field rebuilds the record block, so the rows are looked up after it.
-    if (!users->hasField(kPasswordHashField))
-        defineFields(users, { { kPasswordHashField, FieldType::Text, FieldType::General, kPasswordHashFieldSize } });
+    addPasswordHashField(users);
     std::vector<int32_t> legacy;
     findLiveRow(*users, [&](const uint8_t* record) {
         if (isLegacy(record))

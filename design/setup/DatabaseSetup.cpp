@@ -128,6 +128,9 @@ void DatabaseSetup::begin(DatabaseSetup& setup, SetupMode mode, MemDBFile* docum
 
     if (openUsers) {
         setup.users->copyFrom(openUsers, 1);
+        // The user dialog stores new passwords as hashes: a USERS table of an older file gains
+        // the field for them.
+        MemDBFile::addPasswordHashField(setup.users.get());
     } else {
         MemDBFile::defineUsersTable(setup.users.get());
         // A new database always gets its owner: it is opened as "owner", and without that row it

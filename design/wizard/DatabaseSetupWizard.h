@@ -26,7 +26,7 @@
 // whom every database is opened, cannot be deleted from the users page.
 //
 // Implemented: [x] pages 1-7, navigation, checks and layout  [x] FieldListBox marks
-//              [ ] the field properties and user dialogs (through SetupWizardServices)
+//              [x] the field properties and user dialogs (through SetupWizardServices)
 
 #include "design/wizard/FieldListBox.h"
 #include "design/wizard/SetupWizardServices.h"

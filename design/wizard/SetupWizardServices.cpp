@@ -1,5 +1,9 @@
 #include "design/wizard/SetupWizardServices.h"
 
+#include "core/database/MemDBFile.h"
+#include "design/fieldprops/FieldPropertiesDialog.h"
+#include "design/users/UserDialog.h"
+
 #include "widgets/Message.h"
 #include "widgets/controls/FileDialog.h"
 #include "widgets/controls/MsgBox.h"
@@ -28,14 +32,15 @@ bool ToolkitSetupWizardServices::chooseFileToSave(const char* extension, const c
     return true;
 }
 
-int ToolkitSetupWizardServices::fieldProperties(FieldDef&, bool)
+int ToolkitSetupWizardServices::fieldProperties(FieldDef& def, bool newField)
 {
-    return m_openDialog ? m_openDialog(SetupWizardDialog::FieldProperties) : 0;
+    return runFieldPropertiesDialog(m_owner, def, !newField);
 }
 
-int ToolkitSetupWizardServices::userDialog(Table&, uint8_t*, bool)
+int ToolkitSetupWizardServices::userDialog(Table& users, uint8_t* record, bool newUser)
 {
-    return m_openDialog ? m_openDialog(SetupWizardDialog::User) : 0;
+    const platform::PasswordHashCost cost = m_hashCost ? *m_hashCost : DatabaseSettings::fromUserSettings().hashCost;
+    return runUserDialog(m_owner, users, record, !newUser, cost);
 }
 
 } // namespace kelvra

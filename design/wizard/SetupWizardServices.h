@@ -1,12 +1,14 @@
 #pragma once
 // What the setup wizard asks of the program around it: its message boxes, the file dialog of its
 // two browse buttons, and the dialogs it opens for one field or one user. The program's
-// implementation (ToolkitSetupWizardServices) runs the toolkit's boxes and file dialog; the dialogs
-// Kelvra does not have yet go to the handler the application gives it, which tells the user so.
-// Tests put a recording fake in its place, so every page runs without a window.
+// implementation (ToolkitSetupWizardServices) runs the toolkit's boxes and file dialog, the field
+// properties dialog (design/fieldprops) and the user dialog (design/users). Tests put a recording
+// fake in its place, so every page runs without a window.
+
+#include "platform/PasswordHash.h"
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 
 namespace kelvra {
@@ -34,22 +36,17 @@ public:
     virtual int userDialog(Table& users, uint8_t* record, bool newUser) = 0;
 };
 
-// The dialogs of one field and of one user, as far as the wizard knows them.
-enum class SetupWizardDialog { FieldProperties, User };
-
-// The program's: the toolkit's message boxes (owned by `owner`, which may be null) and file
-// dialog. The dialogs go to `openDialog`, which answers like them (0: nothing changed); with no
-// handler they change nothing.
+// The program's: the toolkit's message boxes and dialogs, owned by `owner` (which may be null).
+// A new password is hashed at the cost of the user settings (section "Database") unless one is
+// set.
 class ToolkitSetupWizardServices : public SetupWizardServices {
 public:
-    using DialogHandler = std::function<int(SetupWizardDialog)>;
-
-    explicit ToolkitSetupWizardServices(DialogHandler openDialog = {}, Window* owner = nullptr)
-        : m_openDialog(std::move(openDialog))
-        , m_owner(owner)
+    explicit ToolkitSetupWizardServices(Window* owner = nullptr)
+        : m_owner(owner)
     {
     }
     void setOwner(Window* owner) { m_owner = owner; }
+    void setHashCost(const platform::PasswordHashCost& cost) { m_hashCost = cost; }
 
     void message(int textId, const std::string& shown) override;
     bool askYesNo(int textId, const std::string& shown) override;
@@ -59,8 +56,8 @@ public:
     int userDialog(Table& users, uint8_t* record, bool newUser) override;
 
 private:
-    DialogHandler m_openDialog;
     Window* m_owner;
+    std::optional<platform::PasswordHashCost> m_hashCost;
 };
 
 } // namespace kelvra

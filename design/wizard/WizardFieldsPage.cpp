@@ -5,8 +5,8 @@
 #include "design/wizard/DatabaseSetupWizard.h"
 
 #include "core/table/FieldType.h"
-#include "core/table/RecordHeader.h"
 #include "core/table/Table.h"
+#include "design/listitems/ListItemTable.h"
 #include "design/setup/DatabaseSetup.h"
 #include "design/setup/DefaultDataFields.h"
 #include "design/setup/FieldChangeLog.h"
@@ -27,26 +27,6 @@ void setText(char* out, size_t size, const std::string& text)
 {
     std::memset(out, 0, size);
     std::memcpy(out, text.data(), std::min(text.size(), size - 1));
-}
-
-// The live LISTITEM slots whose FieldName is `field`.
-std::vector<int32_t> listItemSlots(const Table& listItems, const std::string& field)
-{
-    std::vector<int32_t> slots;
-    const int32_t width = listItems.fieldSize("FieldName");
-    if (width <= 0)
-        return slots;
-    std::vector<char> name(size_t(width) + 1, 0);
-    const size_t size = size_t(listItems.recordSize());
-    for (int32_t slot = 0; slot < listItems.slotCount(); ++slot) {
-        const uint8_t* record = listItems.blockData() + size_t(slot) * size;
-        if (record[0] != RecordStatus::Live)
-            continue;
-        std::fill(name.begin(), name.end(), 0);
-        if (listItems.getTextField(record, "FieldName", name.data()) && field == name.data())
-            slots.push_back(slot);
-    }
-    return slots;
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #pragma once
-// The UI texts of the setup wizard, by their numbers in strings.txt, and the filling of the one
-// placeholder ("%d" or "%s") some of them carry. A text is filled by plain substitution, never
-// used as a printf format: strings.txt is a file the user may edit.
+// The UI texts of the setup wizard, by their numbers in strings.txt. Some carry one placeholder
+// ("%d" or "%s"), filled by filledText (widgets/UiText.h).
 
-#include <string>
+#include "widgets/UiText.h"
 
 namespace kelvra {
 
@@ -88,9 +87,5 @@ inline constexpr int TooManyUsers = 505;      // %d: 5
 inline constexpr int NoUsersInThisDatabase = 551;
 inline constexpr int FileInUse = 4001;
 } // namespace wizardText
-
-// The UI text with its first "%d" or "%s" replaced by the value.
-std::string filledText(int textId, long value);
-std::string filledText(int textId, const std::string& value);
 
 } // namespace kelvra

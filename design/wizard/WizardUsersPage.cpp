@@ -5,9 +5,9 @@
 // record it could never be opened again.
 #include "design/wizard/DatabaseSetupWizard.h"
 
-#include "core/table/RecordHeader.h"
 #include "core/table/Table.h"
 #include "design/setup/DatabaseSetup.h"
+#include "design/users/UserRecords.h"
 #include "design/wizard/WizardTexts.h"
 #include "widgets/UiText.h"
 
@@ -18,7 +18,6 @@ namespace kelvra {
 namespace {
 
 constexpr const char* kAllView = "All";
-constexpr const char* kOwnerName = "owner";
 
 // A zeroed record buffer of one table, freed with it.
 class UserRecord {
@@ -56,16 +55,6 @@ private:
     Table& m_users;
     int32_t m_count { 0 };
 };
-
-std::string textField(const Table& users, const uint8_t* record, const char* field)
-{
-    const int32_t width = users.fieldSize(field);
-    if (width <= 0)
-        return {};
-    std::vector<char> text(size_t(width) + 1, 0);
-    users.getTextField(record, field, text.data());
-    return text.data();
-}
 
 } // namespace
 
@@ -113,7 +102,7 @@ void DatabaseSetupWizard::fillUserList()
         const int level = access == 0 ? wizardText::OwnerAccess
             : access == 1             ? wizardText::EditorAccess
                                       : wizardText::ReaderAccess;
-        const std::string row = textField(users, record.get(), "Name") + " [ " + uiText(level) + " ]";
+        const std::string row = userText(users, record.get(), "Name") + " [ " + uiText(level) + " ]";
         m_users.addString(row.c_str());
     }
     m_users.setBatchMode(0);
@@ -179,7 +168,7 @@ void DatabaseSetupWizard::deleteUser()
     const int32_t position = readSelectedUser(record.get());
     if (position < 0)
         return;
-    if (textField(users, record.get(), "Name") == kOwnerName) {
+    if (userText(users, record.get(), "Name") == kOwnerUserName) {
         message(wizardText::OwnerNotDeletable);
         return;
     }
@@ -195,17 +184,7 @@ void DatabaseSetupWizard::deleteUser()
 
 bool DatabaseSetupWizard::hasOwnerLevelUser()
 {
-    if (!m_setup.users)
-        return false;
-    const Table& users = *m_setup.users;
-    const size_t size = size_t(users.recordSize());
-    for (int32_t slot = 0; slot < users.slotCount(); ++slot) {
-        const uint8_t* record = users.blockData() + size_t(slot) * size;
-        double access = -1;
-        if (record[0] == RecordStatus::Live && users.getNumber(record, "Access", &access) && access == 0)
-            return true;
-    }
-    return false;
+    return m_setup.users && kelvra::hasOwnerLevelUser(*m_setup.users);
 }
 
 } // namespace kelvra

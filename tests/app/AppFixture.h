@@ -408,9 +408,6 @@ inline const char* FakeDialogs::dialogName(AppDialog dialog)
     case AppDialog::DeleteMode: return "deletemode";
     case AppDialog::Help: return "help";
     case AppDialog::RecordForm: return "form";
-    case AppDialog::FieldProperties: return "fieldprops";
-    case AppDialog::UserDialog: return "user";
-    case AppDialog::ListItemPick: return "listitem";
     }
     return "?";
 }

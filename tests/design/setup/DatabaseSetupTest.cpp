@@ -347,6 +347,22 @@ TEST_F(SetupTest, OnlyTheUsersRunWritesTheUsersBack)
     EXPECT_EQ(doc.isSaved(), 0);
 }
 
+// A USERS table of an older file has no field for password hashes: the working copy gains it, so
+// the user dialog can store a new user's password, and the users keep their rows.
+TEST_F(SetupTest, TheUsersWorkingCopyOfAnOlderFileGainsThePasswordHashField)
+{
+    MemDBFile& doc = openDatabase();
+    Table& users = *doc.tableByName("USERS");
+    ASSERT_EQ(users.deleteField("PasswordHash"), 1);
+    ASSERT_FALSE(users.hasField("PasswordHash"));
+    const int32_t live = users.liveCount();
+    DatabaseSetup::begin(setup, SetupMode::Users, &doc);
+    EXPECT_TRUE(setup.users->hasField("PasswordHash"));
+    EXPECT_EQ(setup.users->liveCount(), live);
+    DatabaseSetup::end(setup, 0, &doc);
+    EXPECT_FALSE(doc.tableByName("USERS")->hasField("PasswordHash")) << "a cancelled run leaves the file's table";
+}
+
 TEST_F(SetupTest, OnlyFullAccessMayChangeTheStructure)
 {
     MemDBFile& doc = openDatabase();

@@ -18,6 +18,9 @@ GlContext::GlContext(int width, int height) : m_width(width), m_height(height)
     // Rasterising on the calling thread keeps the frames the same and spares the leak checker
     // a dozen driver threads to stop at exit.
     setenv("LP_NUM_THREADS", "0", 0);
+    // Mesa's shader disk cache writes from a thread of its own; the leak checker's tracer can
+    // crash stopping it at exit under load, so the cache stays off.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     SDL_SetMainReady();
     // Only an X display counts: SDL's offscreen fallback would run the tests without the
     // window system they are meant for.

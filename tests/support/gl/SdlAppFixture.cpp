@@ -93,6 +93,9 @@ void SdlAppTest::SetUp()
     // otherwise still be running when the leak checker stops the process at exit.
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
     setenv("LP_NUM_THREADS", "0", 0);
+    // Mesa's shader disk cache writes from a thread of its own; the leak checker's tracer can
+    // crash stopping it at exit under load, so the cache stays off.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     std::string error;
     if (!platform::gui::initVideo(error))
         KELVRA_NO_DISPLAY(error);

@@ -6,7 +6,9 @@
 #include "core/GlobalParam.h"
 #include "core/StringTable.h"
 #include "core/table/BlobStore.h"
+#include "core/table/FieldType.h"
 #include "core/table/Table.h"
+#include "design/fieldprops/FieldPropertiesDialog.h"
 #include "design/setup/DatabaseSetup.h"
 #include "design/wizard/SetupWizardOpeners.h"
 #include "platform/gui/MessagePump.h"
@@ -145,6 +147,56 @@ TEST_F(SetupWizardSdlTest, CancelEndsTheWizardWithNothing)
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(setup.path.empty());
+    DatabaseSetup::end(setup, result, nullptr);
+}
+
+// The default fields alone cannot be sorted: a field of the user's own, added through the field
+// properties dialog the wizard opens, lets the new database pass the fields page.
+TEST_F(SetupWizardSdlTest, AFieldOfItsOwnAddedThroughTheFieldPropertiesDialog)
+{
+    const std::string folder = kelvra::test::Sandbox::current()->path("wizard");
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/Own.kvd";
+    DatabaseSetup setup;
+    DatabaseSetup::begin(setup, SetupMode::NewDatabase, nullptr);
+    auto wizard = [] { return settled<DatabaseSetupWizard>(); };
+    auto onPage = [wizard](int page) { return [wizard, page] { auto* w = wizard(); return w && w->currentPage() == page; }; };
+    std::vector<test::Stage> stages;
+    stages.push_back({ onPage(2), [this, wizard, &path] {
+                          wizard()->edit(wizardId::Path).setText(path.c_str());
+                          pushClick(wizard()->control(wizardId::DefaultFields));
+                      } });
+    stages.push_back({ [wizard] { auto* w = wizard(); return w && w->button(wizardId::DefaultFields).getCheck(); },
+        [this, wizard] { pushClick(wizard()->control(wizardId::Next)); } });
+    stages.push_back({ onPage(4), [this, wizard] { pushClick(wizard()->control(wizardId::AddField)); } });
+    stages.push_back({ [] { return settled<FieldPropertiesDialog>() != nullptr; }, [] {} });
+    addTyping(stages, "name");
+    stages.push_back({ [] { auto* d = settled<FieldPropertiesDialog>(); return d && d->nameBox().text() == "name"; },
+        [this] { pushClick(&settled<FieldPropertiesDialog>()->okButton()); } });
+    // Back on the fields page: the new row (above "Notes" and "Image") chosen and shown on the card.
+    stages.push_back({ [wizard] { auto* w = wizard(); return w && w->list(wizardId::Fields).getCount() == 3 && w->list(wizardId::Fields).core().layoutDone(); },
+        [this, wizard] {
+            ListBox& list = wizard()->list(wizardId::Fields);
+            const Rect& r = list.core().rect();
+            pushClick(int(r.left + 20), int(r.top + list.itemHeight() * 0.5));
+        } });
+    stages.push_back({ [wizard] { auto* w = wizard(); return w && w->button(wizardId::ShowOnPreview).isEnabled(); },
+        [this, wizard] { pushClick(wizard()->control(wizardId::ShowOnPreview)); } });
+    stages.push_back({ [wizard] { auto* w = wizard(); return w && w->button(wizardId::ShowOnPreview).getCheck(); },
+        [this, wizard] { pushClick(wizard()->control(wizardId::Next)); } });
+    stages.push_back({ onPage(5), [this, wizard] { pushClick(wizard()->control(wizardId::Cancel)); } });
+    ToolkitSetupWizardServices services;
+    const int result = play([&] { return runNewDatabaseWizard(nullptr, setup, services); }, stages);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(stagesPlayed, stages.size());
+    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(setup.data);
+    const FieldDef* own = setup.data->field("name");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(int32_t(own->type), FieldType::Text);
+    EXPECT_EQ(int32_t(own->subtype), FieldType::General);
+    EXPECT_EQ(int32_t(own->dataSize), 40);
+    EXPECT_EQ(own->showOnPreview, 1);
     DatabaseSetup::end(setup, result, nullptr);
 }
 
