@@ -13,6 +13,7 @@
 
 namespace kelvra {
 
+class RecycleBin;
 class Table;
 struct DatabaseSetup;
 
@@ -34,7 +35,7 @@ enum class AppDialog {
     Guide,              // 1032
     About,              // 1034
     UpdateSettings,     // 1036
-    DeleteMode,         // 1010: the delete panel and its notice
+    DeleteMode,         // 1010: the notice shown as delete mode begins
     Help,               // 1031 while the help pages are not installed
     RecordForm,         // 1009, 1011 and a click on a card
     FieldProperties,    // a field of the setup wizard's fields page
@@ -73,6 +74,13 @@ public:
     {
         (void)setup;
         return run(dialog);
+    }
+    // The recycle-bin window over the bin (RecycleBin): non-zero when it ran. A service without
+    // the window runs RecycleBin as any other dialog.
+    virtual int recycleBin(RecycleBin& bin)
+    {
+        (void)bin;
+        return run(AppDialog::RecycleBin);
     }
 };
 

@@ -3,6 +3,8 @@
 
 #include "app/commands/KeyBindings.h"
 #include "app/menus/MainMenuBar.h"
+#include "app/recyclebin/DeletePanel.h"
+#include "app/recyclebin/RecycleBin.h"
 #include "app/dialogs/StartDialog.h"
 #include "core/FolderListing.h"
 #include "core/GlobalParam.h"
@@ -60,6 +62,8 @@ MainApp::MainApp(AppServices services, const char* title, const char* className)
           [this](int64_t recordId, int select) { showRecord(recordId, select); })
 {
     makeLifecycle();
+    m_recycleBin = std::make_unique<DocumentRecycleBin>(
+        document(), [this](int64_t recordId, int select) { return showRecord(recordId, select); });
     if (!m_services.startDialog)
         m_services.startDialog
             = std::make_unique<ToolkitStartDialog>([this](std::string& path) { return loadLastUsedFile(path); });
@@ -69,6 +73,7 @@ MainApp::MainApp(AppServices services, const char* title, const char* className)
 
 MainApp::~MainApp()
 {
+    m_deletePanel.reset();
     teardownMenus();
     destroyRecordScene();
     document().close();

@@ -20,9 +20,10 @@
 //                  quick search, the context menu
 //              [x] command dispatch with its pre-steps, the five menus and their item states
 //              [x] the main menu bar (menus/MainMenuBar) with its full-screen and close buttons
-//              [ ] tool bar, camera panel, quick-search and delete panels, the intro
-//                  scene, the updater launch (not part of the program yet: their commands and
-//                  panels end in commands/NotYetAvailable or are skipped where noted)
+//              [x] delete mode with its notice and panel, the recycle-bin window (recyclebin/)
+//              [ ] tool bar, camera panel, quick-search panel, the intro scene, the updater
+//                  launch (not part of the program yet: their commands and panels end in
+//                  commands/NotYetAvailable or are skipped where noted)
 
 #include "app/AppDialogs.h"
 #include "app/dialogs/StartupNotices.h"
@@ -44,6 +45,8 @@
 
 namespace kelvra {
 
+class DeletePanel;
+class DocumentRecycleBin;
 class MainMenuBar;
 class MenuWindow;
 
@@ -132,10 +135,16 @@ public:
     MainMenuBar* menuBar() const { return m_menuBar.get(); }
     // The context menu as it is shown for the current state (built, states set, not tracked).
     std::unique_ptr<MenuWindow> buildContextMenu() const;
-    // Delete mode as the scene knows it (its panel is not part of the program yet).
+    // Delete mode (command 1010 on, 1051 and every other command off): the scene bursts every
+    // card clicked, and the delete panel shows the recycle bin beside it.
     void enterDeleteMode();
     void leaveDeleteMode();
     bool deleteMode() const;
+    // 1 makes the delete panel (unless there is one), 0 deletes it.
+    void showDeletePanel(int flag);
+    DeletePanel* deletePanel() const { return m_deletePanel.get(); }
+    // The open document's recycle bin, as the panel and the bin window use it.
+    DocumentRecycleBin& recycleBin() { return *m_recycleBin; }
 
     // ---- The database (DatabaseLifecycle's operations, see there) ----
     int openDatabase(const std::string& path, const char* user, const char* password, int select);
@@ -183,6 +192,8 @@ private:
     std::array<std::unique_ptr<MenuWindow>, kMainMenus> m_menus;
     std::unique_ptr<MainMenuBar> m_menuBar;
     std::unique_ptr<RecordScene> m_recordScene;
+    std::unique_ptr<DocumentRecycleBin> m_recycleBin;
+    std::unique_ptr<DeletePanel> m_deletePanel;
     int32_t m_startState { 0 };
     int32_t m_startChoice { 0 };
     int32_t m_tickDepth { 0 };

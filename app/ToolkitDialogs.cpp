@@ -3,6 +3,8 @@
 #include "app/commands/NotYetAvailable.h"
 #include "app/dialogs/DatabaseFileDialog.h"
 #include "app/dialogs/PasswordDialogs.h"
+#include "app/recyclebin/DeleteNotice.h"
+#include "app/recyclebin/RecycleBinWindow.h"
 #include "design/wizard/SetupWizardOpeners.h"
 #include "design/recordform/RecordForm.h"
 #include "widgets/controls/MsgBox.h"
@@ -43,9 +45,16 @@ int ToolkitDialogs::run(AppDialog dialog, std::string* text)
     switch (dialog) {
     case AppDialog::SetPassword:
         return text ? runSetPasswordDialog(nullptr, *text) : 0;
+    case AppDialog::DeleteMode:
+        return showDeleteNotice(nullptr);
     default:
         return notYetAvailable(*this, dialog);
     }
+}
+
+int ToolkitDialogs::recycleBin(RecycleBin& bin)
+{
+    return showRecycleBin(nullptr, bin);
 }
 
 int ToolkitDialogs::setupWizard(AppDialog dialog, DatabaseSetup& setup)

@@ -16,6 +16,7 @@ public:
     int run(AppDialog dialog, std::string* text) override;
     // The toolkit's setup wizard; the field and user dialogs it opens are not there yet.
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override;
+    int recycleBin(RecycleBin& bin) override;
 };
 
 } // namespace kelvra

@@ -5,6 +5,9 @@
 #include "app/RecordBuffer.h"
 #include "app/menus/MainMenuBar.h"
 #include "app/menus/MainMenus.h"
+#include "app/recyclebin/DeleteNotice.h"
+#include "app/recyclebin/DeletePanel.h"
+#include "app/recyclebin/RecycleBin.h"
 #include "core/Files.h"
 #include "core/Folders.h"
 #include "frame/Scene.h"
@@ -78,7 +81,10 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
             requestClose();
         return 1;
     case 1008:
-        return runDialogCommand(AppDialog::RecycleBin, false);
+        // An empty bin has nothing to show.
+        if (document().recycleBinCount() > 0)
+            dialogs().recycleBin(*m_recycleBin);
+        return 1;
     case 1009:
         newRecord();
         return 1;
@@ -332,15 +338,39 @@ void MainApp::updateMenuStates()
 
 void MainApp::enterDeleteMode()
 {
-    // Delete mode lives in its panel, which is not part of the program yet.
-    if (!deleteMode())
+    if (!m_recordScene || m_recordScene->deleteMode)
+        return;
+    if (deleteNoticeWanted())
         dialogs().run(AppDialog::DeleteMode);
+    m_recordScene->deleteMode = 1;
+    showDeletePanel(1);
 }
 
 void MainApp::leaveDeleteMode()
 {
+    if (!m_recordScene || !m_recordScene->deleteMode)
+        return;
+    m_recordScene->deleteMode = 0;
+    showDeletePanel(0);
+    setCurrentCursor(kArrowCursor);
+}
+
+void MainApp::showDeletePanel(int flag)
+{
+    if (flag == 1) {
+        if (m_deletePanel)
+            return;
+        m_deletePanel = std::make_unique<DeletePanel>(*m_recycleBin);
+        m_deletePanel->createPanel();
+        return;
+    }
+    m_deletePanel.reset();
+    // A burst cut short by leaving the mode must not leave the input off.
+    setLeftButtonInput(kInputOn);
+    setWheelInput(kInputOn);
+    setKeyInput(kInputOn);
     if (m_recordScene)
-        m_recordScene->deleteMode = 0;
+        m_recordScene->deletionPending = 0;
 }
 
 bool MainApp::deleteMode() const

@@ -26,7 +26,7 @@ TEST_F(AppTest, EveryCommandReachesItsAction)
         { 1005, { "run import" } },
         { 1006, { "run export" } },
         { 1007, {} },
-        { 1008, { "run bin" } },
+        { 1008, {} }, // the bin is empty
         { 1009, { "form 0" } },
         { 1010, { "run deletemode" } },
         { 1011, {} },
