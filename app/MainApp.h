@@ -124,6 +124,10 @@ public:
     // preview fields as name and value, in display order, at most 16.
     std::string listRowText(int position);
     std::vector<std::pair<std::string, std::string>> previewLines(int position);
+    // The scene's list-row and detail callbacks: a row of the record list, the detail panel's
+    // content (the preview fields beside a picture box).
+    void drawListRow(Window& list, int position, int selected, int inPage, int hover, const Rect& row);
+    void drawDetail(Window& widget, int position);
 
     // ---- Commands and menus ----
     int onMenuCommand(const Message& message);
