@@ -3,6 +3,7 @@
 
 #include "app/commands/KeyBindings.h"
 #include "app/menus/MainMenuBar.h"
+#include "app/quicksearch/QuickSearchPanel.h"
 #include "app/recyclebin/DeletePanel.h"
 #include "app/recyclebin/RecycleBin.h"
 #include "app/dialogs/StartDialog.h"
@@ -74,6 +75,7 @@ MainApp::MainApp(AppServices services, const char* title, const char* className)
 MainApp::~MainApp()
 {
     m_deletePanel.reset();
+    m_quickSearch.reset();
     teardownMenus();
     destroyRecordScene();
     document().close();
@@ -144,6 +146,8 @@ void MainApp::onTransition(int operation, int phase)
             break;
         buildMainMenus();
         createRecordScene();
+        if (globalParam.generalOptions.quick_search_window)
+            showQuickSearchPanel(1);
         m_lifecycle->OnFileStartApp();
         // The intro is not part of the program yet: the record scene comes up at once.
         setCurrentCursor(kArrowCursor);
@@ -274,7 +278,7 @@ int MainApp::onExit()
         return 0;
     GlobalParam::writeGeneralOptions();
     GlobalParam::writeGraphicOptions();
-    m_quickSearchPanel = false;
+    showQuickSearchPanel(0);
     leaveDeleteMode();
     teardownMenus();
     destroyRecordScene();
@@ -287,7 +291,17 @@ int MainApp::onExit()
 
 void MainApp::clearQuickSearch()
 {
-    // The quick-search panel is not part of the program yet: it has no text to clear.
+    if (m_quickSearch)
+        m_quickSearch->clear();
+}
+
+void MainApp::showQuickSearchPanel(int on)
+{
+    m_quickSearch.reset();
+    if (on != 1)
+        return;
+    m_quickSearch = std::make_unique<QuickSearchPanel>();
+    m_quickSearch->createPanel();
 }
 
 } // namespace kelvra

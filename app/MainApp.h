@@ -21,7 +21,8 @@
 //              [x] command dispatch with its pre-steps, the five menus and their item states
 //              [x] the main menu bar (menus/MainMenuBar) with its full-screen and close buttons
 //              [x] delete mode with its notice and panel, the recycle-bin window (recyclebin/)
-//              [ ] tool bar, camera panel, quick-search panel, the intro scene, the updater
+//              [x] the quick-search panel (quicksearch/)
+//              [ ] tool bar, camera panel, the intro scene, the updater
 //                  launch (not part of the program yet: their commands and panels end in
 //                  commands/NotYetAvailable or are skipped where noted)
 
@@ -49,6 +50,7 @@ class DeletePanel;
 class DocumentRecycleBin;
 class MainMenuBar;
 class MenuWindow;
+class QuickSearchPanel;
 
 // What the application is handed: the real services in main, fakes in tests.
 struct AppServices {
@@ -147,6 +149,9 @@ public:
     // 1 makes the delete panel (unless there is one), 0 deletes it.
     void showDeletePanel(int flag);
     DeletePanel* deletePanel() const { return m_deletePanel.get(); }
+    // 1 makes the quick-search panel anew, anything else deletes it.
+    void showQuickSearchPanel(int on);
+    QuickSearchPanel* quickSearchPanel() const { return m_quickSearch.get(); }
     // The open document's recycle bin, as the panel and the bin window use it.
     DocumentRecycleBin& recycleBin() { return *m_recycleBin; }
 
@@ -201,7 +206,7 @@ private:
     int32_t m_startState { 0 };
     int32_t m_startChoice { 0 };
     int32_t m_tickDepth { 0 };
-    bool m_quickSearchPanel { false };
+    std::unique_ptr<QuickSearchPanel> m_quickSearch;
 };
 
 } // namespace kelvra

@@ -5,6 +5,7 @@
 #include "app/RecordBuffer.h"
 #include "app/menus/MainMenuBar.h"
 #include "app/menus/MainMenus.h"
+#include "app/quicksearch/QuickSearchPanel.h"
 #include "app/recyclebin/DeleteNotice.h"
 #include "app/recyclebin/DeletePanel.h"
 #include "app/recyclebin/RecycleBin.h"
@@ -15,6 +16,7 @@
 #include "scene/CameraController.h"
 #include "widgets/UiText.h"
 #include "widgets/WaitCursor.h"
+#include "widgets/WindowManager.h"
 
 #include <sys/stat.h>
 
@@ -152,7 +154,9 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
     case 1036:
         return runDialogCommand(AppDialog::UpdateSettings, false);
     case 1050:
-        // Sent by the quick-search panel with its text; without the panel there is no text.
+        // Sent by the quick-search panel: its text, unless a dialog holds the screen.
+        if (m_quickSearch && !WindowManager::topForm())
+            quickSearch(m_quickSearch->text().c_str());
         return 1;
     case 1051:
         leaveDeleteMode();
