@@ -15,6 +15,7 @@
 
 namespace kelvra {
 
+class RecycleBin;
 class Table;
 struct DatabaseSetup;
 
@@ -36,7 +37,7 @@ enum class AppDialog {
     Guide,              // 1032
     About,              // 1034
     UpdateSettings,     // 1036
-    DeleteMode,         // 1010: the delete panel and its notice
+    DeleteMode,         // 1010: the notice shown as delete mode begins
     Help,               // 1031 while the help pages are not installed
     RecordForm,         // 1009, 1011 and a click on a card
 };
@@ -96,6 +97,13 @@ public:
     {
         (void)setup;
         return run(dialog);
+    }
+    // The recycle-bin window over the bin (RecycleBin): non-zero when it ran. A service without
+    // the window runs RecycleBin as any other dialog.
+    virtual int recycleBin(RecycleBin& bin)
+    {
+        (void)bin;
+        return run(AppDialog::RecycleBin);
     }
 };
 

@@ -3,6 +3,9 @@
 
 #include "app/commands/KeyBindings.h"
 #include "app/menus/MainMenuBar.h"
+#include "app/quicksearch/QuickSearchPanel.h"
+#include "app/recyclebin/DeletePanel.h"
+#include "app/recyclebin/RecycleBin.h"
 #include "app/dialogs/StartDialog.h"
 #include "core/FolderListing.h"
 #include "core/GlobalParam.h"
@@ -62,6 +65,8 @@ MainApp::MainApp(AppServices services, const char* title, const char* className)
           [this](int64_t recordId, int select) { showRecord(recordId, select); })
 {
     makeLifecycle();
+    m_recycleBin = std::make_unique<DocumentRecycleBin>(
+        document(), [this](int64_t recordId, int select) { return showRecord(recordId, select); });
     if (!m_services.startDialog)
         m_services.startDialog
             = std::make_unique<ToolkitStartDialog>([this](std::string& path) { return loadLastUsedFile(path); });
@@ -71,6 +76,8 @@ MainApp::MainApp(AppServices services, const char* title, const char* className)
 
 MainApp::~MainApp()
 {
+    m_deletePanel.reset();
+    m_quickSearch.reset();
     teardownMenus();
     destroyCameraPanel();
     destroyToolbar();
@@ -145,6 +152,8 @@ void MainApp::onTransition(int operation, int phase)
         buildMainMenus();
         createCameraPanel();
         createRecordScene();
+        if (globalParam.generalOptions.quick_search_window)
+            showQuickSearchPanel(1);
         m_lifecycle->OnFileStartApp();
         // The intro is not part of the program yet: the record scene comes up at once.
         setCurrentCursor(kArrowCursor);
@@ -277,7 +286,7 @@ int MainApp::onExit()
         return 0;
     GlobalParam::writeGeneralOptions();
     GlobalParam::writeGraphicOptions();
-    m_quickSearchPanel = false;
+    showQuickSearchPanel(0);
     leaveDeleteMode();
     teardownMenus();
     destroyCameraPanel();
@@ -292,7 +301,17 @@ int MainApp::onExit()
 
 void MainApp::clearQuickSearch()
 {
-    // The quick-search panel is not part of the program yet: it has no text to clear.
+    if (m_quickSearch)
+        m_quickSearch->clear();
+}
+
+void MainApp::showQuickSearchPanel(int on)
+{
+    m_quickSearch.reset();
+    if (on != 1)
+        return;
+    m_quickSearch = std::make_unique<QuickSearchPanel>();
+    m_quickSearch->createPanel();
 }
 
 } // namespace kelvra

@@ -23,9 +23,10 @@
 //              [x] the main menu bar (menus/MainMenuBar) with its full-screen and close buttons
 //              [x] the tool bar and the camera panel (shell/ShellBars): icons turned into
 //                  commands, the pads and zoom buttons moving the camera
-//              [ ] the scene chooser, quick-search and delete panels, the intro
-//                  scene, the updater launch (not part of the program yet: their commands and
-//                  panels end in commands/NotYetAvailable or are skipped where noted)
+//              [x] delete mode with its notice and panel, the recycle-bin window (recyclebin/)
+//              [x] the quick-search panel (quicksearch/)
+//              [ ] the scene chooser, the intro scene, the updater launch (not part of the
+//                  program yet: their commands end in commands/NotYetAvailable or are skipped)
 
 #include "app/AppDialogs.h"
 #include "app/dialogs/StartupNotices.h"
@@ -48,10 +49,13 @@
 
 namespace kelvra {
 
+class DeletePanel;
+class DocumentRecycleBin;
 class MainMenuBar;
 class MenuWindow;
 class SpinBar;
 class ToolBar;
+class QuickSearchPanel;
 
 // What the application is handed: the real services in main, fakes in tests.
 struct AppServices {
@@ -134,6 +138,10 @@ public:
     // preview fields as name and value, in display order, at most 16.
     std::string listRowText(int position);
     std::vector<std::pair<std::string, std::string>> previewLines(int position);
+    // The scene's list-row and detail callbacks: a row of the record list, the detail panel's
+    // content (the preview fields beside a picture box).
+    void drawListRow(Window& list, int position, int selected, int inPage, int hover, const Rect& row);
+    void drawDetail(Window& widget, int position);
 
     // ---- Commands and menus ----
     int onMenuCommand(const Message& message);
@@ -166,7 +174,8 @@ public:
     // Leaves delete mode, hides the shell, turns input off and starts the rescan (transition 109).
     void rescanScene();
 
-    // Delete mode as the scene knows it (its panel is not part of the program yet).
+    // Delete mode (command 1010 on, 1051 and every other command off): the scene bursts every
+    // card clicked, and the delete panel shows the recycle bin beside it.
     void enterDeleteMode();
     void leaveDeleteMode();
     // The "effects_enabled" switch of the user settings into the settings in memory and the
@@ -175,6 +184,14 @@ public:
     // Starts the program again (the restart service); true when a new instance was started.
     bool restartProgram();
     bool deleteMode() const;
+    // 1 makes the delete panel (unless there is one), 0 deletes it.
+    void showDeletePanel(int flag);
+    DeletePanel* deletePanel() const { return m_deletePanel.get(); }
+    // 1 makes the quick-search panel anew, anything else deletes it.
+    void showQuickSearchPanel(int on);
+    QuickSearchPanel* quickSearchPanel() const { return m_quickSearch.get(); }
+    // The open document's recycle bin, as the panel and the bin window use it.
+    DocumentRecycleBin& recycleBin() { return *m_recycleBin; }
 
     // ---- The database (DatabaseLifecycle's operations, see there) ----
     int openDatabase(const std::string& path, const char* user, const char* password, int select);
@@ -227,10 +244,12 @@ private:
     std::unique_ptr<SpinBar> m_cameraPanel;
     CameraPanel m_cameraMotion;
     std::unique_ptr<RecordScene> m_recordScene;
+    std::unique_ptr<DocumentRecycleBin> m_recycleBin;
+    std::unique_ptr<DeletePanel> m_deletePanel;
     int32_t m_startState { 0 };
     int32_t m_startChoice { 0 };
     int32_t m_tickDepth { 0 };
-    bool m_quickSearchPanel { false };
+    std::unique_ptr<QuickSearchPanel> m_quickSearch;
 };
 
 } // namespace kelvra

@@ -11,6 +11,8 @@
 #include "core/table/FieldType.h"
 #include "media/Text3D.h"
 #include "scene/CameraController.h"
+#include "widgets/ToolkitFonts.h"
+#include "widgets/UiText.h"
 #include "widgets/WaitCursor.h"
 #include "widgets/controls/MenuWindow.h"
 
@@ -46,6 +48,14 @@ void MainApp::createRecordScene()
             drawCardText(record, opacity1, opacity2, distance);
         },
         [](intptr_t, int) { return 0; });
+    m_recordScene->setPanelCallbacks(
+        [this](Window& list, intptr_t, int record, int selected, int inPage, int hover, const Rect& row) {
+            drawListRow(list, record, selected, inPage, hover, row);
+        },
+        [this](Window& widget, intptr_t, int record, Window*, int phase) {
+            if (phase == 3)
+                drawDetail(widget, record);
+        });
     m_recordScene->load();
 }
 
@@ -126,6 +136,70 @@ std::vector<std::pair<std::string, std::string>> MainApp::previewLines(int posit
         lines.emplace_back(std::move(name), formatFieldValue(*data, *field, record.get()).value_or(std::string()));
     }
     return lines;
+}
+
+namespace {
+
+// The record list's theme colours (GlobalParam::scene_panel_color, by row).
+enum ListColour { kNormalText = 0, kSelectedText = 1, kHoverFill = 2, kSelectedFill = 3, kPageOutline = 4, kHoverText = 5 };
+
+const int32_t* listColour(ListColour c)
+{
+    return globalParam.scene_panel_color[c];
+}
+
+} // namespace
+
+void MainApp::drawListRow(Window& list, int position, int selected, int inPage, int hover, const Rect& row)
+{
+    const std::string text = listRowText(position);
+    if (text.empty())
+        return;
+    const Rect back { row.left, row.right, row.top + 1, row.bottom - 1 };
+    const Rect textRect { row.left + 5, row.right - (globalParam.w2d_os_scroll_bar_pos == 1 ? 18 : 10), row.top, row.bottom };
+    auto round = [&](ListColour c, bool filled) {
+        const int32_t* k = listColour(c);
+        list.drawRoundRect(back, 6, filled ? 1 : 0, k[0], k[1], k[2], k[3]);
+    };
+    if (inPage)
+        round(kPageOutline, false);
+    if (hover)
+        round(kHoverFill, true);
+    if (selected)
+        round(kSelectedFill, true);
+    const int32_t* ink = listColour(hover ? kHoverText : selected ? kSelectedText : kNormalText);
+    list.setColors(ink[0], ink[1], ink[2], 255);
+    list.setFont(0, 700);
+    list.drawText(Rect { textRect.left + 1, textRect.right, textRect.top, textRect.bottom }, text.c_str(), -1,
+        textAlign::Left | textAlign::CenterY);
+}
+
+void MainApp::drawDetail(Window& widget, int position)
+{
+    Rect c;
+    widget.getClientRect(c);
+    // The picture box at the left (the record's picture is not loaded here: the box says so).
+    const Rect box { c.left + 5, c.right / 2.5 - 20, c.top + 5, c.bottom - 5 };
+    double used = 0;
+    const int32_t* ink = listColour(kNormalText);
+    if (box.width() > 10 && box.height() > 10) {
+        widget.frameRect(box, ink[0], ink[1], ink[2], 255);
+        widget.setColors(ink[0], ink[1], ink[2], 255);
+        widget.setFont(0, 400);
+        widget.drawText(box, uiText(704).c_str(), -1, textAlign::Center);
+        used = box.width();
+    }
+    // The preview fields, one "name: value" a line.
+    widget.setFont(0, 700);
+    const double x = c.left + used + 20;
+    double y = c.top + 5;
+    const double line = toolkitFonts().charHeight() * 1.6 + 2;
+    for (const auto& [name, value] : previewLines(position)) {
+        widget.drawText(Rect { x, c.right, y, y + line }, (name + ": " + value).c_str(), -1, textAlign::Left | textAlign::Top);
+        y += line;
+        if (y + line > c.bottom)
+            break;
+    }
 }
 
 // ---- In step with "__Filter__" -------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "app/dialogs/filter/FilterDialog.h"
 #include "app/dialogs/PasswordDialogs.h"
 #include "app/dialogs/SoundSettingsDialog.h"
+#include "app/recyclebin/DeleteNotice.h"
+#include "app/recyclebin/RecycleBinWindow.h"
 #include "design/wizard/SetupWizardOpeners.h"
 #include "design/listitems/ListItemPickDialog.h"
 #include "design/recordform/RecordForm.h"
@@ -57,6 +59,8 @@ int ToolkitDialogs::run(AppDialog dialog, std::string* text)
     case AppDialog::About:
         runAboutBox();
         return 0;
+    case AppDialog::DeleteMode:
+        return showDeleteNotice(nullptr);
     default:
         return notYetAvailable(*this, dialog);
     }
@@ -77,6 +81,11 @@ int ToolkitDialogs::findRecord(Table& data, int64_t& recordId)
 int ToolkitDialogs::filterEditor(MemDBFile& document)
 {
     return showFilterEditor(nullptr, document);
+}
+
+int ToolkitDialogs::recycleBin(RecycleBin& bin)
+{
+    return showRecycleBin(nullptr, bin);
 }
 
 int ToolkitDialogs::setupWizard(AppDialog dialog, DatabaseSetup& setup)

@@ -19,6 +19,7 @@ public:
     int filterEditor(MemDBFile& document) override;
     // The toolkit's setup wizard with its field properties and user dialogs.
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override;
+    int recycleBin(RecycleBin& bin) override;
 };
 
 } // namespace kelvra

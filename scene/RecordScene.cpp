@@ -7,6 +7,8 @@
 #include "media/GLSmartTexture.h"
 #include "scene/CameraController.h"
 #include "scene/Cursor3D.h"
+#include "scene/DetailPanel.h"
+#include "scene/RecordListPanel.h"
 #include "scene/SceneLayout.h"
 #include "scene/SlotFaders.h"
 #include "scene/render/SceneCursorView.h"
@@ -125,6 +127,9 @@ RecordScene::~RecordScene()
 {
     // The camera must not call back into a scene that has gone.
     CameraController::instance().dropArrivalHook(this);
+    m_listPanel.reset();
+    // The detail panel goes last: its content is the application's (freed in phase 2).
+    m_detailPanel.reset();
 }
 
 int RecordScene::create(int32_t id, intptr_t flag, int32_t detailWindowId)
@@ -138,6 +143,12 @@ void RecordScene::setCallbacks(intptr_t userData, CardTextCallback cardText, Mod
     m_userData = userData;
     m_cardText = std::move(cardText);
     m_modelIndex = std::move(modelIndex);
+}
+
+void RecordScene::setPanelCallbacks(ListRowCallback listRow, DetailCallback detail)
+{
+    m_listRow = std::move(listRow);
+    m_detail = std::move(detail);
 }
 
 int RecordScene::onCreate()
@@ -171,6 +182,12 @@ int RecordScene::setRecordCount(int32_t n)
     if (!m_bar)
         return 1;
     m_bar->setRange(n + m_perPage - 1, m_perPage);
+    if (!m_listPanel && listPanelShown() == 1 && !m_listPanelShownOnce) {
+        m_listPanelShownOnce = 1;
+        showListPanel(0);
+    } else if (m_listPanel) {
+        m_listPanel->setCounts(-1, m_total, m_perPage, m_first);
+    }
     return 1;
 }
 
@@ -182,6 +199,8 @@ int RecordScene::setFirstVisible(int32_t index, int keepFirst)
         m_first = m_target = index;
     m_bar->setPos(index);
     pageTo(index, -1);
+    listPageStart(index);
+    listSelect(-1);
     return 1;
 }
 
@@ -210,6 +229,7 @@ int RecordScene::selectRecord(int32_t index, int keepFirst)
         c = 0;
     setFirstVisible(c, keepFirst);
     m_selected = index;
+    listSelect(index);
     m_bar->setPos(c);
     return 1;
 }
@@ -261,6 +281,7 @@ int RecordScene::flyToRecord(int slot)
     if (answer == 0)
         return 1;
     m_selected = m_first + slot;
+    listSelect(m_selected);
     if (answer == 2) {
         // Already at that card: no flight, so the arrival is reported at once.
         postAction(kArrived, m_selected);
@@ -275,8 +296,10 @@ int RecordScene::burstRecord(int slot)
     // Only a card on the page can burst: an empty slot has no record to delete.
     if (slot < 0 || slot >= visibleCount())
         return 1;
+    closeDetailPanel();
     m_burstSlot = slot;
     m_selected = m_first + slot;
+    listSelect(m_selected);
     postAction(kBurst, m_selected);
     ObjectSlot& s = m_slots[size_t(slot)];
     s.visible = 0;
@@ -724,8 +747,13 @@ int RecordScene::onEvent(const Message& message)
 {
     if (message.category != msg::Notify)
         return 0;
-    if (message.p1 == kCursorId)
-        return 0;   // the detail panel opens and closes on these
+    if (message.p1 == kCursorId) {
+        if (message.p2 == 100)
+            openDetailPanel(int(message.p3));
+        else if (message.p2 == 101)
+            closeDetailPanel();
+        return 0;
+    }
     if (message.p1 != kBarId)
         return 0;
     m_cursor->followCamera();
@@ -734,23 +762,44 @@ int RecordScene::onEvent(const Message& message)
     switch (code) {
     case 104:
         // Show or hide the list panel; the choice outlives the session.
-        globalParam.w2d_os_scroll_bar_show_state = globalParam.w2d_os_scroll_bar_show_state == 1 ? 0 : 1;
+        if (globalParam.w2d_os_scroll_bar_show_state == 1) {
+            globalParam.w2d_os_scroll_bar_show_state = 0;
+            if (m_listPanel) {
+                Rect c;
+                m_listPanel->getClientRect(c);
+                RecordListPanel::currentWidth() = std::max(c.width(), RecordListPanel::kDefaultWidth);
+            }
+            hideListPanel();
+        } else {
+            globalParam.w2d_os_scroll_bar_show_state = 1;
+            showListPanel(m_bar ? m_bar->pos() : 0);
+        }
         writeSettingInt("Global", "GlobalParam.w2d_os_scroll_bar_show_state", globalParam.w2d_os_scroll_bar_show_state);
         return 0;
-    case 103:
     case 105:
-        return 0;   // the list panel lays itself out again on these
+        RecordListPanel::currentWidth() = RecordListPanel::kDefaultWidth;
+        resizeListPanel(1);
+        return 0;
+    case 103:
+        resizeListPanel(0);
+        return 0;
     default:
         break;
     }
     if (!m_bar || m_bar->isDragging() != 0) {
-        if (code == 101) {
+        if (code == 100) {
+            // While the thumb is dragged the list shows where it is.
+            showListPanel(value);
+        } else if (code == 101) {
             // The thumb was let go at `value`: page there (and stay there).
             pageTo(value, m_selected);
+            if (listPanelShown() != 1)
+                hideListPanel();
         }
         return 0;
     }
     requestStep(value);
+    listPageStart(value);
     return 0;
 }
 

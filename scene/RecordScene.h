@@ -13,7 +13,9 @@
 //                  cards through a card painter, texts, the cursor glow, the delete crosshair
 //              [x] picking, the mouse, wheel and keys (scene/RecordSceneInput.cpp)
 //              [x] the selection cursor (scene/Cursor3D.h): timer, animation, its sphere and trail
-//              [ ] side panels, backgrounds
+//              [x] side panels: the record list panel beside the scroll bar and the detail
+//                  panel (scene/RecordScenePanels.cpp)
+//              [ ] backgrounds
 //
 // Faults of the first design mended here: selectRecord before the first layout no longer loops
 // forever; a negative selection other than -1 is read as -1; a thumb release pages to where the
@@ -25,6 +27,7 @@
 #include "scene/ObjectSlot.h"
 #include "scene/PositionalSound.h"
 #include "scene/ScenePageBar.h"
+#include "scene/SidePanelCallbacks.h"
 #include "widgets/FrameTimer.h"
 
 #include <array>
@@ -35,6 +38,8 @@
 
 namespace kelvra {
 
+class DetailPanel;
+class RecordListPanel;
 class SceneCursorView;
 class SceneRenderer;
 
@@ -99,13 +104,15 @@ public:
     using Scene::create;
 
     void setCallbacks(intptr_t userData, CardTextCallback cardText, ModelIndexCallback modelIndex);
+    // The side panels' callbacks: each row of the record list, the detail panel's content.
+    void setPanelCallbacks(ListRowCallback listRow, DetailCallback detail);
 
     // The application's operations.
     int setRecordCount(int32_t n);
     int setFirstVisible(int32_t index, int keepFirst);
     int selectRecord(int32_t index, int keepFirst);
     int32_t firstVisible() const { return m_first; }
-    void clearSelection() { m_selected = -1; }
+    void clearSelection();
     int32_t visibleCount() const;
     int load();
     void relayout();
@@ -152,6 +159,20 @@ public:
     SceneRenderer& renderer() const { return *m_renderer; }
     void setCursorView(SceneCursorView* cursor);
     int32_t listPanelShown() const;
+
+    // The side panels (scene/RecordScenePanels.cpp). The list panel exists while shown: pinned
+    // by its shown state, or for the time the scroll bar's thumb is dragged.
+    void showListPanel(int32_t row);
+    void hideListPanel();
+    void resizeListPanel(int resetWidth);
+    void listSelect(int32_t row);
+    void listPageStart(int32_t first);
+    void openDetailPanel(int slot);
+    void closeDetailPanel();
+    RecordListPanel* listPanel() const { return m_listPanel.get(); }
+    DetailPanel* detailPanel() const { return m_detailPanel.get(); }
+    // The detail panel opens only while this is nonzero.
+    int32_t detailPanelEnabled { 1 };
     Cursor3D& cursor() const { return *m_cursor; }
     // The opacity of the card in the slot, for the cursor's fades; null outside the page.
     double* slotAlpha(int slot);
@@ -210,6 +231,11 @@ private:
     intptr_t m_userData { 0 };
     CardTextCallback m_cardText;
     ModelIndexCallback m_modelIndex;
+    ListRowCallback m_listRow;
+    DetailCallback m_detail;
+    std::unique_ptr<RecordListPanel> m_listPanel;
+    std::unique_ptr<DetailPanel> m_detailPanel;
+    int32_t m_listPanelShownOnce { 0 };
     std::unique_ptr<ScenePageBar> m_bar;
     std::unique_ptr<Cursor3D> m_cursor;
     std::array<std::unique_ptr<PositionalSound>, kSounds> m_sounds {};

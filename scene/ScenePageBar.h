@@ -1,6 +1,8 @@
 #pragma once
 // What the record scene asks of its page bar (the scene scroll bar at the window's edge): the
 // inner scroll bar's range and position, its activation while cards move, and its line steps.
+#include "core/Rect.h"
+
 #include <cstdint>
 
 namespace kelvra {
@@ -22,6 +24,16 @@ public:
     virtual int isDragging() const = 0;
     virtual void scrollUp() = 0;
     virtual void scrollDown() = 0;
+    // The bar's window rectangle in main-window coordinates, beside which the record list panel
+    // opens; false for a bar without a window.
+    virtual bool windowRect(Rect& out) const
+    {
+        (void)out;
+        return false;
+    }
+    // The bar window's style word: 0 while the list panel stands beside it (no shadow over the
+    // panel), 0x80 again once it has gone.
+    virtual void setWindowStyle(uint32_t style) { (void)style; }
 };
 
 } // namespace kelvra

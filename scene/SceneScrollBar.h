@@ -62,6 +62,12 @@ public:
     int isDragging() const override;
     void scrollUp() override;
     void scrollDown() override;
+    bool windowRect(Rect& out) const override
+    {
+        out = rect();
+        return true;
+    }
+    void setWindowStyle(uint32_t style) override { setStyle(style); }
 
     // Where the layout put the children (window coordinates of the bar).
     const Rect& innerRect() const { return m_innerRect; }

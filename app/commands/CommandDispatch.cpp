@@ -6,6 +6,10 @@
 #include "app/dialogs/GraphicOptionsDialog.h"
 #include "app/menus/MainMenuBar.h"
 #include "app/menus/MainMenus.h"
+#include "app/quicksearch/QuickSearchPanel.h"
+#include "app/recyclebin/DeleteNotice.h"
+#include "app/recyclebin/DeletePanel.h"
+#include "app/recyclebin/RecycleBin.h"
 #include "core/Files.h"
 #include "core/GlobalParam.h"
 #include "core/IniFile.h"
@@ -16,6 +20,7 @@
 #include "scene/CameraController.h"
 #include "widgets/UiText.h"
 #include "widgets/WaitCursor.h"
+#include "widgets/WindowManager.h"
 
 #include <sys/stat.h>
 
@@ -82,7 +87,10 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
             requestClose();
         return 1;
     case 1008:
-        return runDialogCommand(AppDialog::RecycleBin, false);
+        // An empty bin has nothing to show.
+        if (document().recycleBinCount() > 0)
+            dialogs().recycleBin(*m_recycleBin);
+        return 1;
     case 1009:
         newRecord();
         return 1;
@@ -143,10 +151,15 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
             followSoundEffectsSetting();
         return 1;
     case 1025: {
-        // The dialog stores and writes the options on OK; the running screen follows a new theme
-        // by building the shell again.
-        const int32_t theme = globalParam.generalOptions._2d_interface_type;
-        if (dialogs().run(AppDialog::GeneralOptions) && globalParam.generalOptions._2d_interface_type != theme)
+        // The dialog stores and writes the options on OK; the running screen follows: the
+        // quick-search panel comes or goes, and a new theme builds the shell again.
+        const GlobalParam::GeneralOptions before = globalParam.generalOptions;
+        if (!dialogs().run(AppDialog::GeneralOptions))
+            return 1;
+        const GlobalParam::GeneralOptions& now = globalParam.generalOptions;
+        if (now.quick_search_window != before.quick_search_window)
+            showQuickSearchPanel(now.quick_search_window);
+        if (now._2d_interface_type != before._2d_interface_type)
             rescanScene();
         return 1;
     }
@@ -166,7 +179,9 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
     case 1036:
         return runDialogCommand(AppDialog::UpdateSettings, false);
     case 1050:
-        // Sent by the quick-search panel with its text; without the panel there is no text.
+        // Sent by the quick-search panel: its text, unless a dialog holds the screen.
+        if (m_quickSearch && !WindowManager::topForm())
+            quickSearch(m_quickSearch->text().c_str());
         return 1;
     case 1051:
         leaveDeleteMode();
@@ -366,9 +381,12 @@ void MainApp::updateMenuStates()
 
 void MainApp::enterDeleteMode()
 {
-    // Delete mode lives in its panel, which is not part of the program yet.
-    if (!deleteMode())
+    if (!m_recordScene || m_recordScene->deleteMode)
+        return;
+    if (deleteNoticeWanted())
         dialogs().run(AppDialog::DeleteMode);
+    m_recordScene->deleteMode = 1;
+    showDeletePanel(1);
 }
 
 void MainApp::followSoundEffectsSetting()
@@ -393,8 +411,29 @@ bool MainApp::restartProgram()
 
 void MainApp::leaveDeleteMode()
 {
+    if (!m_recordScene || !m_recordScene->deleteMode)
+        return;
+    m_recordScene->deleteMode = 0;
+    showDeletePanel(0);
+    setCurrentCursor(kArrowCursor);
+}
+
+void MainApp::showDeletePanel(int flag)
+{
+    if (flag == 1) {
+        if (m_deletePanel)
+            return;
+        m_deletePanel = std::make_unique<DeletePanel>(*m_recycleBin);
+        m_deletePanel->createPanel();
+        return;
+    }
+    m_deletePanel.reset();
+    // A burst cut short by leaving the mode must not leave the input off.
+    setLeftButtonInput(kInputOn);
+    setWheelInput(kInputOn);
+    setKeyInput(kInputOn);
     if (m_recordScene)
-        m_recordScene->deleteMode = 0;
+        m_recordScene->deletionPending = 0;
 }
 
 bool MainApp::deleteMode() const

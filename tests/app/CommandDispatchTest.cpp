@@ -27,7 +27,7 @@ TEST_F(AppTest, EveryCommandReachesItsAction)
         { 1005, { "run import" } },
         { 1006, { "run export" } },
         { 1007, {} },
-        { 1008, { "run bin" } },
+        { 1008, {} }, // the bin is empty
         { 1009, { "form 0" } },
         { 1010, { "run deletemode" } },
         { 1011, {} },
@@ -306,10 +306,12 @@ TEST_F(AppTest, GeneralOptionsRebuildTheShellOnlyForANewTheme)
         int result;
         bool changeTheme;
         int transition;
+        bool switchQuickSearch;
     } cases[] = {
-        { "OK with a new theme", 1, true, 1 },
-        { "OK, only the intro changed", 1, false, 0 },
-        { "Cancel", 0, false, 0 },
+        { "OK with a new theme", 1, true, 1, false },
+        { "OK, only the intro changed", 1, false, 0, false },
+        { "OK, the quick-search panel switched", 1, false, 0, true },
+        { "Cancel", 0, false, 0, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,11 +320,14 @@ TEST_F(AppTest, GeneralOptionsRebuildTheShellOnlyForANewTheme)
         dialogs->whileRunning = [&](AppDialog) {
             if (c.changeTheme)
                 globalParam.generalOptions._2d_interface_type = theme == 0 ? 1 : 0;
+            else if (c.switchQuickSearch)
+                globalParam.generalOptions.quick_search_window = globalParam.generalOptions.quick_search_window ? 0 : 1;
             else if (c.result)
                 globalParam.generalOptions.intro = globalParam.generalOptions.intro ? 0 : 1;
         };
         EXPECT_EQ(command(1025), 1);
         EXPECT_EQ(app->transitionState(), c.transition) << "transition 109 builds the shell again";
+        EXPECT_EQ(app->quickSearchPanel() != nullptr, globalParam.generalOptions.quick_search_window != 0);
         if (c.transition) {
             // The shell comes back at the end of the transition, with input.
             Message black;

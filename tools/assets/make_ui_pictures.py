@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the menu bar's picture-button pictures, the sample menu's icons and the record form's
-field icons into assets/Graphics/UI_Share.
+"""Writes the menu bar's picture-button pictures, the sample menu's icons, the record form's
+field icons and the floating panels' drag handles into assets/Graphics/UI_Share.
 
 The button pictures are white shapes on a transparent ground: the buttons tint them with the menu
 colours, so white takes whatever colour the theme gives. The sample menu's icons (icon7, icon11,
@@ -159,6 +159,20 @@ def qx_browse(x, y):
     return 5 <= y <= 6 and x in (1, 2, 5, 6, 9, 10)
 
 
+def move_handle(colour):
+    """The drag handle of the floating panels: a column of dots 15 pixels wide and 32 high (white
+    normally, the panel text's dark grey under the mouse, so the handle answers the pointer)."""
+    width, height = 15, 32
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            dot = x in (5, 6, 9, 10) and y % 4 in (1, 2) and 2 <= y <= 29
+            row += list(colour) + [255] if dot else [0, 0, 0, 0]
+        rows.append(row)
+    return png(width, height, rows)
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     folder = os.path.join(root, "assets", "Graphics", "UI_Share")
@@ -174,6 +188,9 @@ def main():
                       ("qx_browse.png", qx_browse)):
         with open(os.path.join(folder, name), "wb") as f:
             f.write(small(lit))
+    for name, colour in (("move_normal.png", (255, 255, 255)), ("move_mouse_over.png", (60, 60, 60))):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(move_handle(colour))
 
 
 if __name__ == "__main__":

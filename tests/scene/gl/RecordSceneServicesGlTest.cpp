@@ -214,7 +214,13 @@ TEST_F(ServicesGlTest, TheScrollBarStandsAtTheLeftEdgeHalfTheWindowHigh)
     EXPECT_EQ(r.left, -3);
     EXPECT_EQ(r.top, 150);
     EXPECT_EQ(r.height(), 300);
-    // The bar's panel is drawn over the scene; the window's middle right of it is not.
+    // The bar's panel is drawn over the scene; the window's middle right of it is not (once the
+    // record list panel that opened beside it has gone).
+    Message hide;
+    hide.setAll(msg::Notify, 100, 0, 104, nullptr);
+    scene->onEvent(hide);
+    ASSERT_EQ(scene->listPanel(), nullptr);
+    draw();
     EXPECT_NE(m_gl->pixel(20, 300), kClear);
     EXPECT_NE(m_gl->pixel(20, 160), kClear);
     EXPECT_EQ(m_gl->pixel(60, 300), kClear);

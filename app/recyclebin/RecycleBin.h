@@ -1,0 +1,44 @@
+#pragma once
+// The recycle bin as the delete panel and the recycle-bin window see it: how many records it
+// holds, restoring one row or all of them into DATA (the restored record then shows in the
+// scene), and the list of its rows. The document's bin lives in memory only: deleted records can
+// be restored until another database is opened or created, or the program ends.
+#include <cstdint>
+#include <functional>
+
+namespace kelvra {
+
+class ListBox;
+class MemDBFile;
+
+class RecycleBin {
+public:
+    virtual ~RecycleBin() = default;
+    virtual int count() const = 0;
+    // Restores bin row `row` (in list order), or every row for -1, and shows the last record
+    // restored; 1 when something was restored.
+    virtual int restore(int row) = 0;
+    // Fills the list with the bin's rows (fillDeleteList).
+    virtual void fillList(ListBox& list) = 0;
+};
+
+// Fills the list with one row per bin record, in bin order: the sort key 1 value and, when that
+// field has a shown-with field, a blank and its value; the last row selected. Without a bin or
+// a sort key 1 field of DATA the list stays as it was.
+void fillDeleteList(MemDBFile& document, ListBox& list);
+
+// The open document's bin; a restored record is shown through `showRecord` (record id, select).
+class DocumentRecycleBin : public RecycleBin {
+public:
+    DocumentRecycleBin(MemDBFile& document, std::function<int(int64_t id, int select)> showRecord);
+
+    int count() const override;
+    int restore(int row) override;
+    void fillList(ListBox& list) override;
+
+private:
+    MemDBFile& m_document;
+    std::function<int(int64_t, int)> m_showRecord;
+};
+
+} // namespace kelvra
