@@ -81,6 +81,13 @@ public:
         recordId = -1;
         return run(AppDialog::Find);
     }
+    // The export dialog on DATA: 1 when the user ran the export (whatever its outcome), 0 when
+    // cancelled. A service without the dialog runs it as any other.
+    virtual int exportRecords(Table& data)
+    {
+        (void)data;
+        return run(AppDialog::Export);
+    }
     // The filter editor on the document's saved filters: 1 when the user applied a filter (the
     // document's current filter name is set), 1 also when filters were changed, 0 when nothing
     // changed; non-zero asks for the records to be shown again.

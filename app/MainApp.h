@@ -221,6 +221,8 @@ private:
     int saveCopy();
     // Command 1015: the find dialog; the chosen record is shown with the current filter dropped.
     int findRecord();
+    // Command 1006: the export dialog on DATA; the view is shown again when it ran.
+    int exportRecords();
     int newRecord();
     int copySelectedRecord();
     int openDatabaseFile();

@@ -4,6 +4,7 @@
 #include "app/commands/NotYetAvailable.h"
 #include "app/dialogs/AboutBox.h"
 #include "app/dialogs/DatabaseFileDialog.h"
+#include "app/dialogs/ExportDialog.h"
 #include "app/dialogs/GeneralOptionsDialog.h"
 #include "app/dialogs/GraphicOptionsDialog.h"
 #include "app/dialogs/FindRecordDialog.h"
@@ -86,6 +87,11 @@ int ToolkitDialogs::filterEditor(MemDBFile& document)
 int ToolkitDialogs::recycleBin(RecycleBin& bin)
 {
     return showRecycleBin(nullptr, bin);
+}
+
+int ToolkitDialogs::exportRecords(Table& data)
+{
+    return showExportDialog(nullptr, data);
 }
 
 int ToolkitDialogs::setupWizard(AppDialog dialog, DatabaseSetup& setup)

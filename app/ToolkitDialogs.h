@@ -17,6 +17,7 @@ public:
     int graphicOptions(bool multisampleInUse) override;
     int findRecord(Table& data, int64_t& recordId) override;
     int filterEditor(MemDBFile& document) override;
+    int exportRecords(Table& data) override;
     // The toolkit's setup wizard with its field properties and user dialogs.
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override;
     int recycleBin(RecycleBin& bin) override;

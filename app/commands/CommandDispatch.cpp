@@ -81,7 +81,8 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
     case 1005:
         return runDialogCommand(AppDialog::Import, true);
     case 1006:
-        return runDialogCommand(AppDialog::Export, true);
+        exportRecords();
+        return 1;
     case 1007:
         if (requestClose)
             requestClose();
@@ -215,6 +216,18 @@ int MainApp::findRecord()
     // The current filter may hide the record: it is dropped so that the record is among those shown.
     document().setFilterName(nullptr);
     showRecord(id, 1);
+    return 1;
+}
+
+int MainApp::exportRecords()
+{
+    Table* data = document().table(TableSlot::Data);
+    if (!data)
+        return 0;
+    // The export walks DATA itself; the view is applied again afterwards, as after any dialog.
+    if (!dialogs().exportRecords(*data))
+        return 0;
+    showRecord(-1, 1);
     return 1;
 }
 

@@ -110,6 +110,13 @@ public:
         log.push_back("run filter");
         return editFilters ? editFilters(document) : 0;
     }
+    // What the person does in the export dialog on the table it was given; unset: cancelled.
+    std::function<int(Table&)> runExport;
+    int exportRecords(Table& data) override
+    {
+        log.push_back("run export");
+        return runExport ? runExport(data) : 0;
+    }
     // The setup wizard fills the record as `fillSetup` says; unset, it runs like any dialog.
     std::function<int(AppDialog, DatabaseSetup&)> fillSetup;
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override
