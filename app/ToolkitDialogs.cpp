@@ -10,11 +10,32 @@
 #include "app/dialogs/filter/FilterDialog.h"
 #include "app/dialogs/PasswordDialogs.h"
 #include "app/dialogs/SoundSettingsDialog.h"
+#include "app/print/Printing.h"
+#include "core/StringTable.h"
 #include "design/wizard/SetupWizardOpeners.h"
 #include "design/recordform/RecordForm.h"
 #include "widgets/controls/MsgBox.h"
 
 namespace kelvra {
+
+namespace {
+
+// Printing asks and tells through the toolkit's message boxes.
+PrintServices toolkitPrintServices()
+{
+    PrintServices services;
+    services.message = [](int textId) { msgBoxId(nullptr, textId); };
+    services.notice = [](const std::string& text) { msgBox(nullptr, text.c_str()); };
+    services.confirmPages = [](int pages) {
+        std::string text = StringTable::get(printText::PageCount);
+        if (const size_t at = text.find("%d"); at != std::string::npos)
+            text.replace(at, 2, std::to_string(pages));
+        return msgBoxYesNo(nullptr, text.c_str(), boxAnswer::Yes) == boxAnswer::Yes;
+    };
+    return services;
+}
+
+} // namespace
 
 void ToolkitDialogs::message(int textId)
 {
@@ -37,11 +58,11 @@ int ToolkitDialogs::chooseCopyFile(const std::string& folder, std::string& path)
 int ToolkitDialogs::recordForm(int mode, Table& data, Table& listItems, uint8_t* record, uint8_t& flag)
 {
     RecordFormServices services;
-    // The value lists and printing are not built yet: they end at the notice.
+    // The value lists are not built yet: they end at the notice.
     services.pickListItem = [this](Window*, Table&, const char*, std::string&) {
         return notYetAvailable(*this, AppDialog::ListItemPick);
     };
-    services.printRecord = [this](Window*, Table&) { return notYetAvailable(*this, AppDialog::Print); };
+    services.printRecord = [](Window*, Table& record) { return runPrintRecord(record, toolkitPrintServices()); };
     return showRecordForm(nullptr, data, listItems, record, mode, &flag, std::move(services));
 }
 
@@ -95,6 +116,13 @@ int ToolkitDialogs::setupWizard(AppDialog dialog, DatabaseSetup& setup)
     default:
         return run(dialog, nullptr);
     }
+}
+
+
+int ToolkitDialogs::printRecords(MemDBFile& document)
+{
+    Table* data = document.table(TableSlot::Data);
+    return data ? runPrintTable(document, *data, toolkitPrintServices()) : 0;
 }
 
 } // namespace kelvra

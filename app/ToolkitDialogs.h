@@ -17,6 +17,7 @@ public:
     int graphicOptions(bool multisampleInUse) override;
     int findRecord(Table& data, int64_t& recordId) override;
     int filterEditor(MemDBFile& document) override;
+    int printRecords(MemDBFile& document) override;
     // The toolkit's setup wizard; the field and user dialogs it opens are not there yet.
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override;
 };
