@@ -10,6 +10,7 @@
 #include "app/dialogs/filter/FilterDialog.h"
 #include "app/dialogs/PasswordDialogs.h"
 #include "app/dialogs/SoundSettingsDialog.h"
+#include "app/print/PrintSetupWindow.h"
 #include "app/print/Printing.h"
 #include "core/StringTable.h"
 #include "design/wizard/SetupWizardOpeners.h"
@@ -62,7 +63,11 @@ int ToolkitDialogs::recordForm(int mode, Table& data, Table& listItems, uint8_t*
     services.pickListItem = [this](Window*, Table&, const char*, std::string&) {
         return notYetAvailable(*this, AppDialog::ListItemPick);
     };
-    services.printRecord = [](Window*, Table& record) { return runPrintRecord(record, toolkitPrintServices()); };
+    services.printRecord = [](Window* owner, Table& record) {
+        PrintServices print = toolkitPrintServices();
+        print.setup = [owner](Table& table, bool singleRecord) { return runPrintSetup(owner, table, nullptr, singleRecord); };
+        return runPrintRecord(record, print);
+    };
     return showRecordForm(nullptr, data, listItems, record, mode, &flag, std::move(services));
 }
 
@@ -122,7 +127,12 @@ int ToolkitDialogs::setupWizard(AppDialog dialog, DatabaseSetup& setup)
 int ToolkitDialogs::printRecords(MemDBFile& document)
 {
     Table* data = document.table(TableSlot::Data);
-    return data ? runPrintTable(document, *data, toolkitPrintServices()) : 0;
+    if (!data)
+        return 0;
+    PrintServices print = toolkitPrintServices();
+    Table* filters = document.table(TableSlot::Filter);
+    print.setup = [filters](Table& table, bool singleRecord) { return runPrintSetup(nullptr, table, filters, singleRecord); };
+    return runPrintTable(document, *data, print);
 }
 
 } // namespace kelvra
