@@ -330,5 +330,27 @@ TEST_F(PrintingTest, TablePrintoutKeepsTheStoredSettings)
     EXPECT_EQ(printouts().size(), 1u);
 }
 
+// The record form's Print: the setup in single-record mode on default settings, then the card;
+// nothing is stored.
+TEST_F(PrintingTest, RecordPrintoutStartsFromDefaultsAndPrintsACard)
+{
+    MemDBFile& doc = openContacts();
+    currentPrintSettings().columns = { "City" };
+    PrintServices s = services();
+    s.setup = [](Table&, bool singleRecord) {
+        EXPECT_TRUE(singleRecord);
+        EXPECT_TRUE(currentPrintSettings().columns.empty());
+        return 1;
+    };
+    EXPECT_EQ(runPrintRecord(*doc.table(TableSlot::Data), s), 1);
+    EXPECT_EQ(askedPages, -1);
+    ASSERT_EQ(printouts().size(), 1u);
+    const std::string text = pdfText(m_folder + "/printouts/" + printouts()[0]);
+    EXPECT_NE(text.find("Name"), std::string::npos) << text;
+    EXPECT_NE(text.find("City"), std::string::npos) << text;
+    PrintSettings stored;
+    EXPECT_FALSE(stored.load(doc));
+}
+
 } // namespace
 } // namespace kelvra::test
