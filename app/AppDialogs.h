@@ -97,6 +97,13 @@ public:
         document.getFilterName(name);
         return run(AppDialog::FilterEditor, &name);
     }
+    // The table printout of command 1018 on the document's DATA (print setup, then the printout):
+    // non-zero when the user finished the setup. A service without printing runs it as any other.
+    virtual int printRecords(MemDBFile& document)
+    {
+        (void)document;
+        return run(AppDialog::Print);
+    }
     // The setup wizard of NewDatabaseWizard, FieldsWizard or SortWizard on the setup record the
     // command prepared (DatabaseSetup::begin): 1 when it finished, with the record filled in, 0
     // when cancelled. A service without the wizard runs the command's dialog as any other.

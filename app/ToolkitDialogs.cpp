@@ -13,6 +13,9 @@
 #include "app/dialogs/SoundSettingsDialog.h"
 #include "app/recyclebin/DeleteNotice.h"
 #include "app/recyclebin/RecycleBinWindow.h"
+#include "app/print/PrintSetupWindow.h"
+#include "app/print/Printing.h"
+#include "core/StringTable.h"
 #include "design/wizard/SetupWizardOpeners.h"
 #include "design/listitems/ListItemPickDialog.h"
 #include "design/recordform/RecordForm.h"
@@ -20,6 +23,25 @@
 #include "widgets/controls/MsgBox.h"
 
 namespace kelvra {
+
+namespace {
+
+// Printing asks and tells through the toolkit's message boxes.
+PrintServices toolkitPrintServices()
+{
+    PrintServices services;
+    services.message = [](int textId) { msgBoxId(nullptr, textId); };
+    services.notice = [](const std::string& text) { msgBox(nullptr, text.c_str()); };
+    services.confirmPages = [](int pages) {
+        std::string text = StringTable::get(printText::PageCount);
+        if (const size_t at = text.find("%d"); at != std::string::npos)
+            text.replace(at, 2, std::to_string(pages));
+        return msgBoxYesNo(nullptr, text.c_str(), boxAnswer::Yes) == boxAnswer::Yes;
+    };
+    return services;
+}
+
+} // namespace
 
 void ToolkitDialogs::message(int textId)
 {
@@ -43,8 +65,11 @@ int ToolkitDialogs::recordForm(int mode, Table& data, Table& listItems, uint8_t*
 {
     RecordFormServices services;
     services.pickListItem = showListItemPickDialog;
-    // Printing is not built yet: it ends at the notice.
-    services.printRecord = [this](Window*, Table&) { return notYetAvailable(*this, AppDialog::Print); };
+    services.printRecord = [](Window* owner, Table& record) {
+        PrintServices print = toolkitPrintServices();
+        print.setup = [owner](Table& table, bool singleRecord) { return runPrintSetup(owner, table, nullptr, singleRecord); };
+        return runPrintRecord(record, print);
+    };
     return showRecordForm(nullptr, data, listItems, record, mode, &flag, std::move(services));
 }
 
@@ -107,6 +132,18 @@ int ToolkitDialogs::setupWizard(AppDialog dialog, DatabaseSetup& setup)
     default:
         return run(dialog, nullptr);
     }
+}
+
+
+int ToolkitDialogs::printRecords(MemDBFile& document)
+{
+    Table* data = document.table(TableSlot::Data);
+    if (!data)
+        return 0;
+    PrintServices print = toolkitPrintServices();
+    Table* filters = document.table(TableSlot::Filter);
+    print.setup = [filters](Table& table, bool singleRecord) { return runPrintSetup(nullptr, table, filters, singleRecord); };
+    return runPrintTable(document, *data, print);
 }
 
 } // namespace kelvra

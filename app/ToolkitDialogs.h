@@ -18,6 +18,7 @@ public:
     int findRecord(Table& data, int64_t& recordId) override;
     int filterEditor(MemDBFile& document) override;
     int exportRecords(Table& data) override;
+    int printRecords(MemDBFile& document) override;
     // The toolkit's setup wizard with its field properties and user dialogs.
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override;
     int recycleBin(RecycleBin& bin) override;

@@ -14,7 +14,7 @@ PACKAGES=(
   libopenal-dev libvorbis-dev vorbis-tools sox
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
   libpng-dev libjpeg-dev libgif-dev
-  libcairo2-dev libcups2-dev
+  libcairo2-dev libcups2-dev poppler-utils
   libcurl4-openssl-dev zlib1g-dev libsodium-dev
   mdbtools-dev libfreexl-dev libpst-dev libzip-dev libexpat1-dev
   libsqlite3-dev sqlite3

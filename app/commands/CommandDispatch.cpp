@@ -124,7 +124,10 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
             showRecord(-1, 1);
         return 1;
     case 1018:
-        return runDialogCommand(AppDialog::Print, true);
+        // A finished print setup shows the records again, as every dialog that changed something.
+        if (dialogs().printRecords(document()))
+            showRecord(-1, 1);
+        return 1;
     case 1020:
         return runSetupCommand(AppDialog::SortWizard);
     case 1022: {

@@ -42,8 +42,6 @@ TableWorkers::~TableWorkers()
         return;
     m_generation.store(0, std::memory_order_release);
     m_generation.notify_all();
-    // Worker i starts worker i + 1 (or gives up on it) before it can end, so joining in order
-    // finds each thread object set.
     for (int32_t i = 0; i < m_threads - 1; ++i) {
         if (m_workers[size_t(i)].joinable())
             m_workers[size_t(i)].join();
@@ -71,7 +69,8 @@ void TableWorkers::runErased(int32_t parts, Call call, void* context)
     if (!m_running) {
         m_running = true;
         m_workers = std::make_unique<std::thread[]>(size_t(m_threads - 1));
-        startWorker(0);
+        for (int32_t i = 0; i < m_threads - 1 && m_missing == 0; ++i)
+            startWorker(i);
     } else {
         m_generation.notify_all();
     }
@@ -93,7 +92,7 @@ void TableWorkers::startWorker(int32_t index)
     if (index >= m_threads - 1)
         return;
     try {
-        m_workers[size_t(index)] = std::thread([this, index] { workerLoop(index); });
+        m_workers[size_t(index)] = std::thread([this] { workerLoop(); });
     } catch (...) {
         m_missing = m_threads - 1 - index;
         if (m_pending.fetch_sub(m_missing, std::memory_order_acq_rel) == m_missing)
@@ -109,9 +108,8 @@ void TableWorkers::drain()
         m_call(m_context, part);
 }
 
-void TableWorkers::workerLoop(int32_t index)
+void TableWorkers::workerLoop()
 {
-    startWorker(index + 1);
     uint32_t seen = 0;
     for (;;) {
         const uint32_t generation = m_generation.load(std::memory_order_acquire);

@@ -8,9 +8,9 @@
 // to the caller. Tasks must not throw.
 //
 // Starting a thread costs tens of microseconds, as much as a scan of a few thousand records, so
-// no thread waits for another to start: the job is posted before the first worker starts, the
-// caller starts one worker and goes to work, and each worker starts the next one before it takes
-// its first part. Parts are handed out by one atomic counter.
+// no thread waits for another: the job is posted before the workers start, each takes parts as
+// soon as it runs, and the caller takes parts once it has started them. Parts are handed out by
+// one atomic counter.
 
 #include <atomic>
 #include <cstdint>
@@ -37,11 +37,11 @@ private:
     using Call = void (*)(void* context, int32_t part);
     void runErased(int32_t parts, Call call, void* context);
     void startWorker(int32_t index);
-    void workerLoop(int32_t index);
+    void workerLoop();
     void drain();
 
     const int32_t m_threads;
-    std::unique_ptr<std::thread[]> m_workers; // m_threads - 1 of them, started one by another
+    std::unique_ptr<std::thread[]> m_workers; // m_threads - 1 of them
     // The current job. m_generation changes (release) after the job's fields are set, so a worker
     // that sees the new generation sees the job; 0 ends the workers. The fields change only once
     // every worker has left the job before (m_pending back at 0).

@@ -117,6 +117,15 @@ public:
         log.push_back("run export");
         return runExport ? runExport(data) : 0;
     }
+    // The table printout of command 1018; unset, it runs like any dialog.
+    std::function<int(MemDBFile&)> print;
+    int printRecords(MemDBFile& document) override
+    {
+        if (!print)
+            return AppDialogs::printRecords(document);
+        log.push_back("print");
+        return print(document);
+    }
     // The setup wizard fills the record as `fillSetup` says; unset, it runs like any dialog.
     std::function<int(AppDialog, DatabaseSetup&)> fillSetup;
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override

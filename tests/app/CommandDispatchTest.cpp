@@ -298,9 +298,10 @@ TEST_F(AppTest, SaveShows4046AndRemembersTheFileAsLastUsed)
 
 namespace {
 
-TEST_F(AppTest, GeneralOptionsRebuildTheShellOnlyForANewTheme)
+TEST_F(AppTest, GeneralOptionsSwitchTheQuickSearchPanelAndRebuildTheShellForANewTheme)
 {
     openContacts({ "Ann" });
+    globalParam.generalOptions.quick_search_window = 0;
     const struct {
         const char* name;
         int result;
@@ -310,7 +311,8 @@ TEST_F(AppTest, GeneralOptionsRebuildTheShellOnlyForANewTheme)
     } cases[] = {
         { "OK with a new theme", 1, true, 1, false },
         { "OK, only the intro changed", 1, false, 0, false },
-        { "OK, the quick-search panel switched", 1, false, 0, true },
+        { "OK, the quick-search panel switched on", 1, false, 0, true },
+        { "OK, the quick-search panel switched off", 1, false, 0, true },
         { "Cancel", 0, false, 0, false },
     };
     for (const auto& c : cases) {
@@ -327,7 +329,9 @@ TEST_F(AppTest, GeneralOptionsRebuildTheShellOnlyForANewTheme)
         };
         EXPECT_EQ(command(1025), 1);
         EXPECT_EQ(app->transitionState(), c.transition) << "transition 109 builds the shell again";
-        EXPECT_EQ(app->quickSearchPanel() != nullptr, globalParam.generalOptions.quick_search_window != 0);
+        if (c.switchQuickSearch)
+            EXPECT_EQ(app->quickSearchPanel() != nullptr, globalParam.generalOptions.quick_search_window != 0)
+                << "the panel follows the option at once";
         if (c.transition) {
             // The shell comes back at the end of the transition, with input.
             Message black;
