@@ -67,13 +67,18 @@ int MemDBFile::restoreFromRecycleBin(int index, int64_t* newId)
     int result = 0;
     int64_t id = 0;
     if (record && index == -1) {
-        for (int i = 0; i < count; ++i) {
-            if (bin->filterReadAt(kBinView, record, i))
-                result = addCopy(*bin, *data, record, &id);
-        }
+        // Every record goes back in bin order until one cannot (memory short); only those that
+        // went back leave the bin, so a failure loses nothing. Removed from the last one down, no
+        // removal moves a view entry still to be removed.
+        int restored = 0;
+        while (restored < count && bin->filterReadAt(kBinView, record, restored)
+            && addCopy(*bin, *data, record, &id))
+            ++restored;
         bin->freeRecBuffer(record);
+        for (int i = restored - 1; i >= 0; --i)
+            bin->filterDeleteAt(kBinView, i, 0);
         bin->deleteFilter(kBinView);
-        createRecycleBin();
+        result = count > 0 && restored == count ? 1 : 0;
     } else {
         if (record && index >= 0 && index < count && bin->filterReadAt(kBinView, record, index)) {
             result = addCopy(*bin, *data, record, &id);

@@ -2,6 +2,8 @@
 // recycle bin, the record clipboard and the report settings.
 #include "tests/core/database/DatabaseFixture.h"
 
+#include "core/Memory.h"
+
 namespace kelvra::test {
 namespace {
 
@@ -165,6 +167,43 @@ TEST_F(DatabaseDocumentTest, StoredFiltersRenameAndDelete)
     doc.deleteFilter("");
     doc.deleteFilter(nullptr);
     EXPECT_EQ(doc.table(TableSlot::Filter)->activeCount(), 1);
+}
+
+TEST_F(DatabaseDocumentTest, RestoringAllWithMemoryShortLosesNoRecord)
+{
+    // The allocation that fails moves through the whole restore: whatever fails, every record is
+    // either back in DATA or still in the bin.
+    bool partly = false; // some went back and some stayed: the case that lost records
+    for (long allowed = 0; allowed < 60; ++allowed) {
+        SCOPED_TRACE(allowed);
+        MemDBFile& doc = newDocument();
+        ASSERT_EQ(createDatabase(doc, m_path + std::to_string(allowed)), 1);
+        Table* data = doc.table(TableSlot::Data);
+        for (const char* name : { "Ann", "Bob", "Cid", "Dan" })
+            addContact(*data, name, "Oslo", 10, { 1, 1, 1990 }, { 8, 0 });
+        {
+            Record r(*data);
+            for (int slot : { 0, 1, 2 }) {
+                ASSERT_EQ(data->readRecord(r, slot), 1);
+                ASSERT_EQ(doc.addToRecycleBin(r), 1);
+                ASSERT_EQ(data->deleteRecord(slot, 0), 1);
+            }
+        }
+        int64_t id = 0;
+        setGmallocFailAfter(allowed);
+        const int result = doc.restoreFromRecycleBin(-1, &id);
+        setGmallocFailAfter(-1);
+        EXPECT_EQ(data->activeCount() + doc.recycleBinCount(), 4);
+        partly = partly || (doc.recycleBinCount() > 0 && doc.recycleBinCount() < 3);
+        if (result == 1) {
+            EXPECT_EQ(doc.recycleBinCount(), 0);
+        } else {
+            // What stayed behind can still be restored once memory is there.
+            EXPECT_EQ(doc.restoreFromRecycleBin(-1, &id), doc.recycleBinCount() > 0 ? 1 : 0);
+            EXPECT_EQ(data->activeCount(), 4);
+        }
+    }
+    EXPECT_TRUE(partly) << "no failure fell between two records";
 }
 
 TEST_F(DatabaseDocumentTest, RecycleBinRestoresOneOrAll)
