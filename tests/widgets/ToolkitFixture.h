@@ -3,6 +3,9 @@
 // metrics, a recording painter and an application handler that keeps what it receives.
 // SpyWindow logs the slots it runs.
 
+#include "core/Utf8.h"
+#include "platform/Clock.h"
+#include "platform/gui/ModalPump.h"
 #include "widgets/Message.h"
 #include "widgets/RecordingPainter.h"
 #include "widgets/ToolkitFonts.h"
@@ -135,6 +138,43 @@ inline void pressKey(int k)
 {
     WindowManager::onKeyDown({ uint32_t(k), 0 });
     WindowManager::onKeyUp({ uint32_t(k), 0 });
+}
+// Typed into the focused window at the pace a person types (the fake clock 30 ms a key).
+inline void typeKeys(const std::string& text)
+{
+    for (char32_t cp : utf8::toCodePoints(text)) {
+        platform::advanceFakeMonotonicMs(30);
+        WindowManager::onKeyDown({ 'K', 0 });
+        WindowManager::onChar({ uint32_t(cp), 0 });
+        WindowManager::onKeyUp({ 'K', 0 });
+    }
+}
+
+// Runs a dialog's opener inside a scripted modal loop: `frame` until the dialog has opened and
+// laid out, then each action after 40 frames (long enough for a message box's opening
+// animation; a box an action opens runs the next actions in its own loop) and before 3 more,
+// then 5 frames for what they posted. The script's end quits, so a dialog that does not end
+// cannot hang; `endedByAction` tells whether it ended before the script ran out.
+inline int playDialogScript(const std::function<void()>& frame, const std::function<int()>& opener,
+    const std::vector<std::function<void()>>& actions, bool& endedByAction)
+{
+    ScriptedPump pump;
+    for (int i = 0; i < 40; ++i)
+        pump.addAction(frame);
+    for (const auto& a : actions) {
+        for (int i = 0; i < 40; ++i)
+            pump.addAction(frame);
+        pump.addAction(a);
+        for (int i = 0; i < 3; ++i)
+            pump.addAction(frame);
+    }
+    for (int i = 0; i < 5; ++i)
+        pump.addAction(frame);
+    setModalPump(&pump);
+    const int result = opener();
+    setModalPump(nullptr);
+    endedByAction = pump.stepsLeft() > 0;
+    return result;
 }
 
 class ToolkitTest : public testing::Test {

@@ -105,15 +105,7 @@ protected:
         paint.clear();
     }
     static FilterDialog* dialog() { return dynamic_cast<FilterDialog*>(WindowManager::topForm()); }
-    static void type(const std::string& text)
-    {
-        for (char32_t cp : utf8::toCodePoints(text)) {
-            platform::advanceFakeMonotonicMs(30);
-            WindowManager::onKeyDown({ 'K', 0 });
-            WindowManager::onChar({ uint32_t(cp), 0 });
-            WindowManager::onKeyUp({ 'K', 0 });
-        }
-    }
+    static void type(const std::string& text) { typeKeys(text); }
     // What a combo or the name list reports when the person picks an item.
     static void report(int32_t id, int32_t code)
     {
@@ -165,23 +157,8 @@ protected:
 
     int run(const Script& actions)
     {
-        ScriptedPump pump;
-        for (int i = 0; i < 40; ++i)
-            pump.addAction([this] { frame(); });
-        for (const auto& a : actions) {
-            for (int i = 0; i < 40; ++i)
-                pump.addAction([this] { frame(); });
-            pump.addAction(a);
-            for (int i = 0; i < 3; ++i)
-                pump.addAction([this] { frame(); });
-        }
-        for (int i = 0; i < 5; ++i)
-            pump.addAction([this] { frame(); });
-        setModalPump(&pump);
-        const int result = showFilterEditor(nullptr, document);
-        setModalPump(nullptr);
-        endedByAction = pump.stepsLeft() > 0;
-        return result;
+        return playDialogScript([this] { frame(); }, [this] { return showFilterEditor(nullptr, document); }, actions,
+            endedByAction);
     }
 
     std::vector<StoredCondition> stored(const char* name)

@@ -130,15 +130,7 @@ protected:
         paint.clear();
     }
     static FindRecordDialog* dialog() { return dynamic_cast<FindRecordDialog*>(WindowManager::topForm()); }
-    static void type(const std::string& text)
-    {
-        for (char32_t cp : utf8::toCodePoints(text)) {
-            platform::advanceFakeMonotonicMs(30);
-            WindowManager::onKeyDown({ 'K', 0 });
-            WindowManager::onChar({ uint32_t(cp), 0 });
-            WindowManager::onKeyUp({ 'K', 0 });
-        }
-    }
+    static void type(const std::string& text) { typeKeys(text); }
     // What the combo and the list report when the person picks an item.
     static void report(int32_t id, int32_t code)
     {
@@ -178,19 +170,6 @@ protected:
 
     int run(Table& t, const Script& actions)
     {
-        ScriptedPump pump;
-        for (int i = 0; i < 40; ++i)
-            pump.addAction([this] { frame(); });
-        for (const auto& a : actions) {
-            for (int i = 0; i < 40; ++i)
-                pump.addAction([this] { frame(); });
-            pump.addAction(a);
-            for (int i = 0; i < 3; ++i)
-                pump.addAction([this] { frame(); });
-        }
-        for (int i = 0; i < 5; ++i)
-            pump.addAction([this] { frame(); });
-        setModalPump(&pump);
         chosen = -7;
         auto rowText = [](const Table& table, const uint8_t* record) {
             char name[41] {};
@@ -199,10 +178,8 @@ protected:
             table.getTextField(record, "City", city);
             return std::string(name) + " " + city;
         };
-        const int result = runFindRecordDialog(nullptr, t, rowText, chosen);
-        setModalPump(nullptr);
-        endedByAction = pump.stepsLeft() > 0;
-        return result;
+        return playDialogScript([this] { frame(); }, [&] { return runFindRecordDialog(nullptr, t, rowText, chosen); },
+            actions, endedByAction);
     }
 
     Table table;

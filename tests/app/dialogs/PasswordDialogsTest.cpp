@@ -54,16 +54,7 @@ protected:
     static Window* top() { return WindowManager::topForm(); }
     static void click(int32_t id) { clickId(id); }
     static void key(int k) { pressKey(k); }
-    // Typed into the focused window at the pace a person types.
-    static void type(const std::string& text)
-    {
-        for (char32_t cp : utf8::toCodePoints(text)) {
-            platform::advanceFakeMonotonicMs(30);
-            WindowManager::onKeyDown({ 'K', 0 });
-            WindowManager::onChar({ uint32_t(cp), 0 });
-            WindowManager::onKeyUp({ 'K', 0 });
-        }
-    }
+    static void type(const std::string& text) { typeKeys(text); }
     // The message box over the dialog: its text, then OK.
     std::function<void()> answerBox(std::string* shown)
     {
@@ -81,24 +72,7 @@ protected:
     // hang.
     int run(const std::function<int()>& open, const Script& actions)
     {
-        ScriptedPump pump;
-        for (int i = 0; i < 40; ++i)
-            pump.addAction([this] { frame(); });
-        for (const auto& a : actions) {
-            // Long enough for a message box's opening animation.
-            for (int i = 0; i < 40; ++i)
-                pump.addAction([this] { frame(); });
-            pump.addAction(a);
-            for (int i = 0; i < 3; ++i)
-                pump.addAction([this] { frame(); });
-        }
-        for (int i = 0; i < 5; ++i)
-            pump.addAction([this] { frame(); });
-        setModalPump(&pump);
-        const int result = open();
-        setModalPump(nullptr);
-        endedByAction = pump.stepsLeft() > 0;
-        return result;
+        return playDialogScript([this] { frame(); }, open, actions, endedByAction);
     }
     int runEntry(std::string& buffer, const Script& actions)
     {

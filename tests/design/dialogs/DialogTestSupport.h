@@ -52,38 +52,13 @@ protected:
         WindowManager::drawAll();
         paint.clear();
     }
-    // Typed into the focused window at the pace a person types.
-    static void type(const std::string& text)
-    {
-        for (char32_t cp : utf8::toCodePoints(text)) {
-            platform::advanceFakeMonotonicMs(30);
-            WindowManager::onKeyDown({ 'K', 0 });
-            WindowManager::onChar({ uint32_t(cp), 0 });
-            WindowManager::onKeyUp({ 'K', 0 });
-        }
-    }
+    static void type(const std::string& text) { typeKeys(text); }
     // Runs an opener whole: frames until its dialog has opened, then the actions, each between
     // frames (a box an action opens runs the next ones in its own loop). The script's end quits,
     // so a dialog that does not end cannot hang; `endedByAction` tells whether one did.
     int runOpener(const std::function<int()>& opener, const std::vector<std::function<void()>>& actions)
     {
-        ScriptedPump pump;
-        for (int i = 0; i < 40; ++i)
-            pump.addAction([this] { frame(); });
-        for (const auto& a : actions) {
-            for (int i = 0; i < 40; ++i)
-                pump.addAction([this] { frame(); });
-            pump.addAction(a);
-            for (int i = 0; i < 3; ++i)
-                pump.addAction([this] { frame(); });
-        }
-        for (int i = 0; i < 5; ++i)
-            pump.addAction([this] { frame(); });
-        setModalPump(&pump);
-        const int result = opener();
-        setModalPump(nullptr);
-        endedByAction = pump.stepsLeft() > 0;
-        return result;
+        return playDialogScript([this] { frame(); }, opener, actions, endedByAction);
     }
     bool endedByAction { false };
 
