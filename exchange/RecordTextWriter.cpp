@@ -114,61 +114,71 @@ void RecordTextWriter::writeRecord(const uint8_t* record)
     append("\n");
 }
 
-std::string RecordTextWriter::valueText(const FieldInfo& field, const uint8_t* record, bool& written)
+bool fieldValueText(const Table& table, const FieldInfo& field, const uint8_t* record, std::string& out)
 {
-    const std::string empty = quote({});
+    out.clear();
     if (field.dataSize <= 0)
-        return empty;
+        return true;
     const char* name = field.name.c_str();
     switch (field.type) {
     case FieldType::Text: {
         std::string text(size_t(field.dataSize) + 1, '\0');
-        if (!m_table.getTextField(record, name, text.data()))
-            return empty;
-        text.resize(strnlen(text.data(), size_t(field.dataSize)));
-        return quote(text);
+        if (table.getTextField(record, name, text.data()))
+            out.assign(text.data(), strnlen(text.data(), size_t(field.dataSize)));
+        return true;
     }
     case FieldType::Numeric: {
         double value = 0;
-        const bool read = m_table.getNumber(record, name, &value) == 1;
-        if (!read)
-            value = 0;
-        onNumber(field, value);
-        return read ? quote(Number::printFixed(value, 2)) : empty;
+        if (table.getNumber(record, name, &value) == 1)
+            out = Number::printFixed(value, 2);
+        return true;
     }
     case FieldType::Memo: {
         if (field.subtype != FieldType::ExternalDocument && field.subtype != FieldType::ExternalImage)
-            return empty;
+            return true;
         char fileName[kBlobNameSize + 1] {};
-        if (!m_table.getBlobName(record, name, fileName))
-            return empty;
-        return quote(std::string_view(fileName, strnlen(fileName, kBlobNameSize)));
+        if (table.getBlobName(record, name, fileName))
+            out.assign(fileName, strnlen(fileName, kBlobNameSize));
+        return true;
     }
     case FieldType::Date: {
         Date date;
-        std::string text;
-        if (m_table.getDate(record, name, &date) == 1 && Date::isValid(date))
-            Date::format(date, text, '/', 1);
-        return quote(text);
+        if (table.getDate(record, name, &date) == 1 && Date::isValid(date))
+            Date::format(date, out, '/', 1);
+        return true;
     }
     case FieldType::Time: {
         Time time;
-        std::string text;
-        if (m_table.getTime(record, name, &time) == 1 && Time::isValid(time))
-            Time::format(time, text, ':', 1);
-        return quote(text);
+        if (table.getTime(record, name, &time) == 1 && Time::isValid(time))
+            Time::format(time, out, ':', 1);
+        return true;
     }
     case FieldType::Int64: {
         int64_t value = 0;
-        if (m_table.getInt64(record, name, &value) != 1)
-            return empty;
-        return quote(std::to_string(value));
+        if (table.getInt64(record, name, &value) == 1)
+            out = std::to_string(value);
+        return true;
     }
     default:
+        return false;
+    }
+}
+
+std::string RecordTextWriter::valueText(const FieldInfo& field, const uint8_t* record, bool& written)
+{
+    if (field.type == FieldType::Numeric && field.dataSize > 0) {
+        double value = 0;
+        if (m_table.getNumber(record, field.name.c_str(), &value) != 1)
+            value = 0;
+        onNumber(field, value);
+    }
+    std::string text;
+    if (!fieldValueText(m_table, field, record, text)) {
         // A kind the writer does not know keeps its place empty and unquoted.
         written = false;
         return {};
     }
+    return quote(text);
 }
 
 void RecordTextWriter::onNumber(const FieldInfo&, double) { }

@@ -46,6 +46,12 @@ struct FieldInfo {
     static FieldInfo fromDef(const FieldDef& def);
 };
 
+// A field's value as the export and the printout write it: text as stored, numbers with two
+// decimals, dates as month/day/year, times as h:mm am/pm, Int64 as a whole number, the file name
+// of an external document or picture; other memos, a field without data and values that do not
+// read are empty. False (and `out` empty) for a kind of field neither writes.
+bool fieldValueText(const Table& table, const FieldInfo& field, const uint8_t* record, std::string& out);
+
 class RecordTextWriter {
 public:
     // Stores the table (not owned; it must outlive the writer) and selects its fields at once.

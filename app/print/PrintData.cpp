@@ -1,6 +1,7 @@
 #include "app/print/PrintData.h"
 
 #include "core/Date.h"
+#include "exchange/RecordTextWriter.h"
 #include "exchange/SummaryAggregates.h"
 #include "core/database/FilterLine.h"
 #include "core/database/MemDBFile.h"
@@ -32,51 +33,10 @@ struct ViewGuard {
 std::string printValueText(const Table& table, const char* fieldName, const uint8_t* record)
 {
     const FieldDef* field = table.field(fieldName);
-    if (!field || field->dataSize <= 0)
-        return std::string();
-    char text[300] = {};
-    switch (field->type) {
-    case FieldType::Text: {
-        std::vector<char> value(size_t(field->dataSize) + 1, 0);
-        table.getTextField(record, fieldName, value.data());
-        return std::string(value.data());
-    }
-    case FieldType::Numeric: {
-        double value = 0;
-        table.getNumber(record, fieldName, &value);
-        std::snprintf(text, sizeof text, "%3.2f", value);
-        return text;
-    }
-    case FieldType::Int64: {
-        int64_t value = 0;
-        table.getInt64(record, fieldName, &value);
-        std::snprintf(text, sizeof text, "%" PRId64, value);
-        return text;
-    }
-    case FieldType::Date: {
-        Date date;
-        if (!table.getDate(record, fieldName, &date) || !Date::isValid(date))
-            return std::string();
-        std::snprintf(text, sizeof text, "%d/%d/%d", date.month, date.day, date.year);
-        return text;
-    }
-    case FieldType::Time: {
-        Time time;
-        Time12 t12;
-        if (!table.getTime(record, fieldName, &time) || !Time::to12Hour(time.hour, time.minute, t12))
-            return std::string();
-        std::snprintf(text, sizeof text, "%d:%02d %s", t12.hour, t12.minute, t12.half == 2 ? "pm" : "am");
-        return text;
-    }
-    case FieldType::Memo:
-        if (field->subtype == FieldType::ExternalDocument || field->subtype == FieldType::ExternalImage) {
-            if (table.getBlobName(record, fieldName, text) && text[0])
-                return text;
-        }
-        return std::string();
-    default:
-        return std::string();
-    }
+    std::string text;
+    if (field)
+        fieldValueText(table, FieldInfo::fromDef(*field), record, text);
+    return text;
 }
 
 std::vector<std::string> printableFields(const Table& table, bool withSeparators)
