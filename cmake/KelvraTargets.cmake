@@ -43,11 +43,13 @@ function(kelvra_add_test_executable name)
   target_link_libraries(${name} PRIVATE kelvra_test_support ${ARG_LIBS})
   add_dependencies(${name} kelvra_assets)
   # The leak checker's suppressions (third-party libraries only). The gl tests' GL fixtures run
-  # Mesa without worker threads themselves.
+  # Mesa without worker threads themselves. use_tls=0: Mesa's driver is unloaded with the display
+  # while its thread-local storage stays listed in the loader's tables, and the checker's tracer
+  # faults reading them at exit; Kelvra keeps nothing in thread-local storage.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
       LABELS "${ARG_LABELS}"
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0:use_tls=0")
 endfunction()
