@@ -1,5 +1,7 @@
 #include "exchange/RecordTextWriter.h"
 
+#include "tabulon/Tabulon.h"
+
 #include "core/Date.h"
 #include "core/Memory.h"
 #include "core/NumberText.h"
@@ -80,7 +82,9 @@ bool RecordTextWriter::build(int32_t& count)
         append(quote(m_fields[i].name));
     }
     append("\n");
-    return writeRows(count);
+    const bool written = writeRows(count);
+    TestTable(&m_table);
+    return written;
 }
 
 bool RecordTextWriter::writeRows(int32_t& count)
