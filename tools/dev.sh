@@ -64,46 +64,15 @@ run_thread_checks() {
   TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/memdb_tsan_tests
 }
 
-# Every test runs once. Under load LeakSanitizer's tracer now and then crashes at exit inside
-# Mesa ("Tracer caught signal"): a test whose failed first run shows that, and only such a test,
-# runs once more, and the retry is printed. Any other failure fails the run.
+# Every test runs once; any failure fails the run.
 run_tests() {
   (
     cd build-test
     # A gl test that finds no display fails here instead of skipping: a broken X server must
     # turn the run red.
     export KELVRA_REQUIRE_DISPLAY=1
-    local xvfb=(xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp")
-    rm -f Testing/Temporary/LastTestsFailed.log
-    if GALLIUM_DRIVER=llvmpipe "${xvfb[@]}" ctest --output-on-failure -j "$(jobs)" --timeout 600; then
-      exit 0
-    fi
-    [ -f Testing/Temporary/LastTestsFailed.log ] || exit 1
-    # The names of the tests whose output in the first run shows the tracer crash.
-    local tracer
-    tracer=$(awk '/^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); name = $0 }
-                  /Tracer caught signal/ { if (name != "") print name }' Testing/Temporary/LastTest.log | sort -u)
-    local retry=() failed=0 name
-    while IFS=: read -r _ name; do
-      if [ -n "$name" ] && grep -qxF -- "$name" <<<"$tracer"; then
-        retry+=("$name")
-      else
-        echo "FAILED: $name"
-        failed=1
-      fi
-    done < Testing/Temporary/LastTestsFailed.log
-    for name in "${retry[@]}"; do
-      echo "RETRY: $name (its first run ended in LeakSanitizer's tracer crash)"
-      local pattern
-      pattern="^$(printf '%s' "$name" | sed 's/[][\.^$*+?(){}|]/\\&/g')\$"
-      if GALLIUM_DRIVER=llvmpipe "${xvfb[@]}" ctest --output-on-failure --timeout 600 -R "$pattern"; then
-        echo "RETRY PASSED: $name"
-      else
-        echo "FAILED (also on retry): $name"
-        failed=1
-      fi
-    done
-    exit $failed
+    GALLIUM_DRIVER=llvmpipe xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+      ctest --output-on-failure -j "$(jobs)" --timeout 600
   )
 }
 
