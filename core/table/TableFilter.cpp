@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace kelvra {
 
@@ -511,33 +512,42 @@ int32_t scanSlots(const uint8_t* block, int32_t recordSize, int32_t slots, bool 
     const size_t reach = size * size_t(kPrefetchRecords);
     // The fetches are forced inline: a call to a function that only prefetches is free of effects
     // in the compiler's eyes, and dropped.
+    // The span's last byte is fetched too: on the first byte's line (the common case) that fetch
+    // joins the one already in flight, and testing for it would cost more than it does.
     auto fetchSpan = [reach, lo, hi](const uint8_t* rec) __attribute__((always_inline)) {
-        const uint8_t* first = rec + reach + lo;
-        __builtin_prefetch(first);
-        // A second fetch only for a second line: each one in flight holds one of the core's few
-        // miss buffers, and a scan that runs out of them waits.
-        if ((reinterpret_cast<uintptr_t>(first) & 63) + (hi - lo) > 63)
-            __builtin_prefetch(rec + reach + hi);
+        __builtin_prefetch(rec + reach + lo);
+        __builtin_prefetch(rec + reach + hi);
     };
     // Slots [first, end) into `into`; one loop per kind of test, so the common single condition
     // runs without dispatch. `fetch` is given each record in turn and fetches for one further on.
+    // The loop is made twice, with and without status bytes to read, and runs in two stretches,
+    // fetching ahead until the last records, so that a record costs no test it does not need.
     auto scanRange = [&](int32_t first, int32_t end, std::vector<int32_t>& into) {
-        auto scan = [block, size, first, end, dense, &into](auto&& fetch, auto&& test) -> int32_t {
+        auto scanAs = [block, size, first, end, &into](auto denseTag, auto&& fetch, auto&& test) -> int32_t {
+            constexpr bool kDense = decltype(denseTag)::value;
             const int32_t fetchEnd = std::max(first, end - kPrefetchRecords); // fetch within the range
             const uint8_t* rec = block + size * size_t(first);
             int32_t lastUsed = -1;
-            for (int32_t slot = first; slot < end; ++slot, rec += size) {
-                if (slot < fetchEnd)
-                    fetch(rec);
-                if (!dense) {
+            auto visit = [&](int32_t slot) __attribute__((always_inline)) {
+                if constexpr (!kDense) {
                     if (rec[kStatus] == RecordStatus::Free)
-                        continue;
+                        return;
                     lastUsed = slot;
                 }
                 if (test(rec))
                     into.push_back(slot);
+            };
+            int32_t slot = first;
+            for (; slot < fetchEnd; ++slot, rec += size) {
+                fetch(rec);
+                visit(slot);
             }
-            return dense ? end - 1 : lastUsed;
+            for (; slot < end; ++slot, rec += size)
+                visit(slot);
+            return kDense ? end - 1 : lastUsed;
+        };
+        auto scan = [&scanAs, dense](auto&& fetch, auto&& test) -> int32_t {
+            return dense ? scanAs(std::true_type {}, fetch, test) : scanAs(std::false_type {}, fetch, test);
         };
         if (everyRecord)
             return scan(fetchSpan, [](const uint8_t*) { return true; });
@@ -564,9 +574,10 @@ int32_t scanSlots(const uint8_t* block, int32_t recordSize, int32_t slots, bool 
         }
         if (single && single->type == FieldType::Text && single->inField == InField::Equals) {
             const size_t at = size_t(single->offset);
-            const textmatch::Needle& needle = single->needle;
             const bool want = single->op == FilterOperator::Equal;
-            return scan(fetchSpan, [at, &needle, want](const uint8_t* r) {
+            // The needle is the test's own copy: the compiler then keeps it in registers across
+            // the stores of the result list.
+            return scan(fetchSpan, [at, needle = single->needle, want](const uint8_t* r) {
                 return textmatch::equalsInField(reinterpret_cast<const char*>(r + at), needle) == want;
             });
         }

@@ -21,6 +21,7 @@ void Needle::set(const char* text, size_t max)
         folded[i] = fold(static_cast<unsigned char>(text[i]));
     folded[length] = 0;
     if (length < 16) {
+        back = 15 - length;
         for (int late = 0; late < 2; ++late) {
             const size_t at = late ? 15 - length : 0;
             std::memset(window[late], 0, sizeof window[late]);

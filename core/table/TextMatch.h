@@ -27,6 +27,7 @@ struct Needle {
     size_t length { 0 };
     alignas(16) unsigned char window[2][16] {};
     uint32_t span[2] {};
+    size_t back { 0 }; // 15 - length: how far the late window starts before the value
     void set(const char* text, size_t max);
 };
 
@@ -59,8 +60,9 @@ inline bool canUseEqualsInField(const Needle& needle, size_t n, size_t offset)
 [[gnu::always_inline]] inline bool equalsInField(const char* value, const Needle& needle)
 {
 #if defined(__SSE2__)
-    const size_t late = (reinterpret_cast<uintptr_t>(value) & 63) > 48 ? 1 : 0;
-    const char* from = value - late * (15 - needle.length);
+    // 1 when a 16-byte load at the value would reach into the next line.
+    const size_t late = ((reinterpret_cast<uintptr_t>(value) & 63) + 15) >> 6;
+    const char* from = value - (needle.back & (0 - late));
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('A'));
     const __m128i upper = _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(25)), t); // 'A'..'Z'
