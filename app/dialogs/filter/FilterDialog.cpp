@@ -285,7 +285,10 @@ void FilterDialog::chooseOperator(int i)
         return;
     }
     enableValueBoxes(i, 1);
-    if (Window* box = shownValueBox(i))
+    // A choice that closed the list hands the focus on to the value; while the person steps
+    // through the open list by keys, the focus stays with it, or the next key would land in the
+    // value box with the list still open.
+    if (Window* box = shownValueBox(i); box && !r.op.isOpen())
         box->setFocus();
     r.next.enable(1);
 }
