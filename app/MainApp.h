@@ -142,6 +142,9 @@ public:
     // content (the preview fields beside a picture box).
     void drawListRow(Window& list, int position, int selected, int inPage, int hover, const Rect& row);
     void drawDetail(Window& widget, int position);
+    // The detail panel's picture: the record's "Image" from the panel's opening to its closing.
+    void loadDetailPicture(int position);
+    void dropDetailPicture();
 
     // ---- Commands and menus ----
     int onMenuCommand(const Message& message);
@@ -246,6 +249,8 @@ private:
     std::unique_ptr<SpinBar> m_cameraPanel;
     CameraPanel m_cameraMotion;
     std::unique_ptr<RecordScene> m_recordScene;
+    std::string m_detailPictureName; // the painter's name of the open detail panel's picture
+    int m_detailPicture { 0 }; // its handle, 0 for none
     std::unique_ptr<DocumentRecycleBin> m_recycleBin;
     std::unique_ptr<DeletePanel> m_deletePanel;
     int32_t m_startState { 0 };

@@ -11,6 +11,7 @@
 #include "core/table/FieldType.h"
 #include "media/Text3D.h"
 #include "scene/CameraController.h"
+#include "widgets/Painter.h"
 #include "widgets/ToolkitFonts.h"
 #include "widgets/UiText.h"
 #include "widgets/WaitCursor.h"
@@ -19,6 +20,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +29,9 @@ namespace kelvra {
 namespace {
 
 constexpr int kArrowCursor = 1000;
+
+// The Memo field whose picture the detail panel shows.
+constexpr const char* kDetailPictureField = "Image";
 
 // Scene actions the glue handles besides the scene's own (the burst effect's end).
 constexpr int32_t kBurstFinished = 103;
@@ -53,7 +58,11 @@ void MainApp::createRecordScene()
             drawListRow(list, record, selected, inPage, hover, row);
         },
         [this](Window& widget, intptr_t, int record, Window*, int phase) {
-            if (phase == 3)
+            if (phase == 1)
+                loadDetailPicture(record);
+            else if (phase == 2)
+                dropDetailPicture();
+            else if (phase == 3)
                 drawDetail(widget, record);
         });
     m_recordScene->load();
@@ -174,15 +183,58 @@ void MainApp::drawListRow(Window& list, int position, int selected, int inPage, 
         textAlign::Left | textAlign::CenterY);
 }
 
+void MainApp::loadDetailPicture(int position)
+{
+    dropDetailPicture();
+    Table* data = document().table(TableSlot::Data);
+    if (!data || data->fieldType(kDetailPictureField) != FieldType::Memo)
+        return;
+    RecordBuffer record(*data);
+    if (!record || !data->filterReadAt(kViewName, record.get(), position))
+        return;
+    char fileName[260] {};
+    const int32_t size = data->getBlobSize(record.get(), kDetailPictureField);
+    if (size <= 0 || !data->getBlobName(record.get(), kDetailPictureField, fileName) || !fileName[0])
+        return;
+    std::vector<uint8_t> bytes(size_t(size), 0);
+    if (!data->getBlob(record.get(), kDetailPictureField, bytes.data(), size))
+        return;
+    // One name per opening: a record whose picture changed is never drawn from an old texture.
+    static uint64_t openings = 0;
+    m_detailPictureName = "record-picture:" + std::to_string(++openings);
+    m_detailPicture = painter().loadPictureData(m_detailPictureName, bytes.data(), bytes.size());
+}
+
+void MainApp::dropDetailPicture()
+{
+    if (!m_detailPictureName.empty())
+        painter().dropPicture(m_detailPictureName);
+    m_detailPictureName.clear();
+    m_detailPicture = 0;
+}
+
 void MainApp::drawDetail(Window& widget, int position)
 {
     Rect c;
     widget.getClientRect(c);
-    // The picture box at the left (the record's picture is not loaded here: the box says so).
+    // The picture box at the left: the record's picture fitted into it, or the box saying there
+    // is none.
     const Rect box { c.left + 5, c.right / 2.5 - 20, c.top + 5, c.bottom - 5 };
     double used = 0;
     const int32_t* ink = listColour(kNormalText);
-    if (box.width() > 10 && box.height() > 10) {
+    int w = 0, h = 0;
+    if (box.width() > 10 && box.height() > 10 && m_detailPicture && painter().pictureSize(m_detailPicture, w, h)
+        && w > 0 && h > 0) {
+        // Fitted keeping its proportions; a picture smaller than the box keeps its size.
+        const double scale = std::min({ 1.0, box.width() / w, box.height() / h });
+        const Rect shown { box.left, box.left + std::floor(w * scale), box.top, box.top + std::floor(h * scale) };
+        widget.frameRect(Rect { shown.left - 1, shown.right + 1, shown.top - 1, shown.bottom + 1 }, ink[0], ink[1],
+            ink[2], 255);
+        Rect onScreen = shown;
+        widget.clientToScreenRect(&widget, onScreen);
+        painter().picture(onScreen, m_detailPicture, 1.0, 1.0, 1.0, 255);
+        used = shown.width();
+    } else if (box.width() > 10 && box.height() > 10) {
         widget.frameRect(box, ink[0], ink[1], ink[2], 255);
         widget.setColors(ink[0], ink[1], ink[2], 255);
         widget.setFont(0, 400);

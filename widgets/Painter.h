@@ -7,10 +7,12 @@
 // (RecordingPainter.h) logs every call instead, so drawing rules are checked without a display.
 //
 // Implemented: [x] 2D mode and depth  [x] fills, frames, lines, points, circles  [x] text
-//              [x] pictures from files
+//              [x] pictures from files and from memory
 
 #include "core/Rect.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -64,6 +66,14 @@ public:
     virtual PictureHandle loadPicture(const std::string& fileName)
     {
         (void)fileName;
+        return 0;
+    }
+    // A picture decoded from bytes in memory (a record's picture), prepared under `name` as a
+    // file would be and dropped the same way; drawn smoothed when it is scaled. A name loaded
+    // before answers its handle without decoding again.
+    virtual PictureHandle loadPictureData(const std::string& name, const uint8_t* data, size_t size)
+    {
+        (void)name, (void)data, (void)size;
         return 0;
     }
     // False (and 0 x 0) for handle 0.

@@ -137,6 +137,16 @@ PictureHandle RecordingPainter::loadPicture(const std::string& fileName)
     return 0;
 }
 
+PictureHandle RecordingPainter::loadPictureData(const std::string& name, const uint8_t* data, size_t size)
+{
+    Call& c = add("loadPictureData");
+    c.text = name;
+    c.value = double(size);
+    if (!data || size == 0 || m_dataWidth <= 0 || m_dataHeight <= 0)
+        return 0;
+    return addPicture(name, m_dataWidth, m_dataHeight);
+}
+
 void RecordingPainter::dropPicture(const std::string& fileName) { add("dropPicture").text = fileName; }
 
 bool RecordingPainter::pictureSize(PictureHandle handle, int& width, int& height)

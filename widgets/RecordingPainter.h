@@ -46,6 +46,15 @@ public:
     bool pictureSize(PictureHandle handle, int& width, int& height) override;
     void picture(const Rect& r, PictureHandle handle, double red, double green, double blue, int alpha) override;
     PictureHandle addPicture(const std::string& fileName, int width, int height);
+    // Pictures from memory are not decoded: each load is logged as "loadPictureData" with the
+    // name and the byte count in value, and answers a picture of the size set here (none while
+    // the size is 0 x 0).
+    PictureHandle loadPictureData(const std::string& name, const uint8_t* data, size_t size) override;
+    void setDataPictureSize(int width, int height)
+    {
+        m_dataWidth = width;
+        m_dataHeight = height;
+    }
 
     const std::vector<Call>& calls() const { return m_calls; }
     std::vector<Call> callsNamed(const std::string& op) const;
@@ -62,6 +71,8 @@ private:
         int height { 0 };
     };
     std::vector<Picture> m_pictures;
+    int m_dataWidth { 0 };
+    int m_dataHeight { 0 };
     std::vector<Call> m_calls;
     double m_depth { 0 };
     bool m_lighting { true };

@@ -329,9 +329,10 @@ TEST_F(AppTest, GeneralOptionsSwitchTheQuickSearchPanelAndRebuildTheShellForANew
         };
         EXPECT_EQ(command(1025), 1);
         EXPECT_EQ(app->transitionState(), c.transition) << "transition 109 builds the shell again";
-        if (c.switchQuickSearch)
+        if (c.switchQuickSearch) {
             EXPECT_EQ(app->quickSearchPanel() != nullptr, globalParam.generalOptions.quick_search_window != 0)
                 << "the panel follows the option at once";
+        }
         if (c.transition) {
             // The shell comes back at the end of the transition, with input.
             Message black;

@@ -168,6 +168,22 @@ PictureHandle GlPainter::loadPicture(const std::string& fileName)
     return handle;
 }
 
+PictureHandle GlPainter::loadPictureData(const std::string& name, const uint8_t* data, size_t size)
+{
+    auto it = m_pictureNames.find(name);
+    if (it != m_pictureNames.end())
+        return it->second;
+    auto view = std::make_unique<TextureImageView>();
+    view->setFilter(float(GL_LINEAR_MIPMAP_LINEAR));
+    view->setWrap(float(GL_CLAMP_TO_EDGE));
+    if (!data || size == 0 || view->loadFromMemory(data, size) != 1)
+        return 0;
+    m_pictures.push_back(std::move(view));
+    const PictureHandle handle = PictureHandle(m_pictures.size());
+    m_pictureNames.emplace(name, handle);
+    return handle;
+}
+
 void GlPainter::dropPicture(const std::string& fileName)
 {
     auto it = m_pictureNames.find(fileName);

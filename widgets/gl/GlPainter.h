@@ -69,6 +69,7 @@ public:
     // Pictures go through shared textures (nearest-pixel filtering); a file that cannot be
     // decoded answers 0 and is tried again on the next load.
     PictureHandle loadPicture(const std::string& fileName) override;
+    PictureHandle loadPictureData(const std::string& name, const uint8_t* data, size_t size) override;
     void dropPicture(const std::string& fileName) override;
     bool pictureSize(PictureHandle handle, int& width, int& height) override;
     void picture(const Rect& r, PictureHandle handle, double red, double green, double blue, int alpha) override;
