@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/PasswordHash.h"
 #include "platform/gui/ModalPump.h"
+#include "tests/core/database/TestDatabase.h"
 #include "tests/support/Sandbox.h"
 #include "widgets/UiText.h"
 #include "widgets/controls/MsgBox.h"
@@ -52,12 +53,7 @@ protected:
         cheap.hashCost = platform::PasswordHashCost::minimum();
         document.applySettings(cheap);
 
-        Table users, filters, listItems, report, data;
-        MemDBFile::defineUsersTable(&users);
-        document.addOwnerUser(&users);
-        MemDBFile::defineFilterTable(&filters);
-        MemDBFile::defineListItemTable(&listItems);
-        MemDBFile::defineReportTable(&report);
+        Table data;
         struct Def {
             const char* name;
             int32_t type;
@@ -82,7 +78,7 @@ protected:
         ASSERT_EQ(data.addFields(out.data(), int32_t(out.size())), int32_t(out.size()));
         DatabaseHeader texts;
         texts.ownerName = "owner";
-        ASSERT_EQ(document.create(test::Sandbox::current()->path("filters.kvd"), { &users, &filters, &listItems, &report, &data }, texts), 1);
+        ASSERT_EQ(test::createTestDatabase(document, test::Sandbox::current()->path("filters.kvd"), data, texts), 1);
         ASSERT_EQ(document.login("owner", ""), 1);
     }
     void TearDown() override

@@ -7,6 +7,7 @@
 #include "core/table/BlobStore.h"
 #include "core/table/RandomId.h"
 #include "core/table/Table.h"
+#include "tests/core/database/TestDatabase.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -199,18 +200,10 @@ protected:
     int createDatabase(MemDBFile& doc, const std::string& path, const std::vector<DataField>& fields = contactFields(),
         DatabaseHeader texts = {})
     {
-        doc.resetTables();
-        Table users, filter, listItem, report, data;
-        MemDBFile::defineUsersTable(&users);
-        doc.addOwnerUser(&users);
-        MemDBFile::defineFilterTable(&filter);
-        MemDBFile::defineListItemTable(&listItem);
-        MemDBFile::defineReportTable(&report);
+        Table data;
         if (!fields.empty())
             defineData(data, fields);
-        if (texts.ownerName.empty())
-            texts.ownerName = "Owner";
-        return doc.create(path, { &users, &filter, &listItem, &report, &data }, texts);
+        return createTestDatabase(doc, path, data, texts);
     }
 
     // A created and saved database at m_path, closed again.

@@ -13,6 +13,7 @@
 #include "core/table/FilterCondition.h"
 #include "core/table/Table.h"
 #include "platform/PasswordHash.h"
+#include "tests/core/database/TestDatabase.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/gl/SdlAppFixture.h"
 #include "widgets/WindowManager.h"
@@ -38,12 +39,7 @@ protected:
         DatabaseSettings cheap;
         cheap.hashCost = platform::PasswordHashCost::minimum();
         document.applySettings(cheap);
-        Table users, filters, listItems, report, data;
-        MemDBFile::defineUsersTable(&users);
-        document.addOwnerUser(&users);
-        MemDBFile::defineFilterTable(&filters);
-        MemDBFile::defineListItemTable(&listItems);
-        MemDBFile::defineReportTable(&report);
+        Table data;
         FieldDef defs[3] {};
         Table::defineField(&defs[0], "Name", FieldType::Text, FieldType::General, 40, nullptr, AutoValue::None, nullptr, 0, 1, '+', nullptr);
         Table::defineField(&defs[1], "Price", FieldType::Numeric, FieldType::Decimal, 8, nullptr, AutoValue::None, nullptr, 0, 1, '+', nullptr);
@@ -51,7 +47,7 @@ protected:
         ASSERT_EQ(data.addFields(defs, 3), 3);
         DatabaseHeader texts;
         texts.ownerName = "owner";
-        ASSERT_EQ(document.create(test::Sandbox::current()->path("filters.kvd"), { &users, &filters, &listItems, &report, &data }, texts), 1);
+        ASSERT_EQ(test::createTestDatabase(document, test::Sandbox::current()->path("filters.kvd"), data, texts), 1);
         ASSERT_EQ(document.login("owner", ""), 1);
         SdlAppTest::SetUp();
     }
