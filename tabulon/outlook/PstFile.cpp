@@ -31,6 +31,20 @@ bool isRegularFile(const char* path)
     return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// libpst links an item's attachments last row of the attachment table first; the table's order
+// is the order Outlook shows them in.
+void putAttachmentsInTableOrder(pst_item& item)
+{
+    pst_item_attach* reversed = nullptr;
+    for (pst_item_attach* a = item.attach; a;) {
+        pst_item_attach* next = a->next;
+        a->next = reversed;
+        reversed = a;
+        a = next;
+    }
+    item.attach = reversed;
+}
+
 bool isContactsFolder(const pst_item& item)
 {
     return item.folder && item.type == PST_TYPE_CONTACT;
@@ -93,8 +107,10 @@ void PstFile::forEachItem(const Folder& folder, const std::function<void(const p
         return;
     for (pst_desc_tree* node = folder.node->child; node; node = node->next) {
         ItemPtr item(pst_parse_item(&m_file, node, nullptr));
-        if (item)
-            visit(*item);
+        if (!item)
+            continue;
+        putAttachmentsInTableOrder(*item);
+        visit(*item);
     }
 }
 

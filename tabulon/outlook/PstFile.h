@@ -33,8 +33,8 @@ public:
     bool open(const char* path);
     const std::vector<Folder>& contactsFolders() const { return m_folders; }
 
-    // Calls `visit` with each item of the folder in order; items libpst cannot read are passed
-    // over. The item is freed after the call.
+    // Calls `visit` with each item of the folder in order, its attachments in the order of its
+    // attachment table; items libpst cannot read are passed over. The item is freed after the call.
     void forEachItem(const Folder& folder, const std::function<void(const pst_item&)>& visit);
 
     // The bytes of an attachment of an item of this file; empty when they cannot be read.

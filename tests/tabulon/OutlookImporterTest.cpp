@@ -25,6 +25,24 @@ uint64_t filetimeOf(int year, int month, int day, int hour = 0)
     return uint64_t(days) * 864'000'000'000ull + uint64_t(hour) * 36'000'000'000ull;
 }
 
+// Picture bytes with every byte value (a NUL among them).
+std::string photoBytes()
+{
+    std::string bytes = "\xFF\xD8\xFF\xE0";
+    for (int i = 0; i < 256; ++i)
+        bytes += char(i);
+    return bytes;
+}
+
+// A picture too big for the heap of its attachment: Outlook keeps it in a subnode.
+std::string bigPhotoBytes()
+{
+    std::string bytes;
+    for (int i = 0; i < 6000; ++i)
+        bytes += char((i * 7) & 0xff);
+    return bytes;
+}
+
 PstWriter::Properties contact(const std::string& first, const std::string& last)
 {
     return { PstWriter::string8(0x001A, "IPM.Contact"), PstWriter::unicode(0x3001, first + " " + last),
@@ -33,7 +51,8 @@ PstWriter::Properties contact(const std::string& first, const std::string& last)
 
 // Top of Personal Folders
 //   Inbox (mail): one message
-//   Contacts: Ann (many properties), the distribution list Team, a stray mail, Bo (ANSI texts)
+//   Contacts: Ann (many properties; attachments notes.txt, PHOTO.JPG, later.jpg), the
+//             distribution list Team, a stray mail, Bo (ANSI texts; a picture in a subnode)
 //     Friends (contacts): Cy
 //   Empty contacts (a custom contacts class): nothing
 //   Calendar: nothing
@@ -61,13 +80,18 @@ std::string sampleFile()
     ann.push_back(PstWriter::time(0x3A42, filetimeOf(1960, 3, 14, 23))); // local midnight at UTC+1
     ann.push_back(PstWriter::time(0x3A41, filetimeOf(4501, 1, 1))); // Outlook's "none"
     ann.push_back(PstWriter::unicode(0x1000, "Met at the fair.\r\nLikes \xE2\x82\xAC coins."));
-    pst.addMessage(contacts, ann);
+    pst.addMessage(contacts, ann,
+        { { "notes.txt", "not a picture" }, { "PHOTO.JPG", photoBytes() }, { "later.jpg", "a later picture" } });
     pst.addMessage(contacts, { PstWriter::string8(0x001A, "IPM.DistList"), PstWriter::unicode(0x3001, "Team") });
     pst.addMessage(contacts, { PstWriter::string8(0x001A, "IPM.Note"), PstWriter::unicode(0x0037, "Stray") });
     PstWriter::Properties bo = { PstWriter::string8(0x001A, "IPM.Contact"),
         PstWriter::string8(0x3A06, "Bo"), PstWriter::string8(0x3A11, "M\xFCller"), // Windows-1252
-        PstWriter::string8(0x3A16, "Caf\xE9 \x80") };
-    pst.addMessage(contacts, bo);
+        PstWriter::string8(0x3A16, "Caf\xE9 \x80"),
+        // The business address Outlook shows (named properties, here without a name map) wins
+        // over the mailing address; Email1 is a named property too.
+        PstWriter::string8(0x8045, "1 Work Road"), PstWriter::string8(0x3A29, "PO Box 9"),
+        PstWriter::string8(0x8083, "bo@example.org") };
+    pst.addMessage(contacts, bo, { { "ContactPicture.jpg", bigPhotoBytes(), true } });
 
     pst.addMessage(friends, contact("Cy", "Young"));
     return pst.bytes();
@@ -162,13 +186,16 @@ TEST(OutlookImporter, WritesOneRecordPerContactOfTheChosenFolder)
     EXPECT_EQ(t.text(0, 39), "3/15/1960");
     EXPECT_EQ(t.text(0, 40), "");
     EXPECT_EQ(t.text(0, 42), std::string("Met at the fair.\r\nLikes \xE2\x82\xAC coins.") + '\0');
-    EXPECT_EQ(t.text(0, 48), "");
+    EXPECT_EQ(t.text(0, 48), photoBytes());
     EXPECT_EQ(t.text(0, 4), "");
 
     EXPECT_EQ(t.text(1, 1), "Bo");
     EXPECT_EQ(t.text(1, 3), "M\xC3\xBCller");
     EXPECT_EQ(t.text(1, 15), "Caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_EQ(t.text(1, 39), "");
+    EXPECT_EQ(t.text(1, 16), "1 Work Road");
+    EXPECT_EQ(t.text(1, 9), "bo@example.org");
+    EXPECT_EQ(t.text(1, 48), bigPhotoBytes());
 
     ASSERT_TRUE(WriteOutlookContacts(path.c_str(), 1, output.c_str(), error, sizeof error));
     LoadedTable friends(output);

@@ -5,8 +5,10 @@
 // Implemented: [x] header, one leaf page each for the node and the block b-trees
 //              [x] unencrypted data blocks holding a heap with a property b-tree
 //              [x] 8-bit and Unicode strings, int32, booleans, times, binary values
-//              [ ] hierarchy and contents tables, the name-to-id map, attachments, subnodes,
-//                  CRCs, multi-level b-trees (at most 31 nodes and 41 blocks)
+//              [x] attachments: the message's subnodes hold the attachment table and one
+//                  property context per attachment, whose data may sit in a subnode of its own
+//              [ ] hierarchy and contents tables, the name-to-id map, CRCs, data of more than
+//                  one block, multi-level b-trees (at most 31 nodes and 41 blocks)
 // Readers that walk the node tree by parent ids and read property contexts, as libpst does,
 // find every folder and message; Outlook itself would want the tables as well.
 //
@@ -20,8 +22,13 @@
 //   node b-tree entry (16): nid, data bid, subnode bid (0), parent nid
 //   property context block: heap header (page map offset, 0xEC, 0xBC, user root hid 0x20,
 //         fill levels), allocations (the b-tree header 0xB5 2 6 0 + root hid, the records
-//         {property id, type, value or hid} sorted by id, then the values), the page map
-//         (count, 0, the allocation offsets and the end)
+//         {property id, type, value, hid or subnode nid} sorted by id, then the values), the
+//         page map (count, 0, the allocation offsets and the end)
+//   subnode block (internal bid): 0x02, level 0, count (16 bits), entries {nid, data bid, subnode bid}
+//   attachment table (subnode 0x671): a heap with client 0x7C: table info (0x7C, column count,
+//         the row's 4/2/1-byte ends and size, row index hid, row matrix hid, 0), column
+//         descriptors {type, id, offset, size, bit}: row id 0x67F2 and version 0x67F3; a
+//         row index b-tree (0xB5 4 2 0) of {row id, row number}; the rows {id, 0, bitmap}
 
 #include <cstdint>
 #include <string>
@@ -35,8 +42,15 @@ public:
         uint16_t id;
         uint16_t type;
         std::string bytes; // the value: 4 bytes for int32 and booleans, else the heap data
+        uint32_t subnode { 0 }; // non-zero: the value lives in this subnode (bytes unused)
     };
     using Properties = std::vector<Property>;
+
+    struct Attachment {
+        std::string longName; // PR_ATTACH_LONG_FILENAME
+        std::string bytes; // PR_ATTACH_DATA_BIN
+        bool dataInSubnode { false }; // as Outlook keeps data too big for the heap
+    };
 
     static Property string8(uint16_t id, const std::string& bytes); // PT_STRING8, bytes as given
     static Property unicode(uint16_t id, const std::string& utf8); // PT_UNICODE, written as UTF-16LE
@@ -51,8 +65,8 @@ public:
     uint32_t topOfFolders() const { return kTopOfFolders; }
     // A folder below `parent` (named by PR_DISPLAY_NAME, of PR_CONTAINER_CLASS) and its nid.
     uint32_t addFolder(uint32_t parent, const std::string& name, const std::string& containerClass);
-    // A message in a folder, in the order added; its nid.
-    uint32_t addMessage(uint32_t folder, const Properties& properties);
+    // A message in a folder, in the order added, with its attachments in order; its nid.
+    uint32_t addMessage(uint32_t folder, const Properties& properties, const std::vector<Attachment>& attachments = {});
 
     std::string bytes() const;
 
@@ -65,8 +79,10 @@ private:
         uint32_t nid;
         uint32_t parent;
         Properties properties;
+        std::vector<Attachment> attachments;
     };
-    uint32_t addNode(uint32_t nid, uint32_t parent, const Properties& properties);
+    uint32_t addNode(uint32_t nid, uint32_t parent, const Properties& properties,
+        const std::vector<Attachment>& attachments = {});
 
     std::vector<Node> m_nodes;
     uint32_t m_nextFolder { 0x402 }; // nid index
