@@ -7,6 +7,7 @@
 #include "tabulon/outlook/ContactRecord.h"
 #include "tabulon/outlook/PstContact.h"
 #include "tests/support/Sandbox.h"
+#include "tests/tabulon/ContactTableReader.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 using namespace kelvra;
+using kelvra::test::ContactTableReader;
 using kelvra::test::Sandbox;
 
 namespace {
@@ -102,50 +104,18 @@ std::string fieldName(int32_t k)
     return TabulonApp::text(TabulonText::FirstContactField + k);
 }
 
-// The contact written as the importer writes it, saved and loaded back.
-class WrittenContact {
-public:
-    explicit WrittenContact(const ContactRecord& contact)
-    {
-        ImportTable table;
-        EXPECT_TRUE(table.defineFields(contactFields()));
-        table.beginRecord();
-        setContactRecord(table, contact);
-        EXPECT_TRUE(table.addRecord());
-        const std::string path = Sandbox::current()->path("contacts.tb");
-        EXPECT_TRUE(table.save(path.c_str()));
-        EXPECT_EQ(loaded.loadFromFile(path.c_str()), 1);
-        EXPECT_EQ(loaded.liveCount(), 1);
-        buffer.resize(size_t(loaded.recordSize()));
-        EXPECT_EQ(loaded.readRecord(buffer.data(), 0), 1);
-    }
-
-    std::string text(int32_t k) const
-    {
-        std::vector<char> out(size_t(loaded.fieldSize(fieldName(k).c_str())) + 1, '\0');
-        loaded.getTextField(buffer.data(), fieldName(k).c_str(), out.data());
-        return out.data();
-    }
-    std::string blob(int32_t k) const
-    {
-        const int32_t size = loaded.getBlobSize(buffer.data(), fieldName(k).c_str());
-        if (size <= 0)
-            return {};
-        std::string bytes(size_t(size), '\0');
-        EXPECT_EQ(loaded.getBlob(buffer.data(), fieldName(k).c_str(), bytes.data(), size), 1);
-        return bytes;
-    }
-    // "m/d/y", or "" for a field left empty.
-    std::string date(int32_t k) const
-    {
-        Date d {};
-        loaded.getDate(buffer.data(), fieldName(k).c_str(), &d);
-        return d.year == 0 ? "" : std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
-    }
-
-    Table loaded;
-    std::vector<uint8_t> buffer;
-};
+// The contact written as the importer writes it and saved: the table file's path.
+std::string written(const ContactRecord& contact)
+{
+    ImportTable table;
+    EXPECT_TRUE(table.defineFields(contactFields()));
+    table.beginRecord();
+    setContactRecord(table, contact);
+    EXPECT_TRUE(table.addRecord());
+    const std::string path = Sandbox::current()->path("contacts.tb");
+    EXPECT_TRUE(table.save(path.c_str()));
+    return path;
+}
 
 // Each text field of the table and the contact property it shows.
 struct TextRow {
@@ -216,7 +186,7 @@ TEST(OutlookContact, FullContactGivesTheExactRecord)
     c.addAttachment("ContactPicture.jpg", std::string("\xFF\xD8\xFF\xE0 jpeg\0bytes", 16));
 
     const ContactRecord record = readContact(c.item, bytesInMemory);
-    WrittenContact w(record);
+    ContactTableReader w(written(record));
 
     struct KindRow {
         int32_t first, last, type, subtype, size;
@@ -228,24 +198,25 @@ TEST(OutlookContact, FullContactGivesTheExactRecord)
         { 439, 440, 22, 0, 12 }, { 441, 441, 1, 5, 255 }, { 442, 442, 16, 17, 293 }, { 443, 447, 1, 2, 255 },
         { 448, 448, 16, 21, 293 },
     };
-    ASSERT_EQ(w.loaded.fieldCount(), 49);
+    ASSERT_EQ(w.table().fieldCount(), 49);
+    ASSERT_EQ(w.records(), 1);
     for (const KindRow& row : kinds) {
         for (int32_t id = row.first; id <= row.last; ++id) {
             const std::string name = fieldName(id - 400);
             ASSERT_FALSE(name.empty()) << "UI text " << id;
-            EXPECT_EQ(w.loaded.fieldIndex(name.c_str()), id - 400) << name;
-            EXPECT_EQ(w.loaded.fieldType(name.c_str()), row.type) << name;
-            EXPECT_EQ(w.loaded.fieldSubtype(name.c_str()), row.subtype) << name;
-            EXPECT_EQ(w.loaded.fieldSize(name.c_str()), row.size) << name;
+            EXPECT_EQ(w.table().fieldIndex(name.c_str()), id - 400) << name;
+            EXPECT_EQ(w.table().fieldType(name.c_str()), row.type) << name;
+            EXPECT_EQ(w.table().fieldSubtype(name.c_str()), row.subtype) << name;
+            EXPECT_EQ(w.table().fieldSize(name.c_str()), row.size) << name;
         }
     }
 
     for (const TextRow& row : kTextRows)
-        EXPECT_EQ(w.text(row.id - 400), "value " + std::to_string(row.id)) << fieldName(row.id - 400);
-    EXPECT_EQ(w.date(39), "3/15/1960");
-    EXPECT_EQ(w.date(40), "6/1/1985");
-    EXPECT_EQ(w.blob(42), std::string("Met at the fair.\r\nCall in May.") + '\0');
-    EXPECT_EQ(w.blob(48), std::string("\xFF\xD8\xFF\xE0 jpeg\0bytes", 16));
+        EXPECT_EQ(w.value(0, row.id - 400), "value " + std::to_string(row.id)) << fieldName(row.id - 400);
+    EXPECT_EQ(w.value(0, 39), "3/15/1960");
+    EXPECT_EQ(w.value(0, 40), "6/1/1985");
+    EXPECT_EQ(w.value(0, 42), std::string("Met at the fair.\r\nCall in May.") + '\0');
+    EXPECT_EQ(w.value(0, 48), std::string("\xFF\xD8\xFF\xE0 jpeg\0bytes", 16));
 }
 
 // A contact with nothing but a name leaves every other field unset.
@@ -253,17 +224,17 @@ TEST(OutlookContact, AbsentValuesStayEmpty)
 {
     ContactItem c;
     c.set(&pst_item_contact::surname, "Lund");
-    WrittenContact w(readContact(c.item, bytesInMemory));
-    EXPECT_EQ(w.text(3), "Lund");
+    ContactTableReader w(written(readContact(c.item, bytesInMemory)));
+    EXPECT_EQ(w.value(0, 3), "Lund");
     for (const TextRow& row : kTextRows) {
         if (row.id != 403) {
-            EXPECT_EQ(w.text(row.id - 400), "") << row.id;
+            EXPECT_EQ(w.value(0, row.id - 400), "") << row.id;
         }
     }
-    EXPECT_EQ(w.date(39), "");
-    EXPECT_EQ(w.date(40), "");
-    EXPECT_EQ(w.blob(42), "");
-    EXPECT_EQ(w.blob(48), "");
+    EXPECT_EQ(w.value(0, 39), "");
+    EXPECT_EQ(w.value(0, 40), "");
+    EXPECT_EQ(w.value(0, 42), "");
+    EXPECT_EQ(w.value(0, 48), "");
 
     // An item libpst found no contact properties in still gives its notes.
     ContactItem bare;
@@ -315,10 +286,10 @@ TEST(OutlookContact, TextsAreCutOnCharacterBoundariesAndNotesKeptWhole)
     EXPECT_EQ(record.texts[26], "R\xC3\xA9seau");
     EXPECT_EQ(record.body, notes);
 
-    WrittenContact w(record);
-    EXPECT_EQ(w.text(1), std::string(253, 'a'));
-    EXPECT_EQ(w.text(3), twoByte.substr(0, 252));
-    EXPECT_EQ(w.blob(42), notes + '\0');
+    ContactTableReader w(written(record));
+    EXPECT_EQ(w.value(0, 1), std::string(253, 'a'));
+    EXPECT_EQ(w.value(0, 3), twoByte.substr(0, 252));
+    EXPECT_EQ(w.value(0, 42), notes + '\0');
 }
 
 // Birthdays are plain dates: the stored time is the writer's local midnight, so it is rounded to
@@ -357,9 +328,9 @@ TEST(OutlookContact, DatesKeepTheirDayAndMarkersOfNoneAreEmpty)
     item.setAnniversary(filetimeOf(1910, 6, 2));
     const ContactRecord record = readContact(item.item, bytesInMemory);
     EXPECT_EQ(record.birthday.year, 0);
-    WrittenContact w(record);
-    EXPECT_EQ(w.date(39), "");
-    EXPECT_EQ(w.date(40), "6/2/1910");
+    ContactTableReader w(written(record));
+    EXPECT_EQ(w.value(0, 39), "");
+    EXPECT_EQ(w.value(0, 40), "6/2/1910");
 }
 
 // The picture is the first attachment named *.jpg in any case; other pictures are passed over.
@@ -403,8 +374,8 @@ TEST(OutlookContact, PictureIsTheFirstJpgAttachment)
     });
     EXPECT_TRUE(record.picture.empty());
     EXPECT_EQ(reads, 1);
-    WrittenContact w(record);
-    EXPECT_EQ(w.blob(48), "");
+    ContactTableReader w(written(record));
+    EXPECT_EQ(w.value(0, 48), "");
 }
 
 // Only contacts become records: distribution lists, folders and other items are passed over.

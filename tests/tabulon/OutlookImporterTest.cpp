@@ -2,10 +2,10 @@
 // Outlook data files: the contacts folders, one record per contact, false with the reason.
 
 #include "core/Calendar.h"
-#include "core/table/Table.h"
 #include "tabulon/Tabulon.h"
 #include "tabulon/TabulonApp.h"
 #include "tests/support/Sandbox.h"
+#include "tests/tabulon/ContactTableReader.h"
 #include "tests/tabulon/PstWriter.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 using namespace kelvra;
+using kelvra::test::ContactTableReader;
 using kelvra::test::PstWriter;
 using kelvra::test::Sandbox;
 
@@ -104,39 +105,6 @@ std::string writeSample(const std::string& name = "sample.pst")
     return path;
 }
 
-// The records of a written table, each as field name -> text (dates as m/d/y, blobs as bytes).
-struct LoadedTable {
-    explicit LoadedTable(const std::string& path)
-    {
-        loaded = table.loadFromFile(path.c_str()) == 1;
-        buffer.resize(size_t(std::max(table.recordSize(), 1)));
-    }
-    std::string text(int32_t record, int32_t k)
-    {
-        const std::string name = TabulonApp::text(TabulonText::FirstContactField + k);
-        EXPECT_EQ(table.readRecord(buffer.data(), record), 1);
-        if (table.fieldType(name.c_str()) == 22) {
-            Date d {};
-            table.getDate(buffer.data(), name.c_str(), &d);
-            return d.year == 0 ? "" : std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
-        }
-        if (table.fieldType(name.c_str()) == 16) {
-            const int32_t size = table.getBlobSize(buffer.data(), name.c_str());
-            std::string bytes(size_t(std::max(size, 0)), '\0');
-            if (size > 0)
-                table.getBlob(buffer.data(), name.c_str(), bytes.data(), size);
-            return bytes;
-        }
-        std::vector<char> out(size_t(table.fieldSize(name.c_str())) + 1, '\0');
-        table.getTextField(buffer.data(), name.c_str(), out.data());
-        return out.data();
-    }
-
-    Table table;
-    bool loaded { false };
-    std::vector<uint8_t> buffer;
-};
-
 TEST(OutlookImporter, ListsTheContactsFoldersOfAFile)
 {
     const std::string path = writeSample();
@@ -168,40 +136,40 @@ TEST(OutlookImporter, WritesOneRecordPerContactOfTheChosenFolder)
     ASSERT_TRUE(WriteOutlookContacts(path.c_str(), 0, output.c_str(), error, sizeof error));
     EXPECT_STREQ(error, "untouched");
 
-    LoadedTable t(output);
-    ASSERT_TRUE(t.loaded);
-    EXPECT_EQ(t.table.fieldCount(), 49);
-    ASSERT_EQ(t.table.liveCount(), 2);
-    EXPECT_EQ(t.text(0, 0), "Dr.");
-    EXPECT_EQ(t.text(0, 1), "Ann");
-    EXPECT_EQ(t.text(0, 2), "Maria");
-    EXPECT_EQ(t.text(0, 3), "\xC3\x85str\xC3\xB6m");
-    EXPECT_EQ(t.text(0, 9), "ann@example.org");
-    EXPECT_EQ(t.text(0, 10), "+46 8 123 45");
-    EXPECT_EQ(t.text(0, 12), "+46 70 555 01");
-    EXPECT_EQ(t.text(0, 15), std::string(253, 'c'));
-    EXPECT_EQ(t.text(0, 16), "Box 12");
-    EXPECT_EQ(t.text(0, 17), "Uppsala");
-    EXPECT_EQ(t.text(0, 44), "Visby");
-    EXPECT_EQ(t.text(0, 39), "3/15/1960");
-    EXPECT_EQ(t.text(0, 40), "");
-    EXPECT_EQ(t.text(0, 42), std::string("Met at the fair.\r\nLikes \xE2\x82\xAC coins.") + '\0');
-    EXPECT_EQ(t.text(0, 48), photoBytes());
-    EXPECT_EQ(t.text(0, 4), "");
+    ContactTableReader t(output);
+    ASSERT_TRUE(t.loaded());
+    EXPECT_EQ(t.table().fieldCount(), 49);
+    ASSERT_EQ(t.table().liveCount(), 2);
+    EXPECT_EQ(t.value(0, 0), "Dr.");
+    EXPECT_EQ(t.value(0, 1), "Ann");
+    EXPECT_EQ(t.value(0, 2), "Maria");
+    EXPECT_EQ(t.value(0, 3), "\xC3\x85str\xC3\xB6m");
+    EXPECT_EQ(t.value(0, 9), "ann@example.org");
+    EXPECT_EQ(t.value(0, 10), "+46 8 123 45");
+    EXPECT_EQ(t.value(0, 12), "+46 70 555 01");
+    EXPECT_EQ(t.value(0, 15), std::string(253, 'c'));
+    EXPECT_EQ(t.value(0, 16), "Box 12");
+    EXPECT_EQ(t.value(0, 17), "Uppsala");
+    EXPECT_EQ(t.value(0, 44), "Visby");
+    EXPECT_EQ(t.value(0, 39), "3/15/1960");
+    EXPECT_EQ(t.value(0, 40), "");
+    EXPECT_EQ(t.value(0, 42), std::string("Met at the fair.\r\nLikes \xE2\x82\xAC coins.") + '\0');
+    EXPECT_EQ(t.value(0, 48), photoBytes());
+    EXPECT_EQ(t.value(0, 4), "");
 
-    EXPECT_EQ(t.text(1, 1), "Bo");
-    EXPECT_EQ(t.text(1, 3), "M\xC3\xBCller");
-    EXPECT_EQ(t.text(1, 15), "Caf\xC3\xA9 \xE2\x82\xAC");
-    EXPECT_EQ(t.text(1, 39), "");
-    EXPECT_EQ(t.text(1, 16), "1 Work Road");
-    EXPECT_EQ(t.text(1, 9), "bo@example.org");
-    EXPECT_EQ(t.text(1, 48), bigPhotoBytes());
+    EXPECT_EQ(t.value(1, 1), "Bo");
+    EXPECT_EQ(t.value(1, 3), "M\xC3\xBCller");
+    EXPECT_EQ(t.value(1, 15), "Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(t.value(1, 39), "");
+    EXPECT_EQ(t.value(1, 16), "1 Work Road");
+    EXPECT_EQ(t.value(1, 9), "bo@example.org");
+    EXPECT_EQ(t.value(1, 48), bigPhotoBytes());
 
     ASSERT_TRUE(WriteOutlookContacts(path.c_str(), 1, output.c_str(), error, sizeof error));
-    LoadedTable friends(output);
-    ASSERT_EQ(friends.table.liveCount(), 1);
-    EXPECT_EQ(friends.text(0, 1), "Cy");
-    EXPECT_EQ(friends.text(0, 3), "Young");
+    ContactTableReader friends(output);
+    ASSERT_EQ(friends.table().liveCount(), 1);
+    EXPECT_EQ(friends.value(0, 1), "Cy");
+    EXPECT_EQ(friends.value(0, 3), "Young");
 }
 
 TEST(OutlookImporter, EmptyContactsFolderGivesTheFieldsAndNoRecords)
@@ -209,12 +177,12 @@ TEST(OutlookImporter, EmptyContactsFolderGivesTheFieldsAndNoRecords)
     const std::string path = writeSample();
     const std::string output = Sandbox::current()->path("empty.tb");
     ASSERT_TRUE(WriteOutlookContacts(path.c_str(), 2, output.c_str(), nullptr, 0));
-    LoadedTable t(output);
-    ASSERT_TRUE(t.loaded);
-    EXPECT_EQ(t.table.fieldCount(), 49);
-    EXPECT_EQ(t.table.liveCount(), 0);
-    EXPECT_EQ(t.table.fieldType(TabulonApp::text(448)), 16);
-    EXPECT_EQ(t.table.fieldSubtype(TabulonApp::text(448)), 21);
+    ContactTableReader t(output);
+    ASSERT_TRUE(t.loaded());
+    EXPECT_EQ(t.table().fieldCount(), 49);
+    EXPECT_EQ(t.table().liveCount(), 0);
+    EXPECT_EQ(t.table().fieldType(TabulonApp::text(448)), 16);
+    EXPECT_EQ(t.table().fieldSubtype(TabulonApp::text(448)), 21);
 }
 
 // No folder at the index (none chosen, or a file without contacts folders): false with the
