@@ -63,7 +63,7 @@ bool PstFile::open(const char* path)
     // libpst reports a file it cannot open on stderr; a missing or odd path is answered here.
     if (m_open || !path || !isRegularFile(path))
         return false;
-    // Texts of ANSI files without a code page of their own are Windows-1252 (pstText converts them).
+    // 8-bit texts are left as stored; pstText reads them as Windows-1252.
     if (pst_open(&m_file, path, "windows-1252") != 0)
         return false;
     m_open = true;
