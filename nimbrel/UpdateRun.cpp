@@ -99,7 +99,7 @@ int UpdateRun::run(const Date& today)
     return state;
 }
 
-UpdateRun::Fetch UpdateRun::fetch(const std::string& name, int64_t maxBytes, platform::DownloadedFile& file)
+UpdateRun::Fetch UpdateRun::fetch(const std::string& name, int64_t maxBytes, platform::DownloadedFile& file, bool quiet)
 {
     const std::string url = buildUpdateUrl(m_config, name);
     platform::DownloadLimits limits;
@@ -115,6 +115,8 @@ UpdateRun::Fetch UpdateRun::fetch(const std::string& name, int64_t maxBytes, pla
     if (result == platform::DownloadResult::Cancelled || cancelled())
         return Fetch::Cancelled;
     if (result != platform::DownloadResult::Ok) {
+        if (quiet)
+            return Fetch::Failed;
         m_ui.log("\r\n" + messageText(updaterText::ServerUnreachableLog) + "\r\n");
         m_ui.message(messageText(updaterText::ServerUnreachableBox));
         return Fetch::Failed;
@@ -134,11 +136,10 @@ bool UpdateRun::readDescription(UpdateDescription& out)
     std::string bytes;
     if (!readSmallFile(descriptionFile.path(), kMaxDescriptionBytes, bytes))
         return false;
-    // A missing signature is no different from a wrong one; only a server that cannot be reached
-    // says so on its own.
+    // A missing (or oversized) signature is no different from a wrong one.
     platform::DownloadedFile signatureFile;
     std::string signature;
-    const Fetch signatureFetch = fetch(kSignatureName, kMaxSignatureBytes, signatureFile);
+    const Fetch signatureFetch = fetch(kSignatureName, kMaxSignatureBytes, signatureFile, true);
     if (signatureFetch == Fetch::Cancelled)
         return false;
     if (signatureFetch == Fetch::Ok)

@@ -74,7 +74,8 @@ public:
 
 private:
     enum class Fetch { Ok, Failed, Cancelled };
-    Fetch fetch(const std::string& name, int64_t maxBytes, platform::DownloadedFile& file);
+    // quiet: a failure is the caller's to report.
+    Fetch fetch(const std::string& name, int64_t maxBytes, platform::DownloadedFile& file, bool quiet = false);
     bool readDescription(UpdateDescription& out);
     void offerMajorVersion(const UpdateDescription& description);
     void removeLeftovers();
