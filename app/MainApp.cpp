@@ -295,7 +295,8 @@ int MainApp::onExit()
     document().close();
     clearTempFolder();
     storeInstallPath();
-    // The updater is started here once it is part of the program.
+    // Last: the updater looks for a new release when a check is due; nobody waits for it.
+    launchUpdater(updaterLaunch::WhenDue, m_services.startUpdater);
     return 1;
 }
 

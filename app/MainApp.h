@@ -25,8 +25,9 @@
 //                  commands, the pads and zoom buttons moving the camera
 //              [x] delete mode with its notice and panel, the recycle-bin window (recyclebin/)
 //              [x] the quick-search panel (quicksearch/)
-//              [ ] the scene chooser, the intro scene, the updater launch (not part of the
-//                  program yet: their commands end in commands/NotYetAvailable or are skipped)
+//              [x] the updater started at exit when a check is due (update/UpdaterLaunch)
+//              [ ] the scene chooser, the intro scene (not part of the program yet: their
+//                  commands end in commands/NotYetAvailable or are skipped)
 
 #include "app/AppDialogs.h"
 #include "app/dialogs/StartupNotices.h"
@@ -34,6 +35,7 @@
 #include "app/lifecycle/DatabaseLifecycle.h"
 #include "app/lifecycle/DocumentHolder.h"
 #include "app/shell/CameraPanel.h"
+#include "app/update/UpdaterLaunch.h"
 #include "core/database/MemDBFile.h"
 #include "frame/AppFrame.h"
 #include "scene/RecordScene.h"
@@ -79,6 +81,9 @@ struct AppServices {
     // Starts a new instance of the program that waits for this one to end (antialiasing switched
     // on); true when it was started. Unset: the program file again, with "--Restart".
     std::function<bool()> restartSelf;
+    // Starts the updater at exit when a check is due (app/update/UpdaterLaunch.h); true when it
+    // started. Unset: the nimbrel program beside kelvra, detached.
+    UpdaterStarter startUpdater;
 };
 
 class MainApp : public AppFrame {

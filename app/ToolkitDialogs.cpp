@@ -11,6 +11,7 @@
 #include "app/dialogs/filter/FilterDialog.h"
 #include "app/dialogs/PasswordDialogs.h"
 #include "app/dialogs/SoundSettingsDialog.h"
+#include "app/dialogs/UpdateSettingsDialog.h"
 #include "app/recyclebin/DeleteNotice.h"
 #include "app/recyclebin/RecycleBinWindow.h"
 #include "app/print/PrintSetupWindow.h"
@@ -87,6 +88,8 @@ int ToolkitDialogs::run(AppDialog dialog, std::string* text)
         return 0;
     case AppDialog::DeleteMode:
         return showDeleteNotice(nullptr);
+    case AppDialog::UpdateSettings:
+        return runUpdateSettingsDialog();
     default:
         return notYetAvailable(*this, dialog);
     }

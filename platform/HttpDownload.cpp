@@ -44,6 +44,9 @@ struct Sink {
     int64_t maxBytes { 0 };
     bool tooLarge { false };
     bool writeFailed { false };
+    bool cancelled { false };
+    const std::function<bool(int64_t, int64_t)>* progress { nullptr };
+    CURL* curl { nullptr };
 };
 
 size_t onData(char* data, size_t size, size_t count, void* user)
@@ -59,6 +62,15 @@ size_t onData(char* data, size_t size, size_t count, void* user)
         return 0;
     }
     sink.received += int64_t(bytes);
+    if (sink.progress && *sink.progress) {
+        curl_off_t expected = -1;
+        if (curl_easy_getinfo(sink.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) != CURLE_OK || expected < 0)
+            expected = 0;
+        if (!(*sink.progress)(sink.received, int64_t(expected))) {
+            sink.cancelled = true;
+            return 0;
+        }
+    }
     return bytes;
 }
 
@@ -95,11 +107,19 @@ DownloadedFile& DownloadedFile::operator=(DownloadedFile&& other) noexcept
     return *this;
 }
 
+std::string DownloadedFile::release()
+{
+    std::string path = std::move(m_path);
+    m_path.clear();
+    return path;
+}
+
 DownloadResult downloadToFile(const std::string& url, const std::string& folder, DownloadedFile& out,
     const DownloadLimits& limits)
 {
     out = DownloadedFile {};
-    if (!isWebAddress(url) || url.find_first_of(std::string("\0\r\n", 3)) != std::string::npos)
+    const bool addressAllowed = limits.httpsOnly ? startsWithNoCase(url, "https://") : isWebAddress(url);
+    if (!addressAllowed || url.find_first_of(std::string("\0\r\n", 3)) != std::string::npos)
         return DownloadResult::NotAWebAddress;
     initCurlOnce();
 
@@ -122,11 +142,16 @@ DownloadResult downloadToFile(const std::string& url, const std::string& folder,
     Sink sink;
     sink.fd = fd.get();
     sink.maxBytes = limits.maxBytes;
+    sink.progress = &limits.progress;
+    sink.curl = curl;
     char errorText[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    const char* protocols = limits.httpsOnly ? "https" : "http,https";
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    if (limits.httpsOnly)
+        curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -141,6 +166,8 @@ DownloadResult downloadToFile(const std::string& url, const std::string& folder,
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
 
     const CURLcode code = curl_easy_perform(curl);
+    if (sink.cancelled)
+        return DownloadResult::Cancelled;
     if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         return DownloadResult::TooLarge;
     if (sink.writeFailed)

@@ -7,11 +7,13 @@
 //              [x] a time-out for the connection and for the whole transfer
 //              [x] the bytes land in a new private file (0600, unique name) in a folder the
 //                  caller names; on any failure that file is removed again
+//              [x] https only on request (the updater), a progress report that can cancel
 //              [ ] proxies other than the ones libcurl takes from the environment
 //
 // Safe from any thread; no state is kept between calls.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -23,6 +25,11 @@ struct DownloadLimits {
     int64_t maxBytes { int64_t(32) * 1024 * 1024 };
     int connectTimeoutSeconds { 10 };
     int totalTimeoutSeconds { 60 };
+    // Refuse plain http, for the address and for every redirect.
+    bool httpsOnly { false };
+    // Called as bytes arrive, with the bytes received and the announced length (0 when unknown);
+    // answering false stops the transfer (DownloadResult::Cancelled).
+    std::function<bool(int64_t received, int64_t expected)> progress;
 };
 
 enum class DownloadResult {
@@ -32,6 +39,7 @@ enum class DownloadResult {
     TimedOut,
     HttpError,      // the server answered with a status of 400 or above
     NoFile,         // the temporary file could not be made or written
+    Cancelled,      // DownloadLimits::progress answered false
     Failed,         // anything else: name resolution, connection, certificate, protocol
 };
 
@@ -52,6 +60,8 @@ public:
 
     const std::string& path() const { return m_path; }
     bool valid() const { return !m_path.empty(); }
+    // Keeps the file on disk: answers its path, and the object no longer owns it.
+    std::string release();
 
 private:
     std::string m_path;

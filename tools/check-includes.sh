@@ -5,8 +5,10 @@
 #   (with widgets/controls/) < widgets/gl/ < frame/ < scene/ < design/, exchange/ < app/
 #
 # Rooms of one rank (design and exchange) stay apart. Tabulon and Nimbrel stand beside the
-# program: they include only platform/ (no display, no sound) and core/ besides their own files;
-# the program may include Tabulon's interface (it links the library), nothing includes Nimbrel.
+# program: they include only platform/ (no display, no sound) and core/ besides their own files,
+# except that Nimbrel may also include platform/gui/ (its windows are the desktop's message
+# boxes); the program may include Tabulon's interface (it links the library), nothing includes
+# Nimbrel.
 # tests/, bench/, tools/ and the toolkit gallery may include anything.
 #
 #   tools/check-includes.sh [tree]     prints each wrong include; exits 1 when there is one
@@ -47,7 +49,8 @@ find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
       if (me < 0 || me == 99 || them < 0) next
       wrong = them > me || (them == me && room(file) != room(inc))
       if (file ~ /^(tabulon|nimbrel)\// && room(inc) != room(file) &&
-          !(inc ~ /^core\// || (inc ~ /^platform\// && inc !~ /^platform\/(gui|audio)\//)))
+          !(inc ~ /^core\// || (inc ~ /^platform\// && inc !~ /^platform\/(gui|audio)\//) ||
+            (file ~ /^nimbrel\// && inc ~ /^platform\/gui\//)))
         wrong = 1
       if (wrong) { print file " includes " inc ", a room above it or beside it"; bad = 1 }
     }

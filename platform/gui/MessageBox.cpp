@@ -118,6 +118,43 @@ void showNoticeBox(const char* title, const char* text)
     }
 }
 
+int showChoiceBox(const char* title, const char* text, const std::vector<std::string>& buttons,
+    int defaultButton, int escapeButton)
+{
+    const char* t = title ? title : "";
+    const char* body = text ? text : "";
+    const char* mode = std::getenv("KELVRA_MSGBOX");
+    if ((mode && std::strcmp(mode, "stderr") == 0) || buttons.empty()) {
+        std::fprintf(stderr, "%s: %s\n", t, body);
+        std::fflush(stderr);
+        return -1;
+    }
+    std::vector<SDL_MessageBoxButtonData> data(buttons.size());
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        data[i].buttonid = int(i);
+        data[i].text = buttons[i].c_str();
+        if (int(i) == defaultButton)
+            data[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (int(i) == escapeButton)
+            data[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    }
+    SDL_MessageBoxData box {};
+    box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = SDL_GL_GetCurrentWindow();
+    box.title = t;
+    const std::string wrapped = wrapNoticeText(body, kNoticeColumns);
+    box.message = wrapped.c_str();
+    box.numbuttons = int(data.size());
+    box.buttons = data.data();
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        std::fprintf(stderr, "%s: %s\n", t, body);
+        std::fflush(stderr);
+        return -1;
+    }
+    return pressed >= 0 && pressed < int(buttons.size()) ? pressed : -1;
+}
+
 } // namespace platform::gui
 
 } // namespace kelvra

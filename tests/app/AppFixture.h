@@ -297,6 +297,12 @@ protected:
             ++restarts;
             return restartStarts;
         };
+        // No test starts the real updater: its starts are recorded as argument vectors.
+        updaterStarts.clear();
+        services.startUpdater = [this](const std::vector<std::string>& argv) {
+            updaterStarts.push_back(argv);
+            return true;
+        };
         app = std::make_unique<MainApp>(std::move(services));
         app->setHeadless(true);
         app->requestClose = [this] { ++closeRequests; };
@@ -395,6 +401,7 @@ protected:
     std::vector<int> soundSwitches;
     // Restarts of the program asked for, and whether one starts.
     int restarts { 0 };
+    std::vector<std::vector<std::string>> updaterStarts;
     bool restartStarts { true };
     std::unique_ptr<MainApp> app;
     ExamplePaths example;

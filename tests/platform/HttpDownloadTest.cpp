@@ -142,6 +142,53 @@ TEST_F(HttpDownloadTest, AFolderThatCannotTakeTheFileIsReported)
     EXPECT_EQ(downloadToFile("http://127.0.0.1:1/x", m_folder + "/missing", file), DownloadResult::NoFile);
 }
 
+TEST_F(HttpDownloadTest, AProgressThatAnswersFalseStopsAndLeavesNothing)
+{
+    const std::string body = pattern(300000);
+    LocalHttpServer server([&](const std::string&) { return HttpReply { 200, body }; });
+    ASSERT_TRUE(server.ok());
+    DownloadLimits limits;
+    int64_t lastReceived = 0;
+    int64_t announced = 0;
+    limits.progress = [&](int64_t received, int64_t expected) {
+        lastReceived = received;
+        announced = expected;
+        return received < 50000;
+    };
+    DownloadedFile file;
+    EXPECT_EQ(downloadToFile(server.url("/big"), m_folder, file, limits), DownloadResult::Cancelled);
+    EXPECT_FALSE(file.valid());
+    EXPECT_EQ(filesInFolder(), 0);
+    EXPECT_GE(lastReceived, 50000);
+    EXPECT_LT(lastReceived, int64_t(body.size()));
+    EXPECT_EQ(announced, int64_t(body.size()));
+}
+
+TEST_F(HttpDownloadTest, HttpsOnlyRefusesPlainHttpBeforeAnyRequest)
+{
+    LocalHttpServer server([](const std::string&) { return HttpReply { 200, "x" }; });
+    ASSERT_TRUE(server.ok());
+    DownloadLimits limits;
+    limits.httpsOnly = true;
+    DownloadedFile file;
+    EXPECT_EQ(downloadToFile(server.url("/a"), m_folder, file, limits), DownloadResult::NotAWebAddress);
+    EXPECT_EQ(server.requests(), 0);
+}
+
+TEST_F(HttpDownloadTest, AReleasedFileStaysOnDisk)
+{
+    LocalHttpServer server([](const std::string&) { return HttpReply { 200, "kept" }; });
+    ASSERT_TRUE(server.ok());
+    std::string path;
+    {
+        DownloadedFile file;
+        ASSERT_EQ(downloadToFile(server.url("/a"), m_folder, file), DownloadResult::Ok);
+        path = file.release();
+        EXPECT_FALSE(file.valid());
+    }
+    EXPECT_EQ(kelvra::test::readFile(path), "kept");
+}
+
 TEST(WebAddress, OnlyHttpAndHttpsCount)
 {
     const struct {

@@ -41,6 +41,10 @@ expect 1 tabulonIncludesMedia     tabulon/Excel.cpp media/ImageDecoder.h
 expect 1 tabulonIncludesGui       tabulon/Csv.cpp platform/gui/WinMessages.h
 expect 1 coreIncludesTabulon      core/A.cpp tabulon/Tabulon.h
 expect 1 appIncludesNimbrel       app/Update.cpp nimbrel/Version.h
+expect 0 nimbrelIncludesGui       nimbrel/Ui.cpp platform/gui/MessageBox.h   nimbrel/Run.cpp core/IniFile.h
+expect 1 nimbrelIncludesAudio     nimbrel/Ui.cpp platform/audio/AudioClip.h
+expect 1 nimbrelIncludesWidgets   nimbrel/Ui.cpp widgets/Form.h
+expect 1 coreIncludesNimbrel      core/A.cpp nimbrel/UpdateRun.h
 
 # System headers: the sound libraries only under platform/audio/.
 mkdir -p "$tmp/sound/platform/audio" "$tmp/sound/media"

@@ -9,6 +9,7 @@
 #include "app/ContactDatabase.h"
 #include "app/RecordBuffer.h"
 #include "core/Folders.h"
+#include "core/UpdaterSettings.h"
 #include "core/IniFile.h"
 #include "core/database/MemDBFile.h"
 #include "core/table/RecordHeader.h"
@@ -412,6 +413,10 @@ protected:
         std::string settings;
         ASSERT_TRUE(getSettingsIniPath(settings));
         writeFile(settings, "[Global]\nGlobalParam.main_speed=0\nGlobalParam.graphicOptions.cursor_flare=0\n");
+        // No update check at kelvra's exit: the updater would reach for the network.
+        std::string updater;
+        getUpdaterIniPath(updater);
+        writeFile(updater, "[Info]\nperiod=3\n");
     }
     void TearDown() override { ::unsetenv("KELVRA_MSGBOX"); }
 };
