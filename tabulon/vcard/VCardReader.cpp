@@ -146,8 +146,8 @@ bool parseProperty(std::string_view line, Property& out)
         name = name.substr(dot + 1); // "item1.EMAIL": the group only ties properties together
     if (name.empty())
         return false;
+    out = {};
     out.name = upperAscii(name);
-    out.parameters.clear();
     for (size_t i = 1; i < head.size(); ++i)
         addParameter(head[i], out.parameters);
     decodeValue(out, line.substr(end + 1));
@@ -266,7 +266,6 @@ ReadResult readCards(std::string_view text, const ReadLimits& limits)
             card.version = std::string(trimmed(property.value));
         else
             card.properties.push_back(std::move(property));
-        property = {};
     }
     return result;
 }

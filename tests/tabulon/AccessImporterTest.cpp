@@ -202,6 +202,21 @@ TEST_F(AccessImport, ValuesKeepTheirMeaning)
     EXPECT_EQ(memo(1, "Notes"), "");
 }
 
+// Rows spread over many data pages arrive as records in table order.
+TEST_F(AccessImport, RowsOfManyPagesKeepTheirOrder)
+{
+    JetTable t { "Log", 0, { { "Line", JetType::Long }, { "Entry", JetType::Text } }, {} };
+    for (int i = 0; i < 700; ++i)
+        t.rows.push_back({ JetValue::of(i), JetValue::str("entry number " + std::to_string(i)) });
+    writeDatabase({ t });
+    ASSERT_TRUE(import("Log"));
+    ASSERT_EQ(m_table.liveCount(), 700);
+    for (int32_t i : { 0, 1, 150, 699 }) {
+        EXPECT_EQ(number(i, "Line"), double(i));
+        EXPECT_EQ(text(i, "Entry"), "entry number " + std::to_string(i));
+    }
+}
+
 // Currency is counted in ten-thousandths; each amount becomes the double nearest its decimal
 // value (0.0029, not the 0.0029000000000000002 of multiplying by 0.0001).
 TEST_F(AccessImport, CurrencyIsTheNearestDouble)

@@ -128,6 +128,7 @@ TEST(VCardReader, SkipsWhatItCannotRead)
                        "AGENT:\n"
                        "BEGIN:VCARD\n"
                        "N:Agent;Secret\n"
+                       "PHOTO;ENCODING=b:AAAA\n"
                        "END:VCARD\n"
                        "NOTE:" + std::string(300, 'x') + "\n"
                        "EMAIL:after@example.org\n"
@@ -145,6 +146,7 @@ TEST(VCardReader, SkipsWhatItCannotRead)
     for (const Property& p : first.properties)
         names.push_back(p.name + ":" + p.value);
     EXPECT_EQ(names, (std::vector<std::string> { "N:Doe;John", "AGENT:", "EMAIL:after@example.org" }));
+    EXPECT_FALSE(first.properties[2].binary) << "nothing of the nested card's photo carries over";
     EXPECT_EQ(r.skippedLines, 4u); // junk, no colon, no name, the long note
     ASSERT_EQ(r.cards[1].properties.size(), 1u);
     EXPECT_EQ(r.cards[1].properties[0].value, "Cut;Short");
