@@ -3,6 +3,7 @@
 #include "tabulon/Importers.h"
 #include "tabulon/Tabulon.h"
 #include "tabulon/TabulonApp.h"
+#include "tabulon/access/AccessDatabase.h"
 #include "tabulon/access/AccessFields.h"
 #include "tests/support/Sandbox.h"
 #include "tests/tabulon/JetWriter.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -292,6 +295,26 @@ TEST_F(AccessImport, UnreadableSourcesFailWithoutAFile)
     std::string unwritable = Sandbox::current()->path("no-such-folder/out.tb");
     EXPECT_FALSE(WriteAccesTableFile(databasePath().c_str(), "Every Type", unwritable.c_str()));
     EXPECT_TRUE(WriteAccesTableFile(databasePath().c_str(), "Every Type", outputPath().c_str()));
+}
+
+// libmdb opens the file itself; no program kelvra starts may inherit that descriptor.
+TEST_F(AccessImport, OpenDatabaseIsClosedOnExec)
+{
+    writeDatabase({ everyType() });
+    std::unique_ptr<AccessDatabase> db = AccessDatabase::open(databasePath());
+    ASSERT_TRUE(db);
+    const std::filesystem::path file = std::filesystem::canonical(databasePath());
+    int descriptors = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (error || target != file)
+            continue;
+        ++descriptors;
+        int fd = std::stoi(entry.path().filename().string());
+        EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    }
+    EXPECT_EQ(descriptors, 1);
 }
 
 TEST(AccessFields, OleDatesSplitIntoDayAndTime)
