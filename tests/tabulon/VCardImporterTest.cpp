@@ -116,7 +116,7 @@ TEST_F(VCardImport, EmptyFileGivesTheFieldsAndNoRecord)
             EXPECT_EQ(m_table.fieldSize(m_names[s].c_str()), t.dataSize) << m_names[s];
         }
     }
-    EXPECT_STREQ(name(S::Email), "Email");
+    EXPECT_STREQ(name(S::Email), "E-mail");
     EXPECT_STREQ(name(S::Birthday), "Birthday");
 }
 
