@@ -1,11 +1,114 @@
+#include "tabulon/vcard/VCardImporter.h"
+
+#include "core/TextEncoding.h"
+#include "platform/FileIo.h"
+#include "tabulon/ImportTable.h"
 #include "tabulon/Importers.h"
+#include "tabulon/TabulonApp.h"
+#include "tabulon/vcard/AddressBookFields.h"
+#include "tabulon/vcard/VCardContact.h"
+#include "tabulon/vcard/VCardReader.h"
+
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
 
 namespace kelvra {
 
-// Not built yet: no vCard file is read.
-bool writeVCardContacts(const char*, const char*)
+namespace {
+
+// The whole file, when it is a regular file of at most maxBytes.
+bool readFileBytes(const char* path, size_t maxBytes, std::string& out)
 {
-    return false;
+    platform::UniqueFd fd(platform::openFile(path, O_RDONLY));
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0
+        || uint64_t(st.st_size) > maxBytes)
+        return false;
+    out.resize(size_t(st.st_size));
+    int64_t n = platform::readFully(fd.get(), out.data(), out.size());
+    if (n < 0)
+        return false;
+    out.resize(size_t(n));
+    return true;
+}
+
+// The file's text, with a byte-order mark's encoding turned into UTF-8; text without one is
+// decoded value by value.
+std::string fileText(std::string bytes)
+{
+    if (size_t bom = encoding::utf8BomLength(bytes))
+        return bytes.substr(bom);
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
+        return encoding::utf16ToUtf8(std::string_view(bytes).substr(2), false);
+    if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF')
+        return encoding::utf16ToUtf8(std::string_view(bytes).substr(2), true);
+    return bytes;
+}
+
+bool isBlank(std::string_view text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+std::vector<ImportField> contactFields()
+{
+    std::vector<ImportField> fields;
+    for (const AddressBookField& f : kAddressBookFields) {
+        std::string name = TabulonApp::text(f.textId);
+        // Without the UI texts a field is still named, after its text id.
+        if (name.empty())
+            name = std::to_string(f.textId);
+        fields.push_back({ std::move(name), f.kind, 0 });
+    }
+    return fields;
+}
+
+void setContact(ImportTable& table, const ContactValues& values)
+{
+    for (size_t i = 0; i < kContactSlotCount; ++i) {
+        const ContactValue& v = values[i];
+        if (!v.present())
+            continue;
+        auto field = int32_t(i);
+        switch (kAddressBookFields[i].kind) {
+        case ImportFieldKind::Date: table.setDate(field, v.date.month, v.date.day, v.date.year); break;
+        // Notes are kept whole, with their terminating zero.
+        case ImportFieldKind::MultiLineText: table.setBlob(field, v.text.c_str(), v.text.size() + 1); break;
+        default: table.setText(field, v.text); break;
+        }
+    }
+}
+
+} // namespace
+
+bool writeVCardContacts(const char* vcardPath, const char* outputPath, const VCardImportLimits& limits)
+{
+    std::string bytes;
+    if (!readFileBytes(vcardPath, limits.maxFileBytes, bytes))
+        return false;
+    std::string text = fileText(std::move(bytes));
+    vcard::ReadLimits readLimits;
+    readLimits.maxLineBytes = limits.maxLineBytes;
+    vcard::ReadResult read = vcard::readCards(text, readLimits);
+    if (!read.sawCard && !isBlank(text))
+        return false; // not a vCard file
+
+    ImportTable table;
+    if (!table.defineFields(contactFields()))
+        return false;
+    for (const vcard::Card& card : read.cards) {
+        table.beginRecord();
+        setContact(table, contactFromVCard(card));
+        if (!table.addRecord())
+            return false;
+    }
+    return table.save(outputPath);
+}
+
+bool writeVCardContacts(const char* vcardPath, const char* outputPath)
+{
+    return writeVCardContacts(vcardPath, outputPath, VCardImportLimits {});
 }
 
 } // namespace kelvra

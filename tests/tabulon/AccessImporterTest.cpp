@@ -1,0 +1,357 @@
+// The Access importer on databases made by the test Jet writer and read back through libmdb.
+
+#include "tabulon/Importers.h"
+#include "tabulon/Tabulon.h"
+#include "tabulon/TabulonApp.h"
+#include "tabulon/access/AccessDatabase.h"
+#include "tabulon/access/AccessFields.h"
+#include "tests/support/Sandbox.h"
+#include "tests/tabulon/JetWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+std::string databasePath()
+{
+    return Sandbox::current()->path("contacts.mdb");
+}
+
+std::string outputPath()
+{
+    return Sandbox::current()->path("imported.tb");
+}
+
+void writeDatabase(const std::vector<JetTable>& tables)
+{
+    writeFile(databasePath(), writeJet4Database(tables));
+}
+
+// A table with a column of every type, in an order that mixes fixed and variable columns.
+JetTable everyType()
+{
+    JetTable t { "Every Type", 0,
+        { { "Name", JetType::Text }, { "Count", JetType::Long }, { "Member", JetType::Boolean },
+            { "Fee", JetType::Currency }, { "Photo", JetType::OleObject }, { "Score", JetType::Double },
+            { "Born", JetType::DateTime }, { "Notes", JetType::Memo }, { "Tiny", JetType::Byte },
+            { "Raw", JetType::Binary }, { "Small", JetType::Integer }, { "Ratio", JetType::Single } },
+        {} };
+    // 2003-12-31 14:05 as an OLE date.
+    double born = 37986.0 + (14 * 60 + 5) / 1440.0;
+    t.rows.push_back({ JetValue::str("Ann \xC3\x85str\xC3\xB6m"), JetValue::of(-5), JetValue::yes(true),
+        JetValue::money(123400), JetValue::bytes("\x01\x02"), JetValue::of(2.75), JetValue::of(born),
+        JetValue::str("line one\r\nline two"), JetValue::of(200), JetValue::bytes("abc"), JetValue::of(-300),
+        JetValue::of(1.5) });
+    t.rows.push_back(std::vector<JetValue>(12, JetValue::null())); // all null; the yes/no reads "no"
+    return t;
+}
+
+class AccessImport : public ::testing::Test {
+protected:
+    bool import(const char* table)
+    {
+        if (!writeAccessTable(databasePath().c_str(), table, outputPath().c_str()))
+            return false;
+        if (m_table.loadFromFile(outputPath().c_str()) != 1)
+            return false;
+        m_names.clear();
+        char name[kNameSize] {};
+        int32_t type = 0, subtype = 0, size = 0;
+        for (int32_t ok = m_table.firstFieldInfo(name, &type, &subtype, &size); ok;
+             ok = m_table.nextFieldInfo(name, &type, &subtype, &size))
+            m_names.emplace_back(name);
+        return true;
+    }
+
+    std::vector<uint8_t> record(int32_t i) const
+    {
+        std::vector<uint8_t> buffer(size_t(m_table.recordSize()));
+        EXPECT_EQ(m_table.readRecord(buffer.data(), i), 1);
+        return buffer;
+    }
+
+    std::string text(int32_t i, const std::string& field) const
+    {
+        std::vector<uint8_t> buffer = record(i);
+        std::vector<char> out(size_t(m_table.fieldSize(field.c_str())) + 1, '\0');
+        m_table.getTextField(buffer.data(), field.c_str(), out.data());
+        return out.data();
+    }
+
+    double number(int32_t i, const std::string& field) const
+    {
+        std::vector<uint8_t> buffer = record(i);
+        double v = -999;
+        m_table.getNumber(buffer.data(), field.c_str(), &v);
+        return v;
+    }
+
+    Date date(int32_t i, const std::string& field) const
+    {
+        std::vector<uint8_t> buffer = record(i);
+        Date d;
+        m_table.getDate(buffer.data(), field.c_str(), &d);
+        return d;
+    }
+
+    Time time(int32_t i, const std::string& field) const
+    {
+        std::vector<uint8_t> buffer = record(i);
+        Time t { -1, -1 };
+        m_table.getTime(buffer.data(), field.c_str(), &t);
+        return t;
+    }
+
+    std::string memo(int32_t i, const std::string& field) const
+    {
+        std::vector<uint8_t> buffer = record(i);
+        int32_t size = m_table.getBlobSize(buffer.data(), field.c_str());
+        if (size <= 0)
+            return {};
+        std::string out(size_t(size), '\0');
+        m_table.getBlob(buffer.data(), field.c_str(), out.data(), size);
+        return out;
+    }
+
+    Table m_table;
+    std::vector<std::string> m_names;
+};
+
+// System tables (MSysObjects itself) and hidden tables are left out; the rest come in catalog
+// order, through the exports as through the importer.
+TEST_F(AccessImport, ListsTheUserTablesInCatalogOrder)
+{
+    writeDatabase({ { "Zebra", 0, { { "A", JetType::Long } }, {} }, { "Hidden", 0x1, { { "A", JetType::Long } }, {} },
+        { "MSysExtra", 0x80000002u, { { "A", JetType::Long } }, {} },
+        { "\xC3\x84pfel", 0, { { "A", JetType::Long } }, {} } });
+    std::vector<std::string> names;
+    ASSERT_TRUE(readAccessTableNames(databasePath().c_str(), names));
+    EXPECT_EQ(names, (std::vector<std::string> { "Zebra", "\xC3\x84pfel" }));
+
+    ASSERT_EQ(GetAccesTables(databasePath().c_str()), 2);
+    EXPECT_STREQ(GetAccesTable(0), "Zebra");
+    EXPECT_STREQ(GetAccesTable(1), "\xC3\x84pfel");
+    EXPECT_EQ(GetAccesTable(2), nullptr);
+
+    writeDatabase({ { "Only Hidden", 0x1, { { "A", JetType::Long } }, {} } });
+    EXPECT_EQ(GetAccesTables(databasePath().c_str()), 0);
+    EXPECT_EQ(GetAccesTable(0), nullptr) << "the list of the earlier call is gone";
+}
+
+// Fields in column order: OLE and binary columns make none, a date/time column makes two.
+TEST_F(AccessImport, ColumnsBecomeFieldsOfTheirKind)
+{
+    writeDatabase({ everyType() });
+    ASSERT_TRUE(import("Every Type"));
+    const std::string date = std::string("Born - ") + TabulonApp::text(377);
+    const std::string time = std::string("Born - ") + TabulonApp::text(378);
+    EXPECT_EQ(date, "Born - Date");
+    ASSERT_EQ(m_names, (std::vector<std::string> { "Name", "Count", "Member", "Fee", "Score", date, time, "Notes",
+                           "Tiny", "Small", "Ratio" }));
+    struct Kind {
+        const char* field;
+        ImportFieldKind kind;
+    };
+    const Kind kinds[] = { { "Name", ImportFieldKind::Text }, { "Count", ImportFieldKind::Integer },
+        { "Member", ImportFieldKind::CheckBox }, { "Fee", ImportFieldKind::Currency },
+        { "Score", ImportFieldKind::Decimal }, { "Born - Date", ImportFieldKind::Date },
+        { "Born - Time", ImportFieldKind::Time }, { "Notes", ImportFieldKind::MultiLineText },
+        { "Tiny", ImportFieldKind::Integer }, { "Small", ImportFieldKind::Integer },
+        { "Ratio", ImportFieldKind::Decimal } };
+    for (const Kind& k : kinds) {
+        ImportFieldType t = importFieldType({ "", k.kind, 0 });
+        EXPECT_EQ(m_table.fieldType(k.field), t.type) << k.field;
+        EXPECT_EQ(m_table.fieldSubtype(k.field), t.subtype) << k.field;
+        EXPECT_EQ(m_table.fieldSize(k.field), t.dataSize) << k.field;
+    }
+}
+
+TEST_F(AccessImport, ValuesKeepTheirMeaning)
+{
+    writeDatabase({ everyType() });
+    ASSERT_TRUE(import("Every Type"));
+    ASSERT_EQ(m_table.liveCount(), 2);
+    EXPECT_EQ(text(0, "Name"), "Ann \xC3\x85str\xC3\xB6m");
+    EXPECT_EQ(number(0, "Count"), -5.0);
+    EXPECT_EQ(text(0, "Member"), "1");
+    EXPECT_EQ(number(0, "Fee"), 12.34) << "exactly the double nearest 12.34";
+    EXPECT_EQ(number(0, "Score"), 2.75);
+    Date d = date(0, "Born - Date");
+    EXPECT_EQ(d.year, 2003);
+    EXPECT_EQ(d.month, 12);
+    EXPECT_EQ(d.day, 31);
+    Time t = time(0, "Born - Time");
+    EXPECT_EQ(t.hour, 14);
+    EXPECT_EQ(t.minute, 5);
+    EXPECT_EQ(memo(0, "Notes"), std::string("line one\r\nline two") + '\0');
+    EXPECT_EQ(number(0, "Tiny"), 200.0);
+    EXPECT_EQ(number(0, "Small"), -300.0);
+    EXPECT_EQ(number(0, "Ratio"), 1.5);
+
+    // The row of nulls is there, with every field empty and the yes/no field "0".
+    EXPECT_EQ(text(1, "Name"), "");
+    EXPECT_EQ(number(1, "Count"), 0.0);
+    EXPECT_EQ(text(1, "Member"), "0");
+    EXPECT_EQ(date(1, "Born - Date").year, 0);
+    EXPECT_EQ(memo(1, "Notes"), "");
+}
+
+// Rows spread over many data pages arrive as records in table order.
+TEST_F(AccessImport, RowsOfManyPagesKeepTheirOrder)
+{
+    JetTable t { "Log", 0, { { "Line", JetType::Long }, { "Entry", JetType::Text } }, {} };
+    for (int i = 0; i < 700; ++i)
+        t.rows.push_back({ JetValue::of(i), JetValue::str("entry number " + std::to_string(i)) });
+    writeDatabase({ t });
+    ASSERT_TRUE(import("Log"));
+    ASSERT_EQ(m_table.liveCount(), 700);
+    for (int32_t i : { 0, 1, 150, 699 }) {
+        EXPECT_EQ(number(i, "Line"), double(i));
+        EXPECT_EQ(text(i, "Entry"), "entry number " + std::to_string(i));
+    }
+}
+
+// Currency is counted in ten-thousandths; each amount becomes the double nearest its decimal
+// value (0.0029, not the 0.0029000000000000002 of multiplying by 0.0001).
+TEST_F(AccessImport, CurrencyIsTheNearestDouble)
+{
+    const std::pair<int64_t, double> amounts[] = { { 123400, 12.34 }, { 29, 0.0029 }, { -5, -0.0005 },
+        { 9223372036854, 922337203.6854 } };
+    JetTable t { "Money", 0, { { "Amount", JetType::Currency } }, {} };
+    for (const auto& a : amounts)
+        t.rows.push_back({ JetValue::money(a.first) });
+    writeDatabase({ t });
+    ASSERT_TRUE(import("Money"));
+    for (int32_t i = 0; i < int32_t(std::size(amounts)); ++i)
+        EXPECT_EQ(number(i, "Amount"), amounts[i].second) << amounts[i].first;
+}
+
+// Long memos (several long-value pages) are kept whole; texts keep 254 bytes.
+TEST_F(AccessImport, MemosWholeTextsCut)
+{
+    std::string longMemo;
+    for (int i = 0; longMemo.size() < 5000; ++i)
+        longMemo += "Zeile " + std::to_string(i) + " \xC3\xA4\n";
+    std::string longText = std::string(253, 't') + "\xC3\xA9"; // 255 bytes, the last character straddles 254
+    writeDatabase({ { "Notes", 0, { { "Memo", JetType::Memo }, { "Text", JetType::Text } },
+        { { JetValue::str(longMemo), JetValue::str(longText) } } } });
+    ASSERT_TRUE(import("Notes"));
+    EXPECT_EQ(memo(0, "Memo"), longMemo + '\0');
+    EXPECT_EQ(text(0, "Text"), std::string(253, 't'));
+}
+
+// Names too long for a field, with their date and time suffixes, still give one field each,
+// and the values land in them.
+TEST_F(AccessImport, LongColumnNamesStillGiveTheirFields)
+{
+    const std::string longName = "When the contact was first met at the trade fair";
+    writeDatabase({ { "Meetings", 0, { { longName, JetType::DateTime } }, { { JetValue::of(36526.75) } } } });
+    ASSERT_TRUE(import("Meetings"));
+    ASSERT_EQ(m_names.size(), 2u);
+    EXPECT_EQ(m_names[0].size(), 49u);
+    EXPECT_NE(m_names[0], m_names[1]);
+    EXPECT_EQ(date(0, m_names[0]).year, 2000);
+    EXPECT_EQ(time(0, m_names[1]).hour, 18);
+}
+
+// What cannot be read fails and writes nothing: no table file without fields stands in for it.
+TEST_F(AccessImport, UnreadableSourcesFailWithoutAFile)
+{
+    writeDatabase({ everyType() });
+    EXPECT_FALSE(writeAccessTable(databasePath().c_str(), "No Such Table", outputPath().c_str()));
+    EXPECT_FALSE(WriteAccesTableFile(databasePath().c_str(), "No Such Table", outputPath().c_str()));
+
+    const std::string whole = readFile(databasePath());
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        { "empty", "" },
+        { "text", "Name,Email\nAnn,ann@example.org\n" },
+        { "header page only", whole.substr(0, 4096) },
+        { "another format's header", std::string(4096, '\x07') },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(databasePath(), c.bytes);
+        EXPECT_EQ(GetAccesTables(databasePath().c_str()), 0);
+        EXPECT_FALSE(WriteAccesTableFile(databasePath().c_str(), "Every Type", outputPath().c_str()));
+    }
+    EXPECT_EQ(GetAccesTables(Sandbox::current()->path("missing.mdb").c_str()), 0);
+    EXPECT_EQ(GetAccesTables(Sandbox::current()->root().c_str()), 0) << "a folder";
+    EXPECT_FALSE(kelvra::test::fileExists(outputPath()));
+
+    writeDatabase({ everyType() });
+    std::string unwritable = Sandbox::current()->path("no-such-folder/out.tb");
+    EXPECT_FALSE(WriteAccesTableFile(databasePath().c_str(), "Every Type", unwritable.c_str()));
+    EXPECT_TRUE(WriteAccesTableFile(databasePath().c_str(), "Every Type", outputPath().c_str()));
+}
+
+// libmdb opens the file itself; no program kelvra starts may inherit that descriptor.
+TEST_F(AccessImport, OpenDatabaseIsClosedOnExec)
+{
+    writeDatabase({ everyType() });
+    std::unique_ptr<AccessDatabase> db = AccessDatabase::open(databasePath());
+    ASSERT_TRUE(db);
+    const std::filesystem::path file = std::filesystem::canonical(databasePath());
+    int descriptors = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (error || target != file)
+            continue;
+        ++descriptors;
+        int fd = std::stoi(entry.path().filename().string());
+        EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    }
+    EXPECT_EQ(descriptors, 1);
+}
+
+TEST(AccessFields, OleDatesSplitIntoDayAndTime)
+{
+    struct Case {
+        double value;
+        int year, month, day, hour, minute;
+        bool dateValid;
+    };
+    const Case cases[] = {
+        { 0.0, 1899, 12, 30, 0, 0, true },
+        { 37986.0 + (14 * 60 + 5) / 1440.0, 2003, 12, 31, 14, 5, true },
+        { 37986.0 + (14 * 60 + 5) / 1440.0 - 1e-9, 2003, 12, 31, 14, 5, true }, // a hair under 14:05
+        { 36526.0 + 86399.9 / 86400.0, 2000, 1, 2, 0, 0, true }, // rounds into the next day
+        { -1.25, 1899, 12, 29, 6, 0, true }, // before the epoch the fraction still runs forward
+        { -2.5, 1899, 12, 28, 12, 0, true },
+        { -91676.0, 1648, 12, 29, 0, 0, false }, // a day before the calendar's years
+        { 2958465.0, 9999, 12, 31, 0, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Date d;
+        Time t;
+        bool valid = false;
+        ASSERT_TRUE(splitOleDate(c.value, d, t, valid));
+        EXPECT_EQ(d.year, c.year);
+        EXPECT_EQ(d.month, c.month);
+        EXPECT_EQ(d.day, c.day);
+        EXPECT_EQ(t.hour, c.hour);
+        EXPECT_EQ(t.minute, c.minute);
+        EXPECT_EQ(valid, c.dateValid);
+    }
+    Date d;
+    Time t;
+    bool valid = true;
+    EXPECT_FALSE(splitOleDate(std::nan(""), d, t, valid));
+    EXPECT_FALSE(splitOleDate(1e300, d, t, valid));
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// A small writer of Access (Jet 4) database files for the importer's tests: no Debian package
+// writes .mdb files, so the fixtures are made here, byte by byte, and read back through libmdb.
+//
+// What it writes (4 KiB pages, little-endian):
+//   page 0   database header; bytes 0x18..0x97 are stored masked with the fixed RC4 key every
+//            Jet 4 file uses, and hold zeros (no encryption key, no password)
+//   page 1   the usage and free-space maps of every table, one row each (map type 0: a start
+//            page and a bitmap of pages)
+//   page 2   the table definition of MSysObjects (Id, Name, Type, Flags, LvProp), the catalog
+//   page 3.. one table definition per table, then the data pages of each table, and long-value
+//            (LVAL) pages for memos too long to stay in their row
+//
+// Table definition page: type 0x02; +8 definition length; +16 row count; +40 table kind ('N'
+// system, 'S' user); +41 next column number; +43 variable columns; +45 columns; +47 and +51
+// indexes (0); +55 usage map and +59 free map as (page << 8 | row); +63 one 25-byte
+// descriptor per column (+0 type, +5 number, +7 variable-column index, +9 row column number,
+// +15 flags: 0x01 fixed, 0x02 may be null; +21 offset among the fixed columns, +23 size),
+// then the names as a 16-bit byte length and UTF-16LE.
+//
+// Data page: type 0x01; +4 its table's definition page ("LVAL" on long-value pages); +12 row
+// count; +14 the row offsets, rows packed from the end of the page. A row: 16-bit column
+// count, the fixed columns, the variable data, the end offset, the variable columns' start
+// offsets last first, their count, and a bitmap with a set bit for each column that is not
+// null (for a yes/no column, the value itself).
+//
+// Implemented: [x] yes/no, byte, integer, long, currency, single, double, date/time, text,
+//              memo (in the row, or in a chain of LVAL rows), binary, OLE  [ ] indexes
+//              [ ] compressed text  [ ] more than one definition page per table
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelvra::test {
+
+enum class JetType : uint8_t {
+    Boolean = 1,
+    Byte = 2,
+    Integer = 3,
+    Long = 4,
+    Currency = 5,
+    Single = 6,
+    Double = 7,
+    DateTime = 8,
+    Binary = 9,
+    Text = 10,
+    OleObject = 11,
+    Memo = 12,
+};
+
+struct JetValue {
+    enum class Kind { Null, Number, Currency, Boolean, Text, Bytes };
+    Kind kind { Kind::Null };
+    double number { 0 }; // numbers; date/time as days since 1899-12-30
+    int64_t currency { 0 }; // ten-thousandths
+    bool boolean { false };
+    std::string text; // UTF-8 (text and memo) or raw bytes (binary and OLE)
+
+    static JetValue null() { return {}; }
+    static JetValue of(double n) { return { Kind::Number, n, 0, false, {} }; }
+    static JetValue money(int64_t tenThousandths) { return { Kind::Currency, 0, tenThousandths, false, {} }; }
+    static JetValue yes(bool b) { return { Kind::Boolean, 0, 0, b, {} }; }
+    static JetValue str(std::string s) { return { Kind::Text, 0, 0, false, std::move(s) }; }
+    static JetValue bytes(std::string b) { return { Kind::Bytes, 0, 0, false, std::move(b) }; }
+};
+
+struct JetColumn {
+    std::string name;
+    JetType type;
+};
+
+struct JetTable {
+    std::string name;
+    uint32_t flags { 0 }; // MSysObjects.Flags: 0x80000002 system, 0x1 hidden
+    std::vector<JetColumn> columns;
+    std::vector<std::vector<JetValue>> rows;
+};
+
+// The bytes of a database holding the tables, in catalog order.
+std::string writeJet4Database(const std::vector<JetTable>& tables);
+
+} // namespace kelvra::test
