@@ -59,11 +59,11 @@ std::string excelBoolText(bool value)
 
 std::string excelDateText(double serial, bool date1904)
 {
-    if (date1904)
-        serial += 1462;
-    // 1900-01-00 .. 9999-12-31
-    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466)
-        return excelNumberText(date1904 ? serial - 1462 : serial);
+    // 1900-01-00 (1904-01-01) .. 9999-12-31
+    double days1900 = date1904 ? serial + 1462 : serial;
+    if (!std::isfinite(serial) || serial < 0 || days1900 >= 2958466)
+        return excelNumberText(serial);
+    serial = days1900;
     int64_t seconds = std::llround(serial * 86400.0);
     int64_t days = seconds / 86400;
     int32_t secondOfDay = int32_t(seconds % 86400);

@@ -4,6 +4,9 @@
 //
 // Implemented: [x] text, numbers, dates and times  [x] password-protected files refused
 //              [ ] cached formula results (freexl does not read formula cells: they read empty)
+//              [ ] booleans and error values: freexl gives both as the number 1 or 0, so a
+//                  boolean reads "1"/"0" and an error value cannot be refused
+//              [ ] the time of a date-time under a date-only format (freexl gives the date)
 
 #include "tabulon/excel/ExcelSheet.h"
 
@@ -56,7 +59,7 @@ bool readXlsSheet(const char* path, ExcelSheet& sheet, std::string& error)
         return false;
     }
     unsigned int password = 0;
-    if (freexl_get_info(xls.get(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password) {
+    if (freexl_get_info(xls.get(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED) {
         error = TabulonApp::text(TabulonText::WorkbookHasPassword);
         return false;
     }
