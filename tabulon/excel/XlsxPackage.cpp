@@ -148,7 +148,7 @@ bool XlsxPackage::parse(const std::string& name, XlsxXmlHandler& handler)
         if (n < 0)
             return false;
         total += uint64_t(n);
-        if (total > kMaxPartBytes)
+        if (total > m_maxPartBytes)
             return false;
         XML_Status status = XML_ParseBuffer(parser.get(), int(n), n == 0);
         if (state.refused)

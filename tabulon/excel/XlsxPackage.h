@@ -2,7 +2,7 @@
 // XlsxPackage: the zip package of an Office Open XML workbook, its parts read through expat.
 //
 // Every part is parsed as a stream, so a part is never held whole in memory; a part that
-// inflates beyond kMaxPartBytes is refused (a zip bomb). A part with a document type
+// inflates beyond its limit (kMaxPartBytes) is refused (a zip bomb). A part with a document type
 // declaration is refused too, so no entity is ever expanded or fetched.
 // Element and attribute names reach the handler without their namespace ("c", "id" for r:id).
 
@@ -40,7 +40,11 @@ class XlsxPackage {
 public:
     static constexpr uint64_t kMaxPartBytes = 256ull << 20;
 
-    XlsxPackage() = default;
+    // maxPartBytes: the most a part may inflate to (smaller in tests).
+    explicit XlsxPackage(uint64_t maxPartBytes = kMaxPartBytes)
+        : m_maxPartBytes(maxPartBytes)
+    {
+    }
     ~XlsxPackage();
     XlsxPackage(const XlsxPackage&) = delete;
     XlsxPackage& operator=(const XlsxPackage&) = delete;
@@ -58,6 +62,7 @@ public:
     static std::string resolve(const std::string& partName, const std::string& target);
 
 private:
+    uint64_t m_maxPartBytes;
     zip_t* m_zip { nullptr };
 };
 
