@@ -6,13 +6,11 @@
 
 #include "tabulon/Importers.h"
 
+#include "core/Files.h"
 #include "core/Utf8.h"
 #include "tabulon/ImportTable.h"
 #include "tabulon/TabulonApp.h"
 #include "tabulon/excel/ExcelSheet.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -26,12 +24,12 @@ enum class WorkbookFormat { Unknown, Xls, Xlsx };
 
 WorkbookFormat formatOf(const char* path)
 {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    int file = openFileRead(path, kFileAccessRead, kFileShareRead | kFileShareWrite);
+    if (file < 0)
         return WorkbookFormat::Unknown;
     unsigned char head[8] = {};
-    ssize_t n = ::read(fd, head, sizeof head);
-    ::close(fd);
+    int64_t n = readFile(file, head, sizeof head);
+    closeFile(file);
     static const unsigned char compound[8] = { 0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1 };
     if (n == 8 && std::memcmp(head, compound, 8) == 0)
         return WorkbookFormat::Xls;

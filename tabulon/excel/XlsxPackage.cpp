@@ -1,5 +1,7 @@
 #include "tabulon/excel/XlsxPackage.h"
 
+#include "core/Files.h"
+
 #include <expat.h>
 #include <zip.h>
 
@@ -112,8 +114,14 @@ XlsxPackage::~XlsxPackage()
 
 bool XlsxPackage::open(const char* path)
 {
+    // Opened by us, so that the descriptor is close-on-exec; the archive owns it once open.
+    int file = openFileRead(path, kFileAccessRead, kFileShareRead | kFileShareWrite);
+    if (file < 0)
+        return false;
     int error = 0;
-    m_zip = zip_open(path, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    m_zip = zip_fdopen(file, ZIP_CHECKCONS, &error);
+    if (!m_zip)
+        closeFile(file);
     return m_zip != nullptr;
 }
 
