@@ -3,7 +3,8 @@
 // from the workbook's code page) and dates as ISO text, which take our text forms here.
 //
 // Implemented: [x] text, numbers, dates and times  [x] password-protected files refused
-//              [ ] cached formula results (freexl does not read formula cells: they read empty)
+//              [ ] formula cells: freexl 1.0.6 skips FORMULA records, so they read empty and a
+//                  formula in A1 or A2 makes the sheet look empty
 //              [ ] booleans and error values: freexl gives both as the number 1 or 0, so a
 //                  boolean reads "1"/"0" and an error value cannot be refused
 //              [ ] the time of a date-time under a date-only format (freexl gives the date)
