@@ -18,6 +18,8 @@ public:
 // UI text ids the importers use.
 namespace TabulonText {
 inline constexpr int32_t CannotOpenSource = 370;
+inline constexpr int32_t WorkbookHasPassword = 371;
+inline constexpr int32_t CellHoldsError = 372;
 inline constexpr int32_t FolderHasNoItems = 373;
 inline constexpr int32_t NotAContactsFolder = 374;
 inline constexpr int32_t NoFolderChosen = 375;

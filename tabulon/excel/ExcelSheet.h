@@ -1,0 +1,36 @@
+#pragma once
+// ExcelSheet: the part of a workbook's first worksheet the Excel importer reads (the first 200
+// columns of the first 20001 rows), every value already in its text form (CellText.h). Both
+// workbook readers fill one; a cell they never set is empty.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelvra {
+
+class ExcelSheet {
+public:
+    static constexpr int32_t kMaxColumns = 200;
+    static constexpr int32_t kMaxRows = 20001; // the header row and 20000 data rows
+
+    struct Cell {
+        std::string text;
+        bool error { false }; // an error value (#N/A, #DIV/0! ...): it has no text form
+    };
+
+    // Row and column count from 0; cells outside the limits are dropped.
+    void set(int32_t row, int32_t column, Cell cell);
+    // The cell, or an empty one.
+    const Cell& cell(int32_t row, int32_t column) const;
+
+private:
+    std::vector<std::vector<Cell>> m_rows;
+};
+
+// The first worksheet of a workbook file. False when the file cannot be read as a workbook of
+// that format; error then says why.
+bool readXlsSheet(const char* path, ExcelSheet& sheet, std::string& error);
+bool readXlsxSheet(const char* path, ExcelSheet& sheet, std::string& error);
+
+} // namespace kelvra

@@ -1,0 +1,425 @@
+// Excel workbooks (.xlsx, Office Open XML): the first worksheet of the package.
+//
+// Parts read, each found through the relationships of the part before it:
+//   _rels/.rels                 the workbook part ("officeDocument"), usually xl/workbook.xml
+//   xl/workbook.xml             <sheets>: the sheets in workbook order, each by relationship id;
+//                               <workbookPr date1904>: the date system
+//   xl/_rels/workbook.xml.rels  the worksheet, shared strings and styles parts
+//   xl/sharedStrings.xml        <si>: the strings that cells of type "s" point to by index
+//   xl/styles.xml               <cellXfs><xf numFmtId>: the number format of a cell's style s;
+//                               <numFmts><numFmt>: the custom formats, so dates can be told
+//   the worksheet               <sheetData><row r><c r t s><v>|<is>: cells in row order
+// The first worksheet is the first <sheet> whose relationship is a worksheet (chart sheets are
+// not worksheets). Formula cells give their cached value. Text in phonetic runs (<rPh>) is not
+// part of a cell's text; _xHHHH_ escapes give their character.
+//
+// Implemented: [x] shared, inline and formula strings  [x] numbers, booleans  [x] dates by format
+//              [x] 1904 date system  [x] error cells   [ ] encrypted packages (not a zip: refused)
+
+#include "tabulon/excel/ExcelSheet.h"
+
+#include "core/Utf8.h"
+#include "tabulon/TabulonApp.h"
+#include "tabulon/excel/CellText.h"
+#include "tabulon/excel/XlsxPackage.h"
+
+#include <charconv>
+#include <cstring>
+#include <unordered_map>
+
+namespace kelvra {
+
+namespace {
+
+bool parseUnsigned(std::string_view s, uint64_t& out)
+{
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty();
+}
+
+bool isTrue(const char* value)
+{
+    return value && (std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0);
+}
+
+// _xHHHH_ is how the format writes a character XML cannot hold (a control character, or "_x"
+// itself as _x005F_x...).
+std::string unescapeText(const std::string& text)
+{
+    if (text.find("_x") == std::string::npos)
+        return text;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t cp = 0;
+        if (text.compare(i, 2, "_x") == 0 && i + 7 <= text.size() && text[i + 6] == '_') {
+            auto r = std::from_chars(text.data() + i + 2, text.data() + i + 6, cp, 16);
+            if (r.ec == std::errc() && r.ptr == text.data() + i + 6) {
+                utf8::encode(char32_t(cp), out);
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// A number format that shows a date or a time: one of the built-in date formats, or a format
+// code with a date or time letter outside quotes, escapes and [colour]/[$locale] brackets.
+bool isDateFormat(uint32_t id, const std::string* code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
+        return true;
+    if (!code)
+        return false;
+    bool quoted = false;
+    int bracket = 0;
+    for (size_t i = 0; i < code->size(); ++i) {
+        char c = (*code)[i];
+        if (quoted) {
+            quoted = c != '"';
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i; // an escaped, spacing or fill character
+        } else if (c == '[') {
+            // [h], [mm], [ss]: elapsed time
+            size_t close = code->find(']', i);
+            if (close != std::string::npos && close > i + 1) {
+                char first = char((*code)[i + 1] | 0x20);
+                if (first == 'h' || first == 'm' || first == 's')
+                    return true;
+            }
+            ++bracket;
+        } else if (c == ']') {
+            bracket = bracket > 0 ? bracket - 1 : 0;
+        } else if (bracket == 0) {
+            char lower = char(c | 0x20);
+            if (lower == 'd' || lower == 'm' || lower == 'y' || lower == 'h' || lower == 's')
+                return true;
+        }
+    }
+    return false;
+}
+
+class WorkbookReader : public XlsxXmlHandler {
+public:
+    void startElement(std::string_view name, const char** attributes) override
+    {
+        if (name == "sheet") {
+            if (const char* id = attribute(attributes, "id"))
+                sheetIds.emplace_back(id);
+        } else if (name == "workbookPr") {
+            date1904 = isTrue(attribute(attributes, "date1904"));
+        }
+    }
+    void endElement(std::string_view) override { }
+    void characters(std::string_view) override { }
+
+    std::vector<std::string> sheetIds;
+    bool date1904 { false };
+};
+
+class StylesReader : public XlsxXmlHandler {
+public:
+    void startElement(std::string_view name, const char** attributes) override
+    {
+        if (name == "numFmt") {
+            const char* id = attribute(attributes, "numFmtId");
+            const char* code = attribute(attributes, "formatCode");
+            uint64_t n = 0;
+            if (id && code && parseUnsigned(id, n))
+                m_codes[uint32_t(n)] = code;
+        } else if (name == "cellXfs") {
+            m_inCellXfs = true;
+        } else if (name == "xf" && m_inCellXfs) {
+            uint64_t n = 0;
+            const char* id = attribute(attributes, "numFmtId");
+            m_formats.push_back(id && parseUnsigned(id, n) ? uint32_t(n) : 0);
+        }
+    }
+    void endElement(std::string_view name) override
+    {
+        if (name == "cellXfs")
+            m_inCellXfs = false;
+    }
+    void characters(std::string_view) override { }
+
+    // Which cell styles show dates, by style index.
+    std::vector<bool> dateStyles() const
+    {
+        std::vector<bool> out;
+        for (uint32_t id : m_formats) {
+            auto it = m_codes.find(id);
+            out.push_back(isDateFormat(id, it == m_codes.end() ? nullptr : &it->second));
+        }
+        return out;
+    }
+
+private:
+    std::unordered_map<uint32_t, std::string> m_codes;
+    std::vector<uint32_t> m_formats;
+    bool m_inCellXfs { false };
+};
+
+// The text of <si> (shared strings) and <is> (inline strings): every <t>, except phonetic runs.
+class RichTextCollector {
+public:
+    void start(std::string_view name)
+    {
+        if (name == "rPh")
+            ++m_phonetic;
+        else if (name == "t" && m_phonetic == 0)
+            m_inText = true;
+    }
+    void end(std::string_view name)
+    {
+        if (name == "rPh" && m_phonetic > 0)
+            --m_phonetic;
+        else if (name == "t")
+            m_inText = false;
+    }
+    void characters(std::string_view text)
+    {
+        if (m_inText)
+            m_text += text;
+    }
+    std::string take()
+    {
+        std::string text = unescapeText(m_text);
+        m_text.clear();
+        m_inText = false;
+        m_phonetic = 0;
+        return text;
+    }
+
+private:
+    std::string m_text;
+    bool m_inText { false };
+    int m_phonetic { 0 };
+};
+
+class SharedStringsReader : public XlsxXmlHandler {
+public:
+    void startElement(std::string_view name, const char**) override
+    {
+        if (name == "si") {
+            m_inItem = true;
+            m_text.take();
+        } else if (m_inItem) {
+            m_text.start(name);
+        }
+    }
+    void endElement(std::string_view name) override
+    {
+        if (name == "si" && m_inItem) {
+            strings.push_back(m_text.take());
+            m_inItem = false;
+        } else if (m_inItem) {
+            m_text.end(name);
+        }
+    }
+    void characters(std::string_view text) override
+    {
+        if (m_inItem)
+            m_text.characters(text);
+    }
+
+    std::vector<std::string> strings;
+
+private:
+    RichTextCollector m_text;
+    bool m_inItem { false };
+};
+
+// "BC12" to column 54 (0-based 54) and row 11 (0-based); false for another shape.
+bool parseReference(std::string_view ref, int64_t& row, int64_t& column)
+{
+    size_t i = 0;
+    int64_t col = 0;
+    while (i < ref.size() && ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
+        col = col * 26 + ((ref[i] | 0x20) - 'a' + 1);
+        if (col > 1 << 20)
+            return false;
+        ++i;
+    }
+    uint64_t r = 0;
+    if (col == 0 || !parseUnsigned(ref.substr(i), r) || r == 0 || r > (1u << 20))
+        return false;
+    row = int64_t(r) - 1;
+    column = col - 1;
+    return true;
+}
+
+class WorksheetReader : public XlsxXmlHandler {
+public:
+    WorksheetReader(ExcelSheet& sheet, const std::vector<std::string>& strings, const std::vector<bool>& dateStyles,
+        bool date1904)
+        : m_sheet(sheet)
+        , m_strings(strings)
+        , m_dateStyles(dateStyles)
+        , m_date1904(date1904)
+    {
+    }
+
+    void startElement(std::string_view name, const char** attributes) override
+    {
+        if (name == "row") {
+            uint64_t r = 0;
+            const char* ref = attribute(attributes, "r");
+            m_row = ref && parseUnsigned(ref, r) && r > 0 ? int64_t(r) - 1 : m_row + 1;
+            m_column = -1;
+            if (m_row >= ExcelSheet::kMaxRows)
+                stopped = true;
+        } else if (name == "c") {
+            int64_t row = 0, column = 0;
+            const char* ref = attribute(attributes, "r");
+            if (ref && parseReference(ref, row, column)) {
+                m_row = row;
+                m_column = column;
+            } else {
+                ++m_column;
+            }
+            const char* type = attribute(attributes, "t");
+            m_type = type ? type : "n";
+            uint64_t style = 0;
+            const char* s = attribute(attributes, "s");
+            m_isDate = s && parseUnsigned(s, style) && style < m_dateStyles.size() && m_dateStyles[style];
+            m_value.clear();
+            m_hasValue = false;
+            m_inCell = true;
+        } else if (m_inCell && name == "v") {
+            m_inValue = true;
+            m_hasValue = true;
+        } else if (m_inCell && name == "is") {
+            m_inInline = true;
+            m_hasValue = true;
+            m_text.take();
+        } else if (m_inInline) {
+            m_text.start(name);
+        }
+    }
+
+    void endElement(std::string_view name) override
+    {
+        if (name == "v") {
+            m_inValue = false;
+        } else if (name == "is") {
+            m_inInline = false;
+            m_value = m_text.take();
+        } else if (m_inInline) {
+            m_text.end(name);
+        } else if (name == "c" && m_inCell) {
+            m_inCell = false;
+            if (m_hasValue)
+                m_sheet.set(int32_t(std::min<int64_t>(m_row, INT32_MAX)), int32_t(std::min<int64_t>(m_column, INT32_MAX)),
+                    cell());
+        }
+    }
+
+    void characters(std::string_view text) override
+    {
+        if (m_inValue)
+            m_value += text;
+        else if (m_inInline)
+            m_text.characters(text);
+    }
+
+private:
+    ExcelSheet::Cell cell() const
+    {
+        if (m_type == "inlineStr")
+            return { m_value };
+        if (m_type == "str")
+            return { unescapeText(m_value) };
+        if (m_type == "s") {
+            uint64_t index = 0;
+            if (parseUnsigned(m_value, index) && index < m_strings.size())
+                return { m_strings[index] };
+            return { "", true }; // a damaged reference: no text to give
+        }
+        if (m_type == "b")
+            return { excelBoolText(m_value == "1" || m_value == "true") };
+        if (m_type == "d")
+            return { excelIsoDateText(m_value) };
+        if (m_type == "e")
+            return { "", true };
+        if (m_value.empty())
+            return {};
+        double number = 0;
+        auto r = std::from_chars(m_value.data(), m_value.data() + m_value.size(), number);
+        if (r.ec != std::errc() || r.ptr != m_value.data() + m_value.size())
+            return { "", true };
+        return { m_isDate ? excelDateText(number, m_date1904) : excelNumberText(number) };
+    }
+
+    ExcelSheet& m_sheet;
+    const std::vector<std::string>& m_strings;
+    const std::vector<bool>& m_dateStyles;
+    bool m_date1904;
+
+    int64_t m_row { -1 };
+    int64_t m_column { -1 };
+    std::string m_type;
+    std::string m_value;
+    bool m_isDate { false };
+    bool m_hasValue { false };
+    bool m_inCell { false };
+    bool m_inValue { false };
+    bool m_inInline { false };
+    RichTextCollector m_text;
+};
+
+const XlsxRelationship* findByType(const std::vector<XlsxRelationship>& rels, std::string_view type)
+{
+    for (const XlsxRelationship& rel : rels)
+        if (rel.type == type)
+            return &rel;
+    return nullptr;
+}
+
+} // namespace
+
+bool readXlsxSheet(const char* path, ExcelSheet& sheet, std::string& error)
+{
+    error = TabulonApp::text(TabulonText::CannotOpenSource);
+    XlsxPackage package;
+    if (!package.open(path))
+        return false;
+    const XlsxRelationship* office = nullptr;
+    std::vector<XlsxRelationship> packageRels = package.relationships("");
+    office = findByType(packageRels, "officeDocument");
+    std::string workbookPart = office ? office->target : "xl/workbook.xml";
+
+    WorkbookReader workbook;
+    if (!package.parse(workbookPart, workbook))
+        return false;
+    std::vector<XlsxRelationship> rels = package.relationships(workbookPart);
+    std::string sheetPart;
+    for (const std::string& id : workbook.sheetIds) {
+        for (const XlsxRelationship& rel : rels)
+            if (rel.id == id && rel.type == "worksheet")
+                sheetPart = rel.target;
+        if (!sheetPart.empty())
+            break;
+    }
+    if (sheetPart.empty())
+        return false;
+
+    SharedStringsReader strings;
+    if (const XlsxRelationship* rel = findByType(rels, "sharedStrings"); rel && !package.parse(rel->target, strings))
+        return false;
+    StylesReader styles;
+    if (const XlsxRelationship* rel = findByType(rels, "styles"); rel && !package.parse(rel->target, styles))
+        return false;
+    std::vector<bool> dateStyles = styles.dateStyles();
+
+    WorksheetReader worksheet(sheet, strings.strings, dateStyles, workbook.date1904);
+    if (!package.parse(sheetPart, worksheet))
+        return false;
+    error.clear();
+    return true;
+}
+
+} // namespace kelvra

@@ -1,0 +1,169 @@
+// The CSV importer end to end: a text file in, a table file out, loaded back.
+
+#include "tabulon/Importers.h"
+#include "tabulon/Tabulon.h"
+#include "tabulon/TabulonApp.h"
+#include "tests/support/Sandbox.h"
+#include "tests/tabulon/ImportedTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string inSandbox(const std::string& name)
+{
+    return Sandbox::current()->path(name);
+}
+
+// Imports the text; true when the export answered true (the table is then loaded into out).
+bool importCsv(const std::string& text, bool firstRowHoldsNames, char separator, ImportedTable& out)
+{
+    std::string source = inSandbox("in.csv");
+    std::string output = inSandbox("out.tb");
+    writeFile(source, text);
+    if (!WriteCsvTable(source.c_str(), output.c_str(), firstRowHoldsNames ? 1 : 0, separator)) {
+        EXPECT_FALSE(fileExists(output)) << "a failed import leaves no file";
+        return false;
+    }
+    return loadImportedTable(output, out);
+}
+
+std::string madeUp(int k)
+{
+    return std::string(TabulonApp::text(TabulonText::CsvColumnPrefix)) + " " + std::to_string(k);
+}
+
+TEST(CsvImporter, HeaderNamesColumnsAsWideAsTheirLongestValue)
+{
+    ImportedTable t;
+    ASSERT_TRUE(importCsv("Name,City,Note\r\nAnn,\"Oslo, Norway\",\nBob,Rome,\"two\nlines\"\r\n", true, ',', t));
+    EXPECT_EQ(t.names(), (std::vector<std::string> { "Name", "City", "Note" }));
+    std::vector<int32_t> sizes;
+    for (const ImportedField& f : t.fields) {
+        EXPECT_EQ(f.type, 1);
+        EXPECT_EQ(f.subtype, 2);
+        sizes.push_back(f.dataSize);
+    }
+    EXPECT_EQ(sizes, (std::vector<int32_t> { 4, 13, 10 }));
+    EXPECT_EQ(t.records, (Rows { { "Ann", "Oslo, Norway", "" }, { "Bob", "Rome", "two\nlines" } }));
+}
+
+TEST(CsvImporter, WithoutHeaderEveryRecordIsDataUnderMadeUpNames)
+{
+    ImportedTable t;
+    ASSERT_TRUE(importCsv("a;1,5\nb;2\n", false, ';', t));
+    EXPECT_EQ(t.names(), (std::vector<std::string> { madeUp(1), madeUp(2) }));
+    EXPECT_EQ(t.records, (Rows { { "a", "1,5" }, { "b", "2" } }));
+}
+
+// Empty header names take the first made-up name not taken by the header, k running on; a
+// repeated name still gives a field of its own.
+TEST(CsvImporter, EmptyAndRepeatedHeaderNames)
+{
+    ImportedTable t;
+    std::string header = "Name,," + madeUp(1) + ",,Name\n";
+    ASSERT_TRUE(importCsv(header + "a,b,c,d,e\n", true, ',', t));
+    EXPECT_EQ(t.names(), (std::vector<std::string> { "Name", madeUp(2), madeUp(1), madeUp(3), "Name 2" }));
+    EXPECT_EQ(t.records, (Rows { { "a", "b", "c", "d", "e" } }));
+}
+
+TEST(CsvImporter, HeaderOnlyGivesColumnsAndNoRecords)
+{
+    ImportedTable t;
+    ASSERT_TRUE(importCsv("Name,Phone\n", true, ',', t));
+    EXPECT_EQ(t.names(), (std::vector<std::string> { "Name", "Phone" }));
+    EXPECT_EQ(t.fields[0].dataSize, 1);
+    EXPECT_TRUE(t.records.empty());
+}
+
+// Empty lines hold no data: in a file of several columns they are passed over wherever they
+// stand; in a one-column file each is an empty value.
+TEST(CsvImporter, EmptyLines)
+{
+    ImportedTable t;
+    ASSERT_TRUE(importCsv("\nName,Phone\nAnn,1\n\nBob,2\n\n\n", true, ',', t));
+    EXPECT_EQ(t.records, (Rows { { "Ann", "1" }, { "Bob", "2" } }));
+
+    ASSERT_TRUE(importCsv("\nx\n\ny\n\n", false, ',', t));
+    EXPECT_EQ(t.records, (Rows { { "" }, { "x" }, { "" }, { "y" }, { "" } }));
+}
+
+TEST(CsvImporter, ForeignEncodingsArriveAsUtf8)
+{
+    ImportedTable t;
+    ASSERT_TRUE(importCsv("\xEF\xBB\xBFName,City\nM\xC3\xBCller,K\xC3\xB6ln\n", true, ',', t));
+    EXPECT_EQ(t.names()[0], "Name") << "the byte-order mark is not part of the first name";
+    EXPECT_EQ(t.records, (Rows { { "M\xC3\xBCller", "K\xC3\xB6ln" } }));
+
+    ASSERT_TRUE(importCsv("Name\tCity\nM\xFCller\tK\xF6ln\n", true, '\t', t));
+    EXPECT_EQ(t.records, (Rows { { "M\xC3\xBCller", "K\xC3\xB6ln" } }));
+    EXPECT_EQ(t.fields[0].dataSize, 8) << "as wide as the UTF-8 text";
+}
+
+TEST(CsvImporter, ANulCharacterLosesNothingAfterIt)
+{
+    ImportedTable t;
+    ASSERT_TRUE(importCsv(std::string("a\0b,c\nd,e\n", 10), false, ',', t));
+    EXPECT_EQ(t.records, (Rows { { "a b", "c" }, { "d", "e" } }));
+}
+
+TEST(CsvImporter, FailuresWriteNothing)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        char separator;
+    };
+    std::string wide;
+    for (int i = 0; i < 201; ++i)
+        wide += (i ? "," : "") + std::to_string(i);
+    const Case cases[] = {
+        { "empty file", "", ',' },
+        { "another field count", "a,b\nc\n", ',' },
+        { "another field count after an empty line", "a\n\nb,c\n", ',' },
+        { "more than 200 columns", wide + "\n", ',' },
+        { "a quote cannot separate", "a\"b\n", '"' },
+        { "a line feed cannot separate", "a\nb\n", '\n' },
+    };
+    ImportedTable t;
+    for (const Case& c : cases)
+        EXPECT_FALSE(importCsv(c.text, false, c.separator, t)) << c.name;
+
+    std::string output = inSandbox("out.tb");
+    EXPECT_FALSE(WriteCsvTable(inSandbox("missing.csv").c_str(), output.c_str(), 1, ','));
+    writeFile(inSandbox("in.csv"), "a,b\n");
+    EXPECT_FALSE(WriteCsvTable(inSandbox("in.csv").c_str(), inSandbox("no-folder/out.tb").c_str(), 1, ','))
+        << "a table that cannot be saved is a failure";
+}
+
+// The flag and the separator are read from their low bytes only.
+TEST(CsvImporter, ExportReadsLowBytesOfFlagAndSeparator)
+{
+    std::string source = inSandbox("in.csv");
+    std::string output = inSandbox("out.tb");
+    writeFile(source, "h1;h2\nx;y\n");
+    ASSERT_TRUE(WriteCsvTable(source.c_str(), output.c_str(), 0x100, 0x4100 | ';'));
+    ImportedTable t;
+    ASSERT_TRUE(loadImportedTable(output, t));
+    EXPECT_EQ(t.records, (Rows { { "h1", "h2" }, { "x", "y" } })) << "0x100 has a zero low byte: no header";
+}
+
+// A file that ends inside an unpaired quote is read as the pattern search reads it: no split
+// where the rest of the text holds an odd number of quotes.
+TEST(CsvImporter, UnpairedQuoteFollowsTheQuoteParityRule)
+{
+    ImportedTable t;
+    EXPECT_FALSE(importCsv("a,b\nc,\"d\ne,f\n", false, ',', t)) << "the middle line keeps its separator";
+    ASSERT_TRUE(importCsv("a\n\"b\nc\n", false, ',', t));
+    EXPECT_EQ(t.records, (Rows { { "a\n\"b" }, { "c" } }));
+}
+
+} // namespace

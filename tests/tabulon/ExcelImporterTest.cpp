@@ -1,0 +1,374 @@
+// The Excel importer on workbooks of both formats, written by our own fixture writers.
+
+#include "tabulon/Tabulon.h"
+#include "tabulon/TabulonApp.h"
+#include "tabulon/excel/CellText.h"
+#include "tests/support/Sandbox.h"
+#include "tests/tabulon/ImportedTable.h"
+#include "tests/tabulon/WorkbookFixture.h"
+
+#include <freexl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+enum class Format { Xls, Xlsx };
+
+std::string inSandbox(const std::string& name)
+{
+    return Sandbox::current()->path(name);
+}
+
+const char* const kUntouched = "untouched";
+
+struct ImportResult {
+    bool ok { false };
+    std::string error; // the error buffer after the call
+    ImportedTable table;
+};
+
+ImportResult importWorkbook(const std::string& path)
+{
+    ImportResult result;
+    std::string output = inSandbox("out.tb");
+    char error[1024];
+    std::strcpy(error, kUntouched);
+    result.ok = WriteExcelTable(path.c_str(), output.c_str(), error, sizeof error);
+    result.error = error;
+    if (result.ok)
+        loadImportedTable(output, result.table);
+    else
+        EXPECT_FALSE(fileExists(output)) << "a failed import leaves no file";
+    return result;
+}
+
+class ExcelImport : public ::testing::TestWithParam<Format> {
+protected:
+    std::string write(const std::vector<FixtureSheet>& sheets)
+    {
+        std::string path = inSandbox(GetParam() == Format::Xls ? "book.xls" : "book.xlsx");
+        if (GetParam() == Format::Xls)
+            writeXls(path, sheets);
+        else
+            writeXlsx(path, sheets);
+        return path;
+    }
+    ImportResult import(const std::vector<FixtureSheet>& sheets) { return importWorkbook(write(sheets)); }
+};
+
+// A second sheet that must never be read.
+const FixtureSheet kOtherSheet { "Other", { textCell(0, 0, "Wrong"), textCell(1, 0, "sheet") } };
+
+TEST_P(ExcelImport, FirstSheetArrivesAsTextColumns)
+{
+    FixtureSheet sheet { "People",
+        { textCell(0, 0, "Name"), textCell(0, 1, "Born"), textCell(0, 2, "Amount"), textCell(0, 3, "Active"),
+            textCell(0, 4, "Note"), //
+            textCell(1, 0, "Ann"), dateCell(1, 1, 37986), numberCell(1, 2, 12.5), boolCell(1, 3, true),
+            textCell(1, 4, "K\xC3\xB6ln \xF0\x9F\x8F\xA0"), //
+            textCell(2, 0, "Bob"), dateCell(2, 1, 37987), numberCell(2, 2, 1234567890123.0),
+            boolCell(2, 3, false), //
+            textCell(3, 1, "a row without its first cell ends the data"), //
+            textCell(4, 0, "Cy") } };
+    std::string path = write({ sheet, kOtherSheet });
+    std::string before = readFile(path);
+    ImportResult r = importWorkbook(path);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.error, kUntouched);
+    EXPECT_EQ(r.table.names(), (std::vector<std::string> { "Name", "Born", "Amount", "Active", "Note" }));
+    for (const ImportedField& f : r.table.fields) {
+        EXPECT_EQ(f.type, 1);
+        EXPECT_EQ(f.subtype, 2);
+        EXPECT_EQ(f.dataSize, 255);
+    }
+    // freexl gives an .xls boolean as the number 1 or 0.
+    bool xls = GetParam() == Format::Xls;
+    EXPECT_EQ(r.table.records,
+        (Rows { { "Ann", "12/31/2003", "12.5", xls ? "1" : "TRUE", "K\xC3\xB6ln \xF0\x9F\x8F\xA0" },
+            { "Bob", "1/1/2004", "1234567890123", xls ? "0" : "FALSE", "" } }));
+    EXPECT_EQ(readFile(path), before) << "the workbook is never changed";
+}
+
+TEST_P(ExcelImport, EmptySheetsFailWithoutAnErrorText)
+{
+    struct Case {
+        const char* name;
+        FixtureSheet sheet;
+    };
+    const Case cases[] = {
+        { "empty A1", { "S", { textCell(0, 1, "B"), textCell(1, 0, "x") } } },
+        { "empty A2", { "S", { textCell(0, 0, "A"), textCell(2, 0, "x") } } },
+        { "no cells", { "S", {} } },
+    };
+    for (const Case& c : cases) {
+        ImportResult r = import({ c.sheet, kOtherSheet });
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_EQ(r.error, kUntouched) << c.name;
+    }
+}
+
+TEST_P(ExcelImport, HeaderEndsAtAGapAndAtTwoHundredColumns)
+{
+    ImportResult gap = import({ { "S", { textCell(0, 0, "A"), textCell(0, 2, "C"), textCell(1, 0, "a"),
+                                           textCell(1, 2, "c") } } });
+    ASSERT_TRUE(gap.ok);
+    EXPECT_EQ(gap.table.names(), (std::vector<std::string> { "A" }));
+    EXPECT_EQ(gap.table.records, (Rows { { "a" } }));
+
+    FixtureSheet wide { "S", {} };
+    for (int c = 0; c < 210; ++c)
+        wide.cells.push_back(textCell(0, c, "H" + std::to_string(c + 1)));
+    for (int c = 0; c < 210; ++c)
+        wide.cells.push_back(numberCell(1, c, c + 1));
+    ImportResult r = import({ wide });
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.table.fields.size(), 200u);
+    EXPECT_EQ(r.table.fields.back().name, "H200");
+    ASSERT_EQ(r.table.records.size(), 1u);
+    EXPECT_EQ(r.table.records[0].back(), "200");
+}
+
+TEST_P(ExcelImport, AtMostTwentyThousandRecords)
+{
+    FixtureSheet sheet { "S", { textCell(0, 0, "N") } };
+    for (int r = 1; r <= 20005; ++r)
+        sheet.cells.push_back(numberCell(r, 0, r));
+    ImportResult r = import({ sheet });
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.table.records.size(), 20000u);
+    EXPECT_EQ(r.table.records.back()[0], "20000");
+}
+
+// An error value fails the import only when the import reads that cell. (An .xls error value
+// cannot be told from a boolean through freexl, so this holds for .xlsx only.)
+TEST(ExcelImporter, XlsxErrorValuesInReadCellsFail)
+{
+    auto import = [](const std::vector<FixtureSheet>& sheets) {
+        writeXlsx(inSandbox("errors.xlsx"), sheets);
+        return importWorkbook(inSandbox("errors.xlsx"));
+    };
+    std::vector<FixtureCell> base { textCell(0, 0, "A"), textCell(0, 1, "B"), textCell(1, 0, "a") };
+    auto with = [&](FixtureCell extra) {
+        FixtureSheet s { "S", base };
+        s.cells.push_back(extra);
+        std::sort(s.cells.begin(), s.cells.end(),
+            [](const FixtureCell& x, const FixtureCell& y) { return std::tie(x.row, x.column) < std::tie(y.row, y.column); });
+        return s;
+    };
+    ImportResult inData = import({ with(errorCell(1, 1)) });
+    EXPECT_FALSE(inData.ok);
+    EXPECT_EQ(inData.error, TabulonApp::text(TabulonText::CellHoldsError));
+
+    ImportResult outside = import({ with(errorCell(1, 3)) });
+    ASSERT_TRUE(outside.ok) << "beyond the header's columns";
+    EXPECT_EQ(outside.table.records, (Rows { { "a", "" } }));
+    ImportResult below = import({ with(errorCell(3, 1)) });
+    EXPECT_TRUE(below.ok) << "below the end of the data";
+}
+
+TEST_P(ExcelImport, LongTextsAreCutOnCharacterBoundaries)
+{
+    std::string longName;
+    for (int i = 0; i < 150; ++i)
+        longName += "\xC3\xA9";
+    std::string longValue = std::string(253, 'x') + "\xC3\xA9";
+    ImportResult r = import({ { "S", { textCell(0, 0, longName), textCell(1, 0, longValue) } } });
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.table.fields[0].name, longName.substr(0, 48));
+    EXPECT_EQ(r.table.records, (Rows { { std::string(253, 'x') } }));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, ExcelImport, ::testing::Values(Format::Xls, Format::Xlsx),
+    [](const ::testing::TestParamInfo<Format>& info) { return info.param == Format::Xls ? "Xls" : "Xlsx"; });
+
+TEST(ExcelImporter, FilesThatAreNoWorkbookFailWithAText)
+{
+    FixtureSheet sheet { "S", { textCell(0, 0, "A"), textCell(1, 0, "a") } };
+    std::string xls = compoundDocument(biffWorkbook({ sheet }));
+    ZipParts parts = xlsxParts({ sheet });
+    std::string xlsxPath = inSandbox("whole.xlsx");
+    writeZip(xlsxPath, parts);
+    std::string xlsx = readFile(xlsxPath);
+    ZipParts noWorkbook = parts;
+    setPart(noWorkbook, "xl/workbook.xml", "<workbook><sheets/></workbook>");
+    writeZip(inSandbox("nosheet.xlsx"), noWorkbook);
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        { "text", "Name,City\nAnn,Oslo\n" },
+        { "empty", "" },
+        { "cut compound document", xls.substr(0, 700) },
+        { "cut zip", xlsx.substr(0, xlsx.size() / 2) },
+        { "no worksheet", readFile(inSandbox("nosheet.xlsx")) },
+    };
+    for (const Case& c : cases) {
+        std::string path = inSandbox("bad.bin");
+        writeFile(path, c.bytes);
+        ImportResult r = importWorkbook(path);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_EQ(r.error, TabulonApp::text(TabulonText::CannotOpenSource)) << c.name;
+    }
+    ImportResult missing = importWorkbook(inSandbox("missing.xlsx"));
+    EXPECT_FALSE(missing.ok);
+}
+
+// The xls fixtures are what freexl itself reads: the writer's compound document (in the mini
+// stream when small, in ordinary sectors when not) and its records.
+TEST(XlsFixture, ReadsBackThroughFreexl)
+{
+    for (int rows : { 3, 400 }) {
+        FixtureSheet sheet { "First", { textCell(0, 0, "Name"), textCell(0, 1, "Born") } };
+        for (int r = 1; r < rows; ++r) {
+            sheet.cells.push_back(textCell(r, 0, "N\xC3\xA9" + std::to_string(r)));
+            sheet.cells.push_back(dateCell(r, 1, 37986));
+        }
+        std::string path = inSandbox("fixture.xls");
+        writeXls(path, { sheet, kOtherSheet });
+        const void* handle = nullptr;
+        ASSERT_EQ(freexl_open(path.c_str(), &handle), FREEXL_OK) << rows;
+        unsigned int count = 0;
+        EXPECT_EQ(freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count), FREEXL_OK);
+        EXPECT_EQ(count, 2u);
+        const char* name = nullptr;
+        EXPECT_EQ(freexl_get_worksheet_name(handle, 1, &name), FREEXL_OK);
+        EXPECT_STREQ(name, "Other");
+        ASSERT_EQ(freexl_select_active_worksheet(handle, 0), FREEXL_OK);
+        unsigned int rowCount = 0;
+        unsigned short columnCount = 0;
+        ASSERT_EQ(freexl_worksheet_dimensions(handle, &rowCount, &columnCount), FREEXL_OK);
+        EXPECT_EQ(rowCount, unsigned(rows));
+        EXPECT_EQ(columnCount, 2);
+        FreeXL_CellValue cell {};
+        ASSERT_EQ(freexl_get_cell_value(handle, unsigned(rows - 1), 0, &cell), FREEXL_OK);
+        EXPECT_EQ(cell.type, FREEXL_CELL_SST_TEXT);
+        EXPECT_EQ(std::string(cell.value.text_value), "N\xC3\xA9" + std::to_string(rows - 1));
+        ASSERT_EQ(freexl_get_cell_value(handle, 1, 1, &cell), FREEXL_OK);
+        EXPECT_EQ(cell.type, FREEXL_CELL_DATE);
+        freexl_close(handle);
+    }
+}
+
+TEST(ExcelImporter, PasswordProtectedXlsFailsWithItsText)
+{
+    std::string path = inSandbox("locked.xls");
+    writeXls(path, { { "S", { textCell(0, 0, "A"), textCell(1, 0, "a") } } }, true);
+    ImportResult r = importWorkbook(path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, TabulonApp::text(TabulonText::WorkbookHasPassword));
+}
+
+// Forms of cells only an .xlsx package has: inline and rich strings, escapes, cached formula
+// results, cells without references, date formats told from number formats, the 1904 system.
+TEST(ExcelImporter, XlsxCellForms)
+{
+    FixtureSheet sheet { "S", { textCell(0, 0, "A") } };
+    for (bool date1904 : { false, true }) {
+        ZipParts parts = xlsxParts({ sheet, kOtherSheet }, date1904);
+        setPart(parts, firstSheetPart({ sheet, kOtherSheet }),
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+            "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>Inline</t></is></c>"
+            "<c t=\"inlineStr\"><is><r><t>Ri</t></r><r><t>ch</t></r><rPh><t>phonetic</t></rPh></is></c>"
+            "<c t=\"inlineStr\"><is><t>Two_x000D_\nlines _x005F_x0041_</t></is></c>"
+            "<c t=\"str\"><f>A2&amp;\"!\"</f><v>cached!</v></c><c><v>1</v></c><c><v>2</v></c><c><v>3</v></c>"
+            "<c><v>4</v></c><c><v>5</v></c></row>"
+            "<row><c><v>0.1</v></c><c s=\"1\"><v>0</v></c><c s=\"2\"><v>36526.5</v></c><c s=\"3\"><v>36526.5</v></c>"
+            "<c s=\"4\"><v>1E+20</v></c><c t=\"d\"><v>2003-12-31T10:30:00</v></c><c s=\"1\"><v>-3</v></c>"
+            "<c t=\"b\"><v>1</v></c><c><f>1/0</f></c><c s=\"2\"><v>0.5</v></c></row>"
+            "</sheetData></worksheet>");
+        writeZip(inSandbox("forms.xlsx"), parts);
+        ImportResult r = importWorkbook(inSandbox("forms.xlsx"));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.table.names(),
+            (std::vector<std::string> { "A", "Inline", "Rich", "Two\r\nlines _x0041_", "cached!", "1", "2", "3", "4", "5" }));
+        ASSERT_EQ(r.table.records.size(), 1u);
+        Rows expected { { "0.1", date1904 ? "1/1/1904" : "12:00:00 AM",
+            date1904 ? "1/2/2004 12:00:00 PM" : "1/1/2000 12:00:00 PM", "36526.5", "1E+20",
+            "12/31/2003 10:30:00 AM", "-3", "TRUE", "", date1904 ? "1/1/1904 12:00:00 PM" : "12:00:00 PM" } };
+        EXPECT_EQ(r.table.records, expected) << "date1904 " << date1904;
+    }
+}
+
+// Damaged and hostile packages fail without reading further: no entity is expanded, a shared
+// string index past the table is an error.
+TEST(ExcelImporter, HostileXlsxPartsFail)
+{
+    FixtureSheet sheet { "S", { textCell(0, 0, "A"), textCell(1, 0, "a") } };
+    const std::string sheetPart = firstSheetPart({ sheet });
+    const std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaaaa\">"
+                               "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
+                               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                               "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&c;</t></is></c></row>"
+                               "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row></sheetData></worksheet>";
+    struct Case {
+        const char* name;
+        std::string part;
+        std::string content;
+        std::string error;
+    };
+    const Case cases[] = {
+        { "entity declarations", sheetPart, laughs, TabulonApp::text(TabulonText::CannotOpenSource) },
+        { "not well-formed", sheetPart, "<worksheet><sheetData><row>", TabulonApp::text(TabulonText::CannotOpenSource) },
+        { "shared string past the table", sheetPart,
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+            "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row><row r=\"2\"><c r=\"A2\"><v>1</v></c></row>"
+            "</sheetData></worksheet>",
+            TabulonApp::text(TabulonText::CellHoldsError) },
+    };
+    for (const Case& c : cases) {
+        ZipParts parts = xlsxParts({ sheet });
+        setPart(parts, c.part, c.content);
+        writeZip(inSandbox("hostile.xlsx"), parts);
+        ImportResult r = importWorkbook(inSandbox("hostile.xlsx"));
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_EQ(r.error, c.error) << c.name;
+    }
+}
+
+TEST(CellText, FormsOfNumbersAndDates)
+{
+    struct Case {
+        std::string actual;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { excelNumberText(0.1 + 0.2), "0.3" },
+        { excelNumberText(-1.5), "-1.5" },
+        { excelNumberText(-0.0), "0" },
+        { excelNumberText(1e20), "1E+20" },
+        { excelNumberText(1234567890123456789.0), "1.23456789012346E+18" },
+        { excelNumberText(1e-7), "1E-07" },
+        { excelNumberText(123456789012345.0), "123456789012345" },
+        { excelDateText(37986, false), "12/31/2003" },
+        { excelDateText(37986.999999, false), "1/1/2004" },
+        { excelDateText(0.25, false), "6:00:00 AM" },
+        { excelDateText(1, false), "1/1/1900" },
+        { excelDateText(59, false), "2/28/1900" },
+        { excelDateText(61, false), "3/1/1900" },
+        { excelDateText(2958465, false), "12/31/9999" },
+        { excelDateText(2958466, false), "2958466" },
+        { excelDateText(0, true), "1/1/1904" },
+        { excelIsoDateText("2003-12-31"), "12/31/2003" },
+        { excelIsoDateText("2003-12-31 00:00:00"), "12/31/2003" },
+        { excelIsoDateText("2003-01-05 13:04:05"), "1/5/2003 1:04:05 PM" },
+        { excelIsoDateText("00:30:00"), "12:30:00 AM" },
+        { excelIsoDateText("soon"), "soon" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.actual, c.expected);
+}
+
+} // namespace
