@@ -283,8 +283,11 @@ TEST_F(SceneViewerE2E, ARightDragTurnsTheCameraAndLeavesThePointerWhereItBegan)
         const std::vector<double> a = numbers(*began), b = numbers(*ended);
         ASSERT_EQ(a.size(), 2u);
         ASSERT_EQ(b.size(), 2u);
-        // Dragging to the right turns the camera's yaw up.
-        EXPECT_GT(b[0] - a[0], 2.0) << *began << "\n" << *ended;
+        // Dragging to the right turns the camera's yaw up. How far depends on the frames drawn
+        // during the drag: each frame turns by the motion it got, up to a speed limit per frame,
+        // so a machine that draws few frames turns less for the same drag. The direction is what
+        // a drag must give.
+        EXPECT_GT(b[0] - a[0], 0.2) << *began << "\n" << *ended;
         std::string after;
         ASSERT_EQ(xdotool({ "getmouselocation" }, &after), 0);
         // "x:.. y:.. screen:.. window:.." - the pointer is back where the drag began.
