@@ -25,8 +25,10 @@
 //                  commands, the pads and zoom buttons moving the camera
 //              [x] delete mode with its notice and panel, the recycle-bin window (recyclebin/)
 //              [x] the quick-search panel (quicksearch/)
-//              [ ] the scene chooser, the intro scene, the updater launch (not part of the
-//                  program yet: their commands end in commands/NotYetAvailable or are skipped)
+//              [x] the intro scene (scene/intro) at start-up when the option is on; the scene
+//                  chooser of the camera panel (its choice rescans the scene pack)
+//              [x] `--intro-editor`: the intro in editing mode with the keyframe editor over it
+//              [ ] the updater launch (not part of the program yet)
 
 #include "app/AppDialogs.h"
 #include "app/dialogs/StartupNotices.h"
@@ -50,6 +52,8 @@
 namespace kelvra {
 
 class DeletePanel;
+class IntroEditor;
+class IntroScene;
 class DocumentRecycleBin;
 class MainMenuBar;
 class MenuWindow;
@@ -79,6 +83,9 @@ struct AppServices {
     // Starts a new instance of the program that waits for this one to end (antialiasing switched
     // on); true when it was started. Unset: the program file again, with "--Restart".
     std::function<bool()> restartSelf;
+    // The developer's intro editing mode: the intro's path is edited in the keyframe editor
+    // instead of the start-up running its course.
+    bool introEditor { false };
 };
 
 class MainApp : public AppFrame {
@@ -103,6 +110,8 @@ public:
     // The database settings every document opened from now on carries (and the open one).
     void applyDatabaseSettings(const DatabaseSettings& settings) { m_holder.applySettings(settings); }
     RecordScene* recordScene() const { return m_recordScene.get(); }
+    IntroScene* introScene() const { return m_introScene.get(); }
+    IntroEditor* introEditor() const { return m_introEditor.get(); }
     AppDialogs& dialogs() { return *m_services.dialogs; }
 
     // ---- AppFrame hooks ----
@@ -124,6 +133,9 @@ public:
     // ---- The record scene and the view "__Filter__" ----
     void createRecordScene();
     void destroyRecordScene();
+    // Makes the intro scene (104): it loads intro.txt when the intro option is on.
+    void createIntroScene();
+    void destroyIntroScene();
     void reloadRecordScene();
     int showRecord(int64_t recordId, int select);
     int showRecordAt(int32_t position, int select);
@@ -246,6 +258,8 @@ private:
     std::unique_ptr<SpinBar> m_cameraPanel;
     CameraPanel m_cameraMotion;
     std::unique_ptr<RecordScene> m_recordScene;
+    std::unique_ptr<IntroScene> m_introScene;
+    std::unique_ptr<IntroEditor> m_introEditor;
     std::unique_ptr<DocumentRecycleBin> m_recycleBin;
     std::unique_ptr<DeletePanel> m_deletePanel;
     int32_t m_startState { 0 };

@@ -54,8 +54,11 @@ int IntroScene::onCreate()
     }
     m_active = 1;
     m_store.load(introFileToRead());
-    // The pictures are decoded once here; one that cannot be is left out when drawing.
+    // The pictures are decoded once here; one that cannot be is left out when drawing (as all
+    // are without a GL context: nothing is drawn then).
     for (IntroBitmap& b : m_store.bitmaps) {
+        if (!platform::gui::hasCurrentContext())
+            break;
         b.texture = GLSmartTexture::get(b.file);
         if (b.texture)
             b.texture->loadAlpha();
