@@ -57,6 +57,10 @@ void IntroScene::drawOverlay()
 
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
+    // Depth test and culling go before the fade too: the fill would otherwise be hidden by the
+    // scene's depth or, wound clockwise in the y-down projection, culled.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     if (m_fadeColour[3] > 0) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -64,8 +68,6 @@ void IntroScene::drawOverlay()
         fill(w, v);
         glDisable(GL_BLEND);
     }
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
     const double t = m_store.elapsed();
     for (const IntroBitmap& b : m_store.bitmaps) {
         const double alpha = fadeRamp(t, b.fade);

@@ -3,7 +3,7 @@
 record scene, its colour fades and its title picture) and intro_title.png (the title: three
 cards fanned out over a soft glow, on a transparent ground). intro.wav comes from make_sounds.sh.
 
-The path starts high above the table, circles down and ends at the record scene's alternative
+The path starts high above the table, circles round it and down and ends at the record scene's alternative
 pose (0, -0.1, 5.99; yaw 310, pitch 41), where the scene takes over; it opens out of black and
 closes into black, so the transition into the scene starts dark.
 
@@ -17,11 +17,10 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_scene_assets import UI_SHARE, box, disc, mix, save, smooth, write  # noqa: E402
 
-# time (ms), x, y, z, yaw, pitch, roll
+# time (ms), x, y, z, yaw, pitch, roll; z grows towards the table (the view stands 10 - z away)
 KEYFRAMES = [
-    (0, 0.0, -0.6, 9.5, 170.0, 72.0, 0.0),
-    (2500, 1.2, -0.4, 8.0, 220.0, 58.0, 0.0),
-    (5000, 0.6, -0.2, 6.8, 275.0, 47.0, 0.0),
+    (0, 0.0, -0.1, -8.0, 130.0, 70.0, 0.0),
+    (3500, 0.0, -0.1, 0.0, 230.0, 55.0, 0.0),
     (7000, 0.0, -0.1, 5.99, 310.0, 41.0, 0.0),
 ]
 
