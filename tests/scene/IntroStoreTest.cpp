@@ -4,7 +4,9 @@
 #include "scene/intro/IntroStore.h"
 
 #include "core/Folders.h"
+#include "core/Files.h"
 #include "frame/Scene.h"
+#include "scene/CameraPose.h"
 #include "platform/Clock.h"
 #include "tests/support/Locale.h"
 #include "tests/support/Sandbox.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -150,7 +153,7 @@ TEST_F(IntroStoreTest, SavedFileReadsBackWithoutPicturesUnderAnyLocale)
 TEST_F(IntroStoreTest, SaveIntoAFolderThatCannotBeWrittenKeepsNothingHalf)
 {
     EXPECT_EQ(store.save(Sandbox::current()->path("missing-folder/intro.txt")), 0);
-    EXPECT_FALSE(fileExists(Sandbox::current()->path("missing-folder/intro.txt")));
+    EXPECT_FALSE(kelvra::test::fileExists(Sandbox::current()->path("missing-folder/intro.txt")));
 }
 
 TEST_F(IntroStoreTest, ClockIsTheFramesFlagAndSurvivesAWrap)
@@ -175,6 +178,26 @@ TEST_F(IntroStoreTest, TheUsersOwnCopyIsReadFirst)
     const std::string own = introFileToWrite();
     writeFile(own, "[Intro]\nfade_count=0\n");
     EXPECT_EQ(introFileToRead(), own);
+}
+
+TEST_F(IntroStoreTest, TheShippedIntroRisesInTimeAndEndsAtTheScenesOwnPose)
+{
+    ::setenv("KELVRA_DATA_DIR", (sourceDir() + "/assets").c_str(), 1);
+    const int loaded = store.load(introFileToRead());
+    ::unsetenv("KELVRA_DATA_DIR");
+    ASSERT_EQ(loaded, 1);
+    ASSERT_GE(store.positions.size(), 2u);
+    for (size_t i = 1; i < store.positions.size(); ++i)
+        EXPECT_GT(store.positions[i].time, store.positions[i - 1].time) << i;
+    // The record scene takes over from where the path ends.
+    const CameraPose end = altCameraPose();
+    const Keyframe& last = store.positions.back();
+    EXPECT_DOUBLE_EQ(last.z, end.z);
+    EXPECT_DOUBLE_EQ(last.yaw, end.yaw);
+    EXPECT_DOUBLE_EQ(last.pitch, end.pitch);
+    ASSERT_FALSE(store.bitmaps.empty());
+    for (const IntroBitmap& b : store.bitmaps)
+        EXPECT_EQ(kelvra::fileExists(b.file), 1) << b.file;
 }
 
 } // namespace

@@ -70,6 +70,15 @@ protected:
     static int sum(const std::vector<int>& p) { return p[0] + p[1] + p[2]; }
     // Puts the intro's clock at t milliseconds.
     void at(uint32_t t) { introStore().startTime = IntroStore::now() - t; }
+    // Frames under the leak checker on a loaded machine take long: the path is made to last, so
+    // that only the test's input ends the intro.
+    void waitRunningAndHold()
+    {
+        ASSERT_TRUE(pumpUntil([&] { return introStore().running(); }));
+        Keyframe hold = introStore().positions.back();
+        hold.time = 1e9;
+        introStore().positions.push_back(hold);
+    }
 
     std::unique_ptr<RecordScene> record;
     std::unique_ptr<IntroScene> intro;
@@ -77,12 +86,12 @@ protected:
 
 TEST_F(IntroSceneSdlTest, LetterboxedOutOfBlackWithTheTitleThenAClickEndsIt)
 {
-    ASSERT_TRUE(pumpUntil([&] { return introStore().running(); }));
+    waitRunningAndHold();
     EXPECT_FALSE(platform::gui::pointerShown());
     const int W = app->clientWidth(), H = app->clientHeight();
     const int band = H / 8;
 
-    // Frames under the leak checker take long: the fade and the title are held for the probes.
+    // The fade and the title are held for the probes, for the same reason.
     ASSERT_FALSE(introStore().fades.empty());
     const FadeKeyframe first = introStore().fades[0];
     introStore().fades[0].hold = 1e9;
@@ -104,6 +113,7 @@ TEST_F(IntroSceneSdlTest, LetterboxedOutOfBlackWithTheTitleThenAClickEndsIt)
 
     // Past the title, the scene itself shows inside the letterbox.
     introStore().bitmaps.clear();
+    introStore().fades.clear();
     at(4800);
     std::vector<int> shown;
     app->readClientRegion(0, band, W, H - 2 * band);
@@ -124,7 +134,7 @@ TEST_F(IntroSceneSdlTest, LetterboxedOutOfBlackWithTheTitleThenAClickEndsIt)
 
 TEST_F(IntroSceneSdlTest, EscEndsIt)
 {
-    ASSERT_TRUE(pumpUntil([&] { return introStore().running(); }));
+    waitRunningAndHold();
     pushKey(SDLK_a, SDL_SCANCODE_A, "a");
     pumpUntilQuiet();
     EXPECT_FALSE(intro->ended()) << "other keys are taken and do nothing";
