@@ -17,6 +17,8 @@
 #include "scene/CameraPose.h"
 #include "scene/SpinBar.h"
 #include "scene/ToolBar.h"
+#include "scene/intro/IntroEditor.h"
+#include "scene/intro/IntroScene.h"
 #include "widgets/controls/MenuWindow.h"
 
 namespace kelvra {
@@ -83,6 +85,7 @@ MainApp::~MainApp()
     destroyToolbar();
     destroyRecordScene();
     document().close();
+    destroyIntroScene();
 }
 
 // ---- Start-up ------------------------------------------------------------------------------------
@@ -154,8 +157,21 @@ void MainApp::onTransition(int operation, int phase)
         createRecordScene();
         if (globalParam.generalOptions.quick_search_window)
             showQuickSearchPanel(1);
+        createIntroScene();
         m_lifecycle->OnFileStartApp();
-        // The intro is not part of the program yet: the record scene comes up at once.
+        if (m_services.introEditor) {
+            showWindows(0);
+            SceneManager::activate(kIntroSceneId, 1);
+            m_introEditor = std::make_unique<IntroEditor>();
+            m_introEditor->open();
+            break;
+        }
+        if (globalParam.generalOptions.intro) {
+            // The intro plays and ends with transition 107.
+            showWindows(0);
+            SceneManager::activate(kIntroSceneId, 1);
+            break;
+        }
         setCurrentCursor(kArrowCursor);
         SceneManager::activate(kRecordSceneId, 1);
         inputOff();
@@ -294,10 +310,29 @@ int MainApp::onExit()
     destroyRecordScene();
     document().close();
     clearTempFolder();
+    destroyIntroScene();
     storeInstallPath();
     // Last: the updater looks for a new release when a check is due; nobody waits for it.
     launchUpdater(updaterLaunch::WhenDue, m_services.startUpdater);
     return 1;
+}
+
+void MainApp::createIntroScene()
+{
+    if (m_introScene)
+        return;
+    m_introScene = std::make_unique<IntroScene>();
+    m_introScene->setEditing(m_services.introEditor);
+    // Registering makes a scene active; the record scene stays the one until the intro starts.
+    m_introScene->create(kIntroSceneId, 0);
+    if (m_recordScene)
+        SceneManager::activate(kRecordSceneId, 0);
+}
+
+void MainApp::destroyIntroScene()
+{
+    m_introEditor.reset();
+    m_introScene.reset();
 }
 
 void MainApp::clearQuickSearch()

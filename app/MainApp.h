@@ -26,8 +26,9 @@
 //              [x] delete mode with its notice and panel, the recycle-bin window (recyclebin/)
 //              [x] the quick-search panel (quicksearch/)
 //              [x] the updater started at exit when a check is due (update/UpdaterLaunch)
-//              [ ] the scene chooser, the intro scene (not part of the program yet: their
-//                  commands end in commands/NotYetAvailable or are skipped)
+//              [x] the intro scene (scene/intro) at start-up when the option is on; the scene
+//                  chooser of the camera panel (its choice rescans the scene pack)
+//              [x] `--intro-editor`: the intro in editing mode with the keyframe editor over it
 
 #include "app/AppDialogs.h"
 #include "app/dialogs/StartupNotices.h"
@@ -52,6 +53,8 @@
 namespace kelvra {
 
 class DeletePanel;
+class IntroEditor;
+class IntroScene;
 class DocumentRecycleBin;
 class MainMenuBar;
 class MenuWindow;
@@ -84,6 +87,9 @@ struct AppServices {
     // Starts the updater at exit when a check is due (app/update/UpdaterLaunch.h); true when it
     // started. Unset: the nimbrel program beside kelvra, detached.
     UpdaterStarter startUpdater;
+    // The developer's intro editing mode: the intro's path is edited in the keyframe editor
+    // instead of the start-up running its course.
+    bool introEditor { false };
 };
 
 class MainApp : public AppFrame {
@@ -108,6 +114,8 @@ public:
     // The database settings every document opened from now on carries (and the open one).
     void applyDatabaseSettings(const DatabaseSettings& settings) { m_holder.applySettings(settings); }
     RecordScene* recordScene() const { return m_recordScene.get(); }
+    IntroScene* introScene() const { return m_introScene.get(); }
+    IntroEditor* introEditor() const { return m_introEditor.get(); }
     AppDialogs& dialogs() { return *m_services.dialogs; }
 
     // ---- AppFrame hooks ----
@@ -129,6 +137,9 @@ public:
     // ---- The record scene and the view "__Filter__" ----
     void createRecordScene();
     void destroyRecordScene();
+    // Makes the intro scene (104): it loads intro.txt when the intro option is on.
+    void createIntroScene();
+    void destroyIntroScene();
     void reloadRecordScene();
     int showRecord(int64_t recordId, int select);
     int showRecordAt(int32_t position, int select);
@@ -256,6 +267,8 @@ private:
     std::unique_ptr<RecordScene> m_recordScene;
     std::string m_detailPictureName; // the painter's name of the open detail panel's picture
     int m_detailPicture { 0 }; // its handle, 0 for none
+    std::unique_ptr<IntroScene> m_introScene;
+    std::unique_ptr<IntroEditor> m_introEditor;
     std::unique_ptr<DocumentRecycleBin> m_recycleBin;
     std::unique_ptr<DeletePanel> m_deletePanel;
     int32_t m_startState { 0 };

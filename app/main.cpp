@@ -14,6 +14,7 @@
 #include "scene/RecordSceneServices.h"
 #include "widgets/controls/PictureButton.h"
 
+#include <cstring>
 #include <memory>
 
 using namespace kelvra;
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
     services.sceneServices = [] { return makeRecordSceneServices(); };
     services.shellOpen = [](const char* target) { return shellOpen(target, 1); };
     readSettingString("Info", "WebPage", services.webPage);
+    for (int i = 1; i < argc; ++i)
+        services.introEditor = services.introEditor || std::strcmp(argv[i], "--intro-editor") == 0;
     auto app = std::make_unique<MainApp>(std::move(services));
     app->requestClose = [] { platform::gui::postMessage(WM_CLOSE); };
     const int status = kelvraMain(argc, argv);

@@ -36,7 +36,10 @@ SpinBar::SpinBar()
     m_autoHide.shown = globalParam.w2d_os_spinbar_autohide == 1 ? 1 : 0;
 }
 
-SpinBar::~SpinBar() = default;
+SpinBar::~SpinBar()
+{
+    closeChooser();
+}
 
 int SpinBar::barHeight(double clientHeight)
 {
@@ -157,6 +160,23 @@ int SpinBar::onMessage(const Message& message)
         return sendAppCommand(msg::Notify, id(), 100 + (message.p1 - kFirstSpinId), 0);
     case kResetViewId:
         return postAppCommand(msg::Notify, id(), 107, 0);
+    case kSceneButtonId:
+        if (m_chooser)
+            closeChooser();
+        else
+            openChooser();
+        break;
+    case kChooserId:
+        if (message.p2 == SceneChooser::kChosen) {
+            const intptr_t chosen = message.p3;
+            closeChooser();
+            return postAppCommand(msg::Notify, id(), 104, chosen);
+        }
+        if (message.p2 == SceneChooser::kChosen + 1) {
+            closeChooser();
+            return postAppCommand(msg::Notify, id(), 105, 0);
+        }
+        break;
     default:
         break;
     }
@@ -170,8 +190,40 @@ int SpinBar::onTimer()
     return 0;
 }
 
+void SpinBar::openChooser()
+{
+    Rect box = m_sceneButton.captionBox();
+    m_sceneButton.clientToScreenRect(&m_sceneButton, box);
+    const double L = box.left, T = box.top;
+    // On a window lower than the panel the top would lie above the client area.
+    Rect client;
+    getAppClientRect(client);
+    const double top = std::max(T - 550, client.top);
+    m_chooser = std::make_unique<SceneChooser>(L - 16, T - 8, L + 300, top);
+    if (m_chooser->create(this, kChooserId))
+        m_chooser->startAnimation(3, -1);
+    else
+        m_chooser.reset();
+}
+
+void SpinBar::closeChooser()
+{
+    m_chooser.reset();
+}
+
+int SpinBar::keyHook(int type, uint32_t key, int32_t)
+{
+    if (type == hookType::KeyDown && key == 27 && m_chooser) {
+        closeChooser();
+        return 1;
+    }
+    return 0;
+}
+
 void SpinBar::slideOut()
 {
+    if (m_chooser)
+        return;
     m_autoHide.startSlide(rect().top, clientBottom() - kVisibleStrip);
 }
 
@@ -194,6 +246,8 @@ void SpinBar::onFrame()
 
 void SpinBar::popUp()
 {
+    if (m_chooser)
+        return;
     Rect r = rect();
     const double height = r.height();
     r.bottom = clientBottom() + 1;
@@ -204,6 +258,12 @@ void SpinBar::popUp()
 
 int SpinBar::mouseHook(int type, int32_t, int x, int y)
 {
+    if (m_chooser && (type == hookType::LButtonDown || type == hookType::RButtonDown)
+        && !m_chooser->rect().contains(x, y)) {
+        closeChooser();
+        // The same click on the scene button must not open it again.
+        return m_sceneButton.rect().contains(x, y) ? 1 : 0;
+    }
     if (type != hookType::MouseMove || globalParam.w2d_os_spinbar_autohide != 1
         || !m_autoHide.armed(globalParam.InitAutoHideTimer))
         return 0;

@@ -14,16 +14,22 @@
 //
 // Implemented: [x] placement by client height, layout, background, messages
 //              [x] auto-hide countdown, slide, pop-up  [x] size grip (spin-bar variant)
-//              [ ] the scene chooser (button 107 does nothing yet; no chooser to close on Esc
-//                  or a click outside)
+//              [x] the scene chooser (scene/chooser): button 107 opens and closes it; Esc or a
+//                  click outside closes it; a choice reaches the application posted as
+//                  {5000, bar id, 104, 0}, the chooser's close message as {.., 105, 0}
+//
+// The chooser's top edge is kept inside the main window (on a low window it would start above
+// it).
 #include "scene/BarAutoHide.h"
 #include "scene/BarButtons.h"
 #include "scene/BarSizeGrip.h"
 #include "scene/SpinBarTextButtons.h"
 #include "scene/SpinButton.h"
+#include "scene/chooser/SceneChooser.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace kelvra {
 
@@ -58,6 +64,7 @@ public:
     void onFrame() override;
     void drawBackground() override;
     int mouseHook(int type, int32_t flags, int x, int y) override;
+    int keyHook(int type, uint32_t key, int32_t flags) override;
     void onParentResize(int width, int height) override;
 
     SpinButton& spinButton(int kind) { return m_spinButtons[size_t(kind - 1)]; }
@@ -67,10 +74,14 @@ public:
     BarSizeGrip& sizeGrip() { return m_sizeGrip; }
     SpinBarTextButton& resetViewButton() { return m_resetView; }
     SpinBarArrowButton& sceneButton() { return m_sceneButton; }
+    // The open scene chooser, or null.
+    SceneChooser* chooser() const { return m_chooser.get(); }
 
 private:
     void slideOut();
     void popUp();
+    void openChooser();
+    void closeChooser();
 
     BarSizeGrip m_sizeGrip { BarGripKind::SpinBar };
     DefaultSizeButton m_defaultSize { BarVariant::SpinOrToolBar };
@@ -79,6 +90,7 @@ private:
     SpinBarArrowButton m_sceneButton;
     BarAutoHide m_autoHide;
     std::array<SpinButton, 4> m_spinButtons { SpinButton(1), SpinButton(2), SpinButton(3), SpinButton(4) };
+    std::unique_ptr<SceneChooser> m_chooser;
 };
 
 } // namespace kelvra

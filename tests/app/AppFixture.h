@@ -257,6 +257,8 @@ protected:
         restartStarts = true;
         setRandomSeed(7);
         GlobalParam::setDefaults();
+        // Start-up goes straight to the record scene unless a test plays the intro.
+        globalParam.generalOptions.intro = 0;
         EffectRegistry::init();
         WindowManager::clearPosted();
         CameraController::instance().resetAll();

@@ -450,12 +450,17 @@ def file_icons():
 
 # ---- Default pack: pictures ----------------------------------------------------------------
 
+def pack_icon(top, bottom, edge):
+    """A card on a ground that runs from top to bottom colour."""
+    return lambda x, y: ((0.97, 0.97, 0.95, 1) if box(x, y, 0.18, 0.28, 0.82, 0.72)
+                         else (edge + (1,)) if box(x, y, 0.1, 0.2, 0.9, 0.8)
+                         else mix(top + (1,), bottom + (1,), y))
+
+
 def pack_pictures():
     slate = (0.36, 0.42, 0.5)
-    save(DEFAULT, "icon.png", 64, 64, lambda x, y: (
-        (0.97, 0.97, 0.95, 1) if box(x, y, 0.18, 0.28, 0.82, 0.72)
-        else (slate + (1,)) if box(x, y, 0.14, 0.24, 0.86, 0.76)
-        else mix((0.8, 0.83, 0.88, 1), (0.55, 0.6, 0.68, 1), y)))
+    # The chooser draws a pack's icon at its own size in a 20-pixel row.
+    save(DEFAULT, "icon.png", 20, 20, pack_icon((0.8, 0.83, 0.88), (0.55, 0.6, 0.68), slate))
     save(DEFAULT, "back_gradient.png", 256, 256, lambda x, y: mix((0.84, 0.87, 0.91, 1), (0.45, 0.51, 0.6, 1),
                                                                   y ** 1.2))
     save(DEFAULT, "back_haze.png", 256, 256, lambda x, y: (1, 1, 1, 0.55 * fractal(x, y, 3) ** 2
@@ -622,6 +627,47 @@ def table_model():
     write(DEFAULT, "table.ini", ("\n".join(out) + "\n").encode())
 
 
+# ---- Evening pack: the Default pack at dusk ---------------------------------------------------
+
+EVENING = os.path.join(ROOT, "assets", "Graphics", "Evening")
+# Default's Scene.txt keys that the Evening pack sets otherwise.
+EVENING_KEYS = {
+    "Name": "Evening",
+    "Type": "2",
+    "GlobalParam.back_scene_color": "70, 62, 88",
+    "GlobalParam.backTableColor": "40, 30, 44",
+    "GlobalParam.cursor_color": "255, 170, 110",
+}
+
+
+def evening_pack():
+    """A second pack for the scene chooser: the Default pack's models, pads and sounds with a
+    dusk-coloured room, background and icon. Its Scene.txt is Default's with the keys above."""
+    import shutil
+    own = {"Scene.txt", "README.md", "icon.png", "back_gradient.png"}
+    os.makedirs(EVENING, exist_ok=True)
+    for name in sorted(os.listdir(DEFAULT)):
+        if name not in own:
+            shutil.copyfile(os.path.join(DEFAULT, name), os.path.join(EVENING, name))
+    save(EVENING, "icon.png", 20, 20, pack_icon((0.62, 0.5, 0.7), (0.3, 0.22, 0.36), (0.25, 0.2, 0.3)))
+    save(EVENING, "back_gradient.png", 256, 256, lambda x, y: mix((0.78, 0.58, 0.6, 1), (0.22, 0.2, 0.36, 1),
+                                                                  y ** 1.1))
+    lines = []
+    with open(os.path.join(DEFAULT, "Scene.txt"), encoding="utf-8") as f:
+        for line in f.read().split("\n"):
+            key = line.split("=", 1)[0].strip()
+            if "=" in line and key in EVENING_KEYS:
+                line = key + "=" + EVENING_KEYS[key]
+            lines.append(line)
+    lines[0] = "; Kelvra's Evening scene pack: the Default pack at dusk (tools/assets/make_scene_assets.py)."
+    write(EVENING, "Scene.txt", "\n".join(lines).encode())
+    write(EVENING, "README.md", (
+        "# Evening scene pack\n\n"
+        "The Default pack at dusk: the same card and table models, pads and background layout,\n"
+        "with a violet room, a darker table and a warm cursor. Everything here, `Scene.txt` too,\n"
+        "is written by `tools/assets/make_scene_assets.py` from the Default pack.\n").encode())
+
+
 def main():
     frame_buttons()
     toolbar_pictures()
@@ -633,6 +679,7 @@ def main():
     pack_pictures()
     card_model()
     table_model()
+    evening_pack()
 
 
 if __name__ == "__main__":
