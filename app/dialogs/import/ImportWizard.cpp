@@ -1,5 +1,6 @@
 #include "app/dialogs/import/ImportWizard.h"
 
+#include "core/DebugLog.h"
 #include "core/table/Table.h"
 #include "exchange/ImportJob.h"
 #include "platform/FileIo.h"
@@ -28,7 +29,6 @@ constexpr double kRowHeight = 25;
 constexpr double kButtonWidth = 90;
 // Paths are not held to the old 259 characters; the file dialog hands back at most this many.
 constexpr int32_t kPathMaxLength = 4095;
-constexpr size_t kErrorSize = 1024;
 constexpr char kSeparators[] = { ',', ';', '\t' };
 
 // The order of the kinds on page 1, top to bottom.
@@ -424,9 +424,10 @@ bool ImportWizard::importTable()
     // The table is loaded afresh for every import: a source that wrote nothing readable is a
     // failed import, never the fields of the one before.
     std::string error;
-    error.reserve(kErrorSize);
     auto imported = std::make_unique<Table>();
     if (!m_file.valid() || !m_source.writeTable(request, error) || imported->loadFromFile(m_file.path().c_str()) != 1) {
+        // The user sees one text for every failure; the importer's own words go to the log.
+        consoleLog("import from %s failed%s%s", request.sourcePath.c_str(), error.empty() ? "" : ": ", error.c_str());
         msgBoxId(this, importWizardText::ImportFailed);
         return false;
     }
@@ -528,8 +529,7 @@ void ImportWizard::finish()
         return;
     beginWaitCursor();
     const ImportCopyResult result = m_job->copyRecords();
-    if (result.added > 0)
-        m_source.tableFilled(m_target);
+    m_source.tableFilled(m_target);
     endWaitCursor();
     if (result.refused > 0)
         msgBox(this, (std::to_string(result.refused) + " " + uiText(importWizardText::RecordsRefused)).c_str());
