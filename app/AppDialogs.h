@@ -81,6 +81,13 @@ public:
         recordId = -1;
         return run(AppDialog::Find);
     }
+    // The import wizard on DATA: 1 when records were added to it, 0 otherwise. A service without
+    // the wizard runs it as any other dialog.
+    virtual int importRecords(Table& data)
+    {
+        (void)data;
+        return run(AppDialog::Import);
+    }
     // The export dialog on DATA: 1 when the user ran the export (whatever its outcome), 0 when
     // cancelled. A service without the dialog runs it as any other.
     virtual int exportRecords(Table& data)

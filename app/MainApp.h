@@ -242,6 +242,7 @@ private:
     int findRecord();
     // Command 1006: the export dialog on DATA; the view is shown again when it ran.
     int exportRecords();
+    int importRecords();
     int newRecord();
     int copySelectedRecord();
     int openDatabaseFile();

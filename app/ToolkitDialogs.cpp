@@ -1,12 +1,14 @@
 #include "app/ToolkitDialogs.h"
 
 #include "app/FieldText.h"
+#include "app/TabulonImportSource.h"
 #include "app/commands/NotYetAvailable.h"
 #include "app/dialogs/AboutBox.h"
 #include "app/dialogs/DatabaseFileDialog.h"
 #include "app/dialogs/ExportDialog.h"
 #include "app/dialogs/GeneralOptionsDialog.h"
 #include "app/dialogs/GraphicOptionsDialog.h"
+#include "app/dialogs/import/ImportWizard.h"
 #include "app/dialogs/FindRecordDialog.h"
 #include "app/dialogs/filter/FilterDialog.h"
 #include "app/dialogs/PasswordDialogs.h"
@@ -115,6 +117,12 @@ int ToolkitDialogs::filterEditor(MemDBFile& document)
 int ToolkitDialogs::recycleBin(RecycleBin& bin)
 {
     return showRecycleBin(nullptr, bin);
+}
+
+int ToolkitDialogs::importRecords(Table& data)
+{
+    TabulonImportSource source;
+    return showImportWizard(nullptr, data, source);
 }
 
 int ToolkitDialogs::exportRecords(Table& data)

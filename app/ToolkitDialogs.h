@@ -1,6 +1,6 @@
 #pragma once
 // The program's dialogs for its commands: the toolkit's message boxes, file dialog, the record
-// form of design/recordform and the dialogs of app/dialogs. Every dialog Kelvra does not have yet answers through
+// form of design/recordform and the dialogs of app/dialogs (the import wizard with Tabulon). Every dialog Kelvra does not have yet answers through
 // commands/NotYetAvailable.
 
 #include "app/AppDialogs.h"
@@ -18,6 +18,8 @@ public:
     int findRecord(Table& data, int64_t& recordId) override;
     int filterEditor(MemDBFile& document) override;
     int exportRecords(Table& data) override;
+    // The import wizard through Tabulon.
+    int importRecords(Table& data) override;
     int printRecords(MemDBFile& document) override;
     // The toolkit's setup wizard with its field properties and user dialogs.
     int setupWizard(AppDialog dialog, DatabaseSetup& setup) override;

@@ -207,6 +207,18 @@ int Date::parseSeparated(std::string_view text, Date& out, char separator, int o
     return isValid(out);
 }
 
+int Date::parseAnySeparator(std::string_view text, Date& out)
+{
+    for (char separator : kDateSeparators) {
+        Date date;
+        if (parseSeparated(text, date, separator, 1) && isValid(date)) {
+            out = date;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int Date::monthName(const Date& date, std::string& out)
 {
     if (!isValidMonth(date.month))

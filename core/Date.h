@@ -61,6 +61,9 @@ struct Date {
     // Reads "m<sep>d<sep>y" (order 1) or "d<sep>m<sep>y" from the digits and separators of the
     // text. May leave `out` partly written on failure.
     static int parseSeparated(std::string_view text, Date& out, char separator, int order);
+    // Month first with the first of the 17 date separators ('/' ',' '.' '-' ' ' '|' ':' '_' ';'
+    // '+' '*' '&' '^' '%' '"' '!' '~') that gives a valid date. `out` changes only on success.
+    static int parseAnySeparator(std::string_view text, Date& out);
 
     // Month name: UI text id month - 1. Weekday name: UI text 12, 19, 26 (styles 1, 2, 3) or 33
     // (any other style) + weekday (0 Sunday). Fail for an invalid month / a date the calendar

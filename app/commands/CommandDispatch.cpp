@@ -79,7 +79,8 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
         saveCopy();
         return 1;
     case 1005:
-        return runDialogCommand(AppDialog::Import, true);
+        importRecords();
+        return 1;
     case 1006:
         exportRecords();
         return 1;
@@ -219,6 +220,18 @@ int MainApp::findRecord()
     // The current filter may hide the record: it is dropped so that the record is among those shown.
     document().setFilterName(nullptr);
     showRecord(id, 1);
+    return 1;
+}
+
+int MainApp::importRecords()
+{
+    Table* data = document().table(TableSlot::Data);
+    if (!data)
+        return 0;
+    // New records join the view only when it is applied again.
+    if (!dialogs().importRecords(*data))
+        return 0;
+    showRecord(-1, 1);
     return 1;
 }
 

@@ -110,6 +110,13 @@ public:
         log.push_back("run filter");
         return editFilters ? editFilters(document) : 0;
     }
+    // What the person does in the import wizard on the table it was given; unset: cancelled.
+    std::function<int(Table&)> runImport;
+    int importRecords(Table& data) override
+    {
+        log.push_back("run import");
+        return runImport ? runImport(data) : 0;
+    }
     // What the person does in the export dialog on the table it was given; unset: cancelled.
     std::function<int(Table&)> runExport;
     int exportRecords(Table& data) override

@@ -116,6 +116,8 @@ TEST_F(MainMenuBarTest, AClickOnAFileMenuItemReachesTheDispatcher)
     EXPECT_TRUE(dispatched(1007));
     EXPECT_EQ(closeRequests, 1);
 
+    // The import wizard opens on the open database's DATA.
+    openContacts({ "Ann" });
     pump.addAction([] { clickPopupItem(5); }); // File: Import
     clickBarItem(0);
     WindowManager::deliverPosted();
