@@ -15,7 +15,8 @@
 // database, the last used file).
 //
 // Implemented: [x] key bindings, transitions 107-111, start states, message routing, ordered exit
-//              [x] the first-run and software-render notices, the start dialog, the database
+//              [x] the first-run and software-render notices, the start dialog (the guide in
+//                  its place on the very first start), the database
 //                  lifecycle (app/lifecycle) behind every opening and saving
 //              [x] record view glue: scene callbacks, showRecord/showRecordAt, the delete flow,
 //                  quick search, the context menu
