@@ -38,9 +38,12 @@ enum class AppDialog {
     About,              // 1034
     UpdateSettings,     // 1036
     DeleteMode,         // 1010: the notice shown as delete mode begins
-    Help,               // 1031 while the help pages are not installed
+    Help,               // 1031 when the help pages are not installed: kHelpMissingText
     RecordForm,         // 1009, 1011 and a click on a card
 };
+
+// The message of AppDialog::Help: the help pages are not where the program looks for them.
+inline constexpr int kHelpMissingText = 4260;
 
 // What the message boxes answer.
 namespace boxAnswer {

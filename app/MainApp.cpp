@@ -11,6 +11,7 @@
 #include "core/GlobalParam.h"
 #include "core/IniFile.h"
 #include "core/Registry.h"
+#include "core/StringTable.h"
 #include "frame/Scene.h"
 #include "platform/gui/WinMessages.h"
 #include "scene/CameraController.h"
@@ -74,6 +75,8 @@ MainApp::MainApp(AppServices services, const char* title, const char* className)
             = std::make_unique<ToolkitStartDialog>([this](std::string& path) { return loadLastUsedFile(path); });
     if (!m_services.notices)
         m_services.notices = std::make_unique<StartupNotices>(m_noticeSink, m_title);
+    // F1 finds its pages through the Help folder's index (released with the configuration).
+    HelpIndex::loadFrom(helpFolder());
 }
 
 MainApp::~MainApp()
@@ -217,10 +220,14 @@ void MainApp::onTransition(int operation, int phase)
 void MainApp::startChoiceFlow()
 {
     inputOn();
-    // The guide that is to take the start dialog's place on the very first start is not part of
-    // the program yet: the first start runs the start dialog too, which then offers the Example
-    // database only (the first-run notice came before the window).
-    m_startChoice = m_lifecycle->resolveStartChoice(m_services.startDialog->runStartDialog());
+    // The very first start shows the guide in the start dialog's place and stays with the
+    // Example database that start-up opened.
+    if (globalParam.first_time_started) {
+        dialogs().run(AppDialog::Guide);
+        m_startChoice = startDialogId::Stay;
+    } else {
+        m_startChoice = m_lifecycle->resolveStartChoice(m_services.startDialog->runStartDialog());
+    }
     inputOff();
 }
 

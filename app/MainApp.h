@@ -15,7 +15,8 @@
 // database, the last used file).
 //
 // Implemented: [x] key bindings, transitions 107-111, start states, message routing, ordered exit
-//              [x] the first-run and software-render notices, the start dialog, the database
+//              [x] the first-run and software-render notices, the start dialog (the guide in
+//                  its place on the very first start), the database
 //                  lifecycle (app/lifecycle) behind every opening and saving
 //              [x] record view glue: scene callbacks, showRecord/showRecordAt, the delete flow,
 //                  quick search, the context menu
@@ -104,6 +105,8 @@ public:
     static constexpr int32_t kIntroSceneId = 104;
     static constexpr int32_t kDetailWindowId = 105;
     static constexpr int kMainMenus = 5;
+    // The help topic F1 opens: the contents, the first entry of the Help folder's index.txt.
+    static constexpr int32_t kHelpContentsTopic = 0;
 
     explicit MainApp(AppServices services, const char* title = "Kelvra", const char* className = "KelvraClass");
     ~MainApp() override;
@@ -247,7 +250,11 @@ private:
     int copySelectedRecord();
     int openDatabaseFile();
     int openExampleDatabase();
-    int openHelp();
+    // The help folder: the services' one, else the program's Help folder ("" when not found).
+    std::string helpFolder() const;
+    // Opens a help topic's page with the desktop's program: the page the help index names for
+    // it, else the folder's index.htm; a page that is not there gets the help-missing message.
+    int openHelp(int32_t topic);
     int openWebPage();
     void switchIdleKind();
     void startOpeningTransition();

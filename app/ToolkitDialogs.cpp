@@ -7,6 +7,7 @@
 #include "app/dialogs/DatabaseFileDialog.h"
 #include "app/dialogs/ExportDialog.h"
 #include "app/dialogs/GeneralOptionsDialog.h"
+#include "app/dialogs/GuideDialog.h"
 #include "app/dialogs/GraphicOptionsDialog.h"
 #include "app/dialogs/import/ImportWizard.h"
 #include "app/dialogs/FindRecordDialog.h"
@@ -87,6 +88,11 @@ int ToolkitDialogs::run(AppDialog dialog, std::string* text)
         return runSoundSettingsDialog(nullptr);
     case AppDialog::About:
         runAboutBox();
+        return 0;
+    case AppDialog::Guide:
+        return runGuideDialog();
+    case AppDialog::Help:
+        message(kHelpMissingText);
         return 0;
     case AppDialog::DeleteMode:
         return showDeleteNotice(nullptr);

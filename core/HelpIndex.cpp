@@ -50,6 +50,8 @@ void HelpIndex::loadFrom(const std::string& helpFolder)
 {
     g_entries.clear();
     g_helpFolder = helpFolder;
+    if (g_helpFolder.empty())
+        return;
     while (g_helpFolder.size() > 1 && g_helpFolder.back() == '/')
         g_helpFolder.pop_back();
     auto doc = ini::load(g_helpFolder + "/index.txt");

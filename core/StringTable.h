@@ -35,8 +35,10 @@ public:
 };
 
 // The help index: topic ids mapped to a title and a help file of the Help folder, read from the
-// Help folder's index.txt, section "Index", keys "Title_<n>" and "File_<n>" for n = 0 .. 499.
-// The program does not load it yet; filePath() then answers "" and found 0.
+// Help folder's index.txt, section "Index", keys "Title_<n>" and "File_<n>" for n = 0 .. 499; a
+// topic counts when both keys have a value (titles keep 253 bytes, file names 258). The
+// application loads it at start-up; F1 opens the page of topic 0, the contents. Without a
+// readable index.txt (or before a load) there are no topics: filePath() answers "" and found 0.
 class HelpIndex {
 public:
     HelpIndex() = delete;

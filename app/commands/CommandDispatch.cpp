@@ -14,6 +14,7 @@
 #include "core/GlobalParam.h"
 #include "core/IniFile.h"
 #include "core/Folders.h"
+#include "core/StringTable.h"
 #include "frame/Scene.h"
 #include "platform/PasswordHash.h"
 #include "platform/gui/SingleInstance.h"
@@ -169,7 +170,7 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
         return 1;
     }
     case 1031:
-        openHelp();
+        openHelp(kHelpContentsTopic);
         return 1;
     case 1032:
         return runDialogCommand(AppDialog::Guide, false);
@@ -336,14 +337,24 @@ void MainApp::startOpeningTransition()
     startTransition(110, 1, 1);
 }
 
-int MainApp::openHelp()
+std::string MainApp::helpFolder() const
 {
     std::string folder = m_services.helpFolder;
-    if (folder.empty())
-        getHelpFolder(folder);
-    const std::string page = folder + "/index.htm";
+    if (folder.empty() && !getHelpFolder(folder))
+        folder.clear();
+    return folder;
+}
+
+int MainApp::openHelp(int32_t topic)
+{
+    int found = 0;
+    std::string page = HelpIndex::filePath(topic, &found);
+    if (!found) {
+        const std::string folder = helpFolder();
+        page = folder.empty() ? std::string() : folder + "/index.htm";
+    }
     // Only a help page that is there is handed to the shell.
-    if (!isRegularFile(page))
+    if (page.empty() || !isRegularFile(page))
         return runDialogCommand(AppDialog::Help, false);
     return m_services.shellOpen ? m_services.shellOpen(page.c_str()) : 0;
 }

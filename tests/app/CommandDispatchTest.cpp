@@ -231,14 +231,43 @@ TEST_F(AppTest, TheWebPageSettingOpensOnlyWebAddresses)
     }
 }
 
-TEST_F(AppTest, HelpOpensTheIndexPageOnlyWhenItIsThere)
+// F1 opens the contents topic of the Help folder's index, else the folder's index.htm, and only a
+// page that is there; otherwise the help-missing message.
+TEST_F(AppTest, HelpOpensTheContentsPageOfTheHelpIndex)
 {
-    for (bool installed : { false, true }) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;  // name in the Help folder, content
+        const char* opened;                                       // "": the message instead
+    } cases[] {
+        { "nothing installed", {}, "" },
+        { "index.htm without an index", { { "index.htm", "<html></html>" } }, "index.htm" },
+        { "the index names the contents page",
+            { { "index.htm", "<html></html>" }, { "contents.htm", "<html></html>" },
+                { "index.txt", "[Index]\nTitle_0=Contents\nFile_0=contents.htm\nTitle_1=Keys\nFile_1=keys.htm\n" } },
+            "contents.htm" },
+        { "the index names a page in a subfolder",
+            { { "en/start.htm", "<html></html>" }, { "index.txt", "[Index]\nTitle_0=Contents\nFile_0=en/start.htm\n" } },
+            "en/start.htm" },
+        { "the index names a page that is not there",
+            { { "index.htm", "<html></html>" }, { "index.txt", "[Index]\nTitle_0=Contents\nFile_0=gone.htm\n" } }, "" },
+        { "the contents topic has no file",
+            { { "index.htm", "<html></html>" }, { "index.txt", "[Index]\nTitle_0=Contents\nTitle_1=Keys\nFile_1=keys.htm\n" } },
+            "index.htm" },
+        { "a damaged index",
+            { { "index.htm", "<html></html>" }, { "index.txt", std::string("\x89PNG\r\n\x1a\n\0\0[Ind", 14) } },
+            "index.htm" },
+        { "the contents page is a folder",
+            { { "index.htm/page.htm", "<html></html>" } }, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        const std::string help = folder + "/Help";
-        if (installed)
-            writeFile(help + "/index.htm", "<html></html>");
+        const std::string help = folder + "/Help-" + std::to_string(&c - cases);
+        std::filesystem::create_directories(help);
+        for (const auto& [name, content] : c.files)
+            writeFile(help + "/" + name, content);
         auto fake = std::make_unique<FakeDialogs>();
         dialogs = fake.get();
         AppServices services;
@@ -250,9 +279,9 @@ TEST_F(AppTest, HelpOpensTheIndexPageOnlyWhenItIsThere)
         };
         app = std::make_unique<MainApp>(std::move(services));
         command(1031);
-        if (installed) {
+        if (*c.opened) {
             EXPECT_TRUE(dialogs->log.empty());
-            EXPECT_EQ(opened, (std::vector<std::string> { help + "/index.htm" }));
+            EXPECT_EQ(opened, (std::vector<std::string> { help + "/" + c.opened }));
         } else {
             EXPECT_EQ(dialogs->log, (std::vector<std::string> { "run help" }));
             EXPECT_TRUE(opened.empty());

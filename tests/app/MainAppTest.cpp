@@ -167,7 +167,7 @@ TEST_F(AppTest, TheLastUsedFileChosenAtStartOpensWhenTheScreenIsBlack)
     EXPECT_EQ(dialogs->log, (std::vector<std::string> { "start" }));
 }
 
-TEST_F(AppTest, FirstStartShowsTheFirstRunNoticeBeforeTheWindowThenTheStartDialog)
+TEST_F(AppTest, FirstStartShowsTheFirstRunNoticeBeforeTheWindowThenTheGuideInsteadOfTheStartDialog)
 {
     makeExampleMaster({ "Ann" });
     globalParam.first_time_started = 1;
@@ -176,9 +176,19 @@ TEST_F(AppTest, FirstStartShowsTheFirstRunNoticeBeforeTheWindowThenTheStartDialo
     Message loading;
     loading.setAll(msg::Transition, 108, 2, 0, nullptr);
     app->onMessage(loading);
+    // Whatever the guide answers, the first start stays with the Example database.
+    dialogs->dialogResult = startDialogId::Open;
+    dialogs->choice = startDialogId::New;
     app->onTick();
-    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "first run", "start" }));
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "first run", "run guide" }));
     EXPECT_EQ(app->startChoice(), startDialogId::Stay);
+    app->onTick();
+    posted.clear();
+    Message faded;
+    faded.setAll(msg::Transition, 111, 3, 0, nullptr);
+    app->onMessage(faded);
+    WindowManager::deliverPosted();
+    EXPECT_TRUE(posted.empty()) << "no command follows the guide";
     EXPECT_EQ(app->document().path(), example.workingCopy);
 
     dialogs->log.clear();

@@ -1,10 +1,15 @@
 #include "core/Date.h"
+#include "core/Folders.h"
 #include "core/IniStore.h"
 #include "core/StringTable.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 using namespace kelvra;
@@ -228,8 +233,96 @@ TEST(StringTable, LoadReadsTheProgramFolder)
     EXPECT_STREQ(StringTable::get(4045, &found), "Paused");
     EXPECT_EQ(found, 1);
 
-    // There is no help index among the program data yet.
+    // The program data's help index: its contents page first.
     HelpIndex::load();
-    EXPECT_STREQ(HelpIndex::filePath(0, &found), "");
-    EXPECT_EQ(found, 0);
+    std::string help;
+    ASSERT_TRUE(getHelpFolder(help));
+    EXPECT_EQ(HelpIndex::filePath(0, &found), help + "/index.htm");
+    EXPECT_EQ(found, 1);
+    HelpIndex::free();
+}
+
+// A reload without a readable index leaves no topics from before; a damaged one keeps only the
+// entries it still holds whole.
+TEST(HelpIndex, AMissingOrDamagedIndexGivesNoStaleTopics)
+{
+    const std::string good = Sandbox::current()->path("Help");
+    writeFile(good + "/index.txt", "[Index]\nTitle_0=Contents\nFile_0=index.htm\nTitle_1=Keys\nFile_1=keys.htm\n");
+    const struct {
+        const char* name;
+        const char* content;  // null: no index.txt at all
+        std::vector<int> topics;
+    } cases[] {
+        { "no index", nullptr, {} },
+        { "an empty file", "", {} },
+        { "binary bytes", "\x89PNG\r\n\x1a\n\x01\x02Title_0=x\xff\xfe", {} },
+        { "no section", "Title_0=Contents\nFile_0=index.htm\n", {} },
+        { "another section", "[Help]\nTitle_0=Contents\nFile_0=index.htm\n", {} },
+        { "broken lines among good ones",
+            "[Index]\nTitle_0=Contents\nFile_0\n\x01\x02garbage\nTitle_1=Keys\nFile_1=keys.htm\nTitle_x=Odd\nFile_x=odd.htm\n",
+            { 1 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HelpIndex::loadFrom(good);
+        ASSERT_STREQ(HelpIndex::title(1), "Keys");
+        const std::string folder = Sandbox::current()->path(std::string("Help-") + std::to_string(&c - cases));
+        std::filesystem::create_directories(folder);
+        if (c.content)
+            writeFile(folder + "/index.txt", c.content);
+        HelpIndex::loadFrom(folder);
+        for (int id = 0; id < 3; ++id) {
+            const bool expected = std::find(c.topics.begin(), c.topics.end(), id) != c.topics.end();
+            int found = -1;
+            const std::string path = HelpIndex::filePath(id, &found);
+            EXPECT_EQ(found, expected ? 1 : 0) << id;
+            EXPECT_EQ(path.empty(), !expected) << id;
+        }
+    }
+    // No folder at all (the program folder was not found) reads nothing.
+    HelpIndex::loadFrom("");
+    EXPECT_STREQ(HelpIndex::filePath(0), "");
+    HelpIndex::free();
+}
+
+// The shipped help: every topic of the index names a page that is there, topic 0 is the contents
+// page F1 opens, and every page's links lead to pages of the folder.
+TEST(HelpIndex, ShippedTopicsAndLinksLeadToShippedPages)
+{
+    const std::string help = kelvra::test::sourceDir() + "/assets/Help";
+    HelpIndex::loadFrom(help);
+    int found = 0;
+    EXPECT_EQ(HelpIndex::filePath(0, &found), help + "/index.htm");
+    std::set<std::string> pages;
+    for (int32_t id = 0; id < HelpIndex::kEntryCount; ++id) {
+        const std::string path = HelpIndex::filePath(id, &found);
+        if (!found)
+            continue;
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(std::filesystem::is_regular_file(path));
+        EXPECT_STRNE(HelpIndex::title(id), "");
+        pages.insert(path);
+    }
+    EXPECT_GT(pages.size(), 1u);
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page);
+        std::ifstream in(page);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty());
+        int links = 0;
+        for (const char* attribute : { "href=\"", "src=\"" }) {
+            const std::string key = attribute;
+            for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+                const size_t start = at + key.size();
+                const size_t end = text.find('"', start);
+                ASSERT_NE(end, std::string::npos);
+                const std::string target = text.substr(start, end - start);
+                EXPECT_EQ(target.find(':'), std::string::npos) << "a page leads outside the Help folder: " << target;
+                EXPECT_TRUE(std::filesystem::is_regular_file(help + "/" + target)) << target;
+                ++links;
+            }
+        }
+        EXPECT_GT(links, 0) << "every page links to the contents or its style";
+    }
+    HelpIndex::free();
 }

@@ -4,6 +4,8 @@
 // waits until the dialog has opened, saves that frame and exits (0 on success).
 //
 //   start_dialog_viewer [--last-file <path>] [--first-start] [--screenshot <file.png>]
+//   start_dialog_viewer --guide <page> [--first-start] [--screenshot <file.png>]
+//                                                   the guide, turned to that page (0..3)
 //   start_dialog_viewer --notice first|software     shows one of the start-up notices
 //
 // It runs on the program's platform layer (GL window, message loop, event translator) without
@@ -12,6 +14,7 @@
 // changes the user's settings.
 
 #include "app/dialogs/DatabaseFileDialog.h"
+#include "app/dialogs/GuideDialog.h"
 #include "app/dialogs/StartDialog.h"
 #include "app/dialogs/StartupNotices.h"
 #include "core/GlobalParam.h"
@@ -37,6 +40,7 @@ int usage()
 {
     std::fprintf(stderr,
         "usage: start_dialog_viewer [--last-file <path>] [--first-start] [--screenshot <file.png>]\n"
+        "       start_dialog_viewer --guide <page> [--first-start] [--screenshot <file.png>]\n"
         "       start_dialog_viewer --notice first|software\n");
     return 2;
 }
@@ -71,6 +75,7 @@ int main(int argc, char** argv)
     std::string lastFile;
     std::string notice;
     bool firstStart = false;
+    int guidePage = -1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
             screenshot = argv[++i];
@@ -78,6 +83,8 @@ int main(int argc, char** argv)
             lastFile = argv[++i];
         else if (std::strcmp(argv[i], "--notice") == 0 && i + 1 < argc)
             notice = argv[++i];
+        else if (std::strcmp(argv[i], "--guide") == 0 && i + 1 < argc)
+            guidePage = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--first-start") == 0)
             firstStart = true;
         else
@@ -105,20 +112,31 @@ int main(int argc, char** argv)
 
     StandaloneToolkitSettings settings;
     settings.program = "start_dialog_viewer";
-    settings.title = "Kelvra start dialog";
+    settings.title = guidePage >= 0 ? "Kelvra guide" : "Kelvra start dialog";
     settings.width = WindowWidth;
     settings.height = WindowHeight;
     settings.top = Rgba { 20, 24, 32 };
     settings.bottom = Rgba { 70, 80, 100 };
     // The shot shows the dialog opened and at rest.
     settings.screenshot = screenshot;
-    settings.settled = [] {
+    settings.settled = [guidePage] {
         Window* top = WindowManager::topForm();
+        // The guide is turned to its page first, as Next would turn it.
+        if (auto* guide = dynamic_cast<GuideDialog*>(top); guide && guide->currentPage() < guidePage) {
+            guide->setPage(guide->currentPage() + 1);
+            return false;
+        }
         return top && !top->isAnimating() && top->layoutDone();
     };
     StandaloneToolkit toolkit;
     if (!toolkit.open(settings))
         return 1;
+
+    if (guidePage >= 0) {
+        runGuideDialog();
+        std::printf("guide closed\n");
+        return toolkit.status();
+    }
 
     const int choice = runStartDialog([&](std::string& path) {
         path = lastFile;

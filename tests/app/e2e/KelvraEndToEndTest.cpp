@@ -1,7 +1,7 @@
 // kelvra as a person uses it, under the X server the test runs on: the real program is started in
 // the test's own HOME and driven with real X input (xdotool); what it shows is read back from the
 // screen (ImageMagick's import). The first start from an empty HOME shows the first-run notice
-// and the start dialog, whose "Example database" shows the Example records as cards; a later
+// and the guide over the Example records as cards, a second start the start dialog; a later
 // start on a database of generated contacts opens it as the last used file, deletes a card and
 // keeps it deleted; killed with SIGKILL right after an edit, the database file is as it was.
 // The desktop's notices are written to the program's output (KELVRA_MSGBOX=stderr), where the
@@ -363,6 +363,73 @@ bool chooseInStartDialog(int index, const std::string& screenshot)
     return false;
 }
 
+// The guide is centred on the window as the start dialog is, 600 x 480, with its Next button 205
+// and its close button 110 pixels in from its right edge, both 40 up from its bottom. The top of
+// the Next button's rim down the column through its middle; -1 while there is none.
+int guideNextTop(const Screen& s, const int g[4], int* x)
+{
+    *x = g[0] + g[2] / 2 + 140;
+    const int expected = g[1] + g[3] / 2 + 200;
+    for (int y = expected - 20; y < expected + 20 && y < s.height; ++y)
+        if (*x >= 0 && *x < s.width && y >= 0 && isButtonRim(s.at(*x, y)))
+            return y;
+    return -1;
+}
+
+// The first start's guide: waits for it to stand still, checks that Esc does not close it before
+// its last page, turns to that page with Next and closes it. False when no guide came or it did
+// not behave so.
+bool readGuideToItsEnd()
+{
+    int g[4] {};
+    int top = -1;
+    int x = 0;
+    for (int waited = 0; waited < 120'000 && top < 0; waited += 800) {
+        pause(800);
+        if (!windowGeometry(g))
+            continue;
+        const int first = guideNextTop(grab(), g, &x);
+        if (first < 0)
+            continue;
+        pause(800);
+        if (guideNextTop(grab(), g, &x) == first)
+            top = first;
+    }
+    if (top < 0) {
+        keepScreenshot("e2e_first_start_no_guide");
+        return false;
+    }
+    pause(1500);
+    keepScreenshot("e2e_first_start_guide");
+    auto click = [&](int cx) {
+        if (run({ "xdotool", "mousemove", std::to_string(cx), std::to_string(top + 12) }) != 0)
+            return false;
+        pause(300);
+        if (run({ "xdotool", "click", "1" }) != 0)
+            return false;
+        pause(700);
+        return true;
+    };
+    // On the first page the guide keeps hold of Esc and of its close button.
+    if (run({ "xdotool", "key", "Escape" }) != 0 || !click(x + 95))
+        return false;
+    pause(1000);
+    if (guideNextTop(grab(), g, &x) != top)
+        return false;
+    for (int page = 1; page <= 3; ++page)
+        if (!click(x))
+            return false;
+    keepScreenshot("e2e_guide_last_page");
+    if (!click(x + 95))
+        return false;
+    for (int waited = 0; waited < 20'000; waited += 500) {
+        pause(500);
+        if (guideNextTop(grab(), g, &x) < 0)
+            return run({ "xdotool", "mousemove", std::to_string(g[0] + 20), std::to_string(g[1] + g[3] - 20) }) == 0;
+    }
+    return false;
+}
+
 // Closes kelvra with the frame's close button.
 bool clickClose()
 {
@@ -421,23 +488,24 @@ protected:
     void TearDown() override { ::unsetenv("KELVRA_MSGBOX"); }
 };
 
-// From an empty HOME (only the camera's speed set): the first-run notice, then the start dialog over the Example database;
-// "Example database" leaves its records standing as cards. The Example working copy is never the
-// last used file, so the next start (no notice now) shows the start dialog over the Example again.
-TEST_F(KelvraStart, FirstStartOffersTheExampleDatabaseAndTheNextStartComesBackToIt)
+// From an empty HOME (only the camera's speed set): the first-run notice, then the guide over the
+// Example database, read to its end; the Example records stand as cards. The Example working copy
+// is never the last used file, so the next start (no notice, no guide now) shows the start dialog
+// over the Example again.
+TEST_F(KelvraStart, FirstStartShowsTheGuideOverTheExampleDatabaseAndTheNextStartComesBackToIt)
 {
     const std::string firstRun = "You are starting the application for the first time.";
     {
         Kelvra kelvra;
         ASSERT_TRUE(kelvra.started());
-        ASSERT_TRUE(chooseInStartDialog(0, "e2e_first_start_dialog")) << kelvra.log();
+        ASSERT_TRUE(readGuideToItsEnd()) << kelvra.log();
         EXPECT_NE(kelvra.log().find(firstRun), std::string::npos) << "the first-run notice came first";
         EXPECT_EQ(windowName(), "Example.kvd - Kelvra");
         const Screen shown = settledCards();
         ASSERT_GT(cardPixels(shown), 5000) << "the Example records stand as cards";
         int g[4] {};
         ASSERT_TRUE(windowGeometry(g));
-        EXPECT_LT(startDialogTop(shown, g), 0) << "the start dialog is gone";
+        EXPECT_LT(startDialogTop(shown, g), 0) << "no start dialog on the first start";
         keepScreenshot("e2e_example_cards");
         ASSERT_TRUE(clickClose());
         EXPECT_EQ(kelvra.wait(60'000), 0) << kelvra.log();

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kelvra;
@@ -119,6 +120,66 @@ TEST(StartDialogViewer, ScreenshotShowsTheDialogOverTheScene)
             mark = std::max(mark, brightness(p.at(x, y)));
     EXPECT_GT(mark, 450);
     std::printf("screenshot kept at %s\n", shot.c_str());
+}
+
+// The rows of the pictures down a column of the guide's right strip: (top, height) of each
+// run of picture pixels between the caption and the footer.
+std::vector<std::pair<int, int>> pictureBands(const Picture& p, int x)
+{
+    std::vector<std::pair<int, int>> bands;
+    int start = -1;
+    for (int y = 90; y <= 490; ++y) {
+        // The dialog's ground is near black; a picture's darkest ink is still far above it.
+        const bool light = y < 490 && brightness(p.at(x, y)) > 150;
+        if (light && start < 0)
+            start = y;
+        if (!light && start >= 0) {
+            // The items' rules and a full-width text's letters cross the column too: a band
+            // lower than a line of text is no picture.
+            if (y - start > 20)
+                bands.emplace_back(start, y - start);
+            start = -1;
+        }
+    }
+    return bands;
+}
+
+// start_dialog_viewer --guide: the guide on the page with the most items shows each item's
+// 64 x 48 picture right of its text, one under another, with the dialog's ground left of each;
+// the last page has no pictures.
+TEST(StartDialogViewer, GuideShowsEachItemsPictureRightOfItsText)
+{
+    {
+        kelvra::test::GlContext probe(16, 16);
+        if (!probe.ok())
+            KELVRA_NO_DISPLAY(probe.error());
+    }
+    std::filesystem::create_directories(KELVRA_SCREENSHOT_DIR);
+    for (const auto& [page, pictures] : { std::pair { 1, 4 }, std::pair { 3, 0 } }) {
+        SCOPED_TRACE(page);
+        const std::string shot = std::string(KELVRA_SCREENSHOT_DIR) + "/guide_page" + std::to_string(page) + ".png";
+        std::filesystem::remove(shot);
+        std::string error;
+        const int rc = platform::spawnAndWaitFor(
+            { KELVRA_START_DIALOG_VIEWER, "--guide", std::to_string(page), "--screenshot", shot }, 60'000, &error);
+        ASSERT_EQ(rc, 0) << error;
+        Picture p;
+        ASSERT_TRUE(readPng(shot, p));
+        ASSERT_EQ(p.width, 800);
+        // The 600 x 480 guide is centred: x 100..700. The pictures stand 20 pixels in from its
+        // right edge (x 616..680); the texts left of them have no light ground.
+        const auto bands = pictureBands(p, 648);
+        ASSERT_EQ(int(bands.size()), pictures);
+        for (size_t i = 0; i < bands.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(bands[i].second, 48);
+            if (i > 0)
+                EXPECT_GT(bands[i].first - bands[i - 1].first, 48 + 25);
+            EXPECT_GT(brightness(p.at(617, bands[i].first + 24)), 150);
+            EXPECT_LT(brightness(p.at(613, bands[i].first + 24)), 150);
+        }
+        std::printf("screenshot kept at %s\n", shot.c_str());
+    }
 }
 
 } // namespace
