@@ -173,8 +173,9 @@ TEST(StartDialogViewer, GuideShowsEachItemsPictureRightOfItsText)
         for (size_t i = 0; i < bands.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(bands[i].second, 48);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(bands[i].first - bands[i - 1].first, 48 + 25);
+            }
             EXPECT_GT(brightness(p.at(617, bands[i].first + 24)), 150);
             EXPECT_LT(brightness(p.at(613, bands[i].first + 24)), 150);
         }
