@@ -1,7 +1,5 @@
 #include "exchange/RecordTextWriter.h"
 
-#include "tabulon/Tabulon.h"
-
 #include "core/Date.h"
 #include "core/Memory.h"
 #include "core/NumberText.h"
@@ -82,9 +80,7 @@ bool RecordTextWriter::build(int32_t& count)
         append(quote(m_fields[i].name));
     }
     append("\n");
-    const bool written = writeRows(count);
-    TestTable(&m_table);
-    return written;
+    return writeRows(count);
 }
 
 bool RecordTextWriter::writeRows(int32_t& count)

@@ -7,7 +7,7 @@
 # Rooms of one rank (design and exchange) stay apart. Tabulon and Nimbrel stand beside the
 # program: they include only platform/ (no display, no sound) and core/ besides their own files,
 # except that Nimbrel may also include platform/gui/ (its windows are the desktop's message
-# boxes); the program may include Tabulon's interface (it links the library), nothing includes
+# boxes); the program (app/ only) may include Tabulon's interface (it links the library), nothing includes
 # Nimbrel.
 # tests/, bench/, tools/ and the toolkit gallery may include anything.
 #
@@ -48,6 +48,9 @@ find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
       me = rank(file); them = rank(inc)
       if (me < 0 || me == 99 || them < 0) next
       wrong = them > me || (them == me && room(file) != room(inc))
+      # The Tabulon interface belongs to the program: only app/ and tabulon/ include it.
+      if (inc ~ /^tabulon\// && file !~ /^(app|tabulon)\//)
+        wrong = 1
       if (file ~ /^(tabulon|nimbrel)\// && room(inc) != room(file) &&
           !(inc ~ /^core\// || (inc ~ /^platform\// && inc !~ /^platform\/(gui|audio)\//) ||
             (file ~ /^nimbrel\// && inc ~ /^platform\/gui\//)))

@@ -1,6 +1,7 @@
 #include "app/dialogs/ExportDialog.h"
 
 #include "exchange/TextExport.h"
+#include "tabulon/Tabulon.h"
 #include "widgets/Message.h"
 #include "widgets/UiText.h"
 #include "widgets/WaitCursor.h"
@@ -131,6 +132,8 @@ void ExportDialog::runExport()
     int32_t count = 0;
     beginWaitCursor();
     const ExportResult result = exportTable(m_table, m_separator.getCurSel(), m_path.text(), count);
+    // The table the export text was built from goes to Tabulon, as the importers' tables do.
+    TestTable(&m_table);
     endWaitCursor();
     switch (result) {
     case ExportResult::Written:

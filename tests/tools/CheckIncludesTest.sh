@@ -40,6 +40,7 @@ expect 1 designBesideExchange     design/Wizard.cpp exchange/Import.h
 expect 1 tabulonIncludesMedia     tabulon/Excel.cpp media/ImageDecoder.h
 expect 1 tabulonIncludesGui       tabulon/Csv.cpp platform/gui/WinMessages.h
 expect 1 coreIncludesTabulon      core/A.cpp tabulon/Tabulon.h
+expect 1 exchangeIncludesTabulon  exchange/A.cpp tabulon/Tabulon.h
 expect 1 appIncludesNimbrel       app/Update.cpp nimbrel/Version.h
 expect 0 nimbrelIncludesGui       nimbrel/Ui.cpp platform/gui/MessageBox.h   nimbrel/Run.cpp core/IniFile.h
 expect 1 nimbrelIncludesAudio     nimbrel/Ui.cpp platform/audio/AudioClip.h
