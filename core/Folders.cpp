@@ -64,6 +64,11 @@ int getDataFolder(std::string& out)
     return buildUserFolder(platform::documentsFolder(), { kProductFolder, "Data" }, out) ? 1 : 0;
 }
 
+int getExportFolder(std::string& out)
+{
+    return buildUserFolder(platform::documentsFolder(), {}, out) ? 1 : 0;
+}
+
 int getSyncFolder(std::string& out)
 {
     return buildUserFolder(platform::documentsFolder(), { kProductFolder, "Sync" }, out) ? 1 : 0;

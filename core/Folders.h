@@ -9,6 +9,8 @@
 //   documents  XDG_DOCUMENTS_DIR of user-dirs.dirs, else ~/Documents
 //   desktop    XDG_DESKTOP_DIR of user-dirs.dirs, else ~/Desktop
 //   data       documents + "/Kelvra/Data/"                 (made 0700 when missing)
+//   exports    documents + "/"                              (made 0700 when missing): exported
+//              files are for other programs, so they go where the user keeps documents
 //   sync       documents + "/Kelvra/Sync/"                 (made 0700 when missing)
 //   settings   $XDG_CONFIG_HOME/kelvra/                     (made 0700 when missing)
 //   updater    $XDG_CACHE_HOME/kelvra/nimbrel/              (kept at 0700: downloads land there)
@@ -25,6 +27,7 @@ namespace kelvra {
 int getDocumentsFolder(std::string& out);  // no trailing "/"
 int getDesktopFolder(std::string& out);    // no trailing "/"
 int getDataFolder(std::string& out);       // ends with "/", created when missing
+int getExportFolder(std::string& out);     // ends with "/", created when missing
 int getSyncFolder(std::string& out);       // ends with "/", created when missing
 int getSettingsFolder(std::string& out);   // ends with "/", created when missing
 int getUpdaterFolder(std::string& out);    // ends with "/", created when missing

@@ -1,5 +1,7 @@
 #include "app/dialogs/ExportDialog.h"
 
+#include "core/Folders.h"
+#include "core/NamedFile.h"
 #include "exchange/TextExport.h"
 #include "tabulon/Tabulon.h"
 #include "widgets/Message.h"
@@ -127,23 +129,35 @@ void ExportDialog::browse()
     updateOk();
 }
 
+std::string ExportDialog::targetPath() const
+{
+    const std::string typed = m_path.text();
+    // A bare name goes to the documents folder, not wherever the program was started from.
+    std::string folder;
+    if (!namesFolder(typed) && !getExportFolder(folder))
+        return {};
+    return placeNamedFile(typed, folder, { "txt", "csv" });
+}
+
 void ExportDialog::runExport()
 {
     int32_t count = 0;
+    const std::string path = targetPath();
     beginWaitCursor();
-    const ExportResult result = exportTable(m_table, m_separator.getCurSel(), m_path.text(), count);
+    const ExportResult result = exportTable(m_table, m_separator.getCurSel(), path, count);
     // The table the export text was built from goes to Tabulon, as the importers' tables do.
     TestTable(&m_table);
     endWaitCursor();
+    const std::string where = filledText(exportDialogText::FileIs, path);
     switch (result) {
     case ExportResult::Written:
-        msgBox(this, (std::to_string(count) + " " + uiText(exportDialogText::Exported)).c_str());
+        msgBox(this, (std::to_string(count) + " " + uiText(exportDialogText::Exported) + " " + where).c_str());
         break;
     case ExportResult::ReadFailed:
         msgBoxId(this, exportDialogText::ReadFailed);
         break;
     case ExportResult::WriteFailed:
-        msgBoxId(this, exportDialogText::NotWritten);
+        msgBox(this, (uiText(exportDialogText::NotWritten) + (path.empty() ? "" : " " + where)).c_str());
         break;
     }
 }

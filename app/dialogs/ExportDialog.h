@@ -1,11 +1,12 @@
 #pragma once
 // The export dialog (command 1006): the user names a text file (typed, or chosen with the file
 // dialog in save mode) and picks the separator (comma, semicolon or tab); OK writes every record
-// of the table to that file (exchange/TextExport.h) and tells how many records went, or that the
-// file could not be written. The dialog ends with 1 after OK in either case, 0 after Cancel or Esc.
+// of the table to that file (exchange/TextExport.h) and tells how many records went and to which
+// file, or that the file could not be written. A bare name is a file in the documents folder
+// (core/NamedFile.h). The dialog ends with 1 after OK in either case, 0 after Cancel or Esc.
 //
 // Implemented: [x] path box and browse  [x] separator choice  [x] export with wait cursor and
-//              the result message
+//              the result message naming the file  [x] bare names placed in the documents folder
 
 #include "widgets/Form.h"
 #include "widgets/controls/Button.h"
@@ -42,6 +43,7 @@ constexpr int Exported = 670;
 constexpr int NotWritten = 671;
 constexpr int ReadFailed = 672;
 constexpr int Explanation = 674;
+constexpr int FileIs = 4304; // "%s": the file written (or not written), after the result
 } // namespace exportDialogText
 
 // Chooses the target file: 1 with a path, 0 when cancelled. The toolkit's file dialog unless a
@@ -66,6 +68,9 @@ private:
     void updateOk();
     void browse();
     void runExport();
+    // The file the path box names: a bare name in the documents folder with ".txt" added unless
+    // it ends in ".txt" or ".csv"; a path with a folder as typed. "" when the folder cannot be had.
+    std::string targetPath() const;
 
     Table& m_table;
     ExportPathChooser m_choosePath;

@@ -42,6 +42,7 @@ TEST(UserFolders, BuildersGiveTheirPlacesWithTheirEndings)
     const Case cases[] = {
         { "documents", getDocumentsFolder, "home/Documents", false },
         { "desktop", getDesktopFolder, "home/Desktop", false },
+        { "exports", getExportFolder, "home/Documents/", true },
         { "data", getDataFolder, "home/Documents/Kelvra/Data/", true },
         { "sync", getSyncFolder, "home/Documents/Kelvra/Sync/", true },
         { "settings", getSettingsFolder, "home/.config/kelvra/", true },

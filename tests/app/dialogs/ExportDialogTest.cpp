@@ -11,6 +11,8 @@
 #include "widgets/controls/MsgBox.h"
 
 #include <cstring>
+#include <filesystem>
+#include <optional>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -22,6 +24,8 @@ protected:
     void SetUp() override
     {
         ScriptedDialogTest::SetUp();
+        // The file the message names shows in it.
+        setUiTextSource([](int id) { return id == exportDialogText::FileIs ? "in %s" : "T" + std::to_string(id); });
         FieldDef defs[2] {};
         Table::defineField(&defs[0], "Name", FieldType::Text, FieldType::General, 40, nullptr, AutoValue::None,
             nullptr, 0, 1, '+', nullptr);
@@ -105,7 +109,7 @@ TEST_F(ExportDialogTest, TypedPathAndSemicolonExportEveryRecordAndTellTheCount)
             answerBox() });
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(endedByAction);
-    EXPECT_EQ(shown, "2 T670");
+    EXPECT_EQ(shown, "2 T670 in " + path);
     EXPECT_EQ(readFile(path), "\"Name\";\"Count\"\r\n\"Ann\";\"3.00\"\r\n\"Bob\";\"3.00\"\r\n");
 }
 
@@ -145,8 +149,39 @@ TEST_F(ExportDialogTest, AFileThatCannotBeWrittenIsToldAndNothingIsLeft)
     const int result = runPaced([this] { return open(); },
         { [&] { type(path); }, [] { clickId(msg::IdOk); }, answerBox() });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(shown, "T671");
+    EXPECT_EQ(shown, "T671 in " + path);
     EXPECT_FALSE(fileExists(Sandbox::current()->path("no-such-folder")));
+}
+
+// A name without a folder is a file in the documents folder, never in the folder the program was
+// started from, with ".txt" added unless it ends in ".txt" or ".csv"; the message says where.
+TEST_F(ExportDialogTest, ABareNameGoesToTheDocumentsFolderWithItsExtensionAndTheMessageSaysWhere)
+{
+    const std::string documents = Sandbox::current()->path("home/Documents/");
+    const std::string working = Sandbox::current()->path("working");
+    std::filesystem::create_directories(working);
+    // The working folder is changed back however the test ends, so no later test runs in it.
+    struct WorkingFolder {
+        std::filesystem::path before { std::filesystem::current_path() };
+        explicit WorkingFolder(const std::string& folder) { std::filesystem::current_path(folder); }
+        ~WorkingFolder() { std::filesystem::current_path(before); }
+    };
+    std::optional<WorkingFolder> inWorking(std::in_place, working);
+    struct Case {
+        const char* typed;
+        const char* file;
+    };
+    for (const Case& c : { Case { "Friends", "Friends.txt" }, Case { "Club.csv", "Club.csv" } }) {
+        SCOPED_TRACE(c.typed);
+        shown.clear();
+        const int result = runPaced([this] { return open(); },
+            { [&] { type(c.typed); }, [] { clickId(msg::IdOk); }, answerBox() });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(shown, "2 T670 in " + documents + c.file);
+        EXPECT_EQ(readFile(documents + c.file), "\"Name\",\"Count\"\r\n\"Ann\",\"3.00\"\r\n\"Bob\",\"3.00\"\r\n");
+    }
+    inWorking.reset();
+    EXPECT_TRUE(std::filesystem::is_empty(working)) << "nothing lands in the working folder";
 }
 
 TEST_F(ExportDialogTest, CancelWritesNothing)
