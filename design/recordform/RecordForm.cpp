@@ -51,6 +51,9 @@ bool isText(const FieldDef& f, int32_t subtype) { return f.type == FieldType::Te
 bool isNumber(const FieldDef& f, int32_t subtype) { return f.type == FieldType::Numeric && f.subtype == subtype; }
 bool isSeparator(const FieldDef& f) { return isText(f, FieldType::Separator); }
 bool isCheckBox(const FieldDef& f) { return isText(f, FieldType::CheckBox); }
+// A field hidden on the form keeps its control, which carries its start value into the record,
+// but nobody sees, focuses or has to fill that control.
+bool shownOnForm(const RecordForm::FieldSlot& s) { return s.control && !s.field.hideOnForm; }
 // The numbers a formula may use: their boxes recalculate, and the numbers-only storing writes them.
 bool isFormulaInput(const FieldDef& f)
 {
@@ -343,7 +346,7 @@ int RecordForm::onInitialUpdate()
     else if (m_data.accessLevel() != 0.0)
         m_origin.enable(0);
     setFocus();
-    if (slotCount() > 0 && m_slots[0].control)
+    if (slotCount() > 0 && shownOnForm(m_slots[0]))
         m_slots[0].control->setFocus();
     updateButtons();
     return 1;
@@ -596,7 +599,7 @@ void RecordForm::placeRows()
     for (FieldSlot& s : m_slots) {
         if (!s.control)
             continue;
-        const bool visible = labelInside(s);
+        const bool visible = labelInside(s) && shownOnForm(s);
         auto place = [visible](Window* w, const Rect& r) {
             if (!w)
                 return;
@@ -726,7 +729,7 @@ void RecordForm::focusSlot(int i)
         setRowsFirst(i);
     else if (i >= m_firstRow + visible)
         setRowsFirst(i - visible + 1);
-    if (m_slots[size_t(i)].control)
+    if (shownOnForm(m_slots[size_t(i)]))
         m_slots[size_t(i)].control->setFocus();
 }
 
@@ -742,9 +745,9 @@ int RecordForm::keyHook(int type, uint32_t key, int32_t flags)
     if (focused < 0)
         return Form::keyHook(type, key, flags);
     const int step = toolkitPlatform().keyDown(vkey::Shift) ? -1 : 1;
-    // The next row with a control: separators and summaries are passed over.
+    // The next row with a control shown: separators, summaries and hidden fields are passed over.
     for (int j = focused + step; j >= 0 && j < slotCount(); j += step) {
-        if (m_slots[size_t(j)].control) {
+        if (shownOnForm(m_slots[size_t(j)])) {
             focusSlot(j);
             return 1;
         }
@@ -838,7 +841,8 @@ void RecordForm::updateButtons()
 {
     bool complete = true;
     for (const FieldSlot& s : m_slots) {
-        if (!s.control || !s.field.mustHaveData || isCheckBox(s.field) || isSeparator(s.field))
+        // A hidden field cannot be filled in, so it never holds the record back.
+        if (!shownOnForm(s) || !s.field.mustHaveData || isCheckBox(s.field) || isSeparator(s.field))
             continue;
         if (boxText(s).empty())
             complete = false;
@@ -1110,7 +1114,10 @@ int RecordForm::storeSlot(const FieldSlot& s, Table& table, uint8_t* record, int
         default:
             return 1;
         }
-        // A damaged stored number is not replaced by a zero nobody typed.
+        // A damaged stored number is not replaced by a zero nobody typed; one in a hidden field,
+        // which nobody can retype, stays in the record as it was.
+        if (s.damaged && !shownOnForm(s))
+            return 1;
         if (!std::isfinite(x) || (s.damaged && boxText(s).empty())) {
             // A number no formula, sort or file can use is not stored.
             if (!numbersOnly)

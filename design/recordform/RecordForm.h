@@ -4,7 +4,9 @@
 // field's type, with a list icon for fields that have a value list and an action icon for mail,
 // web, phone and document fields — then the "Notes" memo box, the "Image" picture panel and the
 // buttons OK, Cancel and Print. At most 15 rows show at once; the scroll bar, the wheel and Tab
-// bring the others into view.
+// bring the others into view. A field marked "hide on the record form" keeps its row and its
+// control, which carries the field's start value (an automatic number, a default) into the record,
+// but shows neither label nor control, takes no focus and never keeps OK from being used.
 //
 // The form never touches the table's records: it reads and writes the caller's record buffer,
 // and the caller adds or writes back the record when the opener answers 1. The buffer changes only
@@ -15,6 +17,7 @@
 //
 // Implemented: [x] rows per field type, labels, separators  [x] start values (new, edit)
 //              [x] storing, OK availability  [x] scroll bar, wheel, Tab  [x] Notes
+//              [x] hidden fields (row kept empty)
 //              [x] live recalculation  [x] mail, web, phone, documents  [x] value lists and
 //              printing through the services  [x] picture panel (load, clear, store)
 

@@ -111,10 +111,67 @@ TEST_F(RecordFormTest, LabelsShowTheNameAStarForMustHaveAndNothingForHiddenField
         // The separator's caption box carries its name.
         EXPECT_TRUE(drewText("Part"));
         ASSERT_NE(control("Quiet"), nullptr);
-        EXPECT_TRUE(control("Quiet")->isVisible());
+        EXPECT_FALSE(control("Quiet")->isVisible());
         key(vkey::Escape);
     } });
     EXPECT_TRUE(checked);
+}
+
+// A hidden field shows neither label nor box, Tab passes it both ways, it never keeps OK from
+// being used (nobody could fill it in), and its control still carries its start value into the
+// record: a hidden auto number is taken, a hidden default stored.
+TEST_F(RecordFormTest, AHiddenFieldShowsNothingTakesNoFocusAndStillStoresItsStartValue)
+{
+    const std::vector<FieldSpec> specs = {
+        { "Quiet", FieldType::Text, FieldType::General, 20, nullptr, 0, nullptr, nullptr, 1, 1 },
+        { "Name", FieldType::Text, FieldType::General, 20 },
+        { "Code", FieldType::Text, FieldType::General, 20, "X1", 0, nullptr, "Codes", 0, 1 },
+        { "Number", FieldType::Numeric, FieldType::AutoIncrementing, 8, nullptr, AutoValue::AutoNumber, nullptr,
+            nullptr, 0, 1 },
+        { "City", FieldType::Text, FieldType::General, 20 },
+    };
+    buildTable(specs);
+    double next = 0;
+    ASSERT_EQ(data.peekAutoNumber("Number", &next), 1);
+    std::vector<std::string> focused;
+    auto noteFocus = [&] {
+        const Window* w = WindowManager::focus();
+        for (const char* name : { "Quiet", "Name", "Code", "Number", "City" })
+            if (w && w == control(name))
+                focused.push_back(name);
+    };
+    bool okUsable = false;
+    const int result = run(0, {
+        [&] {
+            for (const char* name : { "Quiet", "Code", "Number" }) {
+                ASSERT_NE(control(name), nullptr) << name;
+                EXPECT_FALSE(control(name)->isVisible()) << name;
+            }
+            RecordForm* f = form();
+            for (int i = 0; i < f->slotCount(); ++i)
+                if (f->slot(i).listIcon)
+                    EXPECT_FALSE(f->slot(i).listIcon->isVisible()) << "the hidden field's list icon";
+            EXPECT_TRUE(control("Name")->isVisible());
+            okUsable = form()->okButton().isEnabled();
+            // The first row is hidden: its box does not take the typing.
+            noteFocus();
+            control("Name")->setFocus();
+        },
+        noteFocus,
+        [] { key(vkey::Tab); },
+        noteFocus,
+        [] { key(vkey::Tab, true); },
+        noteFocus,
+        [] { typeInto("Name", "Ann"); },
+        [] { click(msg::IdOk); },
+    });
+    EXPECT_TRUE(okUsable) << "an empty hidden must-have field held OK back";
+    EXPECT_EQ(focused, (std::vector<std::string> { "Name", "City", "Name" }));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(text("Name"), "Ann");
+    EXPECT_EQ(text("Code"), "X1");
+    EXPECT_EQ(text("Quiet"), "");
+    EXPECT_DOUBLE_EQ(number("Number"), next);
 }
 
 TEST_F(RecordFormTest, ANewRecordStartsWithTheFieldDefaults)
@@ -161,6 +218,8 @@ TEST_F(RecordFormTest, AnEditedRecordStartsWithItsValuesAndOkWithoutEditsChanges
     const std::string notes = "First line\nSecond line";
     data.setBlobData(record, "Notes", nullptr, nullptr, "", notes.c_str(), int32_t(notes.size() + 1));
     std::vector<uint8_t> before(record, record + data.recordSize());
+    double nextBefore = 0;
+    ASSERT_EQ(data.peekAutoNumber("Number", &nextBefore), 1);
     bool checked = false;
     const int result = run(1, { [&] {
         checked = true;
@@ -184,6 +243,10 @@ TEST_F(RecordFormTest, AnEditedRecordStartsWithItsValuesAndOkWithoutEditsChanges
     EXPECT_DOUBLE_EQ(number("Total"), 30.0);
     data.setNumber(before.data(), "Total", 30.0);
     EXPECT_EQ(std::vector<uint8_t>(record, record + data.recordSize()), before);
+    // An edit takes no automatic number: the next new record gets the one it would have had.
+    double next = 0;
+    data.peekAutoNumber("Number", &next);
+    EXPECT_DOUBLE_EQ(next, nextBefore);
 }
 
 TEST_F(RecordFormTest, OkStoresEachKindIntoTheCallersBuffer)
@@ -291,6 +354,21 @@ TEST_F(RecordFormTest, ADamagedNumberIsRefusedWithItsMessageAndTheFormStaysOpen)
     // A typed number mends it.
     EXPECT_EQ(result, 1);
     EXPECT_DOUBLE_EQ(number("Count"), 3);
+}
+
+// Nobody can retype a damaged number in a hidden field: OK keeps it in the record as it was
+// instead of holding the form open over a field that cannot be mended.
+TEST_F(RecordFormTest, ADamagedNumberInAHiddenFieldStaysAsItWas)
+{
+    buildTable({ { "Name", FieldType::Text, FieldType::General, 20 },
+        { "Count", FieldType::Numeric, FieldType::Integer, 8, nullptr, 0, nullptr, nullptr, 0, 1 } });
+    put("Name", "Ada");
+    data.setNumber(record, "Count", std::nan(""));
+    const int result = run(1, { [] { click(msg::IdOk); } });
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(text("Name"), "Ada");
+    EXPECT_TRUE(std::isnan(number("Count")));
 }
 
 TEST_F(RecordFormTest, AMustHaveFieldLeftEmptyDisablesOkAndPrint)
