@@ -4,6 +4,7 @@
 
 #include "core/Files.h"
 #include "core/Folders.h"
+#include "core/NamedFile.h"
 #include "core/table/FieldType.h"
 #include "core/table/Table.h"
 #include "design/setup/DatabaseSetup.h"
@@ -546,13 +547,23 @@ void DatabaseSetupWizard::back()
 bool DatabaseSetupWizard::validatePage(int page)
 {
     if (page == 2) {
-        const std::string path = cutText(m_path.text(), kWizardPathMax);
-        if (path.empty()) {
+        const std::string typed = cutText(m_path.text(), kWizardPathMax);
+        if (typed.empty()) {
             message(wizardText::NoPath);
             return false;
         }
+        // A bare name becomes a Kelvra file in the data folder, where the open dialog looks.
+        std::string dataFolder;
+        if (!namesFolder(typed) && !getDataFolder(dataFolder)) {
+            message(wizardText::CannotCreateFile);
+            return false;
+        }
+        const std::string path = placeNamedFile(typed, dataFolder, { "kvd" });
         if (!checkNewFilePath(path))
             return false;
+        // Back on this page shows where the file goes.
+        if (path != typed && path.size() <= size_t(kWizardPathMax))
+            m_path.setText(path.c_str());
         m_setup.path = path;
         if (m_defaultFields.getCheck())
             useDefaultFields();

@@ -5,7 +5,9 @@
 // the record) when the wizard answers 1.
 //
 //   page 1  kind of database: without (51) or with (52) the users and depot pages
-//   page 2  path of the new database file; default fields (111) or a template (112)
+//   page 2  path of the new database file; default fields (111) or a template (112). A bare
+//           name is a Kelvra file in the data folder ("MyContacts" -> .../Kelvra/Data/MyContacts.kvd,
+//           shown in the box after Next); a path with a folder is taken as typed
 //   page 3  template folder and template, with a preview of the template's fields
 //   page 4  the fields of the working DATA (WizardFieldsPage.cpp)
 //   page 5  up to three sort keys with a linked field and a direction (WizardSortPage.cpp)

@@ -6,6 +6,7 @@
 
 #include "tests/widgets/ToolkitFixture.h"
 
+#include "core/Folders.h"
 #include "core/database/MemDBFile.h"
 #include "core/table/BlobStore.h"
 #include "core/table/FieldType.h"
@@ -549,6 +550,38 @@ TEST_F(SetupWizardTest, AnExistingFileIsReplacedOnlyWhenConfirmedAndNeverWhenHel
     next();
     EXPECT_EQ(wizard->currentPage(), 3);
     EXPECT_FALSE(std::filesystem::exists(folder + "/fresh.kvd"));
+}
+
+// A name without a folder is a Kelvra file in the data folder, where the open dialog looks, not a
+// file in whatever folder the program was started from; the box then shows where it goes. A path
+// with a folder is taken as typed.
+TEST_F(SetupWizardTest, ABareNameIsAKelvraFileInTheDataFolder)
+{
+    std::string data;
+    ASSERT_EQ(getDataFolder(data), 1);
+    struct Case {
+        const char* typed;
+        std::string path;
+    };
+    const Case cases[] = {
+        { "MyContacts", data + "MyContacts.kvd" },
+        { "Club.kvd", data + "Club.kvd" },
+        { "", folder + "/Plain" }, // typed with its folder: as it stands
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string typed = *c.typed ? std::string(c.typed) : c.path;
+        open(WizardMode::NewDatabase);
+        typePath(typed);
+        next();
+        EXPECT_EQ(wizard->currentPage(), 3);
+        EXPECT_EQ(setup.path, c.path);
+        back();
+        EXPECT_EQ(wizard->edit(wizardId::Path).text(), c.path);
+        EXPECT_TRUE(takeLog().empty());
+        wizard.reset();
+        DatabaseSetup::end(setup, 0, nullptr);
+    }
 }
 
 TEST_F(SetupWizardTest, ANewDatabaseFromAShippedTemplate)
