@@ -5,7 +5,9 @@ Each template is an ini file: [HEADER] NM_FIELDS, one [FIELD_i] section per fiel
 per value list. ETemplate.txt, the template of the Example database, lies in Templates itself;
 the others lie in one folder per group. "Club members.txt" is written the way templates made on
 Windows arrive, in Windows-1252 with CR LF line ends; the others are UTF-8 with LF. Every run
-writes the same bytes. Run from anywhere:
+writes the same bytes. AINCREMENT_START is an automatic number's counter, the number last given:
+each new record gets the counter stepped once, so a field that numbers from 1 starts at 0. Run from
+anywhere:
     python3 tools/assets/make_templates.py
 """
 import os
@@ -56,7 +58,7 @@ CONTACT_FIELDS = [
     typed("Birthday", "Date", SHOW_ON_PREVIEW=1),
     text("Category", 30, LISTITEMS="Categories", DEFAULTTEXT="Friends"),
     typed("Favourite", "Text", "CheckBox"),
-    typed("Number", "Numeric", "AutoIncrementing", AINCREMENT_START=1, AINCREMENT_STEP=1, AINCREMENT_DIRECTION="+",
+    typed("Number", "Numeric", "AutoIncrementing", AINCREMENT_START=0, AINCREMENT_STEP=1, AINCREMENT_DIRECTION="+",
           HIDE_ON_FORM=1),
     typed("Added", "Date", DEFAULTTEXT=1),
 ]
@@ -80,7 +82,7 @@ BUSINESS_FIELDS = [
     typed("Email", "Text", "Email", LENGTH=80, SHOW_ON_PREVIEW=1),
     typed("Web", "Text", "Web", LENGTH=100),
     text("Relation", 30, LISTITEMS="Relations", DEFAULTTEXT="Customer", SHOW_ON_PREVIEW=1),
-    typed("Customer number", "Numeric", "AutoIncrementing", AINCREMENT_START=10001, AINCREMENT_STEP=1,
+    typed("Customer number", "Numeric", "AutoIncrementing", AINCREMENT_START=10000, AINCREMENT_STEP=1,
           AINCREMENT_DIRECTION="+"),
     typed("Credit limit", "Numeric", "Currency"),
     typed("Discount", "Numeric", "Precent"),
@@ -98,7 +100,7 @@ CLUB_FIELDS = [
     text("First name", 40, SHOW_ON_PREVIEW=1),
     text("Membership", 30, LISTITEMS="Membership", DEFAULTTEXT="Full member", SORT_INDEX=2, SHOW_ON_PREVIEW=1),
     text("Section", 30, LISTITEMS="Sections", SORT_INDEX=3, SHOW_ON_PREVIEW=1),
-    typed("Member number", "Numeric", "AutoIncrementing", AINCREMENT_START=100, AINCREMENT_STEP=1,
+    typed("Member number", "Numeric", "AutoIncrementing", AINCREMENT_START=99, AINCREMENT_STEP=1,
           AINCREMENT_DIRECTION="+", SHOW_ON_PREVIEW=1),
     typed("Joined", "Date", DEFAULTTEXT=1, SHOW_ON_PREVIEW=1),
     typed("Birthday", "Date"),
@@ -128,7 +130,7 @@ COLLECTION_FIELDS = [
     typed("Estimated value", "Numeric", "Currency", SHOW_ON_PREVIEW=1),
     typed("Lent out", "Text", "CheckBox"),
     text("Lent to", 60),
-    typed("Item number", "Numeric", "AutoIncrementing", AINCREMENT_START=1, AINCREMENT_STEP=1,
+    typed("Item number", "Numeric", "AutoIncrementing", AINCREMENT_START=0, AINCREMENT_STEP=1,
           AINCREMENT_DIRECTION="+"),
 ]
 COLLECTION_LISTS = {
