@@ -102,7 +102,7 @@ TEST_F(ExportDialogSdlTest, PersonExportsWithTabsThroughBrowseAndOk)
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(stagesPlayed, stages.size());
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(boxText, "2 records exported.");
+    EXPECT_EQ(boxText, "2 records exported. The file is " + target + ".");
     EXPECT_EQ(test::readFile(target), "\"Name\"\t\"City\"\r\n\"Ann\"\t\"Oslo\"\r\n\"Bob\"\t\"Bergen\"\r\n");
     EXPECT_EQ(WindowManager::topForm(), nullptr);
 
