@@ -15,7 +15,7 @@ uint64_t g_decompressLimit = INT32_MAX;
 void setDecompressLimit(uint64_t limit) { g_decompressLimit = limit; }
 uint64_t decompressLimit() { return g_decompressLimit; }
 
-int iDecompress(const char* source, const char* target, FerroxCallback)
+int iDecompress(const char* source, const char* target, FerroxCallback, uint64_t limit)
 {
     if (!source || !target)
         return FerroxResult::Failed;
@@ -27,7 +27,7 @@ int iDecompress(const char* source, const char* target, FerroxCallback)
     platform::AtomicFile out(target);
     if (!out.open(0600))
         return FerroxResult::Failed;
-    if (platform::gunzipFd(in.get(), out.fd(), g_decompressLimit) != platform::GzipResult::Ok)
+    if (platform::gunzipFd(in.get(), out.fd(), limit ? limit : g_decompressLimit) != platform::GzipResult::Ok)
         return FerroxResult::Failed; // out removes its temporary file
     return out.commit() ? FerroxResult::Expanded : FerroxResult::Failed;
 }

@@ -8,6 +8,7 @@
 #include "core/database/MemDBFile.h"
 
 #include "core/Folders.h"
+#include "core/database/SyncSession.h"
 #include "core/table/Table.h"
 #include "platform/FileIo.h"
 #include "platform/Compression.h"
@@ -150,6 +151,7 @@ int MemDBFile::readDatabase(int fd, bool usersOnly, LoadedDatabase& out) const
 int MemDBFile::create(const std::string& path, const std::array<const Table*, kDatabaseTables>& sources,
     const DatabaseHeader& texts)
 {
+    stopSync();
     // Exclusive creation: an existing file (or one appearing meanwhile) is never touched.
     platform::UniqueFd fd(platform::openFile(path, O_RDWR | O_CREAT | O_EXCL, 0600));
     if (!fd.valid())
@@ -192,6 +194,7 @@ int MemDBFile::create(const std::string& path, const std::array<const Table*, kD
 
 int MemDBFile::open(const std::string& path)
 {
+    stopSync();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return OpenResult::Missing;
@@ -374,6 +377,7 @@ int MemDBFile::isSaved() const
 
 void MemDBFile::close()
 {
+    stopSync();
     const int saved = isSaved();
     freeCopiedRecord();
     if (Table* data = table(TableSlot::Data))

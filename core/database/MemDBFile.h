@@ -13,6 +13,8 @@
 //                  copy, close, readUsersTable, peekPassword, deleteIfEmpty
 //              [x] tables and schemas, default owner, login, hashed passwords
 //              [x] "__Filter__", stored filters, recycle bin, clipboard, report settings
+//              [x] the server exchange (MemDBSync.cpp): startSync on a thread of its own that hands
+//                  all table work back to the document's thread through pumpSync
 //              [ ] the window title itself and the last-used-file setting (the application
 //                  answers the hooks)
 
@@ -32,6 +34,8 @@
 namespace kelvra {
 
 class Table;
+class SyncSession;
+struct SentRecords;
 
 inline constexpr int kDocumentSlots = 15;
 inline constexpr int kDatabaseTables = 5;
@@ -180,6 +184,26 @@ public:
     int loadReportSettings(uint8_t* out) const; // kPrintSettingsSize bytes
     int saveReportSettings(const uint8_t* settings);
 
+    // ==== Server exchange (MemDBSync.cpp) =============================================================
+    // Starts an exchange with the server the header names: 1 when it started, or at once in
+    // database mode 0; 0 when one still runs or it could not start (with its message).
+    int startSync();
+    // The document's side of a running exchange: delivers its messages to the message callback
+    // and runs the table work it handed over, waiting up to waitMs for either. The owner calls it
+    // from its loop while an exchange runs. 1 while it runs, 0 once it ended.
+    int pumpSync(uint64_t waitMs = 0);
+    int isSyncRunning() const;
+    // Ends a running exchange at once and waits for its thread (open, create, close and the
+    // destructor do this first: the thread never outlives the tables it works for).
+    void stopSync();
+    // Non-zero makes the next exchanges upload the structure and the users first.
+    void setStructureUpload(int32_t flag) { m_structureUpload = flag; }
+    int32_t structureUpload() const { return m_structureUpload; }
+    // Clears the changed marks of the sent DATA records that are still as they were sent (a
+    // deleted one goes for good); records changed since keep their mark. 1, or 0 without DATA.
+    int clearSentMarks(const SentRecords& sent);
+    FerroxCallback messageCallback() const { return m_messageCallback; }
+
 private:
     struct LoadedDatabase;
     int readDatabase(int fd, bool usersOnly, LoadedDatabase& out) const;
@@ -213,6 +237,8 @@ private:
     DocumentHooks m_hooks;
     uint64_t m_expansionLimit { INT32_MAX };
     SaveFaultHook m_saveFault;
+    int32_t m_structureUpload { 0 };
+    std::unique_ptr<SyncSession> m_sync;
 };
 
 } // namespace kelvra

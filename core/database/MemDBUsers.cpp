@@ -93,6 +93,7 @@ void MemDBFile::deleteSlotTables()
 
 void MemDBFile::resetTables()
 {
+    stopSync();
     freeCopiedRecord();
     deleteSlotTables();
     for (int i = 0; i < kDatabaseTables; ++i)

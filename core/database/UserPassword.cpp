@@ -102,6 +102,22 @@ bool PasswordVerifier::verify(std::string_view typed) const
     return false;
 }
 
+bool PasswordVerifier::sameCredential(const PasswordVerifier& other) const
+{
+    if (m_kind == Kind::None || other.m_kind == Kind::None)
+        return m_kind == other.m_kind;
+    if (m_kind == Kind::Legacy)
+        return other.verify(m_secret);
+    if (other.m_kind == Kind::Legacy)
+        return verify(other.m_secret);
+    std::array<uint8_t, kCompareSize> a {};
+    std::array<uint8_t, kCompareSize> b {};
+    const bool fits = m_secret.size() < kCompareSize && other.m_secret.size() < kCompareSize;
+    std::memcpy(a.data(), m_secret.data(), std::min(m_secret.size(), kCompareSize - 1));
+    std::memcpy(b.data(), other.m_secret.data(), std::min(other.m_secret.size(), kCompareSize - 1));
+    return fits && platform::equalInConstantTime(a.data(), b.data(), kCompareSize);
+}
+
 bool storePassword(const Table& users, uint8_t* record, std::string_view password,
     const platform::PasswordHashCost& cost)
 {

@@ -43,6 +43,10 @@ public:
     bool protects() const { return m_kind != Kind::None; }
     // True when the typed text is the password; with no password only "" matches.
     bool verify(std::string_view typed) const;
+    // True when two rows stand for one password without anyone typing it: both have none, both
+    // hold the same hash, or one holds a legacy clear password that the other accepts. Two
+    // hashes of one password made apart differ (each has its own salt) and do not match.
+    bool sameCredential(const PasswordVerifier& other) const;
 
 private:
     Kind m_kind { Kind::None };
