@@ -7,6 +7,9 @@
 // the password when one is given. Paths starting with "/" are absolute on the server; any other
 // path is taken from the account's home folder.
 //
+// SFTP version 3 has no rename that replaces a file: PutMode::Replace removes the old file just
+// before its rename, and a reader in that moment finds no file and tries again.
+//
 // One store keeps one SSH connection open from call to call. Its calls run on one thread at a
 // time; cancel() may come from any thread and also ends a call that waits on the network.
 //

@@ -15,7 +15,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
   libpng-dev libjpeg-dev libgif-dev
   libcairo2-dev libcups2-dev poppler-utils
-  libcurl4-openssl-dev zlib1g-dev libsodium-dev
+  libcurl4-openssl-dev zlib1g-dev libsodium-dev openssh-server
   mdbtools-dev libfreexl-dev libpst-dev libzip-dev libexpat1-dev
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -56,12 +56,14 @@ test_all() {
   return $status
 }
 
-# The table engine's threads under ThreadSanitizer: one small program in a build of its own.
+# The table engine's threads and the server exchange's thread under ThreadSanitizer: two small
+# programs in a build of their own.
 run_thread_checks() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKELVRA_TSAN=ON \
     -DKELVRA_TESTS=ON
-  cmake --build build-tsan -j "$(jobs)" --target memdb_tsan_tests
+  cmake --build build-tsan -j "$(jobs)" --target memdb_tsan_tests sync_tsan_tests
   TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/memdb_tsan_tests
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/sync_tsan_tests
 }
 
 # Every test runs once; any failure fails the run.

@@ -222,32 +222,6 @@ TEST_P(SyncTest, TwoSendersNeverOverwriteEachOthersInboxFile)
     EXPECT_EQ(valueOf(bob, cat, "City"), "Kiev");
 }
 
-TEST_P(SyncTest, MarksStayUntilEveryUserHasTheRecords)
-{
-    MemDBFile& alice = openAs("alice", "a-secret");
-    alice.setStructureUpload(1);
-    exchange(alice);
-    alice.setStructureUpload(0);
-    // Bob's next hundred inbox numbers are all taken.
-    for (int n = 0; n < 100; ++n)
-        writeFile(inbox("bob") + "/" + std::to_string(n) + ".tb", "taken");
-    setCounter("bob", 0);
-    const int64_t ann = addPerson(alice, "Ann", "Oslo");
-    exchange(alice);
-    EXPECT_TRUE(sawMessage(syncCodeMessage(SyncCode::DataSend) + " (bob)")) << allMessages();
-    EXPECT_EQ(changedMark(alice, ann), 1) << "bob never got the record, so it must be sent again";
-    EXPECT_EQ(inboxFiles("carol").size(), 1u);
-    EXPECT_EQ(readFile(inbox("bob") + "/5.tb"), "taken");
-
-    for (int n = 0; n < 100; ++n)
-        std::filesystem::remove(inbox("bob") + "/" + std::to_string(n) + ".tb");
-    exchange(alice);
-    EXPECT_EQ(changedMark(alice, ann), 0) << allMessages();
-    MemDBFile& bob = openAs("bob", "b-secret");
-    exchange(bob);
-    EXPECT_EQ(valueOf(bob, ann, "City"), "Oslo");
-}
-
 TEST_P(SyncTest, RecordsChangedDuringTheExchangeKeepTheirMark)
 {
     MemDBFile& alice = openAs("alice", "a-secret");
@@ -361,6 +335,34 @@ TEST_F(SyncFolderTest, ALocalDatabaseStartsNothing)
     EXPECT_EQ(doc.isSyncRunning(), 0);
     EXPECT_EQ(syncRunning(), 0);
     EXPECT_TRUE(syncMessages().empty());
+}
+
+TEST_F(SyncFolderTest, MarksStayUntilEveryUserHasTheRecords)
+{
+    MemDBFile& alice = openAs("alice", "a-secret");
+    alice.setStructureUpload(1);
+    exchange(alice);
+    alice.setStructureUpload(0);
+    // Bob's next hundred inbox numbers are all taken. (The server's part, a put that refuses a
+    // taken name, is shown over SFTP by TwoSendersNeverOverwriteEachOthersInboxFile; a broken
+    // delivery over SFTP by AServerStoppedMidTransferLosesNothing.)
+    for (int n = 0; n < 100; ++n)
+        writeFile(inbox("bob") + "/" + std::to_string(n) + ".tb", "taken");
+    setCounter("bob", 0);
+    const int64_t ann = addPerson(alice, "Ann", "Oslo");
+    exchange(alice);
+    EXPECT_TRUE(sawMessage(syncCodeMessage(SyncCode::DataSend) + " (bob)")) << allMessages();
+    EXPECT_EQ(changedMark(alice, ann), 1) << "bob never got the record, so it must be sent again";
+    EXPECT_EQ(inboxFiles("carol").size(), 1u);
+    EXPECT_EQ(readFile(inbox("bob") + "/5.tb"), "taken");
+
+    for (int n = 0; n < 100; ++n)
+        std::filesystem::remove(inbox("bob") + "/" + std::to_string(n) + ".tb");
+    exchange(alice);
+    EXPECT_EQ(changedMark(alice, ann), 0) << allMessages();
+    MemDBFile& bob = openAs("bob", "b-secret");
+    exchange(bob);
+    EXPECT_EQ(valueOf(bob, ann, "City"), "Oslo");
 }
 
 TEST_F(SyncFolderTest, FetchRetriesEndAfterTwoMinutes)

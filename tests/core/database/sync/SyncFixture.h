@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -73,6 +74,9 @@ public:
     void setUpSync(Transport transport)
     {
         m_transport = transport;
+        // A proxy named in the environment must not take the loopback connections elsewhere.
+        ::setenv("no_proxy", "127.0.0.1", 1);
+        ::setenv("NO_PROXY", "127.0.0.1", 1);
         setRandomSeed(7);
         syncMessages().clear();
         m_root = Sandbox::current()->path("depot");
