@@ -66,7 +66,7 @@ public:
 
     TransferResult makeFolder(const std::string& path) override
     {
-        if (!isValidRemotePath(path))
+        if (!usable(path))
             return TransferResult::Refused;
         if (cancelled())
             return TransferResult::Cancelled;
@@ -77,7 +77,7 @@ public:
 
     TransferResult checkFolder(const std::string& path) override
     {
-        if (!isValidRemotePath(path))
+        if (!usable(path))
             return TransferResult::Refused;
         struct stat st {};
         if (::stat(resolve(path).c_str(), &st) != 0)
@@ -87,7 +87,7 @@ public:
 
     TransferResult put(const std::string& localPath, const std::string& remotePath, PutMode mode) override
     {
-        if (!isValidRemotePath(remotePath))
+        if (!usable(remotePath))
             return TransferResult::Refused;
         const std::string target = resolve(remotePath);
         UniqueFd in(openFile(localPath, O_RDONLY));
@@ -114,7 +114,7 @@ public:
 
     TransferResult get(const std::string& remotePath, const std::string& localPath, int64_t maxBytes) override
     {
-        if (!isValidRemotePath(remotePath))
+        if (!usable(remotePath))
             return TransferResult::Refused;
         UniqueFd in(openFile(resolve(remotePath), O_RDONLY | O_NONBLOCK));
         if (!in.valid())
@@ -154,7 +154,7 @@ public:
     TransferResult list(const std::string& folder, std::vector<std::string>& names) override
     {
         names.clear();
-        if (!isValidRemotePath(folder))
+        if (!usable(folder))
             return TransferResult::Refused;
         DIR* dir = ::opendir(resolve(folder).c_str());
         if (!dir)
@@ -172,7 +172,7 @@ public:
 
     TransferResult remove(const std::string& path) override
     {
-        if (!isValidRemotePath(path))
+        if (!usable(path))
             return TransferResult::Refused;
         if (::unlink(resolve(path).c_str()) == 0)
             return TransferResult::Ok;
@@ -183,6 +183,12 @@ public:
 
 private:
     bool cancelled() const { return m_cancel.load() || (m_external && m_external->load()); }
+
+    // A relative path needs the base folder: the process's current folder is no place to write.
+    bool usable(const std::string& path) const
+    {
+        return isValidRemotePath(path) && (path[0] == '/' || !m_base.empty());
+    }
 
     std::string resolve(const std::string& path) const
     {

@@ -1,7 +1,7 @@
 #pragma once
 // The server exchange through a folder on a mounted file system: a share the desktop mounted
 // (NFS, SMB through the kernel or FUSE) or any local folder. Paths starting with "/" are taken as
-// they are; any other path lies inside the store's base folder.
+// they are; any other path lies inside the store's base folder (refused when there is none).
 //
 // A put copies into a temporary file beside the target, flushes it to disk and renames it; for
 // PutMode::New the rename refuses an existing name (renameat2 RENAME_NOREPLACE, else link and

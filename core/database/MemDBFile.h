@@ -193,8 +193,9 @@ public:
     // from its loop while an exchange runs. 1 while it runs, 0 once it ended.
     int pumpSync(uint64_t waitMs = 0);
     int isSyncRunning() const;
-    // Ends a running exchange at once and waits for its thread (open, create, close and the
-    // destructor do this first: the thread never outlives the tables it works for).
+    // Ends a running exchange at once and waits for its thread (open, create, close,
+    // resetTables and the destructor do this first: the thread never outlives the tables it
+    // works for).
     void stopSync();
     // Non-zero makes the next exchanges upload the structure and the users first.
     void setStructureUpload(int32_t flag) { m_structureUpload = flag; }
