@@ -365,6 +365,25 @@ TEST_F(SyncFolderTest, MarksStayUntilEveryUserHasTheRecords)
     EXPECT_EQ(valueOf(bob, ann, "City"), "Oslo");
 }
 
+TEST_F(SyncFolderTest, DamagedInboxFilesAreSkippedAndKept)
+{
+    MemDBFile& alice = openAs("alice", "a-secret");
+    alice.setStructureUpload(1);
+    const int64_t ann = addPerson(alice, "Ann", "Oslo");
+    exchange(alice);
+    // Not gzip at all, and gzip of something that is no table file.
+    writeFile(inbox("bob") + "/5.tb", "garbage");
+    const std::string plain = Sandbox::current()->path("plain.txt");
+    writeFile(plain, std::string(3000, 'z'));
+    ASSERT_NE(iCompress(plain.c_str(), (inbox("bob") + "/6.tb").c_str(), nullptr), 0);
+
+    MemDBFile& bob = openAs("bob", "b-secret");
+    exchange(bob);
+    EXPECT_EQ(valueOf(bob, ann, "City"), "Oslo") << allMessages();
+    // What could not be read is not in the database, so it is not removed either.
+    EXPECT_EQ(inboxFiles("bob"), std::vector<std::string>({ "5.tb", "6.tb" }));
+}
+
 TEST_F(SyncFolderTest, FetchRetriesEndAfterTwoMinutes)
 {
     // No structure was ever uploaded: user.tb is missing, and the fetch gives up after its two
