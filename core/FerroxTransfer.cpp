@@ -5,6 +5,7 @@
 #include "core/IniFile.h"
 #include "platform/Folders.h"
 #include "platform/FolderStore.h"
+#include "platform/PasswordHash.h"
 #include "platform/SftpStore.h"
 
 #include <algorithm>
@@ -112,6 +113,7 @@ FerroxHandle iConnect(uint8_t mode, const char* server, const char* user, const 
         account.knownHostsFile = files.knownHostsFile;
         account.privateKeyFile = files.identityFile;
         store = platform::makeSftpStore(account, {}, options.stop);
+        platform::wipeSecret(account.password);
     } else if (mode == FerroxMode::Folder) {
         store = platform::makeFolderStore(serverText, options.stop);
     } else {

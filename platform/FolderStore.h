@@ -7,7 +7,9 @@
 // PutMode::New the rename refuses an existing name (renameat2 RENAME_NOREPLACE, else link and
 // unlink), so the name is taken atomically even between two computers on one share.
 //
-// Implemented: [x] folders, put, get (size cap), list, remove, cancel
+// Implemented: [x] folders, put, get (size cap), list, remove, cancel (between blocks)
+//              [ ] time-outs: a share that hangs (a hard NFS mount) holds its system call, and
+//                  nothing in the process can end it
 //              [ ] shares whose file system has neither RENAME_NOREPLACE nor hard links
 //                  refuse PutMode::New (Refused): a plain check-then-write would race
 

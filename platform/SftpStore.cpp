@@ -1,6 +1,7 @@
 #include "platform/SftpStore.h"
 
 #include "platform/FileIo.h"
+#include "platform/PasswordHash.h"
 
 #include <curl/curl.h>
 
@@ -99,6 +100,7 @@ public:
     {
         if (m_curl)
             curl_easy_cleanup(m_curl);
+        wipeSecret(m_account.password);
     }
 
     TransferResult open() override
@@ -364,7 +366,8 @@ private:
             curl_easy_setopt(m_curl, CURLOPT_SSH_PUBLIC_KEYFILE, m_publicKeyFile.c_str());
         }
         if (!m_account.password.empty()) {
-            auth |= CURLSSH_AUTH_PASSWORD;
+            // Servers that ask through PAM take the password as a keyboard-interactive answer.
+            auth |= CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD;
             curl_easy_setopt(m_curl, CURLOPT_PASSWORD, m_account.password.c_str());
         }
         curl_easy_setopt(m_curl, CURLOPT_SSH_AUTH_TYPES, auth);

@@ -13,11 +13,13 @@
 // One store keeps one SSH connection open from call to call. Its calls run on one thread at a
 // time; cancel() may come from any thread and also ends a call that waits on the network.
 //
-// Implemented: [x] host key checked against a known-hosts file  [x] key and password login
+// Implemented: [x] host key checked against a known-hosts file  [x] key login
+//              [x] password login (also as the one answer of a keyboard-interactive login); the
+//                  tests cannot show it: the server they start runs without PAM and root
 //              [x] folders, put (temporary name + rename; PutMode::New never overwrites),
 //                  get (size cap), list, remove
 //              [x] connect, stall and whole-call time-outs; cancel
-//              [ ] ssh-agent keys, keyboard-interactive logins (one password prompt only)
+//              [ ] ssh-agent keys, keys with a passphrase
 //              [ ] RSA host keys: libssh2 1.10 only offers the SHA-1 signature modern servers
 //                  refuse; ECDSA and Ed25519 host keys work
 

@@ -1,6 +1,7 @@
 #include "core/database/SyncSession.h"
 
 #include "platform/Clock.h"
+#include "platform/PasswordHash.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -20,7 +21,11 @@ SyncSession::SyncSession(MemDBFile& document, SyncSettings settings)
 {
 }
 
-SyncSession::~SyncSession() { stop(); }
+SyncSession::~SyncSession()
+{
+    stop();
+    platform::wipeSecret(m_settings.serverPassword);
+}
 
 bool SyncSession::start(bool* busy)
 {
