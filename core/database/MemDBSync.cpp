@@ -48,6 +48,11 @@ int MemDBFile::startSync()
         say(SyncText::NotFinished);
         return 0;
     }
+    // Without a depot every path would start at the server's (or this computer's) root folder.
+    if (m_header.depotPath.empty()) {
+        say(SyncText::NoDepot);
+        return 0;
+    }
     SyncSettings settings;
     settings.mode = m_header.mode;
     settings.server = m_header.server;

@@ -50,6 +50,7 @@ std::string syncCodeMessage(int code);
 namespace SyncText {
 inline constexpr const char* NotFinished = "The exchange with the server has not finished yet.";
 inline constexpr const char* StartFailed = "Starting the exchange with the server failed.";
+inline constexpr const char* NoDepot = "Starting the exchange failed: the database names no folder on the server.";
 inline constexpr const char* ConnectFailed = "Connecting to the server failed";
 inline constexpr const char* ReceiveFailed = "Receive error: receiving from the server failed.";
 inline constexpr const char* SendFailed = "Send error: sending to the server failed.";

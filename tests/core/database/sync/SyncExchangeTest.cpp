@@ -323,7 +323,7 @@ protected:
     void TearDown() override { tearDownSync(); }
 };
 
-TEST_F(SyncFolderTest, ALocalDatabaseStartsNothing)
+TEST_F(SyncFolderTest, ALocalDatabaseStartsNothingAndOneWithoutADepotIsRefused)
 {
     MemDBFile doc;
     doc.setMessageCallback(collectSyncMessage);
@@ -335,6 +335,13 @@ TEST_F(SyncFolderTest, ALocalDatabaseStartsNothing)
     EXPECT_EQ(doc.isSyncRunning(), 0);
     EXPECT_EQ(syncRunning(), 0);
     EXPECT_TRUE(syncMessages().empty());
+
+    DatabaseHeader shared = doc.header();
+    shared.mode = 2;
+    doc.setHeaderTexts(shared);
+    EXPECT_EQ(doc.startSync(), 0);
+    EXPECT_TRUE(sawMessage(SyncText::NoDepot)) << allMessages();
+    EXPECT_EQ(doc.isSyncRunning(), 0);
 }
 
 TEST_F(SyncFolderTest, MarksStayUntilEveryUserHasTheRecords)
