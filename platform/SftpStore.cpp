@@ -352,11 +352,9 @@ private:
     void prepare(const std::string& url)
     {
         curl_easy_reset(m_curl);
-        m_errorText[0] = 0;
         curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "sftp");
         curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorText);
         curl_easy_setopt(m_curl, CURLOPT_USERNAME, m_account.user.c_str());
         long auth = 0;
         if (!m_account.privateKeyFile.empty()) {
@@ -477,7 +475,6 @@ private:
     std::string m_publicKeyFile;
     std::atomic<bool> m_cancel { false };
     CancelFlag m_external { nullptr };
-    char m_errorText[CURL_ERROR_SIZE] {};
 };
 
 } // namespace
