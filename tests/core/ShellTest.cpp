@@ -230,7 +230,9 @@ TEST_F(ShellTest, WebAddressesNeverOpenFiles)
     EXPECT_EQ(openWebAddress("file:///etc/passwd", 1), kShellAccessDenied);
     EXPECT_EQ(openWebAddress(nullptr, 1), kShellAccessDenied);
     // A name with a dot is a host, whether or not a file of that name is there.
+    // One start at a time: two started together would write their lines in either order.
     ASSERT_GT(openWebAddress("www.example.org", 1), 32);
+    EXPECT_EQ(waitForCalls(1), (std::vector<std::string> { "xdg-open[http://www.example.org]" }));
     ASSERT_GT(openWebAddress("notes.txt", 1), 32);
     EXPECT_EQ(waitForCalls(2), (std::vector<std::string> { "xdg-open[http://www.example.org]", "xdg-open[http://notes.txt]" }));
     // shellOpen takes no bare host any more: only web fields make addresses of them.
