@@ -1,5 +1,6 @@
 #include "core/Shell.h"
 
+#include "core/TextEncoding.h"
 #include "platform/FileIo.h"
 #include "platform/Spawn.h"
 
@@ -36,14 +37,6 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view suffix)
     return text.size() >= suffix.size() && startsWithIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-bool hasControlOrBlank(std::string_view text)
-{
-    for (unsigned char c : text)
-        if (c <= 0x20 || c == 0x7f)
-            return true;
-    return false;
-}
-
 // "name:" at the start, where name is a URI scheme of two or more characters (one letter and a
 // colon is a drive letter of a path written on another system).
 bool hasScheme(std::string_view text)
@@ -63,20 +56,146 @@ bool hasScheme(std::string_view text)
     return true;
 }
 
-bool isWebAddress(std::string_view url)
+bool isAsciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(unsigned char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+
+// One label of a host name: letters, digits and inner hyphens, or UTF-8 letters of an
+// international name. A leading "-" is refused here, so no address can read as an option.
+bool isHostLabel(std::string_view label)
 {
-    size_t hostStart;
-    if (startsWithIgnoringCase(url, "http://"))
-        hostStart = 7;
-    else if (startsWithIgnoringCase(url, "https://"))
-        hostStart = 8;
-    else
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
         return false;
-    if (hasControlOrBlank(url))
+    for (unsigned char c : label)
+        if (!(isAsciiLetter(c) || isDigit(c) || c == '-' || c >= 0x80))
+            return false;
+    return true;
+}
+
+bool isAllDigits(std::string_view text)
+{
+    if (text.empty())
         return false;
-    size_t hostEnd = url.find_first_of("/?#", hostStart);
-    std::string_view authority = url.substr(hostStart, hostEnd == std::string_view::npos ? std::string_view::npos : hostEnd - hostStart);
-    return !authority.empty() && authority.find('\\') == std::string_view::npos;
+    for (unsigned char c : text)
+        if (!isDigit(c))
+            return false;
+    return true;
+}
+
+// A host name, or a dotted IPv4 address when its last label is a number. `needsDot`: a bare
+// value is an address only when it names more than one label ("intranet" may as well be a file).
+bool isHostName(std::string_view host, bool needsDot)
+{
+    if (host.empty() || host.size() > 253)
+        return false;
+    std::vector<std::string_view> labels;
+    for (size_t pos = 0;;) {
+        size_t dot = host.find('.', pos);
+        labels.push_back(host.substr(pos, dot == std::string_view::npos ? std::string_view::npos : dot - pos));
+        if (dot == std::string_view::npos)
+            break;
+        pos = dot + 1;
+    }
+    for (std::string_view label : labels)
+        if (!isHostLabel(label))
+            return false;
+    if (needsDot && labels.size() < 2)
+        return false;
+    if (!isAllDigits(labels.back()))
+        return true;
+    if (labels.size() != 4)
+        return false;
+    for (std::string_view part : labels)
+        if (!isAllDigits(part) || part.size() > 3 || std::stoi(std::string(part)) > 255)
+            return false;
+    return true;
+}
+
+bool isPort(std::string_view port)
+{
+    return isAllDigits(port) && port.size() <= 5 && std::stoi(std::string(port)) <= 65535;
+}
+
+// host[:port], the host a name, an IPv4 address or a bracketed IPv6 address. A user name before
+// the host ("bank.example@elsewhere.example") is refused: it hides which host is meant.
+bool isAuthority(std::string_view authority, bool bare)
+{
+    if (authority.empty() || authority.find('@') != std::string_view::npos)
+        return false;
+    std::string_view port;
+    if (authority.front() == '[') {
+        size_t close = authority.find(']');
+        if (close == std::string_view::npos || close < 3)
+            return false;
+        for (unsigned char c : authority.substr(1, close - 1))
+            if (!(isHexDigit(c) || c == ':' || c == '.'))
+                return false;
+        std::string_view after = authority.substr(close + 1);
+        if (after.empty())
+            return true;
+        return after.front() == ':' && isPort(after.substr(1));
+    }
+    size_t colon = authority.find(':');
+    if (colon != std::string_view::npos) {
+        port = authority.substr(colon + 1);
+        if (!isPort(port))
+            return false;
+        authority = authority.substr(0, colon);
+    }
+    return isHostName(authority, bare);
+}
+
+// What may follow the host: a path, a query and a fragment in the address characters (unreserved,
+// sub-delimiters, ":", "@", "/", "?", "#"), "%" escapes, and UTF-8 text of international addresses.
+bool isAddressRest(std::string_view rest)
+{
+    static constexpr std::string_view kAllowed = "-._~!$&'()*+,;=:@/?#";
+    for (size_t i = 0; i < rest.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(rest[i]);
+        if (c == '%') {
+            if (i + 2 >= rest.size() || !isHexDigit(static_cast<unsigned char>(rest[i + 1]))
+                || !isHexDigit(static_cast<unsigned char>(rest[i + 2])))
+                return false;
+            i += 2;
+            continue;
+        }
+        if (!(isAsciiLetter(c) || isDigit(c) || c >= 0x80 || kAllowed.find(char(c)) != std::string_view::npos))
+            return false;
+    }
+    return true;
+}
+
+// Control characters, blanks and invalid UTF-8 anywhere; C1 controls (U+0080..U+009F, bytes C2 80
+// to C2 9F) count as control characters too.
+bool isCleanText(std::string_view text)
+{
+    if (!encoding::isValidUtf8(text))
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c <= 0x20 || c == 0x7f)
+            return false;
+        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0)
+            return false;
+    }
+    return true;
+}
+
+// "name:" at the start where what follows the colon is no port number: a scheme ("mailto:",
+// "file:", "c:\"), not a bare host with a port ("example.org:8080").
+bool startsWithSchemeNotPort(std::string_view text)
+{
+    size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || text.find('/') < colon)
+        return false;
+    if (!isAsciiLetter(static_cast<unsigned char>(text[0])))
+        return false;
+    for (size_t i = 1; i < colon; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!(isAsciiLetter(c) || isDigit(c) || c == '+' || c == '-' || c == '.'))
+            return false;
+    }
+    return colon + 1 >= text.size() || !isDigit(static_cast<unsigned char>(text[colon + 1]));
 }
 
 bool isPhoneLink(std::string_view link)
@@ -184,23 +303,56 @@ int sendMail(const char* address, int /*showCommand*/)
     return start({ "xdg-open", "mailto:" + list });
 }
 
+bool webAddressOf(std::string_view value, std::string& url)
+{
+    url.clear();
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    if (value.empty() || !isCleanText(value))
+        return false;
+    std::string_view rest = value;
+    bool bare = false;
+    if (startsWithIgnoringCase(value, "http://"))
+        rest.remove_prefix(7);
+    else if (startsWithIgnoringCase(value, "https://"))
+        rest.remove_prefix(8);
+    else if (startsWithSchemeNotPort(value))
+        return false;
+    else
+        bare = true;
+    const size_t hostEnd = rest.find_first_of("/?#");
+    const std::string_view authority = rest.substr(0, hostEnd);
+    if (!isAuthority(authority, bare) || !isAddressRest(rest.substr(authority.size())))
+        return false;
+    url = bare ? "http://" + std::string(value) : std::string(value);
+    return true;
+}
+
+int openWebAddress(const char* value, int /*showCommand*/)
+{
+    std::string url;
+    if (value == nullptr || !webAddressOf(value, url))
+        return kShellAccessDenied;
+    return start({ "xdg-open", url });
+}
+
 int shellOpen(const char* target, int /*showCommand*/)
 {
     if (target == nullptr || *target == '\0')
         return kShellFileNotFound;
     std::string_view text = target;
-    // "www.example.org:8080" is a host with a port, not a scheme.
-    if (hasScheme(text) && !startsWithIgnoringCase(text, "www.")) {
-        if (isWebAddress(text) || isPhoneLink(text))
+    if (hasScheme(text)) {
+        std::string url;
+        const bool web = startsWithIgnoringCase(text, "http://") || startsWithIgnoringCase(text, "https://");
+        // Exactly the text that was checked goes on: an address with blanks around it is refused.
+        if ((web && webAddressOf(text, url) && url == text) || isPhoneLink(text))
             return start({ "xdg-open", std::string(text) });
         return kShellAccessDenied;
     }
     std::string resolved;
     int refused = checkDocument(target, resolved);
-    if (refused == kShellFileNotFound && startsWithIgnoringCase(text, "www.")) {
-        std::string url = "http://" + std::string(text);
-        return isWebAddress(url) ? start({ "xdg-open", url }) : kShellAccessDenied;
-    }
     if (refused != 0)
         return refused;
     return start({ "xdg-open", resolved });

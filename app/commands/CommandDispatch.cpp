@@ -4,6 +4,7 @@
 #include "app/MainApp.h"
 #include "app/RecordBuffer.h"
 #include "app/dialogs/GraphicOptionsDialog.h"
+#include "app/dialogs/PasswordDialogs.h"
 #include "app/menus/MainMenuBar.h"
 #include "app/menus/MainMenus.h"
 #include "app/quicksearch/QuickSearchPanel.h"
@@ -134,10 +135,18 @@ int MainApp::dispatchCommand(int32_t command, intptr_t parameter)
         return runSetupCommand(AppDialog::SortWizard);
     case 1022: {
         // The dialog starts empty: a stored password is only a hash, never read back to be shown.
-        // Storing the new one marks the database changed.
+        // Storing the new one marks the database changed. Two empty boxes mean "no password";
+        // since they are also how the dialog opens, an OK on them takes a password off only when
+        // the user says so (No keeps it), and with no password there is nothing to change.
         std::string password;
-        if (dialogs().run(AppDialog::SetPassword, &password))
-            document().setUserPassword("owner", password.c_str());
+        if (dialogs().run(AppDialog::SetPassword, &password)) {
+            const bool removes = password.empty();
+            const bool hadPassword = document().hasPassword("owner") == 1;
+            if (!removes
+                || (hadPassword
+                    && dialogs().askYesNo(passwordDialogText::RemoveQuestion, false) == boxAnswer::Yes))
+                document().setUserPassword("owner", password.c_str());
+        }
         platform::wipeSecret(password);
         return 1;
     }

@@ -6,7 +6,8 @@
 // DatabasePasswordDialog: one box; OK is enabled only while it holds text, and an empty OK
 // request is answered with UI text 3122. SetPasswordDialog: two boxes that must agree byte for
 // byte (UI text 3133 when they differ; the dialog stays with both texts); two empty boxes are
-// accepted and mean "no password".
+// accepted and mean "no password" (the database password command then asks, UI text 3134,
+// before it removes one that is set).
 //
 // Opened by runDatabasePasswordDialog / runSetPasswordDialog: centred, with the opening
 // animation; 1 when the password was confirmed (the caller's buffer then holds it; the caller
@@ -29,6 +30,7 @@ constexpr int SetCaption = 3130;
 constexpr int SetNew = 3131;
 constexpr int SetRepeat = 3132;
 constexpr int SetDiffer = 3133;
+constexpr int RemoveQuestion = 3134; // asked by the command before two empty boxes take a password off
 } // namespace passwordDialogText
 
 namespace passwordDialogId {

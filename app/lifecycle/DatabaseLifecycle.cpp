@@ -51,6 +51,7 @@ void DatabaseLifecycle::clearPending()
     m_pendingPath.clear();
     m_pendingUser.clear();
     platform::wipeSecret(m_pendingPassword);
+    m_pendingVerifier = PasswordVerifier();
 }
 
 void DatabaseLifecycle::adopt(std::unique_ptr<MemDBFile> next)
@@ -138,7 +139,13 @@ int DatabaseLifecycle::openDatabaseWithPassword(const std::string& path)
         m_ui.message(LifecycleText::NotADatabase);
         return refuse();
     }
-    const PasswordVerifier verifier = PasswordVerifier::fromRecord(*users, user.record);
+    PasswordVerifier verifier = PasswordVerifier::fromRecord(*users, user.record, m_host.document().settings().hashCost);
+    // A hash that is no Argon2id string of a bounded cost is refused before any password is
+    // asked for: checking it could hold the program for hours or take gigabytes.
+    if (verifier.kind() == PasswordVerifier::Kind::Damaged) {
+        m_ui.message(LifecycleText::DamagedUsers);
+        return refuse();
+    }
     const int protectedByPassword = verifier.protects() ? 1 : 0;
     std::string typed;
     if (protectedByPassword == 1) {
@@ -155,12 +162,15 @@ int DatabaseLifecycle::openDatabaseWithPassword(const std::string& path)
     m_pendingPath = path;
     m_pendingUser = user.name;
     m_pendingPassword = typed;
+    // The opening logs in with the password just verified: it is not verified a second time
+    // while the file still holds the same stored password.
+    m_pendingVerifier = std::move(verifier);
     platform::wipeSecret(typed);
     return 1;
 }
 
 int DatabaseLifecycle::openAside(const std::string& path, const std::string& userName, const std::string& password,
-    std::unique_ptr<MemDBFile>& out)
+    std::unique_ptr<MemDBFile>& out, const PasswordVerifier* checked)
 {
     BusyCursor busy(m_ui);
     std::unique_ptr<MemDBFile> next = m_host.makeDocument();
@@ -168,7 +178,7 @@ int DatabaseLifecycle::openAside(const std::string& path, const std::string& use
     if (opened != OpenResult::Opened)
         return opened < 0 ? opened : OpenResult::Invalid;
     // A database nobody could log into is not put in place; its file closes with `next`.
-    if (next->login(userName.c_str(), password.c_str()) != 1)
+    if (next->login(userName.c_str(), password.c_str(), checked) != 1)
         return kLoginFailed;
     out = std::move(next);
     return 1;
@@ -177,8 +187,14 @@ int DatabaseLifecycle::openAside(const std::string& path, const std::string& use
 int DatabaseLifecycle::openDatabase(const std::string& path, const std::string& userName, const std::string& password,
     int select)
 {
+    return openChecked(path, userName, password, select, nullptr);
+}
+
+int DatabaseLifecycle::openChecked(const std::string& path, const std::string& userName, const std::string& password,
+    int select, const PasswordVerifier* checked)
+{
     std::unique_ptr<MemDBFile> next;
-    const int result = openAside(path, userName, password, next);
+    const int result = openAside(path, userName, password, next, checked);
     if (result != 1) {
         const bool held = result == OpenResult::Locked || result == OpenResult::Missing;
         m_ui.message(held ? LifecycleText::FileInUse : LifecycleText::NotADatabase);
@@ -196,7 +212,7 @@ int DatabaseLifecycle::openPendingDatabase(bool rememberAsLastUsed, int select)
         return 0;
     }
     const std::string path = m_pendingPath;
-    const int result = openDatabase(path, m_pendingUser, m_pendingPassword, select);
+    const int result = openChecked(path, m_pendingUser, m_pendingPassword, select, &m_pendingVerifier);
     clearPending();
     if (result == 1 && rememberAsLastUsed)
         saveLastUsedFile(path);

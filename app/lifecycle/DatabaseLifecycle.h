@@ -21,6 +21,7 @@
 #include "app/lifecycle/ExampleDatabase.h"
 #include "app/lifecycle/LifecycleServices.h"
 #include "app/dialogs/StartupServices.h"
+#include "core/database/UserPassword.h"
 
 #include <string>
 
@@ -59,7 +60,9 @@ public:
     // The checks before opening `path`: not held by anyone and present (else 4001, before any
     // save prompt), the save prompt, then the password of the user who will log in (LoginUser.h:
     // "owner", else the first user with full access; 4002 when the file is no database or has no
-    // such user; the password dialog when one is set, 4020 when the typed one is wrong). 1 when
+    // such user; 4021 when its stored password is damaged or costs more to check than the
+    // program allows, before the password is asked; the password dialog when one is set, 4020 when
+    // the typed one is wrong; the password is verified once per opening). 1 when
     // the file may be opened: the pending path, user and password are set. 0 otherwise, the
     // open database untouched.
     int openDatabaseWithPassword(const std::string& path);
@@ -112,8 +115,12 @@ public:
 private:
     // Opens and logs in, in a new document that is not in place yet; 1 with it in `out`, else the
     // negative open result or kLoginFailed. Shows nothing.
+    // `checked`: the stored password `password` was verified against before (see MemDBFile::login).
     int openAside(const std::string& path, const std::string& userName, const std::string& password,
-        std::unique_ptr<MemDBFile>& out);
+        std::unique_ptr<MemDBFile>& out, const PasswordVerifier* checked = nullptr);
+    // openDatabase, logging in with a password already verified against `checked` (or null).
+    int openChecked(const std::string& path, const std::string& userName, const std::string& password, int select,
+        const PasswordVerifier* checked);
     int buildExampleDatabase();
     // Puts `next` in place and closes the document it replaces.
     void adopt(std::unique_ptr<MemDBFile> next);
@@ -126,6 +133,7 @@ private:
     std::string m_pendingPath;
     std::string m_pendingUser;
     std::string m_pendingPassword;
+    PasswordVerifier m_pendingVerifier; // what m_pendingPassword was verified against
 };
 
 } // namespace kelvra

@@ -29,6 +29,7 @@ inline constexpr int NotADatabase = 4002;   // the file cannot be read (or logge
 inline constexpr int SaveFailed = 4003;     // the save did not go through; nothing was lost
 inline constexpr int CreateFailed = 4005;   // the new database file could not be made
 inline constexpr int WrongPassword = 4020;
+inline constexpr int DamagedUsers = 4021;   // the user table's stored password cannot be checked
 inline constexpr int ExampleTemplateEmpty = 1500; // fatal: the Example database cannot be built
 }
 

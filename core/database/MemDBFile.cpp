@@ -425,7 +425,7 @@ int MemDBFile::peekPassword(const std::string& path, const std::string& userName
     if (slot < 0)
         return 0;
     const uint8_t* record = users->blockData() + size_t(slot) * size_t(users->recordSize());
-    PasswordVerifier verifier = PasswordVerifier::fromRecord(*users, record);
+    PasswordVerifier verifier = PasswordVerifier::fromRecord(*users, record, m_settings.hashCost);
     const int result = verifier.protects() ? 1 : 0;
     if (out)
         *out = std::move(verifier);

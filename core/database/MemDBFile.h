@@ -145,7 +145,9 @@ public:
     void addOwnerUser(Table* users) const;
 
     // ==== Users and login ==========================================================================
-    int login(const char* name, const char* password);
+    // `checked`: the stored password that `password` was already verified against (read before
+    // the file was opened); while the user's row still holds that one, it is not verified again.
+    int login(const char* name, const char* password, const PasswordVerifier* checked = nullptr);
     double access() const { return m_access; }
     int64_t userId() const { return m_userId; }
     const std::string& userName() const { return m_userName; }

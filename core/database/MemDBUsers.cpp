@@ -184,7 +184,7 @@ void MemDBFile::addOwnerUser(Table* users) const
     users->freeRecBuffer(record);
 }
 
-int MemDBFile::login(const char* name, const char* password)
+int MemDBFile::login(const char* name, const char* password, const PasswordVerifier* checked)
 {
     m_userId = -1;
     m_access = -1.0;
@@ -196,7 +196,11 @@ int MemDBFile::login(const char* name, const char* password)
     if (slot < 0)
         return 0;
     const uint8_t* record = users->blockData() + size_t(slot) * size_t(users->recordSize());
-    if (!PasswordVerifier::fromRecord(*users, record).verify(password ? password : ""))
+    // Each verification costs the hash's full time and memory: a password already checked
+    // against this very stored one is not checked again.
+    const PasswordVerifier stored = PasswordVerifier::fromRecord(*users, record, m_settings.hashCost);
+    const bool known = checked && stored.kind() != PasswordVerifier::Kind::Damaged && stored.sameAs(*checked);
+    if (!known && !stored.verify(password ? password : ""))
         return 0;
     int64_t id = -1;
     double access = -1.0;
@@ -222,7 +226,7 @@ int MemDBFile::hasPassword(const char* name) const
     if (slot < 0)
         return 0;
     const uint8_t* record = users->blockData() + size_t(slot) * size_t(users->recordSize());
-    return PasswordVerifier::fromRecord(*users, record).protects() ? 1 : 0;
+    return PasswordVerifier::fromRecord(*users, record, m_settings.hashCost).protects() ? 1 : 0;
 }
 
 int MemDBFile::setUserPassword(const char* name, const char* password)
@@ -247,32 +251,43 @@ int MemDBFile::setUserPassword(const char* name, const char* password)
     return ok;
 }
 
-// Every live row still holding a clear password from an older file gets its hash instead.
+// No clear password from an older file survives a save, in any slot: a live row gets its hash
+// instead; a row kept as a deletion marker or a free slot answers no login, so its clear text is
+// only wiped (hashing it would cost a full hash per deleted user for nothing).
 bool MemDBFile::upgradeLegacyPasswords()
 {
     Table* users = tableByName("USERS");
     if (!users || !users->hasField(kPasswordField))
         return true;
-    auto isLegacy = [&](const uint8_t* record) {
-        return PasswordVerifier::fromRecord(*users, record).kind() == PasswordVerifier::Kind::Legacy;
+    auto legacySlots = [users] {
+        std::vector<int32_t> slots;
+        const size_t size = size_t(users->recordSize());
+        for (int32_t slot = 0; slot < users->slotCount(); ++slot) {
+            const uint8_t* record = users->blockData() + size_t(slot) * size;
+            if (PasswordVerifier::fromRecord(*users, record).kind() == PasswordVerifier::Kind::Legacy)
+                slots.push_back(slot);
+        }
+        return slots;
     };
-    if (findLiveRow(*users, isLegacy) < 0)
+    if (legacySlots().empty())
         return true;
     // Adding the field rebuilds the record block, so the rows are looked up after it.
     addPasswordHashField(users);
-    std::vector<int32_t> legacy;
-    findLiveRow(*users, [&](const uint8_t* record) {
-        if (isLegacy(record))
-            legacy.push_back(int32_t((record - users->blockData()) / users->recordSize()));
-        return false;
-    });
     bool failed = false;
     uint8_t* record = users->newRecBuffer();
-    for (int32_t slot : legacy) {
-        if (record && users->readRecord(record, slot) && upgradeLegacyPassword(*users, record, m_settings.hashCost, &failed))
-            users->updateRecord(record, slot);
-        if (record)
-            platform::wipeSecret(record, size_t(users->recordSize()));
+    if (!record)
+        return false;
+    for (int32_t slot : legacySlots()) {
+        if (!users->readRecord(record, slot))
+            continue;
+        if (record[0] == RecordStatus::Live) {
+            if (upgradeLegacyPassword(*users, record, m_settings.hashCost, &failed))
+                users->updateRecord(record, slot);
+        } else if (storePassword(*users, record, "", m_settings.hashCost)) {
+            // Written back as it stands: the marker keeps its header for the exchange.
+            users->writeRecordRaw(record, slot);
+        }
+        platform::wipeSecret(record, size_t(users->recordSize()));
     }
     users->freeRecBuffer(record);
     return !failed;

@@ -38,6 +38,7 @@ PasswordVerifier::~PasswordVerifier() { platform::wipeSecret(m_secret); }
 PasswordVerifier::PasswordVerifier(PasswordVerifier&& other) noexcept
     : m_kind(other.m_kind)
     , m_secret(other.m_secret)
+    , m_ceiling(other.m_ceiling)
 {
     other.m_kind = Kind::None;
     platform::wipeSecret(other.m_secret);
@@ -49,22 +50,27 @@ PasswordVerifier& PasswordVerifier::operator=(PasswordVerifier&& other) noexcept
         platform::wipeSecret(m_secret);
         m_kind = other.m_kind;
         m_secret = other.m_secret;
+        m_ceiling = other.m_ceiling;
         other.m_kind = Kind::None;
         platform::wipeSecret(other.m_secret);
     }
     return *this;
 }
 
-PasswordVerifier PasswordVerifier::fromRecord(const Table& users, const uint8_t* record)
+PasswordVerifier PasswordVerifier::fromRecord(const Table& users, const uint8_t* record,
+    const platform::PasswordHashCost& ownCost)
 {
     PasswordVerifier v;
+    v.m_ceiling = platform::verificationCeiling(ownCost);
     if (!record)
         return v;
     std::string hash = users.hasField(kPasswordHashField)
         ? readText(users, record, kPasswordHashField, size_t(kPasswordHashFieldSize))
         : std::string();
     if (!hash.empty()) {
-        v.m_kind = Kind::Hash;
+        // Checked here, before anyone may ask for a verification: a crafted cost would hold the
+        // program for hours or take gigabytes.
+        v.m_kind = platform::isHashWithin(hash, v.m_ceiling) ? Kind::Hash : Kind::Damaged;
         v.m_secret = hash;
         return v;
     }
@@ -86,7 +92,9 @@ bool PasswordVerifier::verify(std::string_view typed) const
     case Kind::None:
         return typed.empty();
     case Kind::Hash:
-        return platform::verifyPassword(m_secret, typed);
+        return platform::verifyPassword(m_secret, typed, m_ceiling);
+    case Kind::Damaged:
+        return false;
     case Kind::Legacy: {
         std::array<uint8_t, kCompareSize> a {};
         std::array<uint8_t, kCompareSize> b {};
@@ -104,18 +112,30 @@ bool PasswordVerifier::verify(std::string_view typed) const
 
 bool PasswordVerifier::sameCredential(const PasswordVerifier& other) const
 {
+    if (m_kind == Kind::Damaged || other.m_kind == Kind::Damaged)
+        return false;
     if (m_kind == Kind::None || other.m_kind == Kind::None)
         return m_kind == other.m_kind;
     if (m_kind == Kind::Legacy)
         return other.verify(m_secret);
     if (other.m_kind == Kind::Legacy)
         return verify(other.m_secret);
+    return sameAs(other);
+}
+
+bool PasswordVerifier::sameAs(const PasswordVerifier& other) const
+{
+    if (m_kind != other.m_kind || m_kind == Kind::Damaged)
+        return false;
     std::array<uint8_t, kCompareSize> a {};
     std::array<uint8_t, kCompareSize> b {};
     const bool fits = m_secret.size() < kCompareSize && other.m_secret.size() < kCompareSize;
     std::memcpy(a.data(), m_secret.data(), std::min(m_secret.size(), kCompareSize - 1));
     std::memcpy(b.data(), other.m_secret.data(), std::min(other.m_secret.size(), kCompareSize - 1));
-    return fits && platform::equalInConstantTime(a.data(), b.data(), kCompareSize);
+    const bool same = platform::equalInConstantTime(a.data(), b.data(), kCompareSize);
+    platform::wipeSecret(a.data(), a.size());
+    platform::wipeSecret(b.data(), b.size());
+    return fits && same;
 }
 
 bool storePassword(const Table& users, uint8_t* record, std::string_view password,

@@ -920,11 +920,17 @@ void RecordForm::onActionIcon(int i)
             return showMessageId(recordFormText::NoMailAddress);
         result = m_services.sendMail(text.c_str());
         break;
-    case FieldType::Web:
+    case FieldType::Web: {
         if (text.empty())
             return showMessageId(recordFormText::NoWebAddress);
-        result = m_services.shellOpen(text.c_str());
+        // Only the address goes on, never the value itself: a path or a bare name in a web field
+        // would otherwise be opened as whatever file of that name the working folder holds.
+        std::string url;
+        if (!webAddressOf(text, url))
+            return showMessage(formatText(uiText(recordFormText::NotAWebAddress), { text }));
+        result = m_services.shellOpen(url.c_str());
         break;
+    }
     case FieldType::Phone: {
         if (text.empty())
             return showMessageId(recordFormText::NoPhoneNumber);

@@ -72,6 +72,7 @@ constexpr int NoPhoneNumber = 710;
 constexpr int NoMailAddress = 711;
 constexpr int Refused = 712;         // the shell refused the target
 constexpr int BadNumber = 713;       // "%s" field name
+constexpr int NotAWebAddress = 714;  // "%s" the web field's value
 constexpr int PictureTypes = 350;
 constexpr int PictureTypeNames = 351;
 constexpr int Ok = 100;

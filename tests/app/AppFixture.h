@@ -52,11 +52,15 @@ public:
     std::function<void()> duringStartDialog;
 
     void message(int textId) override { log.push_back("message " + std::to_string(textId)); }
-    int askYesNo(int textId, bool) override
+    // When set, answers the questions instead of yesNoAnswer (the program's own box, say).
+    std::function<int(int textId, bool defaultYes)> answerYesNo;
+    int askYesNo(int textId, bool defaultYes) override
     {
         log.push_back("yesno " + std::to_string(textId));
-        return yesNoAnswer;
+        return answerYesNo ? answerYesNo(textId, defaultYes) : yesNoAnswer;
     }
+    // When set, runs the set-password dialog instead of newPassword (the program's own, say).
+    std::function<int(std::string& password)> setPassword;
     int chooseCopyFile(const std::string&, std::string& path) override
     {
         log.push_back("file save");
@@ -74,6 +78,8 @@ public:
         log.push_back(std::string("run ") + dialogName(dialog));
         if (dialog == AppDialog::SetPassword && text) {
             setPasswordGiven = *text;
+            if (setPassword)
+                return setPassword(*text);
             if (!newPassword)
                 return 0;
             *text = *newPassword;

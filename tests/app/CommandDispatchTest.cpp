@@ -479,7 +479,7 @@ TEST_F(AppTest, OpeningAProtectedFileAsksForThePasswordAndRefusesAWrongOne)
 
 // The database password command: the set-password dialog starts empty (no stored password is
 // read back for it); a confirmed password is stored as the owner's and the database counts as
-// changed; two empty entries take the password off again.
+// changed; two empty entries take the password off again, once the user said yes to it.
 TEST_F(AppTest, DatabasePasswordCommandStoresTheConfirmedPasswordAndMarksTheDatabaseChanged)
 {
     openContacts({ "Ann" });
@@ -508,13 +508,35 @@ TEST_F(AppTest, DatabasePasswordCommandStoresTheConfirmedPasswordAndMarksTheData
     EXPECT_TRUE(storedPasswordAccepts("N3w pass"));
     EXPECT_FALSE(storedPasswordAccepts("n3w pass"));
 
+    // Two empty boxes: No keeps the password and changes nothing.
+    dialogs->log.clear();
     dialogs->newPassword = "";
+    dialogs->yesNoAnswer = boxAnswer::No;
     EXPECT_EQ(command(1022), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "run password", "yesno 3134" }));
+    EXPECT_EQ(app->document().hasPassword("owner"), 1);
+    EXPECT_EQ(app->document().isSaved(), 1);
+    EXPECT_TRUE(storedPasswordAccepts("N3w pass"));
+    // Esc on the question keeps it too.
+    dialogs->yesNoAnswer = boxAnswer::Cancel;
+    EXPECT_EQ(command(1022), 1);
+    EXPECT_EQ(app->document().hasPassword("owner"), 1);
+
+    dialogs->log.clear();
+    dialogs->yesNoAnswer = boxAnswer::Yes;
+    EXPECT_EQ(command(1022), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "run password", "yesno 3134" }));
     EXPECT_EQ(dialogs->setPasswordGiven, "") << "the dialog is never handed the stored password";
     EXPECT_EQ(app->document().hasPassword("owner"), 0);
     EXPECT_EQ(app->document().isSaved(), 0);
     ASSERT_EQ(app->document().save(), 1);
     EXPECT_FALSE(storedPasswordAccepts(""));
+
+    // Without a password, two empty boxes have nothing to remove: no question, no change.
+    dialogs->log.clear();
+    EXPECT_EQ(command(1022), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "run password" }));
+    EXPECT_EQ(app->document().isSaved(), 1);
 }
 
 } // namespace

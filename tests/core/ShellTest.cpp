@@ -84,8 +84,6 @@ TEST_F(ShellTest, WebAddressesPhoneLinksAndDocumentsAreOpened)
     const Case cases[] = {
         { "https://example.org/contacts?id=7#top", "xdg-open[https://example.org/contacts?id=7#top]" },
         { "HTTP://Example.ORG", "xdg-open[HTTP://Example.ORG]" },
-        { "www.example.org/page", "xdg-open[http://www.example.org/page]" },
-        { "WWW.example.org:8080", "xdg-open[http://WWW.example.org:8080]" },
         { "tel:+49 (30) 1234-56", "xdg-open[tel:+49 (30) 1234-56]" },
         { letter, "xdg-open[" + letter + "]" },
         { "docs/-rf.pdf", "xdg-open[" + dashed + "]" },
@@ -143,6 +141,105 @@ TEST_F(ShellTest, UnsafeTargetsAreRefusedAndNothingIsStarted)
     // A last allowed call shows the fakes work and that they were called for nothing else.
     ASSERT_GT(shellOpen("https://example.org", 1), 32);
     EXPECT_EQ(waitForCalls(1), (std::vector<std::string> { "xdg-open[https://example.org]" }));
+}
+
+// The deciding function of web fields: every value is either one http(s) address or refused, and
+// nothing about it depends on the files around.
+TEST(WebAddressOf, TakesHttpAddressesAndBareHostsAndRefusesEverythingElse)
+{
+    struct Case {
+        const char* value;
+        const char* url; // null: refused
+    };
+    const Case cases[] = {
+        { "https://example.org/contacts?id=7#top", "https://example.org/contacts?id=7#top" },
+        { "HTTP://Example.ORG", "HTTP://Example.ORG" },
+        { "http://localhost:8080/", "http://localhost:8080/" },
+        { "http://192.0.2.7/status", "http://192.0.2.7/status" },
+        { "http://[2001:db8::1]:8080/x", "http://[2001:db8::1]:8080/x" },
+        { "https://example.org/a%20b?q=x&y=(1)", "https://example.org/a%20b?q=x&y=(1)" },
+        { "https://b\xc3\xbc" "cher.example/stra\xc3\x9f" "e", "https://b\xc3\xbc" "cher.example/stra\xc3\x9f" "e" },
+        // Bare hosts become http:// addresses.
+        { "www.example.org", "http://www.example.org" },
+        { "WWW.example.org:8080", "http://WWW.example.org:8080" },
+        { "example.org/path", "http://example.org/path" },
+        { "shop.example.co.uk?item=4", "http://shop.example.co.uk?item=4" },
+        { "192.0.2.7/status", "http://192.0.2.7/status" },
+        { "  www.example.org\t", "http://www.example.org" },
+        // Other schemes.
+        { "file:///etc/passwd", nullptr },
+        { "javascript:alert(1)", nullptr },
+        { "mailto:ann@example.org", nullptr },
+        { "ftp://example.org", nullptr },
+        { "smb://server/share", nullptr },
+        { "data:text/html,<b>x</b>", nullptr },
+        { "tel:12345", nullptr },
+        { "http:/example.org", nullptr },
+        { "http:example.org", nullptr },
+        { "C:\\Documents\\offer.doc", nullptr },
+        // Local paths and names that are no host.
+        { "/etc/passwd", nullptr },
+        { "./www.example.org", nullptr },
+        { "../notes.txt", nullptr },
+        { "~/Documents/cv.pdf", nullptr },
+        { "docs/file.txt", nullptr },
+        { "intranet", nullptr },
+        { "localhost:8080", nullptr },
+        { "example.org.", nullptr },
+        { "example..org", nullptr },
+        { "1.2.3", nullptr },
+        { "300.1.1.1", nullptr },
+        // Options and broken addresses.
+        { "-example.org", nullptr },
+        { "--help", nullptr },
+        { "http://-example.org", nullptr },
+        { "http://", nullptr },
+        { "https://exa mple.org", nullptr },
+        { "www.example.org/a b", nullptr },
+        { "https://example.org/\nX-Injected: 1", nullptr },
+        { "https://example.org/\x7f", nullptr },
+        { "https://example.org/\xc2\x85", nullptr },
+        { "https://example.org/\xff", nullptr },
+        { "https://example.org/<script>", nullptr },
+        { "https://example.org/a\\b", nullptr },
+        { "https://example.org/%zz", nullptr },
+        { "https://bank.example@evil.example/", nullptr },
+        { "https://example.org:99999/", nullptr },
+        { "https://example.org:/", nullptr },
+        { "https://[zz::1]/", nullptr },
+        { "", nullptr },
+        { "   ", nullptr },
+    };
+    for (const Case& c : cases) {
+        std::string url = "left over";
+        const bool taken = webAddressOf(c.value, url);
+        EXPECT_EQ(taken, c.url != nullptr) << c.value;
+        EXPECT_EQ(url, c.url ? c.url : "") << c.value;
+    }
+}
+
+// A web field's value is never looked up as a file: with files of those names in the working
+// folder, a bare host still opens as an address and a path is refused.
+TEST_F(ShellTest, WebAddressesNeverOpenFiles)
+{
+    writeFile(Sandbox::current()->path("www.example.org"), "a file named like a host");
+    writeFile(Sandbox::current()->path("notes.txt"), "plain text");
+    EXPECT_EQ(openWebAddress("/etc/passwd", 1), kShellAccessDenied);
+    EXPECT_EQ(openWebAddress(Sandbox::current()->path("notes.txt").c_str(), 1), kShellAccessDenied);
+    EXPECT_EQ(openWebAddress("./www.example.org", 1), kShellAccessDenied);
+    EXPECT_EQ(openWebAddress("file:///etc/passwd", 1), kShellAccessDenied);
+    EXPECT_EQ(openWebAddress(nullptr, 1), kShellAccessDenied);
+    // A name with a dot is a host, whether or not a file of that name is there.
+    // One start at a time: two started together would write their lines in either order.
+    ASSERT_GT(openWebAddress("www.example.org", 1), 32);
+    EXPECT_EQ(waitForCalls(1), (std::vector<std::string> { "xdg-open[http://www.example.org]" }));
+    ASSERT_GT(openWebAddress("notes.txt", 1), 32);
+    EXPECT_EQ(waitForCalls(2), (std::vector<std::string> { "xdg-open[http://www.example.org]", "xdg-open[http://notes.txt]" }));
+    // shellOpen takes no bare host any more: only web fields make addresses of them.
+    EXPECT_EQ(shellOpen("www.example.com", 1), kShellFileNotFound);
+    EXPECT_EQ(shellOpen(" https://example.org", 1), kShellFileNotFound);
+    EXPECT_EQ(shellOpen("https://example.org ", 1), kShellAccessDenied);
+    EXPECT_EQ(waitForCalls(2).size(), 2u);
 }
 
 TEST_F(ShellTest, MailOpensPlainAddressesOnly)

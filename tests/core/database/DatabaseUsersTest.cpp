@@ -9,7 +9,9 @@ class DatabaseUsersTest : public DatabaseTest {
 protected:
     // A database whose USERS rows are written as an older program wrote them: no "PasswordHash"
     // field, passwords in clear.
-    void makeLegacyDatabase(const std::vector<std::pair<std::string, std::string>>& users)
+    // `alter` changes the table before it is written.
+    void makeLegacyDatabase(const std::vector<std::pair<std::string, std::string>>& users,
+        const std::function<void(Table&)>& alter = {})
     {
         MemDBFile& doc = newDocument();
         ASSERT_EQ(createDatabase(doc, m_path), 1);
@@ -31,6 +33,8 @@ protected:
             ASSERT_EQ(legacy->addRecord(r, 0, nullptr), 1);
         }
         legacy->setName("USERS");
+        if (alter)
+            alter(*legacy);
         // Written by hand: a save of ours would hash the clear passwords.
         std::vector<Table*> tables { legacy.get() };
         for (int i = 1; i < kDatabaseTables; ++i)
@@ -186,6 +190,99 @@ TEST_F(DatabaseUsersTest, LegacyClearPasswordOpensAndIsHashedAtTheNextSave)
     EXPECT_EQ(after.login("owner", "Old-Pass"), 1);
     EXPECT_EQ(after.login("owner", "Old-pass"), 0);
     EXPECT_EQ(after.login("guest", ""), 1);
+}
+
+// A user deleted in a database mode that keeps deletion markers stays in the file as a marker;
+// a slot an older program left free may still hold a row's bytes. Neither may carry a clear
+// password past the save that upgrades the file.
+TEST_F(DatabaseUsersTest, NoClearPasswordOfAnyRowSurvivesTheUpgradeSave)
+{
+    int32_t passwordOffset = -1;
+    makeLegacyDatabase({ { "owner", "Old-Pass" }, { "ghost", "Ghost-Pw-2" }, { "stale", "Free-Pw-3" } }, [&](Table& users) {
+        users.setSessionState(1, 1000, 0.0);
+        ASSERT_EQ(users.deleteRecord(1, 1), 1);
+        passwordOffset = users.fieldOffset("Password");
+    });
+    ASSERT_GT(passwordOffset, 0);
+    // The third row's slot marked free in the file, its bytes left as they were.
+    {
+        std::string bytes = readFile(m_path);
+        const size_t at = bytes.find("Free-Pw-3");
+        ASSERT_NE(at, std::string::npos);
+        bytes[at - size_t(passwordOffset)] = char(RecordStatus::Free);
+        writeFile(m_path, bytes);
+    }
+    const std::string before = readFile(m_path);
+    for (const char* clear : { "Old-Pass", "Ghost-Pw-2", "Free-Pw-3" })
+        ASSERT_NE(before.find(clear), std::string::npos) << clear;
+
+    {
+        MemDBFile& doc = newDocument();
+        ASSERT_EQ(doc.open(m_path), OpenResult::Opened);
+        {
+            Table* users = doc.table(TableSlot::Users);
+            Record r(*users);
+            ASSERT_EQ(users->readRecord(r, 1), 1);
+            ASSERT_EQ(r.get()[0], RecordStatus::Tombstone) << "the deleted user is kept as a marker";
+        }
+        ASSERT_EQ(doc.login("owner", "Old-Pass"), 1);
+        ASSERT_EQ(doc.save(), 1);
+        doc.close();
+    }
+    const std::string bytes = readFile(m_path);
+    for (const char* clear : { "Old-Pass", "Ghost-Pw-2", "Free-Pw-3" })
+        EXPECT_EQ(bytes.find(clear), std::string::npos) << clear << " is still in the saved file";
+
+    MemDBFile& after = newDocument();
+    std::unique_ptr<Table> users = after.readUsersTable(m_path);
+    ASSERT_NE(users, nullptr);
+    std::vector<std::pair<std::string, uint8_t>> rows;
+    Record r(*users);
+    for (int32_t s = 0; s < users->slotCount(); ++s)
+        if (users->readRecord(r, s))
+            rows.push_back({ textOf(*users, r, "Name"), r.get()[0] });
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, uint8_t>> { { "owner", RecordStatus::Live }, { "ghost", RecordStatus::Tombstone } }));
+    ASSERT_EQ(after.open(m_path), OpenResult::Opened);
+    EXPECT_EQ(after.login("owner", "Old-Pass"), 1);
+    EXPECT_EQ(after.login("ghost", "Ghost-Pw-2"), 0);
+}
+
+// A hash of a cost far above the program's is never computed: the row stays protected and no
+// password opens it.
+TEST_F(DatabaseUsersTest, AHashAboveTheCeilingIsDamagedAndNeverComputed)
+{
+    const std::string crafted = [] {
+        const std::string made = platform::hashPassword("Secret7", platform::PasswordHashCost::minimum());
+        const size_t params = made.find("m=");
+        return made.substr(0, params) + "m=8,t=4000000000,p=1" + made.substr(made.find('$', params));
+    }();
+    {
+        MemDBFile& doc = newDocument();
+        ASSERT_EQ(createDatabase(doc, m_path), 1);
+        {
+            Table* users = doc.table(TableSlot::Users);
+            Record r(*users);
+            ASSERT_EQ(users->readRecord(r, 0), 1);
+            users->setText(r, "PasswordHash", crafted.c_str(), int32_t(crafted.size() + 1));
+            users->setText(r, "Password", kPasswordSentinel, int32_t(sizeof kPasswordSentinel));
+            ASSERT_EQ(users->updateRecord(r, 0), 1);
+        }
+        ASSERT_EQ(doc.save(), 1);
+        doc.close();
+    }
+    const uint64_t before = platform::passwordVerificationCount();
+    MemDBFile& doc = newDocument();
+    PasswordVerifier verifier;
+    ASSERT_EQ(doc.peekPassword(m_path, "owner", &verifier), 1);
+    EXPECT_EQ(verifier.kind(), PasswordVerifier::Kind::Damaged);
+    EXPECT_FALSE(verifier.verify("Secret7"));
+    EXPECT_FALSE(verifier.verify(""));
+    ASSERT_EQ(doc.open(m_path), OpenResult::Opened);
+    EXPECT_EQ(doc.hasPassword("owner"), 1);
+    EXPECT_EQ(doc.login("owner", "Secret7"), 0);
+    EXPECT_EQ(doc.login("owner", "Secret7", &verifier), 0) << "a damaged row is never taken as checked";
+    EXPECT_EQ(doc.login("owner", ""), 0);
+    EXPECT_EQ(platform::passwordVerificationCount(), before);
 }
 
 TEST_F(DatabaseUsersTest, LegacyPasswordInWindowsCodePageIsReadAsSuch)

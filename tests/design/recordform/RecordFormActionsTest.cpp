@@ -7,8 +7,11 @@
 #include "core/table/FieldType.h"
 #include "tests/support/Sandbox.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -69,7 +72,9 @@ TEST_F(RecordFormActionsTest, MailWebAndPhoneGoThroughTheShellOrSayWhatIsMissing
     } cases[] = {
         { "mail", "Email", "ada@example.org", { "mail ada@example.org" }, {} },
         { "empty mail", "Email", "", {}, { "T711" } },
-        { "web", "Web", "www.example.org", { "open www.example.org" }, {} },
+        // A bare host is handed on as the address it stands for.
+        { "web", "Web", "www.example.org", { "open http://www.example.org" }, {} },
+        { "web address", "Web", "https://example.org/a?b=1", { "open https://example.org/a?b=1" }, {} },
         { "empty web", "Web", "", {}, { "T709" } },
         // Only the digits are dialled, in their order.
         { "phone", "Phone", "+49 (30) 123-45", { "open tel:493012345" }, {} },
@@ -88,9 +93,65 @@ TEST_F(RecordFormActionsTest, MailWebAndPhoneGoThroughTheShellOrSayWhatIsMissing
 TEST_F(RecordFormActionsTest, AnAddressTheShellRefusesIsNamedInAMessage)
 {
     shellAnswer = 5;
-    run(0, { [] { setBox("Web", "javascript:alert(1)"); }, [] { clickAction("Web"); }, [] { key(vkey::Escape); } });
-    EXPECT_EQ(shell, (std::vector<std::string> { "open javascript:alert(1)" }));
-    EXPECT_EQ(messages, (std::vector<std::string> { "T712 javascript:alert(1)" }));
+    run(0, { [] { setBox("Phone", "12 34"); }, [] { clickAction("Phone"); }, [] { key(vkey::Escape); } });
+    EXPECT_EQ(shell, (std::vector<std::string> { "open tel:1234" }));
+    EXPECT_EQ(messages, (std::vector<std::string> { "T712 12 34" }));
+}
+
+// A web field that holds no web address is refused by the form itself: the shell is not asked.
+TEST_F(RecordFormActionsTest, AWebFieldThatHoldsNoAddressIsRefusedWithAMessage)
+{
+    for (const char* value : { "javascript:alert(1)", "/etc/passwd", "file:///etc/passwd", "-x.example", "a b.example" }) {
+        SCOPED_TRACE(value);
+        shell.clear();
+        messages.clear();
+        run(0, { [&] { setBox("Web", value); }, [] { clickAction("Web"); }, [] { key(vkey::Escape); } });
+        EXPECT_EQ(shell, std::vector<std::string> {});
+        EXPECT_EQ(messages, (std::vector<std::string> { std::string("T714 ") + value }));
+    }
+}
+
+// Through the form's own shell (the program's default), with a stand-in xdg-open on PATH and files
+// named like the values in the working folder: a path starts nothing, a bare host starts the
+// browser with the http:// address, never the file.
+TEST_F(RecordFormActionsTest, TheWebIconStartsNothingForAPathAndTheAddressForAHost)
+{
+    const std::string calls = Sandbox::current()->path("calls");
+    const std::string fake = writeFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + calls + "'\n");
+    ASSERT_EQ(::chmod(fake.c_str(), 0755), 0);
+    writeFile("www.example.org", "a file named like a host");
+    // PATH and the working folder are the process's: put back however the test ends.
+    struct Restore {
+        std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+        std::filesystem::path folder = std::filesystem::current_path();
+        ~Restore()
+        {
+            std::filesystem::current_path(folder);
+            ::setenv("PATH", path.c_str(), 1);
+        }
+    } restore;
+    ::setenv("PATH", (Sandbox::current()->path("bin") + ":/usr/bin:/bin").c_str(), 1);
+    std::filesystem::current_path(Sandbox::current()->root());
+    realShell = true;
+    auto readCalls = [&] {
+        std::ifstream in(calls);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    };
+
+    run(0, { [] { setBox("Web", "/etc/passwd"); }, [] { clickAction("Web"); }, [] { key(vkey::Escape); } });
+    EXPECT_EQ(messages, (std::vector<std::string> { "T714 /etc/passwd" }));
+    run(0, { [] { setBox("Web", "www.example.org"); }, [] { clickAction("Web"); }, [] { key(vkey::Escape); } });
+    // The browser start is the only one: the path before it started nothing.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 500 && lines.empty(); ++i) {
+        lines = readCalls();
+        if (lines.empty())
+            ::usleep(10000);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string> { "http://www.example.org" }));
 }
 
 TEST_F(RecordFormActionsTest, AValueListChoiceFillsTheNumberAndRecalculates)

@@ -75,7 +75,7 @@ protected:
         setUiTextSource([](int id) {
             if (id == 706)
                 return std::string("T706 %s %s");
-            if (id == 707 || id == 712 || id == 713)
+            if (id == 707 || id == 712 || id == 713 || id == 714)
                 return "T" + std::to_string(id) + " %s";
             return "T" + std::to_string(id);
         });
@@ -121,10 +121,12 @@ protected:
             shell.push_back(std::string("mail ") + address);
             return 42;
         };
-        s.shellOpen = [this](const char* target) {
-            shell.push_back(std::string("open ") + target);
-            return shellAnswer;
-        };
+        // realShell: the form's own default, which starts programs.
+        if (!realShell)
+            s.shellOpen = [this](const char* target) {
+                shell.push_back(std::string("open ") + target);
+                return shellAnswer;
+            };
         s.chooseFile = [this](Window*, bool pictures, std::string& path) {
             shell.push_back(pictures ? "choose picture" : "choose file");
             path = chosenPath;
@@ -254,6 +256,7 @@ protected:
     uint8_t* record { nullptr };
     uint8_t origin { 0 };
     bool endedByAction { false };
+    bool realShell { false };
     std::vector<std::string> messages;
     std::vector<std::string> shell;
     std::string chosenPath;
