@@ -510,4 +510,28 @@ TEST_F(DeleteAfterOpeningTest, OpeningAnotherDatabaseLeavesTheBinOfTheOneBeforeB
     EXPECT_EQ(names(), (std::vector<std::string> { "Dora", "Eli" }));
 }
 
+// Ctrl+D and Esc typed before the next timer pass: the panel comes and goes within one drain of
+// the posted messages. What its controls reported to it meanwhile (its list lost the focus to a
+// button: id 100, code 1003) goes with it; handed to the application it would read as the command
+// Save, and the deletion would be on disk without the person's word.
+TEST_F(DeleteAfterOpeningTest, DeleteModeEnteredAndLeftWithinOneTickRunsNoCommand)
+{
+    writeSettingInt("Global", "delete_explanation", 1); // the notice was ticked away
+    openContacts({ "Ann", "Bob", "Cleo" });
+    deleteRecord(Way::ContextMenu, 0);
+    const std::string before = readFile(path);
+    dialogs->log.clear();
+
+    platform::gui::setKeyDown(17, true);
+    app->onKeyBinding('D', 0);
+    platform::gui::setKeyDown(17, false);
+    ASSERT_NE(app->deletePanel(), nullptr);
+    WindowManager::onKeyDown({ 27, 0 });
+    frames();
+    EXPECT_EQ(app->deletePanel(), nullptr) << "Esc left delete mode";
+    EXPECT_TRUE(dialogs->log.empty()) << "no command ran";
+    EXPECT_EQ(app->document().isSaved(), 0);
+    EXPECT_TRUE(readFile(path) == before) << "the file was written";
+}
+
 } // namespace
