@@ -68,8 +68,7 @@ MainApp::MainApp(AppServices services, const char* title, const char* className)
           [this](int64_t recordId, int select) { showRecord(recordId, select); })
 {
     makeLifecycle();
-    m_recycleBin = std::make_unique<DocumentRecycleBin>(
-        document(), [this](int64_t recordId, int select) { return showRecord(recordId, select); });
+    m_recycleBin = std::make_unique<DocumentRecycleBin>(m_holder);
     if (!m_services.startDialog)
         m_services.startDialog
             = std::make_unique<ToolkitStartDialog>([this](std::string& path) { return loadLastUsedFile(path); });

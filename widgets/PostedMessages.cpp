@@ -1,6 +1,6 @@
 // The posted-message stack: 1000 entries, drained last in, first out on every timer tick. Each
 // entry names its target and its sender by serial, so a window that goes away before the drain
-// is neither called nor handed to anyone as a sender.
+// is neither called nor handed to anyone as a sender, and what was posted to it is dropped.
 
 #include "widgets/Window.h"
 #include "widgets/WindowManager.h"
@@ -55,10 +55,13 @@ int deliverPosted()
         Message m = e.message;
         if (m.sender && findBySerial(e.sender) != m.sender)
             m.sender = nullptr;
-        if (Window* w = findBySerial(e.target))
-            w->onMessage(m);
-        else
+        if (e.target == NoSerial)
             appMessage(m);
+        else if (Window* w = findBySerial(e.target))
+            w->onMessage(m);
+        // A message for a window that went before the drain goes with it. Handed to the
+        // application instead, a control's report would read as one of its commands: a list's
+        // id 100 and code 1003 (the focus left it) is the command Save.
     }
     return 1;
 }

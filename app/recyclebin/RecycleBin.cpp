@@ -1,6 +1,7 @@
 #include "app/recyclebin/RecycleBin.h"
 
 #include "app/FieldText.h"
+#include "app/lifecycle/LifecycleServices.h"
 #include "core/database/MemDBFile.h"
 #include "core/table/Table.h"
 #include "widgets/controls/ListBox.h"
@@ -38,29 +39,28 @@ void fillDeleteList(MemDBFile& document, ListBox& list)
     bin->deleteFilter(kBinView);
 }
 
-DocumentRecycleBin::DocumentRecycleBin(MemDBFile& document, std::function<int(int64_t id, int select)> showRecord)
-    : m_document(document), m_showRecord(std::move(showRecord))
+DocumentRecycleBin::DocumentRecycleBin(DocumentHost& host)
+    : m_host(host)
 {
 }
 
 int DocumentRecycleBin::count() const
 {
-    return m_document.recycleBinCount();
+    return m_host.document().recycleBinCount();
 }
 
 int DocumentRecycleBin::restore(int row)
 {
     int64_t id = -1;
-    if (m_document.restoreFromRecycleBin(row, &id) != 1)
+    if (m_host.document().restoreFromRecycleBin(row, &id) != 1)
         return 0;
-    if (m_showRecord)
-        m_showRecord(id, 1);
+    m_host.showRecord(id, 1);
     return 1;
 }
 
 void DocumentRecycleBin::fillList(ListBox& list)
 {
-    fillDeleteList(m_document, list);
+    fillDeleteList(m_host.document(), list);
 }
 
 } // namespace kelvra

@@ -4,10 +4,10 @@
 // scene), and the list of its rows. The document's bin lives in memory only: deleted records can
 // be restored until another database is opened or created, or the program ends.
 #include <cstdint>
-#include <functional>
 
 namespace kelvra {
 
+class DocumentHost;
 class ListBox;
 class MemDBFile;
 
@@ -27,18 +27,19 @@ public:
 // a sort key 1 field of DATA the list stays as it was.
 void fillDeleteList(MemDBFile& document, ListBox& list);
 
-// The open document's bin; a restored record is shown through `showRecord` (record id, select).
+// The bin of the document in place. Every opening, new database and start puts another document
+// in the host and destroys the one before, so the bin asks the host for its document at each use
+// and never keeps one; a restored record is shown (and selected) through the host.
 class DocumentRecycleBin : public RecycleBin {
 public:
-    DocumentRecycleBin(MemDBFile& document, std::function<int(int64_t id, int select)> showRecord);
+    explicit DocumentRecycleBin(DocumentHost& host);
 
     int count() const override;
     int restore(int row) override;
     void fillList(ListBox& list) override;
 
 private:
-    MemDBFile& m_document;
-    std::function<int(int64_t, int)> m_showRecord;
+    DocumentHost& m_host;
 };
 
 } // namespace kelvra

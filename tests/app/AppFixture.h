@@ -7,6 +7,7 @@
 #include "app/ContactDatabase.h"
 #include "app/MainApp.h"
 #include "app/RecordBuffer.h"
+#include "app/ToolkitDialogs.h"
 #include "core/GlobalParam.h"
 #include "core/IniFile.h"
 #include "core/table/BlobStore.h"
@@ -147,6 +148,16 @@ public:
             return AppDialogs::setupWizard(dialog, setup);
         log.push_back(std::string("wizard ") + dialogName(dialog));
         return fillSetup(dialog, setup);
+    }
+    // Command 1008 runs the program's own recycle-bin window over the bin it hands over (a
+    // modal pump drives it); unset, it runs like any dialog.
+    bool realBinWindow { false };
+    int recycleBin(RecycleBin& bin) override
+    {
+        if (!realBinWindow)
+            return AppDialogs::recycleBin(bin);
+        log.push_back("bin window");
+        return ToolkitDialogs().recycleBin(bin);
     }
     static const char* dialogName(AppDialog dialog);
 };
@@ -354,21 +365,96 @@ protected:
         return id;
     }
 
-    // A saved contact database with the names, open in the application with its scene.
-    void openContacts(const std::vector<std::string>& names)
+    // A contact database with the names at `file`, saved and closed, as an earlier run left it.
+    void writeContacts(const std::string& file, const std::vector<std::string>& contactNames)
     {
-        ASSERT_EQ(createContactDatabase(app->document(), path), 1);
-        app->document().login("owner", "");
-        for (const std::string& n : names)
-            addContact(n);
-        ASSERT_EQ(app->document().save(), 1);
-        app->createRecordScene();
-        ASSERT_EQ(app->showRecord(-1, 0), 1);
+        MemDBFile written;
+        written.applySettings(app->document().settings());
+        ASSERT_EQ(createContactDatabase(written, file), 1);
+        written.login("owner", "");
+        Table& t = *written.table(TableSlot::Data);
+        for (const std::string& n : contactNames) {
+            RecordBuffer r(t);
+            t.setText(r.get(), "Name", n.c_str(), int32_t(n.size() + 1));
+            t.setText(r.get(), "City", "Oslo", 5);
+            ASSERT_EQ(t.addRecord(r.get(), 0, nullptr), 1);
+        }
+        ASSERT_EQ(written.save(), 1);
+        written.close();
+    }
+
+    // The start of kelvra, as the frame delivers it: the loading transition builds the shell and
+    // the scene and puts the Example database in place of the application's first document; the
+    // start dialog answers `choice` on the first tick, the next tick starts the transition that
+    // fades over to the chosen database, which opens once the screen is black.
+    void startAsKelvra(int choice)
+    {
+        if (!fileExists(example.master))
+            makeExampleMaster({ "Example" });
+        // The window's creation reads the database settings from the user's: the cheapest
+        // password hash, as SetUp gave the first document.
+        const DatabaseSettings cheap = app->document().settings();
+        writeSettingInt("Database", "PasswordHashPasses", int32_t(cheap.hashCost.passes));
+        writeSettingInt("Database", "PasswordHashMemoryKiB", int32_t(cheap.hashCost.memoryBytes / 1024));
+        const int kept = dialogs->choice;
+        dialogs->choice = choice;
+        ASSERT_EQ(app->beforeCreate(), 1);
+        ASSERT_EQ(app->afterCreate(), 1);
+        ASSERT_EQ(app->transitionState(), 2) << "the loading transition waits for its work phase";
+        deliverTransition(108, 2);
+        deliverTransition(108, 3);
+        app->onTick();
+        app->onTick();
+        deliverTransition(111, 1);
+        deliverTransition(111, 2);
+        deliverTransition(111, 3);
+        dialogs->choice = kept;
+    }
+
+    // A saved contact database with the names, opened the way a person opens it: kelvra starts
+    // and "Last used database" is chosen in its start dialog. The document in place is then the
+    // third of the run (the first, the Example database, the contacts), so nothing may hold on
+    // to the one before. What the start asked is left out of the dialogs' log.
+    void openContacts(const std::vector<std::string>& contactNames)
+    {
+        writeContacts(path, contactNames);
+        writeSettingString("Info", "LastUsedFile", path);
+        startAsKelvra(startDialogId::LastFile);
+        ASSERT_EQ(app->document().path(), path) << "the contacts opened at the start";
+        ASSERT_NE(app->recordScene(), nullptr);
+        dialogs->log.clear();
+        WindowManager::clearPosted();
+        posted.clear();
+    }
+
+    // Another contact database, opened through the Open command and its transition.
+    void openOtherContacts(const std::string& file, const std::vector<std::string>& contactNames)
+    {
+        writeContacts(file, contactNames);
+        dialogs->chosenPath = file;
+        ASSERT_EQ(command(1002), 1);
+        deliverTransition(110, 2);
+        deliverTransition(110, 3);
+        ASSERT_EQ(app->document().path(), file) << "the other database opened";
+        dialogs->chosenPath.clear();
+        dialogs->log.clear();
+    }
+
+    // One phase of a transition, as the frame hands it to the application; after the last the
+    // frame has no transition running.
+    void deliverTransition(int operation, int phase)
+    {
+        Message m;
+        m.setAll(msg::Transition, operation, phase, 0, nullptr);
+        app->onMessage(m);
+        if (phase == 3)
+            app->startTransition(operation, 0, 1);
     }
 
     // The Example master copy: a contact database with the names.
     void makeExampleMaster(const std::vector<std::string>& exampleNames)
     {
+        std::filesystem::remove(example.master);
         MemDBFile master;
         master.applySettings(app->document().settings());
         ASSERT_EQ(createContactDatabase(master, example.master), 1);

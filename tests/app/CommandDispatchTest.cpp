@@ -139,6 +139,8 @@ public:
 TEST_F(AppTest, TheIntroSwallowsEveryCommandButItsEnd)
 {
     openContacts({ "Ann" });
+    // The start made the program's intro scene; one that records its keys stands in its place.
+    app->destroyIntroScene();
     FakeIntro intro;
     ASSERT_EQ(intro.create(MainApp::kIntroSceneId, 0), 1);
     ASSERT_EQ(SceneManager::activate(MainApp::kIntroSceneId, 0), 1);

@@ -1,6 +1,7 @@
 // Delete mode as the user meets it without a window: the notice once per entry unless its box
 // was ticked, the panel while the mode is on, the panel's list following the bin, restoring from
-// it, and command 1008 over an empty and a filled bin.
+// it, and command 1008 over an empty and a filled bin. Then deleting and restoring every way a
+// person does it, over the database the start put in place and over one opened after it.
 
 #include "tests/app/AppFixture.h"
 
@@ -10,9 +11,17 @@
 #include "app/recyclebin/RecycleBinWindow.h"
 #include "core/IniFile.h"
 #include "platform/Clock.h"
+#include "platform/gui/InputState.h"
+#include "platform/gui/ModalPump.h"
 #include "app/FieldText.h"
+#include "widgets/ToolkitFonts.h"
+#include "widgets/ToolkitPlatform.h"
+#include "widgets/controls/MenuWindow.h"
+#include "widgets/controls/PopupMenu.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -230,6 +239,299 @@ TEST_F(DeleteModeTest, ListShowsTheShownWithValueAndStaysWithoutASortKey)
     list.addString("kept");
     fillDeleteList(app->document(), list);
     EXPECT_EQ(rows(list), (std::vector<std::string> { "Ann Oslo", "kept" }));
+}
+
+// The modal loops (the context menu, the recycle-bin window) as the running program pumps them:
+// each step is a frame (the clock moves on, the windows animate, draw and get their posted
+// reports), after which the next action runs once it finds what it acts on. A loop that never
+// ends quits, as the program's end would.
+class FramePump : public ModalPump {
+public:
+    // Each answers true when it acted, false to wait for another frame.
+    std::deque<std::function<bool()>> actions;
+
+    int pumpOnce() override
+    {
+        if (++m_frames > 2000)
+            return 0;
+        frame();
+        if (!actions.empty() && actions.front()())
+            actions.pop_front();
+        return 1;
+    }
+
+    // One frame of the program's loop with its timer pass.
+    static void frame()
+    {
+        platform::advanceFakeMonotonicMs(14);
+        WindowManager::onFrame();
+        WindowManager::onTimer();
+        WindowManager::drawAll();
+    }
+
+private:
+    int m_frames { 0 };
+};
+
+// Every change of database puts a new document in place and destroys the one before: the start
+// (the Example database, then the contacts) and Open. Whatever deletes or restores must reach the
+// document in place at that moment. Here the posted messages reach the application as in the
+// running program.
+class DeleteAfterOpeningTest : public DeleteModeTest {
+protected:
+    enum class Way { ContextMenu, DeleteModeClick, Cut };
+
+    void SetUp() override
+    {
+        DeleteModeTest::SetUp();
+        WindowManager::init();
+        setToolkitPlatform(nullptr);
+        setToolkitFonts(nullptr);
+        settablePlatform().setClientSize(1000, 800);
+        settablePlatform().setCursorPos(-1000, -1000);
+        setApplicationQuitting(false);
+        pump = std::make_unique<FramePump>();
+        setModalPump(pump.get());
+        setAppMessageHandler([this](const Message& m) {
+            posted.push_back(m);
+            return app ? app->onMessage(m) : 0;
+        });
+        dialogs->realBinWindow = true;
+    }
+    void TearDown() override
+    {
+        DeleteModeTest::TearDown();
+        setModalPump(nullptr);
+        pump.reset();
+        setApplicationQuitting(false);
+        WindowManager::shutdown();
+        WindowManager::clearPosted();
+    }
+
+    static const char* wayName(Way way)
+    {
+        switch (way) {
+        case Way::ContextMenu: return "the context menu's Delete";
+        case Way::DeleteModeClick: return "a click in delete mode";
+        case Way::Cut: return "Cut";
+        }
+        return "?";
+    }
+
+    // Deletes the record at the position the way a person does; the card bursts, and the burst
+    // effect's end (and the end of the line step it asks for) report as the scene reports them.
+    void deleteRecord(Way way, int32_t position)
+    {
+        RecordScene& scene = *app->recordScene();
+        switch (way) {
+        case Way::ContextMenu:
+            // Item 4 of the card's menu: Delete.
+            pump->actions.push_back([] { return clickPopupItem(4); });
+            sceneAction(RecordScene::kRightClick, position);
+            break;
+        case Way::DeleteModeClick:
+            command(1010);
+            frames();
+            // What a click on the card does while delete mode is on.
+            scene.burstRecord(position - scene.firstVisible());
+            break;
+        case Way::Cut:
+            command(1052, position);
+            command(1012);
+            break;
+        }
+        frames();
+        ASSERT_EQ(scene.deletionPending, 1) << "the card burst";
+        const int downs = steps.downs;
+        app->onMessage(notify(RecordScene::kSceneId, 103, position));
+        if (steps.downs > downs)
+            app->onMessage(notify(RecordScene::kSceneId, RecordScene::kStepEnded, position));
+        frames();
+    }
+
+    // The program running on between two things the person does (a tenth of a second).
+    static void frames()
+    {
+        for (int i = 0; i < 8; ++i)
+            FramePump::frame();
+    }
+
+    // Ctrl+Z, as the key reaches the frame.
+    void pressCtrlZ()
+    {
+        platform::gui::setKeyDown(17, true);
+        app->onKeyBinding('Z', 0);
+        platform::gui::setKeyDown(17, false);
+        WindowManager::deliverPosted();
+    }
+
+    // A click on the item of the open popup menu; false while there is none.
+    static bool clickPopupItem(int index)
+    {
+        auto* popup = dynamic_cast<PopupMenu*>(WindowManager::topPopup());
+        Rect r;
+        if (!popup || !popup->itemRect(index, r))
+            return false;
+        const int x = int(popup->rect().left + 20);
+        const int y = int(popup->rect().top + (r.top + r.bottom) / 2);
+        settablePlatform().setCursorPos(x, y);
+        WindowManager::onLButtonDown({ 0, x, y });
+        WindowManager::onLButtonUp({ 0, x, y });
+        return true;
+    }
+
+    // The recycle-bin window once it stands open and filled; null before.
+    static RecycleBinWindow* openBinWindow()
+    {
+        auto* window = dynamic_cast<RecycleBinWindow*>(WindowManager::topForm());
+        return window && window->initialUpdateDone() && window->layoutDone() && !window->isAnimating() ? window : nullptr;
+    }
+
+    // The city of the record of that name in the view; "" when it is not there.
+    std::string cityOf(const std::string& name)
+    {
+        Table& t = data();
+        RecordBuffer r(t);
+        for (int i = 0; i < t.filterCount(kViewName); ++i) {
+            char found[61] {};
+            char city[61] {};
+            if (t.filterReadAt(kViewName, r.get(), i) && t.getTextField(r.get(), "Name", found) && name == found) {
+                t.getTextField(r.get(), "City", city);
+                return city;
+            }
+        }
+        return {};
+    }
+
+    std::unique_ptr<FramePump> pump;
+};
+
+// Each way of deleting, over the contacts the start opened in place of the first document and
+// over a database opened after them: the record leaves the view for the bin, the delete panel
+// lists it with its Restore buttons on and brings it back; Ctrl+Z's window lists it with Restore
+// on, brings it back with its data and closes.
+TEST_F(DeleteAfterOpeningTest, EveryWayOfDeletingReachesTheBinOfTheDatabaseInPlaceAndComesBack)
+{
+    int n = 0;
+    for (bool openedAnother : { false, true }) {
+        for (Way way : { Way::ContextMenu, Way::DeleteModeClick, Way::Cut }) {
+            SCOPED_TRACE(testing::Message() << wayName(way) << (openedAnother ? ", after Open" : ", after the start"));
+            TearDown();
+            SetUp();
+            path = folder + "/start" + std::to_string(++n) + ".kvd";
+            openContacts({ "Ann", "Bob", "Cleo" });
+            std::vector<std::string> all { "Ann", "Bob", "Cleo" };
+            if (openedAnother) {
+                openOtherContacts(folder + "/other" + std::to_string(n) + ".kvd", { "Dora", "Eli", "Finn" });
+                all = { "Dora", "Eli", "Finn" };
+            }
+            const std::string gone = all[1];
+
+            deleteRecord(way, 1);
+            EXPECT_EQ(names(), (std::vector<std::string> { all[0], all[2] }));
+            EXPECT_EQ(app->document().recycleBinCount(), 1);
+
+            // The panel lists it within a tick, and its Restore brings it back.
+            command(1010);
+            frames();
+            DeletePanel* panel = app->deletePanel();
+            ASSERT_NE(panel, nullptr);
+            frames();
+            EXPECT_EQ(rows(panel->list()), (std::vector<std::string> { gone }));
+            EXPECT_TRUE(panel->restoreSelectedButton().isEnabled());
+            EXPECT_TRUE(panel->restoreAllButton().isEnabled());
+            panel->onMessage(notify(DeletePanel::kRestoreSelectedId, msg::Clicked));
+            EXPECT_EQ(names(), all);
+            EXPECT_EQ(app->document().recycleBinCount(), 0);
+            frames();
+            EXPECT_EQ(panel->list().getCount(), 0);
+            EXPECT_FALSE(panel->restoreSelectedButton().isEnabled());
+            command(1051);
+            frames();
+
+            // Deleted again, Ctrl+Z: the window lists it, Restore is on and brings it back.
+            deleteRecord(way, 1);
+            ASSERT_EQ(names(), (std::vector<std::string> { all[0], all[2] }));
+            std::vector<std::string> listed;
+            bool restoreOn = false;
+            pump->actions.push_back([&] {
+                RecycleBinWindow* window = openBinWindow();
+                if (!window)
+                    return false;
+                listed = rows(window->list());
+                restoreOn = window->restoreSelectedButton().isEnabled();
+                window->onMessage(notify(RecycleBinWindow::kRestoreSelectedId, msg::Clicked));
+                return true;
+            });
+            dialogs->log.clear();
+            pressCtrlZ();
+            EXPECT_EQ(dialogs->log, (std::vector<std::string> { "bin window" }));
+            EXPECT_TRUE(pump->actions.empty()) << "the window came and was used";
+            EXPECT_EQ(listed, (std::vector<std::string> { gone }));
+            EXPECT_TRUE(restoreOn);
+            EXPECT_EQ(WindowManager::topForm(), nullptr) << "the window closed with the bin empty";
+            EXPECT_EQ(names(), all);
+            EXPECT_EQ(cityOf(gone), "Oslo") << "back with its data";
+            EXPECT_EQ(app->recordScene()->selected(), 1) << "the restored record is shown selected";
+            EXPECT_EQ(app->document().recycleBinCount(), 0);
+        }
+    }
+}
+
+// The bin belongs to the database it was filled in: opening another one leaves its records
+// behind, and the new database's bin starts empty (Ctrl+Z opens nothing, the panel lists
+// nothing); what is deleted there is its own and comes back into it.
+TEST_F(DeleteAfterOpeningTest, OpeningAnotherDatabaseLeavesTheBinOfTheOneBeforeBehind)
+{
+    openContacts({ "Ann", "Bob", "Cleo" });
+    deleteRecord(Way::ContextMenu, 0);
+    ASSERT_EQ(app->document().recycleBinCount(), 1);
+    // The question before the contacts are left: not saved.
+    dialogs->yesNoAnswer = boxAnswer::No;
+    openOtherContacts(folder + "/other.kvd", { "Dora", "Eli" });
+    EXPECT_EQ(app->document().recycleBinCount(), 0);
+    dialogs->log.clear();
+    pressCtrlZ();
+    EXPECT_TRUE(dialogs->log.empty()) << "nothing to show";
+    command(1010);
+    frames();
+    EXPECT_EQ(app->deletePanel()->list().getCount(), 0);
+    EXPECT_FALSE(app->deletePanel()->restoreAllButton().isEnabled());
+
+    app->deletePanel()->onMessage(notify(DeletePanel::kRestoreAllId, msg::Clicked));
+    EXPECT_EQ(names(), (std::vector<std::string> { "Dora", "Eli" })) << "nothing of the contacts comes in";
+    app->recordScene()->burstRecord(1);
+    frames();
+    app->onMessage(notify(RecordScene::kSceneId, 103, 1));
+    EXPECT_EQ(names(), (std::vector<std::string> { "Dora" }));
+    frames();
+    EXPECT_EQ(rows(app->deletePanel()->list()), (std::vector<std::string> { "Eli" }));
+    app->deletePanel()->onMessage(notify(DeletePanel::kRestoreAllId, msg::Clicked));
+    EXPECT_EQ(names(), (std::vector<std::string> { "Dora", "Eli" }));
+}
+
+// Ctrl+D and Esc typed before the next timer pass: the panel comes and goes within one drain of
+// the posted messages. What its controls reported to it meanwhile (its list lost the focus to a
+// button: id 100, code 1003) goes with it; handed to the application it would read as the command
+// Save, and the deletion would be on disk without the person's word.
+TEST_F(DeleteAfterOpeningTest, DeleteModeEnteredAndLeftWithinOneTickRunsNoCommand)
+{
+    writeSettingInt("Global", "delete_explanation", 1); // the notice was ticked away
+    openContacts({ "Ann", "Bob", "Cleo" });
+    deleteRecord(Way::ContextMenu, 0);
+    const std::string before = readFile(path);
+    dialogs->log.clear();
+
+    platform::gui::setKeyDown(17, true);
+    app->onKeyBinding('D', 0);
+    platform::gui::setKeyDown(17, false);
+    ASSERT_NE(app->deletePanel(), nullptr);
+    WindowManager::onKeyDown({ 27, 0 });
+    frames();
+    EXPECT_EQ(app->deletePanel(), nullptr) << "Esc left delete mode";
+    EXPECT_TRUE(dialogs->log.empty()) << "no command ran";
+    EXPECT_EQ(app->document().isSaved(), 0);
+    EXPECT_TRUE(readFile(path) == before) << "the file was written";
 }
 
 } // namespace

@@ -145,8 +145,7 @@ TEST_F(AppTest, StartUpOpensTheExampleDatabaseThenAsksTheStartChoiceThenTheOpeni
 
 TEST_F(AppTest, TheLastUsedFileChosenAtStartOpensWhenTheScreenIsBlack)
 {
-    openContacts({ "Ann", "Bob" });
-    app->document().close();
+    writeContacts(path, { "Ann", "Bob" });
     writeSettingString("Info", "LastUsedFile", path);
     makeExampleMaster({ "Example" });
     dialogs->choice = startDialogId::LastFile;

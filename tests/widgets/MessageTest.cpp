@@ -41,19 +41,24 @@ TEST_F(MessageTest, StackHoldsAThousandAndRefusesTheNext)
     EXPECT_EQ(postAppCommand(msg::Notify, 1, 0, 0), 1);
 }
 
-TEST_F(MessageTest, MessageToAGoneTargetReachesTheApplicationUnchanged)
+// A control's report to a panel that closed before the drain is not the application's: its id
+// and code would read as a command there.
+TEST_F(MessageTest, MessageToAGoneTargetIsDroppedAndReachesNobody)
 {
     auto w = std::make_unique<SpyWindow>();
     ASSERT_EQ(w->create(nullptr, 1, "w", windowKind::Plain, 0, 0, 0, 10, 10), 1);
-    EXPECT_EQ(Window::postMessageTo(w.get(), 5000, 11, 22, 33), 1);
+    SpyWindow other;
+    ASSERT_EQ(other.create(nullptr, 2, "o", windowKind::Plain, 0, 0, 0, 10, 10), 1);
+    EXPECT_EQ(Window::postMessageTo(w.get(), 5000, 100, 1003, 0), 1);
+    EXPECT_EQ(Window::postMessageTo(&other, 5000, 11, 22, 33), 1);
+    EXPECT_EQ(postAppCommand(5000, 100, 1009, 0), 1);
     w.reset();
     WindowManager::deliverPosted();
-    ASSERT_EQ(appMessages.size(), 1u);
-    EXPECT_EQ(appMessages[0].category, 5000);
-    EXPECT_EQ(appMessages[0].p1, 11);
-    EXPECT_EQ(appMessages[0].p2, 22);
-    EXPECT_EQ(appMessages[0].p3, 33);
-    EXPECT_EQ(appMessages[0].sender, nullptr);
+    ASSERT_EQ(appMessages.size(), 1u) << "only what was posted to the application";
+    EXPECT_EQ(appMessages[0].p2, 1009);
+    ASSERT_EQ(other.messages.size(), 1u) << "the live window still gets its own";
+    EXPECT_EQ(other.messages[0].p3, 33);
+    EXPECT_EQ(WindowManager::postedCount(), 0);
 }
 
 TEST_F(MessageTest, SenderThatHasGoneIsNotHandedOn)

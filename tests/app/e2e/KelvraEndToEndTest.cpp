@@ -3,11 +3,14 @@
 // screen (ImageMagick's import). The first start from an empty HOME shows the first-run notice
 // and the guide over the Example records as cards, a second start the start dialog; a later
 // start on a database of generated contacts opens it as the last used file, deletes a card and
-// keeps it deleted; killed with SIGKILL right after an edit, the database file is as it was.
+// keeps it deleted; killed with SIGKILL right after an edit, the database file is as it was. Over
+// the Example database chosen in the start dialog, a card deleted from its context menu comes back
+// from Ctrl+Z's recycle-bin window, and one burst in delete mode from the delete panel.
 // The desktop's notices are written to the program's output (KELVRA_MSGBOX=stderr), where the
 // test reads them. Screenshots of each step stay in the build tree's screenshots folder.
 #include "app/ContactDatabase.h"
 #include "app/RecordBuffer.h"
+#include "app/lifecycle/ExampleDatabase.h"
 #include "core/Folders.h"
 #include "core/UpdaterSettings.h"
 #include "core/IniFile.h"
@@ -635,6 +638,174 @@ TEST_F(KelvraEndToEnd, KilledRightAfterAnEditLeavesTheFileAsItWas)
     for (const auto& entry : std::filesystem::directory_iterator(m_folder))
         files.push_back(entry.path().filename());
     EXPECT_EQ(files, (std::vector<std::string> { "Contacts.kvd" }));
+}
+
+// The top of the first button rim down the column x between y0 and y1; -1 when there is none.
+int buttonTop(const Screen& s, int x, int y0, int y1)
+{
+    for (int y = std::max(y0, 0); y < y1 && y < s.height; ++y)
+        if (x >= 0 && x < s.width && isButtonRim(s.at(x, y)))
+            return y;
+    return -1;
+}
+
+// Waits until a button rim stands still in the column (a window opening animates), then clicks
+// 12 pixels below its top. False when none came.
+bool clickButtonInColumn(int x, int y0, int y1, const std::string& screenshot)
+{
+    int top = -1;
+    for (int waited = 0; waited < 30'000 && top < 0; waited += 600) {
+        pause(600);
+        const int first = buttonTop(grab(), x, y0, y1);
+        if (first >= 0 && buttonTop(grab(), x, y0, y1) == first)
+            top = first;
+    }
+    if (top < 0)
+        return false;
+    pause(800);
+    keepScreenshot(screenshot);
+    if (run({ "xdotool", "mousemove", std::to_string(x), std::to_string(top + 12) }) != 0)
+        return false;
+    pause(300);
+    return run({ "xdotool", "click", "1" }) == 0;
+}
+
+// Deleted records live in the recycle bin of the database in place, which the start has put in
+// place of the application's first document. The Example database is chosen in the start dialog;
+// what the person does is checked against its working copy on disk, saved with Ctrl+S after each
+// step (a deleted record leaves the saved file, a restored one is back in it). The sanitizer
+// build reports nothing on the way and the program ends normally.
+class KelvraRecycleBin : public KelvraStart {
+protected:
+    void SetUp() override
+    {
+        KelvraStart::SetUp();
+        if (IsSkipped())
+            return;
+        std::string settings;
+        ASSERT_TRUE(getSettingsIniPath(settings));
+        writeFile(settings,
+            "[Global]\nGlobalParam.main_speed=0\nGlobalParam.graphicOptions.cursor_flare=0\n"
+            "GlobalParam.first_time_started=1\n");
+        m_example = ExamplePaths::fromProgramFolders();
+        // Every record of the Example database has an e-mail address of its own.
+        MemDBFile master;
+        ASSERT_EQ(master.open(m_example.master), 1) << m_example.master;
+        Table& data = *master.table(TableSlot::Data);
+        {
+            RecordBuffer r(data);
+            for (int32_t slot = 0; slot < data.slotCount(); ++slot) {
+                char email[256] {};
+                if (data.readRecord(r.get(), slot) && r.get()[0] == RecordStatus::Live
+                    && data.getTextField(r.get(), "Email", email) && email[0])
+                    m_emails.insert(email);
+            }
+        }
+        master.close();
+        ASSERT_GT(m_emails.size(), 10u);
+    }
+
+    // Ctrl+S, then Return on the message that says it was saved.
+    void save()
+    {
+        ASSERT_EQ(run({ "xdotool", "key", "ctrl+s" }), 0);
+        pause(2000);
+        ASSERT_EQ(run({ "xdotool", "key", "Return" }), 0);
+        pause(1000);
+    }
+
+    // The records of the Example database missing from its saved working copy.
+    std::vector<std::string> missingFromTheWorkingCopy() const
+    {
+        const std::string bytes = fileBytes(m_example.workingCopy);
+        std::vector<std::string> missing;
+        for (const std::string& e : m_emails)
+            if (bytes.find(e) == std::string::npos)
+                missing.push_back(e);
+        return missing;
+    }
+
+    // Ctrl+D, then Return on the notice that explains delete mode.
+    void enterDeleteMode()
+    {
+        ASSERT_EQ(run({ "xdotool", "key", "ctrl+d" }), 0);
+        pause(2500);
+        ASSERT_EQ(run({ "xdotool", "key", "Return" }), 0);
+        pause(1500);
+    }
+
+    static void expectNoSanitizerReport(const std::string& log)
+    {
+        for (const char* report : { "AddressSanitizer", "LeakSanitizer", "runtime error:" })
+            EXPECT_EQ(log.find(report), std::string::npos) << log;
+    }
+
+    ExamplePaths m_example;
+    std::set<std::string> m_emails;
+};
+
+TEST_F(KelvraRecycleBin, ACardDeletedFromTheExampleDatabaseComesBackFromTheBinWindowAndTheDeletePanel)
+{
+    Kelvra kelvra;
+    ASSERT_TRUE(kelvra.started());
+    ASSERT_TRUE(chooseInStartDialog(0, "")) << kelvra.log();
+    ASSERT_TRUE(waitForWindowName("Example.kvd - Kelvra")) << windowName();
+    int g[4] {};
+    ASSERT_TRUE(windowGeometry(g));
+    // Dialogs stand in the middle of the window's client area, under its caption.
+    const int cx = g[0] + g[2] / 2;
+    const int cy = g[1] + g[3] / 2 + 12;
+
+    // The context menu's Delete: the record leaves the saved file.
+    Screen shown = settledCards();
+    int x = 0, y = 0;
+    ASSERT_TRUE(frontCard(shown, x, y));
+    ASSERT_EQ(run({ "xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "3" }), 0);
+    pause(1500);
+    ASSERT_EQ(run({ "xdotool", "key", "d" }), 0);
+    pause(3000);
+    shown = settledCards();
+    save();
+    const std::vector<std::string> deleted = missingFromTheWorkingCopy();
+    ASSERT_EQ(deleted.size(), 1u) << kelvra.log();
+
+    // Ctrl+Z: the recycle-bin window lists it; its Restore button (the first at the right, 160
+    // pixels right of the window's middle) brings it back.
+    ASSERT_EQ(run({ "xdotool", "key", "ctrl+z" }), 0);
+    ASSERT_TRUE(clickButtonInColumn(cx + 160, cy - 190, cy - 100, "e2e_recycle_bin_window")) << kelvra.log();
+    pause(2000);
+    save();
+    EXPECT_TRUE(missingFromTheWorkingCopy().empty()) << "restored from the bin window";
+
+    // Delete mode: a click bursts the front card; the record leaves the saved file.
+    enterDeleteMode();
+    shown = settledCards();
+    ASSERT_TRUE(frontCard(shown, x, y));
+    ASSERT_EQ(run({ "xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1" }), 0);
+    // The keys are off while the card bursts.
+    pause(3000);
+    settledCards();
+    keepScreenshot("e2e_delete_panel_lists_the_card");
+    ASSERT_EQ(run({ "xdotool", "key", "Escape" }), 0);
+    pause(1000);
+    save();
+    ASSERT_EQ(missingFromTheWorkingCopy().size(), 1u) << kelvra.log();
+
+    // The delete panel lists the bin again; its "Restore selected" (the first button down the
+    // panel's middle, under its list) brings the record back.
+    enterDeleteMode();
+    const int panelMiddle = g[0] + g[2] - 120;
+    ASSERT_TRUE(clickButtonInColumn(panelMiddle, g[1] + 330, g[1] + 540, "e2e_delete_panel_restore")) << kelvra.log();
+    pause(2000);
+    ASSERT_EQ(run({ "xdotool", "key", "Escape" }), 0);
+    pause(1000);
+    save();
+    EXPECT_TRUE(missingFromTheWorkingCopy().empty()) << "restored from the delete panel";
+    keepScreenshot("e2e_example_cards_restored");
+
+    ASSERT_TRUE(clickClose());
+    EXPECT_EQ(kelvra.wait(60'000), 0) << kelvra.log();
+    expectNoSanitizerReport(kelvra.log());
 }
 
 } // namespace

@@ -86,8 +86,7 @@ protected:
 
 TEST_F(CardTextGlTest, TheSortKeyLinesStandOneUnderTheOther)
 {
-    ASSERT_EQ(createContactDatabase(app->document(), path), 1);
-    app->document().login("owner", "");
+    openContacts({});
     {
         Table& t = data();
         RecordBuffer r(t);
@@ -96,7 +95,6 @@ TEST_F(CardTextGlTest, TheSortKeyLinesStandOneUnderTheOther)
         t.setText(r.get(), "Phone", "+47 40000028", 13);
         ASSERT_EQ(t.addRecord(r.get(), 0, nullptr), 1);
     }
-    app->createRecordScene();
     ASSERT_EQ(app->showRecord(-1, 0), 1);
 
     drawCard(0);
