@@ -51,6 +51,7 @@ AppFrame::AppFrame(const char* applicationName, const char* className)
         m_className.resize(1023);
     if (m_appName.size() > 1023)
         m_appName.resize(1023);
+    m_windowText = m_appName;
     g_instance = this;
 }
 
@@ -71,7 +72,7 @@ AppFrame* AppFrame::instance()
 int AppFrame::AppGLPixelFormat(int samples, int quiet)
 {
     platform::gui::GlWindowSettings ws;
-    ws.title = m_appName;
+    ws.title = m_windowText;
     ws.samples = samples > 0 ? samples : 0;
     ws.width = 1024;
     ws.height = 768;

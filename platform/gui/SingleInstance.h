@@ -8,9 +8,12 @@
 //
 // Restart: the old process holds "<app>_RESTART-MUTEX_NAME.lock" and starts its own executable
 // with "--Restart"; the new one waits for that lock (bounded) before it takes the instance lock.
+// Both sides name the locks by the program's name (AppFrame::appName), never by what the window
+// shows.
 //
 // Implemented: [x] instance lock  [x] raise socket with peer-uid check  [x] restart lock and
-//              self-start through /proc/self/exe  [x] bounded waits (KELVRA_RESTART_WAIT_MS)
+//              self-start from the program's file (/proc/self/exe when it is gone)
+//              [x] bounded waits (KELVRA_RESTART_WAIT_MS)
 
 #include "platform/FileIo.h"
 
