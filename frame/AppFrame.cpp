@@ -4,6 +4,7 @@
 #include "core/GlobalParam.h"
 #include "core/IniFile.h"
 #include "core/Memory.h"
+#include "core/ProcessHooks.h"
 #include "frame/Effect.h"
 #include "media/Font2D.h"
 #include "media/LensFlare.h"
@@ -642,7 +643,7 @@ int kelvraMain(int argc, char** argv)
     setFatalReporter(reportFatal);
     const std::string name = app->appName();
     if (platform::gui::hasRestartArgument(argc, argv))
-        platform::gui::waitRestartLock(name);
+        setWasRestarted(platform::gui::waitRestartLock(name));
 
     platform::gui::InstanceGuard guard;
     const auto instance = guard.acquire(name);

@@ -30,7 +30,6 @@ std::string runtimeFolder()
     std::string folder;
     return privateRuntimeFolder(folder) ? folder : std::string();
 }
-bool g_restarted { false };
 
 std::string socketPath(const std::string& appName)
 {
@@ -201,14 +200,8 @@ bool waitRestartLock(const std::string& appName)
         return false;
     // The old instance still runs. It may never end (a dialog can refuse the close); after the
     // wait this process goes on, and the instance check that follows hands over to it.
-    g_restarted = true;
     lockWithin(lock, path, restartWaitMs());
     return true;
-}
-
-bool wasRestarted()
-{
-    return g_restarted;
 }
 
 bool restartSelf(const std::string& appName)

@@ -1,5 +1,6 @@
 #include "tests/frame/gl/ChildProgram.h"
 
+#include "core/ProcessHooks.h"
 #include "frame/AppFrame.h"
 #include "frame/ToolkitBridge.h"
 #include "platform/FileIo.h"
@@ -59,9 +60,9 @@ public:
     {
         if (!m_ready && swapCount() > 0) {
             m_ready = true;
-            appendLog("ready restarted=" + std::to_string(platform::gui::wasRestarted() ? 1 : 0) + " pid="
-                + std::to_string(::getpid()));
-            if (std::getenv("KELVRA_TEST_RESTART") && !platform::gui::wasRestarted()) {
+            // The flag the program entry leaves for the application to ask.
+            appendLog("ready restarted=" + std::to_string(wasRestarted()) + " pid=" + std::to_string(::getpid()));
+            if (std::getenv("KELVRA_TEST_RESTART") && !wasRestarted()) {
                 // As the program does once a database is open: the window names the file; then
                 // the program starts itself again. Ending is the parent's to ask for.
                 const std::string text = "contacts.kvd - " + std::string(appName());
