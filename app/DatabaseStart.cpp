@@ -30,8 +30,10 @@ DocumentHooks MainApp::documentHooks()
 {
     DocumentHooks hooks;
     hooks.titleChanged = [this](const std::string& fileName) {
-        // The window's text and the caption the frame draws: "<file> - Kelvra".
-        const std::string text = fileName.empty() ? m_title : fileName + " - " + m_title;
+        // The window's text and the caption the frame draws: "<file> - Kelvra". The program's
+        // own name, which the locks go by, stays as it is.
+        const std::string name = appName();
+        const std::string text = fileName.empty() ? name : fileName + " - " + name;
         wndProc({ WM_SETTEXT, 0, reinterpret_cast<intptr_t>(text.c_str()) });
     };
     hooks.saved = [this](const std::string& path) { saveLastUsedFile(path.c_str()); };

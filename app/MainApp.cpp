@@ -62,7 +62,6 @@ void idleCamera(int kind, const CameraPose& pose)
 
 MainApp::MainApp(AppServices services, const char* title, const char* className)
     : AppFrame(title, className)
-    , m_title(title ? title : "")
     , m_services(std::move(services))
     , m_holder(DatabaseSettings(), documentHooks(),
           [this](int64_t recordId, int select) { showRecord(recordId, select); })
@@ -73,7 +72,7 @@ MainApp::MainApp(AppServices services, const char* title, const char* className)
         m_services.startDialog
             = std::make_unique<ToolkitStartDialog>([this](std::string& path) { return loadLastUsedFile(path); });
     if (!m_services.notices)
-        m_services.notices = std::make_unique<StartupNotices>(m_noticeSink, m_title);
+        m_services.notices = std::make_unique<StartupNotices>(m_noticeSink, appName());
     // F1 finds its pages through the Help folder's index (released with the configuration).
     HelpIndex::loadFrom(helpFolder());
 }

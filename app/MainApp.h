@@ -262,7 +262,6 @@ private:
     void inputOn();
     void showShell();
 
-    std::string m_title;
     AppServices m_services;
     DesktopNoticeSink m_noticeSink;
     DocumentHolder m_holder;

@@ -8,6 +8,7 @@
 #include "frame/ToolkitBridge.h"
 #include "media/AviWriter.h"
 #include "media/TextureImage.h"
+#include "platform/Signals.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WinMessages.h"
@@ -21,6 +22,8 @@ using namespace kelvra;
 
 int main(int argc, char** argv)
 {
+    // Under a file-size limit a save fails with its message instead of ending kelvra.
+    platform::ignoreFileSizeSignal();
     installToolkit();
     // A recording that cannot be written says why in the program's error box.
     AviWriter::setErrorReporter(platform::gui::showErrorBox);

@@ -23,11 +23,22 @@ function(kelvra_add_library name)
   endif()
 endfunction()
 
-# kelvra_add_test_executable(<name> DIRS <dirs relative to tests/>... LIBS <deps>... [LABELS <labels>])
+# The CTest resource every test holds that shows a window on the X display, moves or grabs the
+# pointer, or reads pixels back from the screen or from a window it shows. There is one pointer
+# and one screen per display: a window of another test that opens over such a window, or a
+# pointer another test moves across it, changes what it reads back (under Xvfb the pixels read
+# from a shown window then come from the screen) and where its clicks land. Tests that draw into
+# a hidden window only (tests/support/gl/GlContext) need no lock and still run side by side.
+set(KELVRA_DISPLAY_LOCK "x-display" CACHE INTERNAL "")
+
+# kelvra_add_test_executable(<name> DIRS <dirs relative to tests/>... LIBS <deps>... [LABELS <labels>]
+#                            [DISPLAY_SUITES <suite>... | DISPLAY_SUITES ALL])
 # Test executables are few and grouped; every GoogleTest case becomes its own CTest test,
 # run in its own process with its own HOME and XDG folders (see tests/support/).
+# DISPLAY_SUITES names the GoogleTest suites whose tests show a window, move the pointer or read
+# the screen (ALL: every suite of the executable); they hold KELVRA_DISPLAY_LOCK.
 function(kelvra_add_test_executable name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS;LABELS;DISPLAY_SUITES" ${ARGN})
   set(srcs)
   foreach(dir ${ARG_DIRS})
     file(GLOB dir_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -46,10 +57,39 @@ function(kelvra_add_test_executable name)
   # Mesa without worker threads themselves. use_tls=0: Mesa's driver is unloaded with the display
   # while its thread-local storage stays listed in the loader's tables, and the checker's tracer
   # faults reading them at exit; Kelvra keeps nothing in thread-local storage.
+  set(lsan "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0:use_tls=0")
+  if(ARG_DISPLAY_SUITES STREQUAL "ALL")
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES
+        LABELS "${ARG_LABELS}"
+        RESOURCE_LOCK "${KELVRA_DISPLAY_LOCK}"
+        ENVIRONMENT "${lsan}")
+    return()
+  endif()
+  set(patterns "")
+  foreach(suite ${ARG_DISPLAY_SUITES})
+    list(APPEND patterns "${suite}.*")
+  endforeach()
+  string(JOIN ":" filter ${patterns})
+  if(filter)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${filter}"
+      TEST_LIST ${name}_DISPLAY_TESTS
+      PROPERTIES
+        LABELS "${ARG_LABELS}"
+        RESOURCE_LOCK "${KELVRA_DISPLAY_LOCK}"
+        ENVIRONMENT "${lsan}")
+    set(filter "-${filter}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    TEST_FILTER "${filter}"
     PROPERTIES
       LABELS "${ARG_LABELS}"
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0:use_tls=0")
+      ENVIRONMENT "${lsan}")
 endfunction()

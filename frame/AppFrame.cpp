@@ -4,6 +4,7 @@
 #include "core/GlobalParam.h"
 #include "core/IniFile.h"
 #include "core/Memory.h"
+#include "core/ProcessHooks.h"
 #include "frame/Effect.h"
 #include "media/Font2D.h"
 #include "media/LensFlare.h"
@@ -51,6 +52,7 @@ AppFrame::AppFrame(const char* applicationName, const char* className)
         m_className.resize(1023);
     if (m_appName.size() > 1023)
         m_appName.resize(1023);
+    m_windowText = m_appName;
     g_instance = this;
 }
 
@@ -71,7 +73,7 @@ AppFrame* AppFrame::instance()
 int AppFrame::AppGLPixelFormat(int samples, int quiet)
 {
     platform::gui::GlWindowSettings ws;
-    ws.title = m_appName;
+    ws.title = m_windowText;
     ws.samples = samples > 0 ? samples : 0;
     ws.width = 1024;
     ws.height = 768;
@@ -641,7 +643,7 @@ int kelvraMain(int argc, char** argv)
     setFatalReporter(reportFatal);
     const std::string name = app->appName();
     if (platform::gui::hasRestartArgument(argc, argv))
-        platform::gui::waitRestartLock(name);
+        setWasRestarted(platform::gui::waitRestartLock(name));
 
     platform::gui::InstanceGuard guard;
     const auto instance = guard.acquire(name);

@@ -54,8 +54,12 @@ public:
     AppFrame& operator=(const AppFrame&) = delete;
 
     static AppFrame* instance();
+    // The program's own name, fixed at construction: the lock and socket names and the messages
+    // are built from it. What the window shows is windowText(), which WM_SETTEXT changes (to
+    // "<file> - Kelvra" while a database is open); the two never take each other's place.
     const char* appName() const { return m_appName.c_str(); }
     const char* className() const { return m_className.c_str(); }
+    const char* windowText() const { return m_windowText.c_str(); }
 
     // --- Virtual operations (the application overrides the hooks). ---
     virtual int AppGLPixelFormat(int samples, int quiet);
@@ -230,6 +234,7 @@ private:
     double m_backColor[3] { 1.0, 1.0, 1.0 };
     std::string m_className;
     std::string m_appName;
+    std::string m_windowText;
     LoadingDraw m_loadingDraw { nullptr };
 
     FrameSettings m_settings;

@@ -44,10 +44,11 @@ int AppFrame::onNcActivate(const Message&)
 int AppFrame::onSetText(const Message& m)
 {
     // p2 carries the new window text (a NUL-terminated UTF-8 text), or null to keep the old one.
+    // Only what the window shows changes: the program's name stays what the locks are named by.
     if (const auto* text = reinterpret_cast<const char*>(m.p2))
-        m_appName = text;
+        m_windowText = text;
     if (m_window)
-        m_window->setTitle(m_appName);
+        m_window->setTitle(m_windowText);
     paintCaption();
     return 1;
 }

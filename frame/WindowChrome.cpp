@@ -355,7 +355,7 @@ void WindowChrome::paintCaptionText(int width, const AppFrame::FrameMetrics& m)
     if (!Font2D::isCreated())
         return;
     constexpr int kSmallIconPlace = 16 + 2;
-    const std::string text = utf8::cut(m_app.appName(), 1022);
+    const std::string text = utf8::cut(m_app.windowText(), 1022);
     int sizeClass = 0, weight = 400;
     Font2D::current(sizeClass, weight);
     Font2D::select(1, 400);

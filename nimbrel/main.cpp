@@ -12,6 +12,7 @@
 #include "nimbrel/SetupDialog.h"
 #include "nimbrel/UpdateRun.h"
 #include "nimbrel/UpdaterTexts.h"
+#include "platform/Signals.h"
 
 #include <csignal>
 #include <cstdio>
@@ -40,6 +41,9 @@ const char* const kUsage =
 
 int main(int argc, char** argv)
 {
+    // Under a file-size limit a download or a setting fails as on a full disk instead of ending
+    // the updater.
+    platform::ignoreFileSizeSignal();
     // The whole argument text, as one.
     std::string arguments;
     for (int i = 1; i < argc; ++i) {

@@ -30,7 +30,6 @@ std::string runtimeFolder()
     std::string folder;
     return privateRuntimeFolder(folder) ? folder : std::string();
 }
-bool g_restarted { false };
 
 std::string socketPath(const std::string& appName)
 {
@@ -201,14 +200,8 @@ bool waitRestartLock(const std::string& appName)
         return false;
     // The old instance still runs. It may never end (a dialog can refuse the close); after the
     // wait this process goes on, and the instance check that follows hands over to it.
-    g_restarted = true;
     lockWithin(lock, path, restartWaitMs());
     return true;
-}
-
-bool wasRestarted()
-{
-    return g_restarted;
 }
 
 bool restartSelf(const std::string& appName)
@@ -221,15 +214,21 @@ bool restartSelf(const std::string& appName)
         lockWithin(other, path, restartWaitMs());
         return false;
     }
-    char exe[] = "/proc/self/exe";
+    // The new process starts from the program's file, so that it runs (and shows in process lists)
+    // under the program's name; when the file is no longer where this process came from, the
+    // running image itself starts again.
+    std::string program = executablePath();
+    char self[] = "/proc/self/exe";
     char restart[] = "--Restart";
-    char* argv[] = { exe, restart, nullptr };
+    char* argv[] = { program.empty() ? self : program.data(), restart, nullptr };
     pid_t pid = 0;
-    if (::posix_spawn(&pid, exe, nullptr, nullptr, argv, environ) != 0) {
-        g_restartLock.release();
-        return false;
-    }
-    return true;
+    if (!program.empty() && ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0)
+        return true;
+    argv[0] = self;
+    if (::posix_spawn(&pid, self, nullptr, nullptr, argv, environ) == 0)
+        return true;
+    g_restartLock.release();
+    return false;
 }
 
 void releaseRestartLock()

@@ -8,9 +8,11 @@
 //
 // Restart: the old process holds "<app>_RESTART-MUTEX_NAME.lock" and starts its own executable
 // with "--Restart"; the new one waits for that lock (bounded) before it takes the instance lock.
+// Both sides name the locks by the program's own name, never by what its window shows.
 //
 // Implemented: [x] instance lock  [x] raise socket with peer-uid check  [x] restart lock and
-//              self-start through /proc/self/exe  [x] bounded waits (KELVRA_RESTART_WAIT_MS)
+//              self-start from the program's file (/proc/self/exe when it is gone)
+//              [x] bounded waits (KELVRA_RESTART_WAIT_MS)
 
 #include "platform/FileIo.h"
 
@@ -53,9 +55,9 @@ private:
 bool hasRestartArgument(int argc, char** argv);
 
 // The new process's side: waits until the old one has released the restart lock, at most
-// KELVRA_RESTART_WAIT_MS milliseconds (default 60 s). Answers whether it had to wait.
+// KELVRA_RESTART_WAIT_MS milliseconds (default 60 s). Answers whether it had to wait: the program
+// entry keeps that as its restarted flag.
 bool waitRestartLock(const std::string& appName);
-bool wasRestarted();
 
 // The old process's side: takes the restart lock and starts this executable with "--Restart".
 // When the lock is already taken (a restart is under way) it waits for it and starts nothing.

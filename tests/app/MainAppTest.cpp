@@ -351,7 +351,7 @@ namespace {
 TEST_F(AppTest, TheWindowTextNamesTheOpenFile)
 {
     openContacts({ "Ann" });
-    EXPECT_STREQ(app->appName(), "contacts.kvd - Kelvra");
+    EXPECT_STREQ(app->windowText(), "contacts.kvd - Kelvra");
     const std::string other = folder + "/other.kvd";
     {
         MemDBFile second;
@@ -359,7 +359,8 @@ TEST_F(AppTest, TheWindowTextNamesTheOpenFile)
         ASSERT_EQ(second.save(), 1);
     }
     ASSERT_EQ(app->openDatabase(other, "owner", "", 1), 1);
-    EXPECT_STREQ(app->appName(), "other.kvd - Kelvra");
+    EXPECT_STREQ(app->windowText(), "other.kvd - Kelvra");
+    EXPECT_STREQ(app->appName(), "Kelvra") << "the locks go by the program's name";
 }
 
 TEST_F(AppTest, AFileThatDoesNotOpenLeavesTheOpenDatabaseAsItWas)

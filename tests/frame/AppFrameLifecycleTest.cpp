@@ -76,13 +76,18 @@ TEST(AppFrameLifecycle, AgreedCloseEndsEveryLoop)
     EXPECT_FALSE(platform::gui::pumpOnce());
 }
 
-TEST(AppFrameLifecycle, SetTextCarriesTheNewWindowTextInItsPointerWord)
+// The window shows the new text; the program's name, which the single-instance and restart locks
+// are named by, stays the one it was made with.
+TEST(AppFrameLifecycle, SetTextChangesTheWindowTextAndNeverTheProgramName)
 {
     RecordingApp app;
     FakeWindowManager wm;
+    const std::string name = app.appName();
+    EXPECT_EQ(std::string(app.windowText()), name) << "the window starts with the program's name";
     const std::string title = "Kelvra – Kontakte.kdb";
     app.wndProc({ WM_SETTEXT, 0, reinterpret_cast<intptr_t>(title.c_str()) });
-    EXPECT_EQ(std::string(app.appName()), title);
+    EXPECT_EQ(std::string(app.windowText()), title);
+    EXPECT_EQ(std::string(app.appName()), name);
     app.wndProc({ WM_SETTEXT, 0, 0 });
-    EXPECT_EQ(std::string(app.appName()), title) << "no text keeps the old one";
+    EXPECT_EQ(std::string(app.windowText()), title) << "no text keeps the old one";
 }

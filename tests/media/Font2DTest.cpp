@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 
 using namespace kelvra;
 
@@ -88,15 +89,25 @@ TEST_F(Font2DMetrics, SelectMapsSizeClassAndWeightOntoAFont)
     }
 }
 
+// The selection lives as long as the process, so a process of its own shows the start: the
+// "threadsafe" style runs the check in a new run of this program, where no other test has
+// selected a font yet.
 TEST_F(Font2DMetrics, NothingMeasuresBeforeTheFirstSelect)
 {
-    FixedFontMetrics fixed(7, 13);
-    Font2D::useMetrics(&fixed);
-    EXPECT_EQ(Font2D::charWidth('W'), 0);
-    EXPECT_EQ(Font2D::charHeight('W'), 0);
-    Font2D::select(1, 400);
-    EXPECT_EQ(Font2D::charWidth('W'), 7);
-    EXPECT_EQ(Font2D::charHeight('W'), 13);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FixedFontMetrics fixed(7, 13);
+            Font2D::useMetrics(&fixed);
+            int failed = 0;
+            if (Font2D::charWidth('W') != 0 || Font2D::charHeight('W') != 0)
+                failed |= 1;
+            Font2D::select(1, 400);
+            if (Font2D::charWidth('W') != 7 || Font2D::charHeight('W') != 13)
+                failed |= 2;
+            std::exit(failed);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Font2DMetrics, FakeMetricsMeasureByCodePoint)

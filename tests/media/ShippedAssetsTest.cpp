@@ -41,9 +41,11 @@ protected:
     }
     void TearDown() override
     {
-        SceneList::unload();
-        GlobalParam::setDefaults();
+        // The defaults read the scene list again, from wherever the data folder then is: the list
+        // is emptied last, so no later test finds this sandbox's pack in it.
         ::unsetenv("KELVRA_DATA_DIR");
+        GlobalParam::setDefaults();
+        SceneList::unload();
     }
 
     std::string inScene(const std::string& name) const

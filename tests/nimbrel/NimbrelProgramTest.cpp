@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -48,6 +52,35 @@ TEST(NimbrelProgram, WithoutAnArgumentItEndsAtOnceAndHelpSaysWhatItDoes)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("Usage: nimbrel"), std::string::npos) << help.output;
     EXPECT_NE(help.output.find("startupdate"), std::string::npos);
+}
+
+// nimbrel started under a limit on the size of the files it writes (ulimit -f), with the file-size
+// signal at its default action as a shell leaves it: its help text, written to a file, outgrows
+// the limit. The write fails; the program is not ended by the signal.
+TEST(NimbrelProgram, AWritePastTheFileSizeLimitFailsWithoutEndingIt)
+{
+    const std::string out = kelvra::test::Sandbox::current()->path("help.txt");
+    char program[] = NIMBREL_PROGRAM;
+    char help[] = "--help";
+    char* argv[] = { program, help, nullptr };
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(fd, 1);
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit size { 16, 16 };
+        if (::setrlimit(RLIMIT_FSIZE, &size) == 0)
+            ::execv(program, argv);
+        ::_exit(127);
+    }
+    ::close(fd);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 127) << status;
+    EXPECT_EQ(kelvra::test::readFile(out), "Usage: nimbrel [") << "it wrote up to the limit";
 }
 
 TEST(SignUpdate, ADescriptionItSignsIsOneTheUpdaterAccepts)

@@ -3,19 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace kelvra::test {
 
 namespace {
 Sandbox* g_current = nullptr;
+
+std::map<std::string, std::string> environment()
+{
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string entry = *e;
+        const size_t equals = entry.find('=');
+        if (equals != std::string::npos)
+            vars.emplace(entry.substr(0, equals), entry.substr(equals + 1));
+    }
+    return vars;
 }
+} // namespace
 
 Sandbox::Sandbox()
+    : m_environment(environment())
 {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kelvra-test-XXXXXX";
@@ -25,6 +42,7 @@ Sandbox::Sandbox()
     }
     m_root = pattern;
     m_ownerPid = ::getpid();
+    m_startFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (const char* sub : { "home", "home/.config", "home/.local/share", "home/.cache", "run" })
         std::filesystem::create_directories(m_root + "/" + sub);
     ::chmod((m_root + "/run").c_str(), 0700);
@@ -41,11 +59,20 @@ Sandbox::~Sandbox()
 {
     if (g_current == this)
         g_current = m_previous;
-    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-        if (it->wasSet)
-            ::setenv(it->name.c_str(), it->value.c_str(), 1);
-        else
-            ::unsetenv(it->name.c_str());
+    // Every variable as it was: the sandbox's own and whatever the test set or removed.
+    for (const auto& [name, value] : environment()) {
+        if (!m_environment.count(name))
+            ::unsetenv(name.c_str());
+    }
+    for (const auto& [name, value] : m_environment) {
+        const char* now = std::getenv(name.c_str());
+        if (!now || value != now)
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    if (m_startFolder >= 0) {
+        if (::getpid() == m_ownerPid && ::fchdir(m_startFolder) != 0)
+            ADD_FAILURE() << "cannot go back to the folder the test started in";
+        ::close(m_startFolder);
     }
     if (!m_root.empty() && ::getpid() == m_ownerPid) {
         std::error_code ec;
@@ -67,8 +94,6 @@ Sandbox* Sandbox::current()
 
 void Sandbox::setVar(const char* name, const std::string& value)
 {
-    const char* old = std::getenv(name);
-    m_saved.push_back({ name, old != nullptr, old ? old : "" });
     ::setenv(name, value.c_str(), 1);
 }
 

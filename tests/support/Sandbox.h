@@ -2,10 +2,13 @@
 // Every test runs in a sandbox of its own: a fresh HOME and XDG folders under a temporary
 // folder, removed afterwards, so no test reads or writes the real user's settings and no two
 // tests see each other's files. The test main installs one around every test; a test may make
-// more paths inside it with path().
+// more paths inside it with path(). A test may change into another folder (often the sandbox
+// itself): the sandbox goes back to the folder it was made in before it removes its files, so the
+// next test never starts in a folder that is gone. The environment variables, too, are put back as
+// they were, so a variable a test sets cannot reach the tests after it.
 
+#include <map>
 #include <string>
-#include <vector>
 
 namespace kelvra::test {
 
@@ -24,17 +27,13 @@ public:
     static Sandbox* current();
 
 private:
-    struct SavedVar {
-        std::string name;
-        bool wasSet { false };
-        std::string value;
-    };
     void setVar(const char* name, const std::string& value);
 
+    std::map<std::string, std::string> m_environment; // the variables when the sandbox was made
     std::string m_root;
-    std::vector<SavedVar> m_saved;
     Sandbox* m_previous { nullptr };
     int m_ownerPid { 0 }; // a forked child (a death test) exits without removing its parent's sandbox
+    int m_startFolder { -1 }; // the working folder when the sandbox was made
 };
 
 // Writes a whole file (creating missing folders); fails the test on error.

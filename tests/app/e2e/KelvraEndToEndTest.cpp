@@ -5,7 +5,9 @@
 // start on a database of generated contacts opens it as the last used file, deletes a card and
 // keeps it deleted; killed with SIGKILL right after an edit, the database file is as it was. Over
 // the Example database chosen in the start dialog, a card deleted from its context menu comes back
-// from Ctrl+Z's recycle-bin window, and one burst in delete mode from the delete panel.
+// from Ctrl+Z's recycle-bin window, and one burst in delete mode from the delete panel. Switching
+// antialiasing on with a database open restarts kelvra for real, and the new instance takes over
+// and opens the database again.
 // The desktop's notices are written to the program's output (KELVRA_MSGBOX=stderr), where the
 // test reads them. Screenshots of each step stay in the build tree's screenshots folder.
 #include "app/ContactDatabase.h"
@@ -17,7 +19,9 @@
 #include "core/database/MemDBFile.h"
 #include "core/table/RecordHeader.h"
 #include "core/table/Table.h"
+#include "platform/FileIo.h"
 #include "platform/Spawn.h"
+#include "platform/gui/SingleInstance.h"
 #include "tests/support/Display.h"
 #include "tests/support/Sandbox.h"
 
@@ -35,6 +39,8 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -211,7 +217,9 @@ bool frontCard(const Screen& s, int& x, int& y)
 
 class Kelvra {
 public:
-    Kelvra()
+    // fileSizeLimit: when not 0, kelvra runs under that limit on the size of the files it writes
+    // (ulimit -f), with the file-size signal at its default action, as a shell would start it.
+    explicit Kelvra(uint64_t fileSizeLimit = 0)
     {
         std::vector<std::string> args { KELVRA_PROGRAM };
         std::vector<char*> argv;
@@ -221,6 +229,10 @@ public:
         // What it prints goes to a log of its own, shown when a check fails.
         static int runs = 0;
         m_log = Sandbox::current()->path("kelvra-" + std::to_string(++runs) + ".log");
+        if (fileSizeLimit) {
+            startLimited(argv, fileSizeLimit);
+            return;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -258,11 +270,98 @@ public:
         return -2;
     }
     void kill() { ::kill(m_pid, SIGKILL); }
+    pid_t pid() const { return m_pid; }
 
 private:
+    void startLimited(std::vector<char*>& argv, uint64_t limit)
+    {
+        const int log = ::open(m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (log < 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // Only calls that are safe between fork and exec.
+            ::dup2(log, 1);
+            ::dup2(log, 2);
+            ::signal(SIGXFSZ, SIG_DFL);
+            const rlimit size { rlim_t(limit), rlim_t(limit) };
+            if (::setrlimit(RLIMIT_FSIZE, &size) == 0)
+                ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(log);
+    }
+
     pid_t m_pid { -1 };
     std::string m_log;
 };
+
+// The kelvra processes whose parent is this test: the ones it started, and a restarted one, which
+// comes to this process when the instance that started it has ended (the test is their subreaper
+// while an Adopter lives). Killed when the Adopter goes.
+class Adopter {
+public:
+    Adopter() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+    ~Adopter()
+    {
+        for (const pid_t pid : children()) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    }
+    // kelvra processes of this parent other than `known`.
+    static std::vector<pid_t> children(pid_t known = -1)
+    {
+        std::vector<pid_t> found;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const pid_t pid = std::atoi(name.c_str());
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // pid (comm) state ppid ...: the command name may hold spaces, so read after the last ')'.
+            const size_t close = line.rfind(')');
+            const size_t open = line.find('(');
+            if (close == std::string::npos || open == std::string::npos || pid == known)
+                continue;
+            const std::string comm = line.substr(open + 1, close - open - 1);
+            char state = 0;
+            int ppid = 0;
+            if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == ::getpid()
+                && comm == "kelvra")
+                found.push_back(pid);
+        }
+        return found;
+    }
+};
+
+// The exit code of a child, 128 + the signal, or -2 when it still runs after the time-out.
+int waitChild(pid_t pid, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 100) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pause(100);
+    }
+    return -2;
+}
+
+// Whether another process holds the lock file at `path` (an instance or restart lock).
+bool lockHeldElsewhere(const std::string& path)
+{
+    platform::UniqueFd fd(platform::openFile(path, O_RDWR));
+    if (!fd.valid())
+        return false;
+    if (platform::lockFd(fd.get(), platform::LockKind::Exclusive, platform::LockWait::Try)) {
+        platform::unlockFd(fd.get());
+        return false;
+    }
+    return true;
+}
 
 // The window's place on the screen: x, y, width, height.
 bool windowGeometry(int g[4])
@@ -431,6 +530,48 @@ bool readGuideToItsEnd()
             return run({ "xdotool", "mousemove", std::to_string(g[0] + 20), std::to_string(g[1] + g[3] - 20) }) == 0;
     }
     return false;
+}
+
+// The graphics options dialog (Options, Graphics...) stands centred on the window, 500 x 410
+// pixels, its OK button at the top of the column of buttons on its right, the antialiasing box
+// 360 pixels left of that button and 272 below it. Finds the top-left corner of the OK button's
+// rim once the dialog has stopped moving; false when no dialog came.
+bool graphicsOptionsOk(const int g[4], int& left, int& top)
+{
+    const int x = g[0] + g[2] / 2 + 185;
+    const int expected = g[1] + 26 + (g[3] - 30) / 2 - 205 + 30;
+    auto okTop = [&](const Screen& s) {
+        for (int y = expected - 10; y <= expected + 10 && y < s.height; ++y)
+            if (x < s.width && isButtonRim(s.at(x, y)))
+                return y;
+        return -1;
+    };
+    for (int waited = 0; waited < 60'000; waited += 800) {
+        pause(800);
+        const Screen a = grab();
+        const int first = okTop(a);
+        if (first < 0)
+            continue;
+        pause(800);
+        const Screen b = grab();
+        if (okTop(b) != first)
+            continue;
+        for (int edge = x - 70; edge < x; ++edge)
+            if (isButtonRim(b.at(edge, first + 12))) {
+                left = edge;
+                top = first;
+                return true;
+            }
+    }
+    return false;
+}
+
+bool clickAt(int x, int y)
+{
+    if (run({ "xdotool", "mousemove", std::to_string(x), std::to_string(y) }) != 0)
+        return false;
+    pause(300);
+    return run({ "xdotool", "click", "1" }) == 0;
 }
 
 // Closes kelvra with the frame's close button.
@@ -616,6 +757,92 @@ TEST_F(KelvraEndToEnd, DeletesACardFromItsContextMenuAndKeepsItDeletedAfterARest
     Kelvra again;
     ASSERT_TRUE(again.started());
     EXPECT_GT(cardPixels(openContacts()), 5000);
+}
+
+// Antialiasing needs a new window, so switching it on restarts kelvra: with a database open (the
+// window's text then names the file) the instance ends, the one it started waited for it, holds
+// the single-instance lock once it is up, and opens the last used database again.
+TEST_F(KelvraEndToEnd, SwitchingAntialiasingOnRestartsItAndItComesBackWithTheDatabase)
+{
+    Adopter adopter;
+    Kelvra kelvra;
+    ASSERT_TRUE(kelvra.started());
+    ASSERT_GT(cardPixels(openContacts()), 5000) << kelvra.log();
+    const pid_t first = kelvra.pid();
+
+    // Options, Graphics..., the antialiasing box, OK, then Enter on the message that kelvra
+    // starts again.
+    ASSERT_EQ(run({ "xdotool", "key", "alt+o" }), 0);
+    pause(1000);
+    ASSERT_EQ(run({ "xdotool", "key", "g" }), 0);
+    int g[4] {};
+    ASSERT_TRUE(windowGeometry(g));
+    int left = 0, top = 0;
+    ASSERT_TRUE(graphicsOptionsOk(g, left, top)) << kelvra.log();
+    ASSERT_TRUE(clickAt(left - 360, top + 284));
+    pause(500);
+    keepScreenshot("e2e_restart_antialiasing_ticked");
+    ASSERT_TRUE(clickAt(left + 45, top + 12));
+    pause(2000);
+    keepScreenshot("e2e_restart_message");
+    ASSERT_EQ(run({ "xdotool", "key", "Return" }), 0);
+    EXPECT_EQ(kelvra.wait(60'000), 0) << kelvra.log();
+
+    // The instance it started is this test's now (its subreaper), and it keeps running.
+    std::vector<pid_t> next;
+    for (int waited = 0; waited < 10'000 && next.empty(); waited += 100) {
+        next = Adopter::children(first);
+        if (next.empty())
+            pause(100);
+    }
+    ASSERT_EQ(next.size(), 1u) << "no new kelvra process:\n" << kelvra.log();
+    ASSERT_EQ(waitChild(next[0], 0), -2) << "the new instance ended at once:\n" << kelvra.log();
+
+    ASSERT_TRUE(chooseInStartDialog(3, "e2e_restart_start_dialog")) << kelvra.log();
+    EXPECT_TRUE(waitForWindowName("Contacts.kvd - Kelvra")) << windowName();
+    EXPECT_GT(cardPixels(settledCards()), 5000) << "the contacts stand as cards again";
+    EXPECT_TRUE(lockHeldElsewhere(platform::gui::instanceLockPath("Kelvra"))) << "the new instance holds the lock";
+    EXPECT_FALSE(lockHeldElsewhere(platform::gui::restartLockPath("Kelvra"))) << "nobody holds the restart lock";
+    int32_t antialiasing = 0;
+    EXPECT_EQ(readSettingInt("Global", "GlobalParam.graphicOptions.antialiasing", antialiasing), 1);
+    EXPECT_EQ(antialiasing, 1);
+    keepScreenshot("e2e_restart_back_with_the_database");
+
+    ASSERT_TRUE(clickClose());
+    EXPECT_EQ(waitChild(next[0], 60'000), 0) << kelvra.log();
+    EXPECT_FALSE(lockHeldElsewhere(platform::gui::instanceLockPath("Kelvra")));
+}
+
+// Under a limit on the size of the files it may write (smaller than the database, larger than the
+// Example it copies at the start), a save fails: kelvra says so and keeps running with the
+// change, and the file on disk is the one it opened, with nothing half-written beside it.
+TEST_F(KelvraEndToEnd, ASaveOverTheFileSizeLimitFailsAndKelvraKeepsRunning)
+{
+    ASSERT_TRUE(std::filesystem::remove(m_path));
+    ASSERT_EQ(run({ MAKE_CONTACTS_PROGRAM, m_path, "400" }), 0);
+    const std::string before = fileBytes(m_path);
+    constexpr uint64_t kLimit = 280 * 1024;
+    ASSERT_GT(before.size(), kLimit);
+    Kelvra kelvra(kLimit);
+    ASSERT_TRUE(kelvra.started());
+    // Its first writes (the GL driver's shader cache) already go past the limit: it must come up.
+    for (int waited = 0; waited < 120'000 && windowName().empty(); waited += 500) {
+        const int code = kelvra.wait(0);
+        ASSERT_EQ(code, -2) << "kelvra ended with " << code << ":\n" << kelvra.log();
+        pause(400);
+    }
+    const Screen shown = openContacts();
+    ASSERT_GT(cardPixels(shown), 5000) << kelvra.log();
+    deleteFrontCard(shown);
+    ASSERT_EQ(run({ "xdotool", "key", "ctrl+s" }), 0);
+    pause(3000);
+    keepScreenshot("e2e_save_over_the_file_size_limit");
+    EXPECT_EQ(kelvra.wait(2000), -2) << "kelvra ended:\n" << kelvra.log();
+    EXPECT_EQ(fileBytes(m_path), before);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+        files.push_back(entry.path().filename());
+    EXPECT_EQ(files, (std::vector<std::string> { "Contacts.kvd" }));
 }
 
 TEST_F(KelvraEndToEnd, KilledRightAfterAnEditLeavesTheFileAsItWas)

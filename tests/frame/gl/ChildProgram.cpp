@@ -1,9 +1,11 @@
 #include "tests/frame/gl/ChildProgram.h"
 
+#include "core/ProcessHooks.h"
 #include "frame/AppFrame.h"
 #include "frame/ToolkitBridge.h"
 #include "platform/FileIo.h"
 #include "platform/gui/SingleInstance.h"
+#include "platform/gui/WinMessages.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +60,15 @@ public:
     {
         if (!m_ready && swapCount() > 0) {
             m_ready = true;
-            appendLog("ready restarted=" + std::to_string(platform::gui::wasRestarted() ? 1 : 0));
+            // The flag the program entry leaves for the application to ask.
+            appendLog("ready restarted=" + std::to_string(wasRestarted()) + " pid=" + std::to_string(::getpid()));
+            if (std::getenv("KELVRA_TEST_RESTART") && !wasRestarted()) {
+                // As the program does once a database is open: the window names the file; then
+                // the program starts itself again. Ending is the parent's to ask for.
+                const std::string text = "contacts.kvd - " + std::string(appName());
+                wndProc({ WM_SETTEXT, 0, reinterpret_cast<intptr_t>(text.c_str()) });
+                appendLog("restarting " + std::to_string(platform::gui::restartSelf(appName()) ? 1 : 0));
+            }
             if (const char* child = std::getenv("KELVRA_TEST_SPAWN")) {
                 // A child started by the program must not keep its locks alive.
                 char* argv[] = { const_cast<char*>("/bin/sleep"), const_cast<char*>(child), nullptr };
@@ -111,6 +121,10 @@ ChildProgram::ChildProgram(const std::string& name, std::vector<std::string> ext
     env.push_back(std::string("KELVRA_TEST_CACHE=") + (cache ? cache : ""));
     env.push_back("KELVRA_TEST_LOG=" + m_logPath);
     env.push_back("KELVRA_MSGBOX=stderr");
+    // A program that starts itself again passes only "--Restart": the test to run then comes from
+    // the environment.
+    env.push_back("GTEST_FILTER=DISABLED_ChildProgram.Run");
+    env.push_back("GTEST_ALSO_RUN_DISABLED_TESTS=1");
     for (auto& e : extraEnv)
         env.push_back(e);
 
@@ -214,6 +228,9 @@ TEST(DISABLED_ChildProgram, Run)
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The program entry comes next; a parent that must know this child is past its own start
+    // (a restarted one is then waiting for its predecessor) waits for this line.
+    kelvra::test::appendLog("entry");
     int code = kelvraMain(static_cast<int>(args.size()), argv.data());
     std::fflush(nullptr);
     ::_exit(code);

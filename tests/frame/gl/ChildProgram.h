@@ -2,7 +2,10 @@
 // Starts this test executable again as a small Kelvra program (the frame with a stub
 // application object) and watches it: the single-instance and restart tests need real
 // processes. The child runs the disabled test DISABLED_ChildProgram.Run, which only does
-// anything when the parent set KELVRA_TEST_CHILD.
+// anything when the parent set KELVRA_TEST_CHILD. It logs "entry" before the program entry and
+// "ready restarted=<0|1> pid=<pid>" once it has drawn; with KELVRA_TEST_RESTART set, a child that
+// was not itself restarted then shows a file name in its window text and restarts itself
+// ("restarting <1|0>").
 
 #include <string>
 #include <sys/types.h>
