@@ -13,6 +13,7 @@
 #include "platform/FileIo.h"
 #include "platform/Compression.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -52,6 +53,37 @@ bool sameFile(int fd, const std::string& path)
     struct stat a {};
     struct stat b {};
     return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The longest Text field each table of a database may have: the schemas of the system tables,
+// and for DATA the longest field the setup wizard and the templates give (255). A table asking
+// for more is damaged, or made to fill memory with the records a user then adds.
+int32_t longestText(int32_t slot)
+{
+    switch (slot) {
+    case TableSlot::Users:
+        return std::max<int32_t>(kLongestDataText, kPasswordHashFieldSize);
+    case TableSlot::ListItem:
+        return 100;
+    case TableSlot::Report:
+        return kNameSize;
+    case TableSlot::Data:
+        return kLongestDataText;
+    default: // FILTER, and the further tables of a file no release of the program writes
+        return int32_t(kFilterLineSize);
+    }
+}
+
+// Where the bytes of the table at entry i end: at the next table, as the writer puts them one
+// after the other, or at the end of the file. A table claiming more would read the next one's.
+int64_t tableEnd(const std::vector<DirectoryEntry>& entries, size_t i, int64_t fileSize)
+{
+    int64_t end = fileSize;
+    for (const DirectoryEntry& e : entries) {
+        if (e.offset > entries[i].offset)
+            end = std::min<int64_t>(end, e.offset);
+    }
+    return end;
 }
 
 std::string leafName(const std::string& path)
@@ -141,7 +173,8 @@ int MemDBFile::readDatabase(int fd, bool usersOnly, LoadedDatabase& out) const
         auto table = std::make_unique<Table>();
         // A table that does not load makes the whole file invalid: opening half a database would
         // let the next save overwrite the good data.
-        if (table->load(fd, entries[size_t(i)].offset) != 1)
+        const TableLoadBounds bounds { tableEnd(entries, size_t(i), size), longestText(i) };
+        if (table->load(fd, entries[size_t(i)].offset, bounds) != 1)
             return OpenResult::Invalid;
         out.tables.push_back(std::move(table));
     }

@@ -41,6 +41,8 @@ inline constexpr int kDocumentSlots = 15;
 inline constexpr int kDatabaseTables = 5;
 inline constexpr const char* kViewName = "__Filter__";
 inline constexpr size_t kPrintSettingsSize = 21382;
+// The longest Text field of DATA: what the setup wizard and the templates allow.
+inline constexpr int32_t kLongestDataText = 255;
 
 // Slots of the five tables of a database of this system, in file order.
 namespace TableSlot {

@@ -754,10 +754,13 @@ TEST_F(TableFile, LoadIgnoresHandleWordsStatusesAndMarksFromTheFile)
     other.readRecord(ob, 0);
     EXPECT_EQ(blobText(other, ob, "M"), "secret");
 
+    // A status no writer gives makes a free slot, and free slots are not kept.
     Table u;
     ASSERT_EQ(loadFromBytes(u, unknownStatus), 1);
-    EXPECT_EQ(statusAt(u, 0), 0);
+    EXPECT_EQ(u.slotCount(), 1);
     EXPECT_EQ(u.liveCount(), 1);
+    EXPECT_EQ(statusAt(u, 0), 1);
+    EXPECT_EQ(textAt(u, 0, "Name"), "n1");
 }
 
 TEST_F(TableFile, RandomMutationsNeverCrashAndLoadConsistently)
