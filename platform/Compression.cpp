@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -49,13 +50,15 @@ struct Deflater {
             deflateEnd(&z);
     }
 };
-// The expanded bytes, with runs of zero bytes left as holes where the output can seek: a small
-// stream that expands to gigabytes of zeros then costs next to no disk.
+
+// The expanded bytes, with runs of zero bytes left as holes where the output is a file that ends
+// where the writing starts (a new file): a small stream that expands to gigabytes of zeros then
+// costs next to no disk.
 class SparseOutput {
 public:
     explicit SparseOutput(int fd)
         : m_fd(fd)
-        , m_canSeek(::lseek(fd, 0, SEEK_CUR) >= 0)
+        , m_canSeek(endsHere(fd))
     {
     }
 
@@ -86,6 +89,13 @@ public:
 
 private:
     static constexpr size_t kBlock = size_t(64) << 10;
+
+    static bool endsHere(int fd)
+    {
+        struct stat st {};
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        return at >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == at;
+    }
 
     static bool allZero(const uint8_t* data, size_t size)
     {

@@ -537,6 +537,8 @@ TEST_F(TableRecords, ANewRecordWithoutASlotIsRefusedAndTheTableGoesOn)
 // record of a megabyte does not take sixteen. The second record makes the block grow.
 TEST_F(TableRecords, TheFirstBlockOfWideRecordsHoldsOneRecord)
 {
+    // A mapping kept from an earlier block would give the first block room to spare.
+    RecordBlock::trimCache();
     Table wide;
     ASSERT_EQ(addFields(wide, { { "Wide", FieldType::Text, FieldType::General, 1 << 20 } }), 1);
     RecBuf b(wide);
