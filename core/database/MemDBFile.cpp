@@ -58,7 +58,7 @@ bool sameFile(int fd, const std::string& path)
 // The longest Text field each table of a database may have: the schemas of the system tables,
 // and for DATA the longest field the setup wizard and the templates give (255). A table asking
 // for more is damaged, or made to fill memory with the records a user then adds.
-int32_t longestText(int32_t slot)
+int32_t longestText(int slot)
 {
     switch (slot) {
     case TableSlot::Users:
@@ -111,6 +111,11 @@ bool copyWholeFile(int from, platform::AtomicFile& to)
     }
 }
 } // namespace
+
+TableLoadBounds MemDBFile::tableBounds(int slot)
+{
+    return { -1, longestText(slot) };
+}
 
 struct MemDBFile::LoadedDatabase {
     DatabaseHeader header;
@@ -173,7 +178,8 @@ int MemDBFile::readDatabase(int fd, bool usersOnly, LoadedDatabase& out) const
         auto table = std::make_unique<Table>();
         // A table that does not load makes the whole file invalid: opening half a database would
         // let the next save overwrite the good data.
-        const TableLoadBounds bounds { tableEnd(entries, size_t(i), size), longestText(i) };
+        TableLoadBounds bounds = tableBounds(i);
+        bounds.end = tableEnd(entries, size_t(i), size);
         if (table->load(fd, entries[size_t(i)].offset, bounds) != 1)
             return OpenResult::Invalid;
         out.tables.push_back(std::move(table));

@@ -37,6 +37,7 @@
 namespace kelvra {
 
 class Table;
+struct TableLoadBounds;
 class SyncSession;
 struct SentRecords;
 
@@ -120,6 +121,9 @@ public:
     int isOpen() const { return m_file.valid() ? 1 : 0; }
     int isSaved() const;
 
+    // What a table of slot `slot` may hold when it is read from a file: the longest Text field
+    // of its schema (for a table file of its own, such as one the server sends).
+    static TableLoadBounds tableBounds(int slot);
     // A database that is not open: its USERS table (owned by the caller), null on any failure.
     std::unique_ptr<Table> readUsersTable(const std::string& path) const;
     // -1 the file cannot be read; 1 the live user of that exact name has a password (its

@@ -239,7 +239,7 @@ public:
     int32_t load(int fd, int64_t pos, const TableLoadBounds& bounds = {});
     // Saves through a temporary file that replaces the target only when complete.
     int64_t saveToFile(const char* path);
-    int32_t loadFromFile(const char* path);
+    int32_t loadFromFile(const char* path, const TableLoadBounds& bounds = {});
     int64_t fileSize() const;
     int64_t blobTotal() const;
     int32_t writeBlock(int fd, const uint8_t* memory, int32_t recordSize, int32_t count, int32_t mode);

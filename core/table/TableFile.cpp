@@ -471,7 +471,7 @@ int64_t Table::saveToFile(const char* path)
     return written;
 }
 
-int32_t Table::loadFromFile(const char* path)
+int32_t Table::loadFromFile(const char* path, const TableLoadBounds& bounds)
 {
     if (!path)
         return 0;
@@ -480,7 +480,7 @@ int32_t Table::loadFromFile(const char* path)
         return 0;
     if (!platform::lockFd(fd.get(), platform::LockKind::Exclusive, platform::LockWait::Try))
         return 0;
-    return load(fd.get(), 0);
+    return load(fd.get(), 0, bounds);
 }
 
 } // namespace kelvra
