@@ -1,9 +1,11 @@
 #pragma once
 // The program-wide allocation pair and the fatal stop.
 //
-// gmalloc answers null when the heap is exhausted; callers decide what that means. The table
-// engine cannot go on without its buffers and stops the program through fatalStop(), which
-// names the failing routine and ends the process with a non-zero exit code.
+// gmalloc answers null when the heap is exhausted; callers decide what that means. A failure on
+// the way of a user's action (a new record, a load, an import) travels back as a failure value,
+// so the user is told and keeps the unsaved work. fatalStop() is left for the few places that
+// have no caller to answer (a constructor); it names the failing routine and ends the process
+// with a non-zero exit code.
 
 #include <cstddef>
 

@@ -1,7 +1,10 @@
 #include "platform/Compression.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -47,6 +50,70 @@ struct Deflater {
             deflateEnd(&z);
     }
 };
+
+// The expanded bytes, with runs of zero bytes left as holes where the output is a file that ends
+// where the writing starts (a new file): a small stream that expands to gigabytes of zeros then
+// costs next to no disk.
+class SparseOutput {
+public:
+    explicit SparseOutput(int fd)
+        : m_fd(fd)
+        , m_canSeek(endsHere(fd))
+    {
+    }
+
+    bool write(const uint8_t* data, size_t size)
+    {
+        while (size > 0) {
+            const size_t n = std::min(size, kBlock);
+            if (m_canSeek && allZero(data, n)) {
+                m_hole += n;
+            } else if (!skipHole() || !writeAll(m_fd, data, n)) {
+                return false;
+            }
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+
+    // A trailing hole still ends the file: its last byte is written.
+    bool finish()
+    {
+        if (m_hole == 0)
+            return true;
+        --m_hole;
+        const uint8_t zero = 0;
+        return skipHole() && writeAll(m_fd, &zero, 1);
+    }
+
+private:
+    static constexpr size_t kBlock = size_t(64) << 10;
+
+    static bool endsHere(int fd)
+    {
+        struct stat st {};
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        return at >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == at;
+    }
+
+    static bool allZero(const uint8_t* data, size_t size)
+    {
+        return data[0] == 0 && std::memcmp(data, data + 1, size - 1) == 0;
+    }
+
+    bool skipHole()
+    {
+        if (m_hole > 0 && ::lseek(m_fd, off_t(m_hole), SEEK_CUR) < 0)
+            return false;
+        m_hole = 0;
+        return true;
+    }
+
+    int m_fd;
+    bool m_canSeek;
+    uint64_t m_hole { 0 };
+};
 } // namespace
 
 bool isGzipFd(int fd)
@@ -66,6 +133,7 @@ GzipResult gunzipFd(int in, int out, uint64_t limit)
     z_stream& z = inflater.z;
     std::vector<uint8_t> input(kChunk);
     std::vector<uint8_t> output(kChunk);
+    SparseOutput sink(out);
     off_t offset = 0;
     uint64_t written = 0;
     bool ended = false; // the last member came to its end
@@ -74,8 +142,11 @@ GzipResult gunzipFd(int in, int out, uint64_t limit)
             ssize_t n = readAt(in, input.data(), input.size(), offset);
             if (n < 0)
                 return GzipResult::IoError;
-            if (n == 0)
-                return ended ? GzipResult::Ok : GzipResult::Corrupt;
+            if (n == 0) {
+                if (!ended)
+                    return GzipResult::Corrupt;
+                return sink.finish() ? GzipResult::Ok : GzipResult::IoError;
+            }
             z.next_in = input.data();
             z.avail_in = uInt(n);
         }
@@ -93,7 +164,7 @@ GzipResult gunzipFd(int in, int out, uint64_t limit)
         const size_t produced = output.size() - z.avail_out;
         if (produced > limit - written)
             return GzipResult::TooLarge;
-        if (produced > 0 && !writeAll(out, output.data(), produced))
+        if (produced > 0 && !sink.write(output.data(), produced))
             return GzipResult::IoError;
         written += produced;
         if (rc == Z_STREAM_END)

@@ -27,7 +27,8 @@ enum class GzipResult {
 bool isGzipFd(int fd);
 
 // Expands the gzip stream of `in` (read from offset 0 with pread) into `out` at its current
-// position. At most `limit` bytes are written; a longer expansion fails with TooLarge.
+// position. At most `limit` bytes are written; a longer expansion fails with TooLarge. Runs of
+// zero bytes become holes when `out` is a file (they read back as zeros and take no disk).
 GzipResult gunzipFd(int in, int out, uint64_t limit);
 
 // Expands into a new unnamed file in `folder` (O_TMPFILE; it vanishes when closed): for readers

@@ -159,6 +159,14 @@ int64_t readFully(int fd, void* data, size_t size)
     return static_cast<int64_t>(done);
 }
 
+bool pathNamesFile(const std::string& path, int fd)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev
+        && held.st_ino == named.st_ino;
+}
+
 bool readExactlyAt(int fd, void* data, size_t size, int64_t position)
 {
     auto* p = static_cast<unsigned char*>(data);
@@ -262,15 +270,34 @@ bool AtomicFile::fail(const char* step)
     return false;
 }
 
+void AtomicFile::replaceOnly(int heldFd)
+{
+    m_heldFd = heldFd;
+}
+
+bool AtomicFile::stillHeld()
+{
+    if (m_heldFd < 0 || pathNamesFile(m_target, m_heldFd))
+        return true;
+    m_targetReplaced = true;
+    errno = ESTALE;
+    return false;
+}
+
 bool AtomicFile::open(mode_t mode)
 {
     abort();
     m_failed = false;
     m_committed = false;
+    m_targetReplaced = false;
     m_error.clear();
 
-    // Save through symbolic links to the file they name, so a link stays a link.
-    m_target = resolvedPath(m_target);
+    // Save through symbolic links to the file they name, so a link stays a link; a save that may
+    // replace only the file it holds follows none.
+    if (m_heldFd >= 0 && !stillHeld())
+        return fail("replace a file no longer at");
+    if (m_heldFd < 0)
+        m_target = resolvedPath(m_target);
     struct stat st {};
     if (::lstat(m_target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         errno = ENOENT;
@@ -342,6 +369,9 @@ bool AtomicFile::finish()
         return false;
     if (g_disk->fsync(m_fd.get()) != 0)
         return fail("flush");
+    // Checked again at the last moment: the file may have been replaced while this one was written.
+    if (!stillHeld())
+        return fail("replace a file no longer at");
     if (g_disk->rename(m_tempPath.c_str(), m_target.c_str()) != 0)
         return fail("rename");
     m_tempPath.clear();

@@ -45,6 +45,10 @@ private:
 // its resolved folder; a link that points nowhere, or a missing folder, gives the path unchanged.
 std::string resolvedPath(const std::string& path);
 
+// True when `path` itself names the file `fd` is open on (same device and inode). The last part
+// of the path is not followed: a symbolic link put in the file's place names the link.
+bool pathNamesFile(const std::string& path, int fd);
+
 // Writes all of the bytes, retrying short writes and EINTR. False on any failure.
 bool writeAll(int fd, const void* data, size_t size);
 // Reads exactly size bytes unless the file ends first; answers the number read, or -1 on error.
@@ -85,13 +89,22 @@ private:
 // flushes it to disk, renames it over the target and flushes the folder. Until commit() succeeds
 // the old target is untouched; an AtomicFile destroyed uncommitted removes its temporary file,
 // and one of a process that was killed is removed by the next save of the target.
-// A target reached through symbolic links is saved to the file they point at (resolvedPath).
+// A target reached through symbolic links is saved to the file they point at (resolvedPath),
+// unless the save may replace only a file held open (replaceOnly).
 class AtomicFile {
 public:
     explicit AtomicFile(std::string targetPath);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Call before open(): the save replaces only the file `heldFd` is open on. The target path is
+    // taken as it is, and must name that very file (pathNamesFile) when the save opens and again
+    // just before the rename; otherwise the step fails with ESTALE, targetReplaced() answers true
+    // and nothing is written at the path. For a file held locked since it was opened: whatever
+    // was put in its place meanwhile (another file, a link to one) is left alone.
+    void replaceOnly(int heldFd);
+    bool targetReplaced() const { return m_targetReplaced; }
 
     // Creates the temporary file. A new target gets `mode`; an existing one keeps its own mode.
     bool open(mode_t mode = 0644);
@@ -118,9 +131,13 @@ private:
     bool fail(const char* step);
     bool finish();
 
+    bool stillHeld();
+
     std::string m_target;
     std::string m_tempPath;
     UniqueFd m_fd;
+    int m_heldFd { -1 };
+    bool m_targetReplaced { false };
     bool m_failed { false };
     bool m_committed { false };
     std::string m_error;

@@ -36,6 +36,7 @@ constexpr int32_t kEndIntroCommand = 1051;
 constexpr int32_t kLastCommand = 2002;
 constexpr int kBusyCursor = 1003;
 constexpr int kArrowCursor = 1000;
+constexpr int kRecordNotAddedText = 4035;
 constexpr const char* kDefaultWebPage = "https://kelvra.org/";
 
 bool isRegularFile(const std::string& path)
@@ -264,7 +265,7 @@ int MainApp::saveDatabase()
     setCurrentCursor(kArrowCursor);
     if (saved != 1) {
         // Nothing was written over the database; the user must know the changes are not on disk.
-        dialogs().message(4003);
+        dialogs().message(document().pathWasReplaced() ? LifecycleText::PathReplaced : LifecycleText::SaveFailed);
         return 0;
     }
     showRecord(-1, 1);
@@ -300,15 +301,22 @@ int MainApp::newRecord()
     Table* listItems = document().table(TableSlot::ListItem);
     if (!data || !listItems)
         return 0;
+    // No room for the record (memory, or the most a database file holds): the user hears so, and
+    // everything else is as it was.
     RecordBuffer record(*data);
-    if (!record)
+    if (!record) {
+        dialogs().message(kRecordNotAddedText);
         return 0;
+    }
     uint8_t flag = 0;
     if (!dialogs().recordForm(0, *data, *listItems, record.get(), flag))
         return 0;
     int64_t id = 0;
-    if (data->addRecord(record.get(), flag, &id) != 1)
+    if (data->addRecord(record.get(), flag, &id) != 1) {
+        if (data->accessLevel() != AccessLevel::ReadOnly)
+            dialogs().message(kRecordNotAddedText);
         return 0;
+    }
     showRecord(id, 1);
     return 1;
 }

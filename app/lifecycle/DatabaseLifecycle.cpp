@@ -82,7 +82,7 @@ int DatabaseLifecycle::saveIfModified()
     busy.end();
     if (saved < 1) {
         // The changes are still only in memory: whatever asked must not throw them away.
-        m_ui.message(LifecycleText::SaveFailed);
+        m_ui.message(doc.pathWasReplaced() ? LifecycleText::PathReplaced : LifecycleText::SaveFailed);
         return SaveAnswer::Failed;
     }
     return SaveAnswer::Proceed;

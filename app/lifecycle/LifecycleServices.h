@@ -27,6 +27,7 @@ inline constexpr int SaveChanges = 4000;    // question: save the changes first?
 inline constexpr int FileInUse = 4001;      // the file is held by someone else, or missing
 inline constexpr int NotADatabase = 4002;   // the file cannot be read (or logged into) as a database
 inline constexpr int SaveFailed = 4003;     // the save did not go through; nothing was lost
+inline constexpr int PathReplaced = 4036;   // the save was refused: the path names another file now
 inline constexpr int CreateFailed = 4005;   // the new database file could not be made
 inline constexpr int WrongPassword = 4020;
 inline constexpr int DamagedUsers = 4021;   // the user table's stored password cannot be checked

@@ -13,6 +13,7 @@
 #include "platform/FileIo.h"
 #include "platform/Compression.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -54,6 +55,37 @@ bool sameFile(int fd, const std::string& path)
     return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The longest Text field each table of a database may have: the schemas of the system tables,
+// and for DATA the longest field the setup wizard and the templates give (255). A table asking
+// for more is damaged, or made to fill memory with the records a user then adds.
+int32_t longestText(int slot)
+{
+    switch (slot) {
+    case TableSlot::Users:
+        return std::max<int32_t>(kLongestDataText, kPasswordHashFieldSize);
+    case TableSlot::ListItem:
+        return 100;
+    case TableSlot::Report:
+        return kNameSize;
+    case TableSlot::Data:
+        return kLongestDataText;
+    default: // FILTER, and the further tables of a file no release of the program writes
+        return int32_t(kFilterLineSize);
+    }
+}
+
+// Where the bytes of the table at entry i end: at the next table, as the writer puts them one
+// after the other, or at the end of the file. A table claiming more would read the next one's.
+int64_t tableEnd(const std::vector<DirectoryEntry>& entries, size_t i, int64_t fileSize)
+{
+    int64_t end = fileSize;
+    for (const DirectoryEntry& e : entries) {
+        if (e.offset > entries[i].offset)
+            end = std::min<int64_t>(end, e.offset);
+    }
+    return end;
+}
+
 std::string leafName(const std::string& path)
 {
     auto slash = path.find_last_of('/');
@@ -79,6 +111,11 @@ bool copyWholeFile(int from, platform::AtomicFile& to)
     }
 }
 } // namespace
+
+TableLoadBounds MemDBFile::tableBounds(int slot)
+{
+    return { -1, longestText(slot) };
+}
 
 struct MemDBFile::LoadedDatabase {
     DatabaseHeader header;
@@ -141,7 +178,9 @@ int MemDBFile::readDatabase(int fd, bool usersOnly, LoadedDatabase& out) const
         auto table = std::make_unique<Table>();
         // A table that does not load makes the whole file invalid: opening half a database would
         // let the next save overwrite the good data.
-        if (table->load(fd, entries[size_t(i)].offset) != 1)
+        TableLoadBounds bounds = tableBounds(i);
+        bounds.end = tableEnd(entries, size_t(i), size);
+        if (table->load(fd, entries[size_t(i)].offset, bounds) != 1)
             return OpenResult::Invalid;
         out.tables.push_back(std::move(table));
     }
@@ -296,46 +335,68 @@ int MemDBFile::writeDatabase(platform::AtomicFile& file)
     return 1;
 }
 
+std::vector<int32_t> MemDBFile::savedFlags() const
+{
+    std::vector<int32_t> flags;
+    for (int i = 0; i < m_tableCount; ++i)
+        flags.push_back(m_tables[size_t(i)] ? m_tables[size_t(i)]->isSaved() : 1);
+    return flags;
+}
+
+void MemDBFile::restoreSavedFlags(const std::vector<int32_t>& flags)
+{
+    for (int i = 0; i < m_tableCount && size_t(i) < flags.size(); ++i) {
+        if (m_tables[size_t(i)])
+            m_tables[size_t(i)]->setSaved(flags[size_t(i)]);
+    }
+}
+
+// Writing a table packs its records: the view lists record positions and is made again.
+void MemDBFile::refreshView()
+{
+    if (Table* data = table(TableSlot::Data); data && data->filterExists(kViewName))
+        data->refreshFilter(kViewName);
+}
+
 int MemDBFile::save()
 {
+    m_pathReplaced = false;
     if (!m_file.valid())
         return 0;
+    // A save replaces only the file this document holds locked. Whoever put another file, or a
+    // link to one, at its path since it was opened: that file is not ours to overwrite, and
+    // nothing is written.
+    if (!platform::pathNamesFile(m_path, m_file.get())) {
+        m_pathReplaced = true;
+        return 0;
+    }
     upgradeLegacyPasswords();
 
-    std::vector<int32_t> savedFlags;
-    for (int i = 0; i < m_tableCount; ++i)
-        savedFlags.push_back(m_tables[size_t(i)] ? m_tables[size_t(i)]->isSaved() : 1);
-    // Writing a table packs its records: the view lists record positions and is made again,
-    // whether or not the save went through.
-    auto refreshView = [this] {
-        if (Table* data = table(TableSlot::Data); data && data->filterExists(kViewName))
-            data->refreshFilter(kViewName);
-    };
-    auto failed = [&] {
+    const std::vector<int32_t> flags = savedFlags();
+    auto failed = [&](const platform::AtomicFile& file) {
         // The tables are not in any file yet.
-        for (int i = 0; i < m_tableCount; ++i) {
-            if (m_tables[size_t(i)])
-                m_tables[size_t(i)]->setSaved(savedFlags[size_t(i)]);
-        }
+        restoreSavedFlags(flags);
         refreshView();
+        m_pathReplaced = file.targetReplaced();
         return 0;
     };
 
     platform::AtomicFile file(m_path);
+    file.replaceOnly(m_file.get());
     if (!file.open(0600) || !writeDatabase(file))
-        return failed();
+        return failed(file);
     // The new file is locked before it takes the path, so the path is never without a lock.
     if (!platform::lockFd(file.fd(), platform::LockKind::Exclusive, platform::LockWait::Try))
-        return failed();
+        return failed(file);
     if (m_saveFault) {
         if (int e = m_saveFault(SaveStep::Replace, 0)) {
             errno = e;
-            return failed();
+            return failed(file);
         }
     }
     platform::UniqueFd replaced = file.commitKeepOpen();
     if (!replaced.valid())
-        return failed();
+        return failed(file);
     m_file = std::move(replaced); // closes the descriptor of the old, now unlinked file
 
     refreshView();
@@ -347,7 +408,10 @@ int MemDBFile::save()
 
 int MemDBFile::saveCopyAs(const std::string& target)
 {
-    if (save() != 1 || !m_file.valid())
+    const bool saved = save() == 1;
+    // A database whose path now names another file cannot be saved; its changes can still be
+    // kept in a copy, written from the tables in memory. The document stays unsaved.
+    if ((!saved && !m_pathReplaced) || !m_file.valid())
         return 0;
     const std::string real = resolvedPath(target);
     // An existing target is replaced only when nobody holds it open, the database itself included.
@@ -359,9 +423,15 @@ int MemDBFile::saveCopyAs(const std::string& target)
             return 0;
     }
     platform::AtomicFile copy(real);
-    if (!copy.open(0600) || !copyWholeFile(m_file.get(), copy))
+    if (!copy.open(0600))
         return 0;
-    return copy.commit() ? 1 : 0;
+    if (saved)
+        return copyWholeFile(m_file.get(), copy) && copy.commit() ? 1 : 0;
+    const std::vector<int32_t> flags = savedFlags();
+    const int written = writeDatabase(copy) && copy.commit() ? 1 : 0;
+    restoreSavedFlags(flags);
+    refreshView();
+    return written;
 }
 
 int MemDBFile::isSaved() const

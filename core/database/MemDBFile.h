@@ -8,6 +8,8 @@
 // The lock is an flock on the descriptor the document holds. A save writes a temporary file in
 // the database's own folder, locks it, renames it over the database and keeps its descriptor, so
 // the path is locked at every moment; any failure leaves the old file and its lock as they were.
+// The rename replaces only the locked file: when the path names anything else by then (another
+// file, a symbolic link), the save is refused and nothing is written.
 //
 // Implemented: [x] create, open (gzip-compressed files expanded under the lock), save, save a
 //                  copy, close, readUsersTable, peekPassword, deleteIfEmpty
@@ -30,10 +32,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kelvra {
 
 class Table;
+struct TableLoadBounds;
 class SyncSession;
 struct SentRecords;
 
@@ -41,6 +45,8 @@ inline constexpr int kDocumentSlots = 15;
 inline constexpr int kDatabaseTables = 5;
 inline constexpr const char* kViewName = "__Filter__";
 inline constexpr size_t kPrintSettingsSize = 21382;
+// The longest Text field of DATA: what the setup wizard and the templates allow.
+inline constexpr int32_t kLongestDataText = 255;
 
 // Slots of the five tables of a database of this system, in file order.
 namespace TableSlot {
@@ -103,12 +109,21 @@ public:
     int create(const std::string& path, const std::array<const Table*, kDatabaseTables>& sources,
         const DatabaseHeader& texts);
     int open(const std::string& path);
+    // Replaces the file held locked, and only that file: a save refused because the path names
+    // another file now (pathWasReplaced) writes nothing.
     int save();
+    // A database that could not be saved because its path was replaced still gives its copy.
     int saveCopyAs(const std::string& target);
+    // True after a save() or saveCopyAs() refused because the database's path no longer named the
+    // file held open: another file, or a link to one, was put in its place.
+    bool pathWasReplaced() const { return m_pathReplaced; }
     void close();
     int isOpen() const { return m_file.valid() ? 1 : 0; }
     int isSaved() const;
 
+    // What a table of slot `slot` may hold when it is read from a file: the longest Text field
+    // of its schema (for a table file of its own, such as one the server sends).
+    static TableLoadBounds tableBounds(int slot);
     // A database that is not open: its USERS table (owned by the caller), null on any failure.
     std::unique_ptr<Table> readUsersTable(const std::string& path) const;
     // -1 the file cannot be read; 1 the live user of that exact name has a password (its
@@ -212,6 +227,9 @@ private:
     int readDatabase(int fd, bool usersOnly, LoadedDatabase& out) const;
     platform::UniqueFd openLocked(const std::string& path, int* result) const;
     int writeDatabase(platform::AtomicFile& file);
+    std::vector<int32_t> savedFlags() const;
+    void restoreSavedFlags(const std::vector<int32_t>& flags);
+    void refreshView();
     bool upgradeLegacyPasswords();
     int addConditions(Table* table, const char* viewName, const FilterLine& conditions, int count);
     // Walks a table's live rows in slot order (deletion markers never answer) until `visit`
@@ -230,6 +248,7 @@ private:
     int64_t m_userId { -1 };
     std::string m_userName;
     int32_t m_saved { 1 };
+    bool m_pathReplaced { false };
     FerroxCallback m_messageCallback { nullptr };
     std::string m_fileName;
     std::unique_ptr<Table> m_recycleBin;

@@ -109,7 +109,7 @@ int checkServerUser(const MemDBFile& document, const std::string& usersPath)
     std::unique_ptr<Table> server(new (std::nothrow) Table());
     if (!server)
         return SyncCode::UsersMemory;
-    if (server->loadFromFile(usersPath.c_str()) != 1)
+    if (server->loadFromFile(usersPath.c_str(), MemDBFile::tableBounds(TableSlot::Users)) != 1)
         return SyncCode::UsersLoad;
     const Table* local = document.tableByName("USERS");
     const std::string& name = document.userName();

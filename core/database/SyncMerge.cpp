@@ -139,17 +139,18 @@ int mergeReceived(MemDBFile& document, const std::string& usersPath, const std::
     std::unique_ptr<Table> users(new (std::nothrow) Table());
     if (!users)
         return SyncCode::UsersMemory;
-    if (users->loadFromFile(usersPath.c_str()) != 1)
+    // Files from the server are read with the bounds of the tables they stand for.
+    if (users->loadFromFile(usersPath.c_str(), MemDBFile::tableBounds(TableSlot::Users)) != 1)
         return SyncCode::UsersLoad;
     std::unique_ptr<Table> data(new (std::nothrow) Table());
     if (!data)
         return SyncCode::FieldsMemory;
-    if (data->loadFromFile(fieldsPath.c_str()) != 1)
+    if (data->loadFromFile(fieldsPath.c_str(), MemDBFile::tableBounds(TableSlot::Data)) != 1)
         return SyncCode::FieldsLoad;
     bool any = false;
     for (InboxFile& file : inbox) {
         Table table;
-        if (table.loadFromFile(file.localPath.c_str()) != 1)
+        if (table.loadFromFile(file.localPath.c_str(), MemDBFile::tableBounds(TableSlot::Data)) != 1)
             continue;
         file.merged = true;
         if (copyRecordsByName(table, *data))

@@ -25,6 +25,7 @@
 #include "core/table/SortKey.h"
 #include "core/table/TableFilter.h"
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,16 @@ class TableWorkers;
 
 // Called during long loops as (table, text, i, n); tables run without one unless an owner sets it.
 using TableProgress = void (*)(Table* table, const char* text, int32_t i, int32_t n);
+
+// What the owner of a table knows about the file it loads the table from. A table inside a larger
+// file is followed by other content, so its bytes end before the file does; and each kind of table
+// has a longest Text field (the format alone allows any size a signed 32-bit word holds). The
+// loader refuses a table that claims more before it allocates anything for it.
+struct TableLoadBounds {
+    int64_t end { -1 }; // where the table's bytes end in the file; -1: the end of the file
+    int32_t maxTextSize { INT32_MAX }; // Text fields and fields of unknown types; the value types
+                                       // keep their own sizes
+};
 
 // Access levels of the logged-in user.
 namespace AccessLevel {
@@ -179,6 +190,8 @@ public:
     int32_t fieldOffset(const char* name) const;
 
     // --- Records in the table -----------------------------------------------------------------
+    // 0 for a read-only table, and when no slot can be had (newRecPos): the caller's buffer and
+    // the table stay as they were.
     int32_t addRecord(uint8_t* buffer, uint8_t origin, int64_t* idOut);
     int32_t putRecord(const uint8_t* buffer, int32_t slot);
     int32_t readRecord(uint8_t* buffer, int32_t slot) const;
@@ -188,7 +201,9 @@ public:
     int32_t deleteRecord(int32_t slot, int32_t keep);
     void deleteAll();
     int32_t pack();
-    int32_t newRecPos(); // the slot index; it becomes the current record
+    // The slot index, which becomes the current record; -1 when the block cannot grow (memory is
+    // short, or the block would pass the 2 GiB a table file can hold).
+    int32_t newRecPos();
     int32_t liveCount() const { return m_liveCount; }
     int32_t activeCount() const { return m_activeCount; }
     int32_t slotCount() const { return m_slotCount; }
@@ -218,12 +233,13 @@ public:
     // Writes the table at position `pos` of fd: the bytes written, -1 while records are marked,
     // 0 on failure. Packs the records and compacts the descriptors first.
     int64_t save(int fd, int64_t pos);
-    // Replaces fields and records by the table stored at `pos`: 1, 0 for a bad or short file or
-    // short memory (the table then stays as it was), -1 for an unknown format version.
-    int32_t load(int fd, int64_t pos);
+    // Replaces fields and records by the table stored at `pos`: 1, 0 for a bad or short file, a
+    // table beyond `bounds`, or short memory (the table then stays as it was), -1 for an unknown
+    // format version. Free slots in the file are dropped: memory follows the records in use.
+    int32_t load(int fd, int64_t pos, const TableLoadBounds& bounds = {});
     // Saves through a temporary file that replaces the target only when complete.
     int64_t saveToFile(const char* path);
-    int32_t loadFromFile(const char* path);
+    int32_t loadFromFile(const char* path, const TableLoadBounds& bounds = {});
     int64_t fileSize() const;
     int64_t blobTotal() const;
     int32_t writeBlock(int fd, const uint8_t* memory, int32_t recordSize, int32_t count, int32_t mode);

@@ -10,10 +10,13 @@
 //                                      data (so the table loads only from the file it is in)
 //
 // Load checks, before trusting anything: magic and total (else 0), version 1 (else -1), F in
-// 0..200, B and E not negative, the whole table inside the real file, each descriptor's name
-// terminated and data size large enough for its type, B a whole number of records. Only then is
-// the table replaced, after its Memo data has been read. A Memo value whose (offset, size) lies
-// outside the Memo region is cleared and the rest loads; handle words, unknown statuses and mark
+// 0..200, B and E not negative, the whole table inside what the file holds after P (or inside the
+// extent its owner gives), each descriptor's name terminated and data size fit for its type and
+// within the owner's bounds, B a whole number of records, Memo data only where there are Memo
+// values to hold it. Only then is the table replaced, after its Memo data has been read. Free
+// slots are dropped as the block is read, so memory follows the records in use, not the size the
+// file claims. A Memo value whose (offset, size) lies outside the Memo region, or over the data
+// of a value before it, is cleared and the rest loads; handle words, unknown statuses and mark
 // flags from the file are reset.
 #include "core/table/Table.h"
 
@@ -91,9 +94,12 @@ private:
     std::vector<uint32_t> m_handles;
 };
 
-// The Memo data of every live or kept record of a block being loaded: values whose data lies
-// inside the Memo region [memoStart, memoEnd) are read into the blob store (their handles go to
-// `memos`), every other value is cleared. False when the file cannot be read.
+// The Memo data of every record of a block being loaded: values whose data lies inside the Memo
+// region [memoStart, memoEnd) after the data of the values before them are read into the blob
+// store (their handles go to `memos`), every other value is cleared. The writer puts the values
+// one after the other, so together they never take more than the region: values pointing at one
+// another's bytes would make a small file fill memory many times over. False when the file
+// cannot be read.
 //
 // Each value is read straight into its own store entry. Values that follow each other in the
 // file, as the writer puts them, are gathered into one scattered read, so a table of many small
@@ -110,13 +116,14 @@ bool loadMemoData(Table& table, int fd, uint8_t* block, int64_t records, int64_t
         run.clear();
         return ok;
     };
+    int64_t unread = memoStart; // the values read so far end here
     for (int64_t s = 0; s < records; ++s) {
         uint8_t* rec = block + size_t(s * recordSize);
-        const bool inUse = rec[offsetof(RecordHeader, status)] != RecordStatus::Free;
         for (int32_t off : memoOffsets) {
             BlobRef r = readRef(rec + off);
             uint32_t handle = 0;
-            if (inUse && Table::hasBlobData(r) && r.fileOffset >= memoStart && int64_t(r.fileOffset) + r.size <= memoEnd) {
+            if (Table::hasBlobData(r) && r.fileOffset >= unread && int64_t(r.fileOffset) + r.size <= memoEnd) {
+                unread = int64_t(r.fileOffset) + r.size;
                 uint8_t* data = nullptr;
                 handle = blobs.createUnfilled(r.size, &data);
                 if (!handle)
@@ -315,16 +322,17 @@ int64_t Table::save(int fd, int64_t pos)
     return total;
 }
 
-int32_t Table::load(int fd, int64_t pos)
+int32_t Table::load(int fd, int64_t pos, const TableLoadBounds& bounds)
 {
     if (fd < 0 || pos < 0)
         return 0;
     struct stat st {};
     if (fstat(fd, &st) != 0)
         return 0;
-    const int64_t fileLength = st.st_size;
+    // The table's bytes end with the file, or earlier where its owner knows other content follows.
+    const int64_t end = bounds.end < 0 ? int64_t(st.st_size) : std::min<int64_t>(bounds.end, st.st_size);
     MemDBHeader h {};
-    if (pos > fileLength || !seekTo(fd, pos) || !readExactly(fd, &h, sizeof h))
+    if (pos > end || !seekTo(fd, pos) || !readExactly(fd, &h, sizeof h))
         return 0;
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0)
         return 0;
@@ -337,7 +345,9 @@ int32_t Table::load(int fd, int64_t pos)
         return -1;
     if (fields < 0 || fields > kMaxFields || blockBytes < 0 || blobBytes < 0)
         return 0;
-    if (h.totalSize > fileLength - pos)
+    // What is left of the table's extent after its position, not the whole file: a table inside a
+    // larger file must not reach into what precedes or follows it.
+    if (h.totalSize > end - pos)
         return 0;
 
     std::vector<FieldDef> defs(static_cast<size_t>(fields));
@@ -349,7 +359,8 @@ int32_t Table::load(int fd, int64_t pos)
         FieldDef& d = defs[size_t(i)];
         if (!d.used || strnlen(d.name, kNameSize) >= size_t(kNameSize))
             return 0;
-        if (d.dataSize <= 0 || d.dataSize < FieldType::minimumDataSize(d.type))
+        const int32_t least = FieldType::minimumDataSize(d.type);
+        if (d.dataSize <= 0 || d.dataSize < least || d.dataSize > std::max(least, bounds.maxTextSize))
             return 0;
         d.used = 1;
         if (d.type == FieldType::Memo)
@@ -358,38 +369,49 @@ int32_t Table::load(int fd, int64_t pos)
         if (recordSize > INT32_MAX)
             return 0;
     }
+    // Memo data needs Memo values in records to point at it; the writer stores none otherwise.
+    if (blobBytes > 0 && (memoOffsets.empty() || blockBytes == 0))
+        return 0;
 
     // Records are kept only when the table has fields to give them a layout. The block is read
-    // in slices, each put right (statuses, marks, handle words) while it is still in the cache.
+    // in slices, each put right (statuses, marks, handle words) while it is still in the cache,
+    // and each landing right after the records kept so far: its free slots are overwritten by
+    // the next, so memory grows with the records in use, never with the slots the file claims.
     RecordBlock block;
     int64_t records = 0;
-    int32_t live = 0;
     int32_t active = 0;
     if (blockBytes > 0 && fields > 0) {
         if (blockBytes % recordSize != 0)
             return 0;
-        records = blockBytes / recordSize;
-        if (!block.allocate(size_t(blockBytes)))
-            return 0;
+        const int64_t slots = blockBytes / recordSize;
         const int64_t perSlice = std::max<int64_t>(1, int64_t(tableFileLimits().stagingBytes / 2) / recordSize);
         progress("", 0, 1);
-        for (int64_t first = 0; first < records; first += perSlice) {
-            const int64_t n = std::min(perSlice, records - first);
-            uint8_t* slice = block.data() + size_t(first * recordSize);
+        for (int64_t first = 0; first < slots; first += perSlice) {
+            const int64_t n = std::min(perSlice, slots - first);
+            const size_t needed = size_t((records + n) * recordSize);
+            if (needed > block.capacity()) {
+                const size_t grown = std::min(size_t(blockBytes), std::max(needed, block.capacity() * 2));
+                if (!block.reserve(grown, size_t(records * recordSize)))
+                    return 0;
+            }
+            uint8_t* slice = block.data() + size_t(records * recordSize);
             if (!readExactly(fd, slice, size_t(n * recordSize)))
                 return 0;
             for (int64_t i = 0; i < n; ++i) {
                 uint8_t* rec = slice + size_t(i * recordSize);
-                uint8_t& status = rec[offsetof(RecordHeader, status)];
+                const uint8_t status = rec[offsetof(RecordHeader, status)];
                 if (status != RecordStatus::Live && status != RecordStatus::Tombstone)
-                    status = RecordStatus::Free;
-                live += status != RecordStatus::Free;
+                    continue; // a free slot, or a status no writer gives
                 active += status == RecordStatus::Live;
                 // Marks belong to filters of a running program; a file never carries one.
                 rec[offsetof(RecordHeader, marked)] = 0;
                 // A handle means nothing outside the process that wrote it.
                 for (int32_t off : memoOffsets)
                     storeWord<uint32_t>(rec + off + kHandleOffset, 0);
+                uint8_t* kept = block.data() + size_t(records * recordSize);
+                if (kept != rec)
+                    std::memmove(kept, rec, size_t(recordSize));
+                ++records;
             }
         }
     }
@@ -411,9 +433,9 @@ int32_t Table::load(int fd, int64_t pos)
     rebuildLayout();
     m_block.swap(block);
     m_slotCount = int32_t(records);
-    m_liveCount = live;
+    m_liveCount = int32_t(records);
     m_activeCount = active;
-    m_freeHint = 0;
+    m_freeHint = int32_t(records);
     copyBoundedText(m_name, sizeof m_name, h.name);
     m_current = -1;
     m_saved = 1;
@@ -449,7 +471,7 @@ int64_t Table::saveToFile(const char* path)
     return written;
 }
 
-int32_t Table::loadFromFile(const char* path)
+int32_t Table::loadFromFile(const char* path, const TableLoadBounds& bounds)
 {
     if (!path)
         return 0;
@@ -458,7 +480,7 @@ int32_t Table::loadFromFile(const char* path)
         return 0;
     if (!platform::lockFd(fd.get(), platform::LockKind::Exclusive, platform::LockWait::Try))
         return 0;
-    return load(fd.get(), 0);
+    return load(fd.get(), 0, bounds);
 }
 
 } // namespace kelvra

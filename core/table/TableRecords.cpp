@@ -6,6 +6,7 @@
 #include "core/table/BlobStore.h"
 #include "core/table/BoundedText.h"
 #include "core/table/RandomId.h"
+#include "core/table/TableFileLimits.h"
 #include "core/table/TableInternal.h"
 
 #include <algorithm>
@@ -22,7 +23,8 @@ constexpr size_t kId = offsetof(RecordHeader, id);
 constexpr size_t kOrigin = offsetof(RecordHeader, origin);
 constexpr size_t kChanged = offsetof(RecordHeader, changed);
 constexpr size_t kModifier = offsetof(RecordHeader, modifier);
-constexpr int32_t kFirstCapacity = 16;
+constexpr size_t kFirstCapacity = 16;
+constexpr size_t kFirstBlockBytes = size_t(64) << 10;
 
 bool inUse(uint8_t status)
 {
@@ -558,9 +560,15 @@ int32_t Table::fieldOffset(const char* name) const
 int32_t Table::newRecPos()
 {
     const size_t recordSize = size_t(m_recordSize);
+    // A table file holds at most 2 GiB of records: a block beyond that could never be saved, so
+    // it is refused here, where the caller can still say so, rather than at the next save.
+    const size_t largestBlock = tableFileLimits().maxBlockBytes / recordSize * recordSize;
     if (m_slotCount == 0 && m_block.capacity() < recordSize) {
-        if (!m_block.reserve(recordSize * kFirstCapacity, 0))
-            fatalStop("char* Table::newRecPos()  |  gmalloc()");
+        // The first block holds a few records, and never more than a small first size: a wide
+        // record does not take memory for records that may never come.
+        const size_t first = std::clamp<size_t>(kFirstBlockBytes / recordSize, 1, kFirstCapacity) * recordSize;
+        if (first > largestBlock || !m_block.reserve(first, 0))
+            return -1;
     }
     // The first free slot from the bottom, as a full scan would find it: every slot below the
     // hint is in use, so the scan starts there.
@@ -574,10 +582,12 @@ int32_t Table::newRecPos()
         }
     }
     size_t needed = (size_t(m_slotCount) + 1) * recordSize;
+    if (needed > largestBlock)
+        return -1;
     if (needed > m_block.capacity()) {
-        size_t grown = std::max(needed, m_block.capacity() * 2);
+        size_t grown = std::min(std::max(needed, m_block.capacity() * 2), largestBlock);
         if (!m_block.reserve(grown, size_t(m_slotCount) * recordSize))
-            fatalStop("char* Table::newRecPos() | realloc");
+            return -1;
     }
     int32_t s = m_slotCount++;
     // A slot that the caller does not fill must still read as free.
@@ -593,6 +603,8 @@ int32_t Table::addRecord(uint8_t* buffer, uint8_t origin, int64_t* idOut)
     if (readOnly() || !buffer)
         return 0;
     int32_t slot = newRecPos();
+    if (slot < 0)
+        return 0;
     RecordHeader h {};
     h.status = RecordStatus::Live;
     h.marked = 0;
@@ -616,7 +628,7 @@ int32_t Table::putRecord(const uint8_t* buffer, int32_t slot)
         return 0;
     if (slot == -1)
         slot = newRecPos();
-    else if (!validSlot(slot))
+    if (!validSlot(slot))
         return 0;
     storeRecord(slot, buffer);
     m_saved = 0;

@@ -1,10 +1,12 @@
 #include "tests/app/AppFixture.h"
 
 #include "app/commands/KeyBindings.h"
+#include "core/table/TableFileLimits.h"
 #include "frame/Scene.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -111,6 +113,47 @@ TEST_F(AppTest, FailedSaveShows4003AndKeepsTheChanges)
     EXPECT_EQ(command(1003), 1);
     EXPECT_EQ(dialogs->log, (std::vector<std::string> { "message 4003" }));
     EXPECT_EQ(app->document().isSaved(), 0);
+}
+
+// A database whose path another user has pointed at another file since it was opened: the save
+// writes nothing, says why, and the changes stay; Save a copy then keeps them.
+TEST_F(AppTest, SaveOverAReplacedPathShows4036AndWritesNothing)
+{
+    openContacts({ "Ann" });
+    addContact("Bob");
+    const std::string other = folder + "/other.kvd";
+    writeFile(other, "someone else's");
+    ASSERT_EQ(::rename(path.c_str(), (folder + "/moved.kvd").c_str()), 0);
+    ASSERT_EQ(::symlink(other.c_str(), path.c_str()), 0);
+    EXPECT_EQ(command(1003), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "message 4036" }));
+    EXPECT_EQ(readFile(other), "someone else's");
+    EXPECT_EQ(app->document().isSaved(), 0);
+
+    dialogs->log.clear();
+    dialogs->chosenPath = folder + "/rescue.kvd";
+    EXPECT_EQ(command(1004), 1);
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "file save", "message 4046" }));
+    MemDBFile rescue;
+    ASSERT_EQ(rescue.open(folder + "/rescue.kvd"), OpenResult::Opened);
+    EXPECT_EQ(rescue.table(TableSlot::Data)->activeCount(), 2);
+}
+
+// A new record that finds no room (here: the block as large as a database file holds) is not
+// added, the user is told, and the records already there stay.
+TEST_F(AppTest, NewRecordWithoutRoomShows4035AndKeepsTheRecords)
+{
+    openContacts({ "Bob" });
+    dialogs->editRecord = [](Table& t, uint8_t* record) {
+        t.setText(record, "Name", "Ann", 4);
+        return 1;
+    };
+    const TableFileLimits saved = tableFileLimits();
+    tableFileLimits().maxBlockBytes = size_t(app->document().table(TableSlot::Data)->blockSize());
+    EXPECT_EQ(command(1009), 1);
+    tableFileLimits() = saved;
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "form 0", "message 4035" }));
+    EXPECT_EQ(names(), (std::vector<std::string> { "Bob" }));
 }
 
 TEST_F(AppTest, CommandsWithoutActionAndIdsAbove2002AnswerZero)

@@ -9,6 +9,7 @@
 #include "tests/media/ImageFixtures.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -112,6 +113,92 @@ bool writeDatabase(const std::string& path)
     return created == 1;
 }
 
+std::string bytesOf(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char chunk[65536];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+            bytes.append(chunk, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+int32_t get32(const std::string& s, size_t at)
+{
+    int32_t v = 0;
+    std::memcpy(&v, s.data() + at, 4);
+    return v;
+}
+
+void put32(std::string& s, size_t at, int32_t v)
+{
+    std::memcpy(s.data() + at, &v, 4);
+}
+
+// Crafted tables that claim more than they hold, made from the seeds above: free slots among
+// the records, Memo values of every record pointing at the first one's bytes, and Memo data
+// claimed past the end of the table.
+bool writeCraftedTables(const std::string& folder)
+{
+    const std::string memo = bytesOf(folder + "/memo.mdb");
+    const int32_t fields = memo.empty() ? 0 : get32(memo, 64);
+    if (fields <= 0)
+        return false;
+    int32_t recordSize = 32;
+    size_t memoAt = 0;
+    for (int32_t f = 0; f < fields; ++f) {
+        const size_t def = 84 + size_t(f) * 1252;
+        if (get32(memo, def + 59) == FieldType::Memo)
+            memoAt = size_t(recordSize);
+        recordSize += get32(memo, def + 1248);
+    }
+    const size_t block = 84 + size_t(fields) * 1252;
+    const int32_t records = get32(memo, 68) / recordSize;
+
+    std::string freeSlots = memo;
+    for (int32_t r = 1; r < records; r += 2)
+        freeSlots[block + size_t(r) * size_t(recordSize)] = 0;
+
+    std::string shared = memo;
+    const size_t first = block + memoAt;
+    for (int32_t r = 1; r < records; ++r) {
+        const size_t ref = block + size_t(r) * size_t(recordSize) + memoAt;
+        shared[ref] = 1;
+        put32(shared, ref + 285, get32(memo, first + 285));
+        put32(shared, ref + 289, get32(memo, first + 289));
+    }
+
+    std::string claimed = memo;
+    put32(claimed, 72, get32(claimed, 72) + 1000);
+    put32(claimed, 76, get32(claimed, 76) + 1000);
+
+    return save(folder + "/free-slots.mdb", freeSlots) && save(folder + "/shared-memo.mdb", shared)
+        && save(folder + "/memo-claimed-past-the-end.mdb", claimed);
+}
+
+// Crafted databases: a DATA whose first field claims 2 000 000 000 bytes, and a FILTER
+// table claiming a record of the table after it.
+bool writeCraftedDatabases(const std::string& folder)
+{
+    const std::string good = bytesOf(folder + "/contacts.kdb");
+    if (good.size() < 2600)
+        return false;
+    std::string wide = good;
+    const size_t data = size_t(get32(good, 2560 + 8 * 4));
+    put32(wide, data + 84 + 1248, 2000000000);
+
+    std::string filter = good;
+    const size_t at = size_t(get32(good, 2560 + 8));
+    int32_t recordSize = 32;
+    for (int32_t f = 0; f < get32(good, at + 64); ++f)
+        recordSize += get32(good, at + 84 + size_t(f) * 1252 + 1248);
+    put32(filter, at + 68, get32(filter, at + 68) + recordSize);
+    put32(filter, at + 76, get32(filter, at + 76) + recordSize);
+    return save(folder + "/data-text-of-2e9-bytes.kdb", wide) && save(folder + "/filter-claims-the-next-table.kdb", filter);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -130,8 +217,8 @@ int main(int argc, char** argv)
     ::mkdir(images.c_str(), 0755);
 
     bool ok = writeTable(tables + "/empty.mdb", 0, false) && writeTable(tables + "/plain.mdb", 5, false)
-        && writeTable(tables + "/memo.mdb", 6, true);
-    ok = ok && writeDatabase(databases + "/contacts.kdb");
+        && writeTable(tables + "/memo.mdb", 6, true) && writeCraftedTables(tables);
+    ok = ok && writeDatabase(databases + "/contacts.kdb") && writeCraftedDatabases(databases);
 
     const Px R { 255, 0, 0, 255 }, G { 0, 255, 0, 255 }, B { 0, 0, 255, 255 }, W { 255, 255, 255, 255 };
     const Px K { 0, 0, 0, 255 }, Y { 255, 255, 0, 128 };

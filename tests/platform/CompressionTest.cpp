@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kelvra;
@@ -111,4 +112,24 @@ TEST(Compression, UnnamedExpansionLeavesNoFile)
     platform::UniqueFd bomb = memoryFile(gzipOf(std::string(10000, 'z')));
     EXPECT_FALSE(platform::gunzipToUnnamedFile(bomb.get(), folder, 100, &result).valid());
     EXPECT_EQ(result, platform::GzipResult::TooLarge);
+}
+
+// Zero runs expand into holes: a few kilobytes that stand for 64 MiB of zeros take next to no
+// disk, and read back byte for byte, the zeros at the end too.
+TEST(Compression, ZeroRunsExpandIntoHoles)
+{
+    std::string bytes = "head";
+    bytes.append(size_t(64) << 20, '\0');
+    bytes += "middle";
+    bytes.append((size_t(1) << 20) + 17, '\0');
+    const std::string packed = gzipOf(bytes);
+    ASSERT_LT(packed.size(), size_t(1) << 20);
+    platform::UniqueFd in = memoryFile(packed);
+    platform::UniqueFd out = memoryFile("");
+    ASSERT_EQ(platform::gunzipFd(in.get(), out.get(), UINT64_MAX), platform::GzipResult::Ok);
+    struct stat st {};
+    ASSERT_EQ(::fstat(out.get(), &st), 0);
+    EXPECT_EQ(uint64_t(st.st_size), bytes.size());
+    EXPECT_LT(uint64_t(st.st_blocks) * 512, uint64_t(1) << 20);
+    EXPECT_TRUE(contentOf(out.get()) == bytes);
 }

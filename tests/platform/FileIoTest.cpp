@@ -174,6 +174,48 @@ TEST(AtomicFile, SavesThroughSymlinkKeepingTheLink)
     EXPECT_EQ(readFile(real), "b");
 }
 
+// A save that may replace only the file it holds: a link put at the path is not followed, and
+// neither it, its target, nor another file put there is replaced; the file at the path that is
+// the held one is.
+TEST(AtomicFile, ReplaceOnlyTheHeldFile)
+{
+    const std::string held = Sandbox::current()->path("held.txt");
+    const std::string away = Sandbox::current()->path("away.txt");
+    const std::string other = Sandbox::current()->path("other.txt");
+    writeFile(held, "held");
+    writeFile(other, "other");
+    platform::UniqueFd fd(platform::openFile(held, O_RDONLY));
+    ASSERT_TRUE(fd.valid());
+    {
+        platform::AtomicFile f(held);
+        f.replaceOnly(fd.get());
+        ASSERT_TRUE(f.open());
+        ASSERT_TRUE(f.write("new"));
+        EXPECT_TRUE(f.commit());
+        EXPECT_FALSE(f.targetReplaced());
+        EXPECT_EQ(readFile(held), "new");
+    }
+    fd.reset(platform::openFile(held, O_RDONLY));
+    ASSERT_EQ(::rename(held.c_str(), away.c_str()), 0);
+    for (bool link : { true, false }) {
+        SCOPED_TRACE(link ? "a link" : "another file");
+        ::unlink(held.c_str());
+        ASSERT_EQ(link ? ::symlink(other.c_str(), held.c_str()) : ::link(other.c_str(), held.c_str()), 0);
+        platform::AtomicFile f(held);
+        f.replaceOnly(fd.get());
+        EXPECT_FALSE(f.open());
+        EXPECT_TRUE(f.targetReplaced());
+        EXPECT_FALSE(f.commit());
+        struct stat st {};
+        ASSERT_EQ(::lstat(held.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), link);
+        EXPECT_EQ(readFile(other), "other");
+        EXPECT_EQ(readFile(away), "new");
+        for (const std::string& name : namesIn(Sandbox::current()->path("")))
+            EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    }
+}
+
 TEST(AtomicFile, KillDuringSaveLeavesOldFileWhole)
 {
     std::string p = Sandbox::current()->path("db.bin");

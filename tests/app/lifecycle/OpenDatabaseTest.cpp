@@ -3,6 +3,8 @@
 // locked and whole.
 #include "tests/app/lifecycle/LifecycleFixture.h"
 
+#include <unistd.h>
+
 namespace kelvra::test {
 namespace {
 
@@ -102,6 +104,31 @@ TEST_F(OpenDatabaseTest, FileHeldByAnotherProcessOrMissingIsRefusedBeforeAnySave
     m_ui.answers = { Answer::No };
     EXPECT_EQ(m_lifecycle->openDatabaseWithPassword(b), 1);
     EXPECT_EQ(m_ui.takeEvents(), Events { "ask 4000" });
+}
+
+// The save the prompt asks for is refused when the database's path names another file since it
+// was opened: the message says why, the opening stops, the other file and the changes stay.
+TEST_F(OpenDatabaseTest, SavePromptOverAReplacedPathSaysWhyAndKeepsTheChanges)
+{
+    const std::string a = pathOf("a.kvd");
+    const std::string b = pathOf("b.kvd");
+    const std::string other = pathOf("other.kvd");
+    makeDatabase(a, { "Ann" });
+    makeDatabase(b, { "Bob" });
+    writeFile(other, "another user's file");
+    openInHost(a);
+    MemDBFile& doc = m_host.document();
+    addContact(*doc.table(TableSlot::Data), "Unsaved", "Rome", 2.0);
+    ASSERT_EQ(::rename(a.c_str(), pathOf("moved.kvd").c_str()), 0);
+    ASSERT_EQ(::symlink(other.c_str(), a.c_str()), 0);
+
+    m_ui.answers = { Answer::Yes };
+    EXPECT_EQ(m_lifecycle->openDatabaseWithPassword(b), 0);
+    EXPECT_EQ(m_ui.takeEvents(), Events({ "ask 4000", "message 4036" }));
+    EXPECT_EQ(&m_host.document(), &doc);
+    EXPECT_EQ(doc.isSaved(), 0);
+    EXPECT_EQ(namesInPlace(), std::vector<std::string>({ "Ann", "Unsaved" }));
+    EXPECT_EQ(readFile(other), "another user's file");
 }
 
 TEST_F(OpenDatabaseTest, SavePromptAnswersDecideWhetherTheOperationGoesOn)

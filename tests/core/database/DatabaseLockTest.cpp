@@ -172,6 +172,84 @@ TEST_F(DatabaseLockTest, SaveACopyWritesTheSameBytesAndStaysOnItsOwnFile)
     EXPECT_EQ(folderEntries(m_folder), (std::vector<std::string> { "contacts.kvd", "copy.kvd" }));
 }
 
+// A save writes only the file it holds locked. When another user has moved the database away
+// and put a link to another file, or another file, at its path since it was opened (before the
+// save, or while it writes), the save is refused and says why: the other file, the link and the
+// file held stay as they were. The changes are not lost: a copy still takes them.
+TEST_F(DatabaseLockTest, SaveRefusesAPathThatNoLongerNamesTheLockedFile)
+{
+    struct Case {
+        const char* what;
+        bool link; // a symbolic link to the other file, else the other file itself
+        bool whileSaving; // put in place after the tables were written, before the rename
+    };
+    const Case cases[] = {
+        { "a link to another file", true, false },
+        { "another file", false, false },
+        { "a link put in place during the save", true, true },
+        { "another file put in place during the save", false, true },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = m_folder + "/case" + std::to_string(++n);
+        std::filesystem::create_directories(folder);
+        m_path = folder + "/contacts.kvd";
+        makeSavedDatabase();
+        const std::string other = folder + "/other.kvd";
+        const std::string otherBytes = "another user's file";
+        writeFile(other, otherBytes);
+        const std::string moved = folder + "/moved.kvd";
+
+        MemDBFile& doc = newDocument();
+        ASSERT_EQ(doc.open(m_path), OpenResult::Opened);
+        doc.viewAll();
+        const std::string held = readFile(m_path);
+        addContact(*doc.table(TableSlot::Data), "Cid", "Rome", 3.0);
+        auto replace = [&] {
+            ASSERT_EQ(::rename(m_path.c_str(), moved.c_str()), 0);
+            if (c.link)
+                ASSERT_EQ(::symlink(other.c_str(), m_path.c_str()), 0);
+            else
+                ASSERT_EQ(::link(other.c_str(), m_path.c_str()), 0);
+        };
+        if (c.whileSaving) {
+            doc.setSaveFaultHook([&](SaveStep step, int) {
+                if (step == SaveStep::Replace)
+                    replace();
+                return 0;
+            });
+        } else {
+            replace();
+        }
+
+        EXPECT_EQ(doc.save(), 0);
+        EXPECT_TRUE(doc.pathWasReplaced());
+        doc.setSaveFaultHook(nullptr);
+        EXPECT_EQ(readFile(other), otherBytes);
+        EXPECT_EQ(readFile(moved), held);
+        struct stat st {};
+        ASSERT_EQ(::lstat(m_path.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.link);
+        EXPECT_EQ(readFile(m_path), otherBytes);
+        EXPECT_EQ(doc.isSaved(), 0);
+        EXPECT_EQ(folderEntries(folder), (std::vector<std::string> { "contacts.kvd", "moved.kvd", "other.kvd" }));
+
+        // The copy keeps the changes; the document stays unsaved on the file it holds.
+        const std::string rescue = m_folder + "/rescue" + std::to_string(n) + ".kvd";
+        ASSERT_EQ(doc.saveCopyAs(rescue), 1);
+        EXPECT_EQ(readFile(other), otherBytes);
+        EXPECT_EQ(readFile(moved), held);
+        EXPECT_EQ(doc.isSaved(), 0);
+        EXPECT_EQ(viewNames(doc).size(), 3u) << "the view follows the records packed by the copy";
+        MemDBFile& check = newDocument();
+        ASSERT_EQ(check.open(rescue), OpenResult::Opened);
+        EXPECT_EQ(check.table(TableSlot::Data)->activeCount(), 3);
+        check.close();
+        doc.close();
+    }
+}
+
 } // namespace
 // A save killed half way leaves its temporary file beside the database; opening the database
 // (which takes its lock, so no save of ours can be under way) clears it, and the file itself

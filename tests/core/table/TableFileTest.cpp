@@ -516,6 +516,7 @@ TEST_F(TableFile, DamagedFilesAreRefusedAndTheTableStaysAsItWas)
             [](std::string& s) { setCount(s, 68, 2 * kR + 1); s.push_back('\0'); }, 0 },
         { "negative memo size", [](std::string& s) { setCount(s, 72, -7); }, 0 },
         { "huge memo size", [](std::string& s) { setCount(s, 72, 0x7FFF0000); }, 0 },
+        { "memo data but no records", [](std::string& s) { setCount(s, 68, 0); }, 0 },
         { "descriptor with data size 0", [](std::string& s) { put32(s, 84 + 1248, 0); }, 0 },
         { "data size overflowing 32 bits", [](std::string& s) { put32(s, 84 + 1248, 0x7FFFFFF0); }, 0 },
         { "memo field of 100 bytes",
@@ -754,10 +755,13 @@ TEST_F(TableFile, LoadIgnoresHandleWordsStatusesAndMarksFromTheFile)
     other.readRecord(ob, 0);
     EXPECT_EQ(blobText(other, ob, "M"), "secret");
 
+    // A status no writer gives makes a free slot, and free slots are not kept.
     Table u;
     ASSERT_EQ(loadFromBytes(u, unknownStatus), 1);
-    EXPECT_EQ(statusAt(u, 0), 0);
+    EXPECT_EQ(u.slotCount(), 1);
     EXPECT_EQ(u.liveCount(), 1);
+    EXPECT_EQ(statusAt(u, 0), 1);
+    EXPECT_EQ(textAt(u, 0, "Name"), "n1");
 }
 
 TEST_F(TableFile, RandomMutationsNeverCrashAndLoadConsistently)

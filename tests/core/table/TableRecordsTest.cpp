@@ -1,5 +1,7 @@
 #include "MemdbFixture.h"
 
+#include "core/table/TableFileLimits.h"
+
 #include "platform/Clock.h"
 
 #include <cstring>
@@ -474,19 +476,77 @@ TEST_F(TableRecords, ManySlotsGrowWithoutQuadraticCost)
     EXPECT_EQ(v, 299999);
 }
 
-TEST(TableRecordsDeathTest, RunningOutOfMemoryForANewSlotStopsWithExitCode1)
+// A new record that gets no slot, because memory is short or because the block is as large as a
+// table file can hold, is refused with 0: the caller can tell the user, the records already there
+// stay, and the table takes new records again once there is room.
+TEST_F(TableRecords, ANewRecordWithoutASlotIsRefusedAndTheTableGoesOn)
 {
-    EXPECT_EXIT(
-        {
-            Table tt;
-            FieldDef d {};
-            Table::defineField(&d, "N", 8, 9, 8, nullptr, 0, nullptr, 0, 0, 0, nullptr);
-            tt.addFields(&d, 1);
-            uint8_t* b = tt.newRecBuffer();
+    struct Case {
+        const char* what;
+        int32_t before; // records added first
+        bool limitBlock; // the block may hold only `before` records
+    };
+    const Case cases[] = {
+        { "no memory for the first block", 0, false },
+        { "no memory to grow the block", 16, false },
+        { "the block at the most a file holds", 10, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Table n;
+        ASSERT_EQ(addFields(n, { { "N", FieldType::Numeric, FieldType::Integer, 8 } }), 1);
+        RecBuf b(n);
+        for (int32_t i = 0; i < c.before; ++i) {
+            n.setNumber(b, "N", i);
+            ASSERT_EQ(n.addRecord(b, 0, nullptr), 1);
+        }
+        const TableFileLimits saved = tableFileLimits();
+        if (c.limitBlock)
+            tableFileLimits().maxBlockBytes = size_t(c.before) * size_t(n.recordSize());
+        else
             setGmallocFailAfter(0);
-            tt.addRecord(b, 0, nullptr);
-        },
-        testing::ExitedWithCode(1), "");
+        n.setNumber(b, "N", 99);
+        const int32_t savedFlag = n.isSaved();
+        const std::string before(reinterpret_cast<const char*>(b.get()), size_t(n.recordSize()));
+        int64_t id = 7;
+        const int32_t added = n.addRecord(b, 0, &id);
+        const int32_t put = n.putRecord(b, -1);
+        setGmallocFailAfter(-1);
+        tableFileLimits() = saved;
+
+        EXPECT_EQ(added, 0);
+        EXPECT_EQ(put, 0);
+        EXPECT_EQ(id, 7);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.get()), size_t(n.recordSize())), before);
+        EXPECT_EQ(n.slotCount(), c.before);
+        EXPECT_EQ(n.liveCount(), c.before);
+        EXPECT_EQ(n.isSaved(), savedFlag);
+        for (int32_t i = 0; i < c.before; ++i) {
+            double v = -1;
+            ASSERT_EQ(n.readRecord(b, i), 1);
+            n.getNumber(b, "N", &v);
+            EXPECT_EQ(v, i);
+        }
+        n.setNumber(b, "N", 99);
+        ASSERT_EQ(n.addRecord(b, 0, nullptr), 1);
+        EXPECT_EQ(n.liveCount(), c.before + 1);
+    }
+}
+
+// The first block of a table of wide records holds one record, not a fixed number of them: a
+// record of a megabyte does not take sixteen. The second record makes the block grow.
+TEST_F(TableRecords, TheFirstBlockOfWideRecordsHoldsOneRecord)
+{
+    // A mapping kept from an earlier block would give the first block room to spare.
+    RecordBlock::trimCache();
+    Table wide;
+    ASSERT_EQ(addFields(wide, { { "Wide", FieldType::Text, FieldType::General, 1 << 20 } }), 1);
+    RecBuf b(wide);
+    ASSERT_EQ(wide.addRecord(b, 0, nullptr), 1);
+    const uint64_t grown = RecordBlock::growthCount();
+    ASSERT_EQ(wide.addRecord(b, 0, nullptr), 1);
+    EXPECT_EQ(RecordBlock::growthCount(), grown + 1);
+    EXPECT_EQ(wide.liveCount(), 2);
 }
 
 TEST_F(TableRecords, BlocksReusingReleasedMemoryStartClean)

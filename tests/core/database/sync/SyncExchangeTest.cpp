@@ -372,6 +372,18 @@ TEST_F(SyncFolderTest, MarksStayUntilEveryUserHasTheRecords)
     EXPECT_EQ(valueOf(bob, ann, "City"), "Oslo");
 }
 
+namespace {
+// A record of one Name in `table`; its id.
+int64_t addContactNamed(Table& table, const char* name)
+{
+    Record r(table);
+    table.setText(r, "Name", name, int32_t(std::strlen(name) + 1));
+    int64_t id = 0;
+    EXPECT_EQ(table.addRecord(r, 0, &id), 1);
+    return id;
+}
+} // namespace
+
 TEST_F(SyncFolderTest, DamagedInboxFilesAreSkippedAndKept)
 {
     MemDBFile& alice = openAs("alice", "a-secret");
@@ -383,12 +395,22 @@ TEST_F(SyncFolderTest, DamagedInboxFilesAreSkippedAndKept)
     const std::string plain = Sandbox::current()->path("plain.txt");
     writeFile(plain, std::string(3000, 'z'));
     ASSERT_NE(iCompress(plain.c_str(), (inbox("bob") + "/6.tb").c_str(), nullptr), 0);
+    // A table of records whose field is wider than any DATA has.
+    Table wide;
+    std::vector<DataField> fields = sharedFields();
+    fields[1].size = 100000;
+    defineData(wide, fields);
+    const int64_t eve = addContactNamed(wide, "Eve");
+    const std::string widePath = Sandbox::current()->path("wide.tb");
+    ASSERT_GT(wide.saveToFile(widePath.c_str()), 0);
+    ASSERT_NE(iCompress(widePath.c_str(), (inbox("bob") + "/7.tb").c_str(), nullptr), 0);
 
     MemDBFile& bob = openAs("bob", "b-secret");
     exchange(bob);
     EXPECT_EQ(valueOf(bob, ann, "City"), "Oslo") << allMessages();
+    EXPECT_EQ(valueOf(bob, eve, "Name"), "<none>");
     // What could not be read is not in the database, so it is not removed either.
-    EXPECT_EQ(inboxFiles("bob"), std::vector<std::string>({ "5.tb", "6.tb" }));
+    EXPECT_EQ(inboxFiles("bob"), std::vector<std::string>({ "5.tb", "6.tb", "7.tb" }));
 }
 
 TEST_F(SyncFolderTest, FetchRetriesEndAfterTwoMinutes)
