@@ -8,6 +8,7 @@
 #include "widgets/LookFromSettings.h"
 #include "widgets/Window.h"
 #include "widgets/controls/MenuWindow.h"
+#include "widgets/controls/ToolkitServices.h"
 #include "widgets/gl/ThemeFileIcons.h"
 #include "widgets/gl/ToolkitDrawing.h"
 #include "widgets/WindowManager.h"
@@ -74,6 +75,8 @@ void installToolkit()
     followSettings();
     static ThemeFileIcons icons;
     setFileIconSource(&icons);
+    // Fly tips and the edit menu: the same services the gallery and the viewers get.
+    installToolkitServices();
     setAppMessageHandler([](const Message& message) {
         AppFrame* app = AppFrame::instance();
         return app ? app->onMessage(message) : 0;

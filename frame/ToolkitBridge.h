@@ -5,7 +5,8 @@
 
 namespace kelvra {
 
-// Installs all of it; the program calls it once before the window is created.
+// Installs all of it, the toolkit's services (fly tips, the edit menu) among it; the program
+// calls it once before the window is created.
 void installToolkit();
 // The toolkit draws over the frame's scene: each of its passes in the frame's 2D mode, the
 // scene's projection handed back after it.

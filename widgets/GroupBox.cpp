@@ -15,6 +15,7 @@ void GroupBox::init()
     m_flags = 0;
     m_text.clear();
     m_rect = Rect {};
+    m_picture = 0;
     loadColors();
 }
 
@@ -45,6 +46,9 @@ int GroupBox::attach(Window* owner, const char* text, uint32_t flags)
     m_owner = owner;
     std::string_view t(text ? text : "");
     m_text.assign(t.substr(0, utf8::cutLength(t, TextMax)));
+    m_picture = 0;
+    if ((flags & (groupBoxFlag::Picture | groupBoxFlag::PictureStretched)) && !m_text.empty())
+        m_picture = painter().loadPicture(m_text);
     if (owner)
         owner->addGroupBox(this);
     return 0;
@@ -75,6 +79,23 @@ void GroupBox::drawTitle(Rect r)
     m_owner->drawText(r, m_text.c_str(), -1, 0xa0);
 }
 
+void GroupBox::drawPicture(const Rect& r)
+{
+    Painter& p = painter();
+    int w = 0;
+    int h = 0;
+    if (!p.pictureSize(m_picture, w, h))
+        return;
+    // 0x40 at its own size from the top-left corner; 0x80 alone stretches it over the box.
+    Rect at = r;
+    if (m_flags & groupBoxFlag::Picture) {
+        at.right = at.left + w;
+        at.bottom = at.top + h;
+    }
+    m_owner->clientToScreenRect(m_owner, at);
+    p.picture(at, m_picture, 1, 1, 1, 0);
+}
+
 void GroupBox::draw()
 {
     if (!m_owner || !m_visible)
@@ -84,9 +105,9 @@ void GroupBox::draw()
     const Rgba f = m_frame;
 
     if (m_flags & (groupBoxFlag::Picture | groupBoxFlag::PictureStretched)) {
-        // The picture itself needs the picture service; its frame is ours.
         if (m_flags & groupBoxFlag::Frame)
             frameRect(r);
+        drawPicture(big);
         return;
     }
     if (m_flags & groupBoxFlag::Rule) {

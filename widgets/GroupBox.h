@@ -5,8 +5,11 @@
 // before its frame, for owners of the plain and form kinds only. A group box that goes takes
 // itself off its owner's list; an owner that goes first leaves its boxes without an owner.
 //
-// Implemented: [x] frames, titles, rules, panels  [ ] pictures (the name is kept; drawing waits
-//              for the picture service)
+// A picture (flags 0x40 at its own size, 0x80 stretched) is the file the text names, prepared by
+// the painter when the box is attached and drawn opaque in its own colours; a file that cannot be
+// read draws nothing.
+//
+// Implemented: [x] frames, titles, rules, panels  [x] pictures
 
 #include "widgets/Painter.h"
 #include "core/Rect.h"
@@ -53,11 +56,14 @@ public:
     void ownerGone() { m_owner = nullptr; }
     uint32_t flags() const { return m_flags; }
     const std::string& text() const { return m_text; }
+    // The painter's handle of the picture; 0 without one.
+    PictureHandle picture() const { return m_picture; }
 
 private:
     void drawCaptionFrame(const Rect& r, double gapStart, double gapEnd);
     void frameRect(const Rect& r);
     void drawTitle(Rect r);
+    void drawPicture(const Rect& r);
 
     Rgba m_frame;
     Rgba m_fill;
@@ -72,6 +78,7 @@ private:
     Rect m_rect;
     int m_lineWidth { 1 };
     int m_visible { 1 };
+    PictureHandle m_picture { 0 };
 };
 
 } // namespace kelvra

@@ -1,6 +1,7 @@
 #include "widgets/LookFromSettings.h"
 
 #include "core/GlobalParam.h"
+#include "widgets/LookLegibility.h"
 #include "widgets/ToolkitLook.h"
 
 namespace kelvra {
@@ -137,6 +138,7 @@ void lookFromSettings(const GlobalParam& g, ToolkitLook& look)
     COPY(w2d_window_show_menu_animation_speed);
 #undef COPY
 #undef COPY_COLOUR
+    makeLegible(look);
 }
 
 void followSettings()

@@ -406,22 +406,24 @@ void Window::drawCaption()
     const double l = r.left + b;
     const double t = r.top + b;
     const double cb = t + look.w2d_caption_size;
-    if (!m_caption.empty()) {
-        ToolkitFonts& fonts = toolkitFonts();
-        const int oldSize = fonts.sizeClass();
-        const int oldWeight = fonts.weight();
-        fonts.select(look.CAPRION_FS, look.CAPRION_FW);
-        const Rgba& tc = look.w2d_color_caption_fonts;
-        // Printed with depth, so the strip filled below at the same depth leaves the glyphs.
-        p.text(std::trunc(l + 5), std::trunc(t + (cb - t) / 1.5), m_caption, Rgba { tc.r, tc.g, tc.b, -1 }, TextDepth::Printed);
-        fonts.select(oldSize, oldWeight);
-    }
+    // The strip first, the title over it: smoothed glyph edges blend with the strip. Printed
+    // before the strip (and kept by depth), the edges would blend with whatever lay there
+    // before and ring every letter in it, so the title looked printed twice.
     const Rgba& c = look.w2d_color_caption;
     const double mid = t + (cb - t) / 2;
     p.fillRect(Rect { l, r.right, mid, cb }, c);
     const int k = look.captionHighlight;
     if (c.r + k <= 255 && c.g + k <= 255 && c.b + k <= 255)
         p.fillRect(Rect { l, r.right, t, mid }, Rgba { c.r + k, c.g + k, c.b + k, c.a });
+    if (!m_caption.empty()) {
+        ToolkitFonts& fonts = toolkitFonts();
+        const int oldSize = fonts.sizeClass();
+        const int oldWeight = fonts.weight();
+        fonts.select(look.CAPRION_FS, look.CAPRION_FW);
+        const Rgba& tc = look.w2d_color_caption_fonts;
+        p.text(std::trunc(l + 5), std::trunc(t + (cb - t) / 1.5), m_caption, Rgba { tc.r, tc.g, tc.b, -1 }, TextDepth::Overlay);
+        fonts.select(oldSize, oldWeight);
+    }
 }
 
 void Window::frameSlot54() { }

@@ -47,6 +47,8 @@ int DatabasePasswordDialog::onInitialUpdate()
     createBox(*this, m_box, passwordDialogId::Password);
     entryLayout::createButtons(*this, m_ok, m_cancel);
     m_ok.enable(0);
+    // Enter in the box is OK, once there is something to send.
+    setDefaultButton(&m_ok);
     m_box.setFocus();
     return 1;
 }
@@ -109,6 +111,7 @@ int SetPasswordDialog::onInitialUpdate()
     createBox(*this, m_new, passwordDialogId::Password);
     createBox(*this, m_repeat, passwordDialogId::Repeat);
     entryLayout::createButtons(*this, m_ok, m_cancel);
+    setDefaultButton(&m_ok);
     m_new.setFocus();
     return 1;
 }

@@ -213,4 +213,26 @@ TEST_F(ComboBoxTest, ReleaseOnTheTextOpensWithStyle0x20)
     EXPECT_EQ(combo.isOpen(), 1);
 }
 
+TEST_F(ComboBoxTest, OpenListIsAsWideAsItsLongestItem)
+{
+    ComboBox combo;
+    make(combo, 0, 100, 2);
+    combo.addString("is less than or equal to, and somewhat more");
+    combo.openList();
+    const Rect r = combo.list().rect();
+    // 43 glyphs of 7, the rows' margins (4 + 2 before, 3 after), the frame and the scroll bar.
+    EXPECT_GE(r.width(), 43 * 7 + 9 + toolkitLook().ScrollBarWidth);
+    EXPECT_EQ(r.left, combo.rect().left);
+    combo.closeList();
+    // Short items keep the combo's own width; a drop width set by the caller stands.
+    ComboBox narrow;
+    make(narrow, 0, 300, 3);
+    narrow.openList();
+    EXPECT_NEAR(narrow.list().rect().width(), narrow.rect().width(), 1);
+    narrow.closeList();
+    narrow.setDropSize(120, 0);
+    narrow.openList();
+    EXPECT_EQ(narrow.list().rect().width(), 120);
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include "ToolkitFixture.h"
 
+#include "widgets/controls/EditMenu.h"
 #include "widgets/controls/FlyTip.h"
+#include "widgets/controls/ToolkitServices.h"
 
 #include <cmath>
 
@@ -13,7 +15,8 @@ protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
-        installFlyTips();
+        // The services as every program installs them.
+        installToolkitServices();
         settablePlatform().setClientSize(1000, 800);
         owner.create(nullptr, 1, nullptr, windowKind::Plain, 0, 100, 100, 200, 50);
         owner.setTipText("Saves the record");
@@ -22,6 +25,7 @@ protected:
     {
         owner.setTipText(nullptr);
         setFlyTipFactory(nullptr);
+        setEditMenuRunner(nullptr);
         ToolkitTest::TearDown();
     }
     // Timer ticks until the tip shows; the tick number, or 0 when it did not show within n.

@@ -1,9 +1,15 @@
 #include "ToolkitFixture.h"
 
 #include "widgets/Form.h"
+#include "platform/Clock.h"
 #include "platform/gui/ModalPump.h"
+#include "widgets/controls/Button.h"
+#include "widgets/controls/EditBox.h"
+#include "widgets/controls/MemoBox.h"
+#include "widgets/controls/MsgBox.h"
 
 #include <memory>
+#include <vector>
 
 using namespace kelvra;
 
@@ -137,6 +143,77 @@ TEST_F(FormTest, RunWithoutAPumpReturnsAtOnce)
     TestDialog dialog;
     dialog.createForm(nullptr, -1, "Dialog", 0x8a, 0, 0, 400, 200);
     EXPECT_EQ(dialog.runModal(), -1);
+}
+
+TEST_F(FormTest, AFormThatCouldNotBeMadeEndsItsRunAtOnce)
+{
+    // Steps a run would take; none is, as nothing shown could ever end it.
+    for (int i = 0; i < 10; ++i)
+        pump.addAction([] { });
+    std::vector<std::unique_ptr<Window>> filler;
+    while (WindowManager::count() < WindowManager::MaxWindows) {
+        filler.push_back(std::make_unique<Window>());
+        ASSERT_EQ(filler.back()->create(nullptr, -1, nullptr, windowKind::Plain, 0, 0, 0, 1, 1), 1);
+    }
+    TestDialog dialog;
+    EXPECT_EQ(dialog.createForm(nullptr, -1, "Dialog", 0x8a, 0, 0, 400, 200), 0);
+    EXPECT_EQ(dialog.runModal(), -1);
+    EXPECT_EQ(runCentredForm(dialog, nullptr, "Dialog", 0x8a, 400, 200), -1);
+    EXPECT_EQ(msgBox(nullptr, "The table is full."), -1);
+    EXPECT_EQ(pump.stepsRun(), 0u);
+    EXPECT_FALSE(applicationQuitting());
+}
+
+// Enter typed into a box of a form: key down, the character the translation makes of it, key up.
+void pressEnter()
+{
+    platform::advanceFakeMonotonicMs(30);
+    WindowManager::onKeyDown({ uint32_t(vkey::Return), 0 });
+    WindowManager::onChar({ uint32_t('\r'), 0 });
+    WindowManager::onKeyUp({ uint32_t(vkey::Return), 0 });
+    WindowManager::deliverPosted();
+}
+
+TEST_F(FormTest, EnterInAOneLineBoxPressesTheDefaultButton)
+{
+    platform::setFakeMonotonicMs(2'000'000);
+    TestDialog dialog;
+    ASSERT_EQ(dialog.createForm(nullptr, -1, "Dialog", 0x8a, 0, 0, 400, 200), 1);
+    EditBox box;
+    ASSERT_EQ(box.createControl(&dialog, 10, 0, 0, 10, 10, 200, 24), 1);
+    MemoBox memo;
+    ASSERT_EQ(memo.createMemo(&dialog, 11, 0, textStyle::AcceptsEnter, 10, 40, 200, 60), 1);
+    Button ok;
+    ASSERT_EQ(ok.createButton(&dialog, msg::IdOk, "OK", buttonStyle::Push, 300, 10, 90, 25), 1);
+
+    // Without a default button Enter in the box does nothing to the dialog.
+    box.setFocus();
+    pressEnter();
+    EXPECT_FALSE(dialog.ended());
+
+    dialog.setDefaultButton(&ok);
+    // Not while the button is disabled, nor from the memo, where Enter is a line break.
+    ok.enable(0);
+    pressEnter();
+    EXPECT_FALSE(dialog.ended());
+    ok.enable(1);
+    memo.setFocus();
+    pressEnter();
+    EXPECT_FALSE(dialog.ended());
+    EXPECT_EQ(memo.text(), "\n");
+    // Nor while another form lies above.
+    {
+        TestDialog above;
+        ASSERT_EQ(above.createForm(nullptr, -1, "Above", 0x8a, 0, 0, 100, 100), 1);
+        box.setFocus();
+        pressEnter();
+        EXPECT_FALSE(dialog.ended());
+        EXPECT_FALSE(above.ended());
+    }
+    box.setFocus();
+    pressEnter();
+    EXPECT_TRUE(dialog.ended());
+    EXPECT_EQ(dialog.result(), msg::IdOk);
 }
 
 TEST_F(FormTest, ShowControlsCountsTheList)

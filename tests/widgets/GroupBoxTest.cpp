@@ -138,4 +138,31 @@ TEST_F(GroupBoxTest, EitherSideMayGoFirstWithoutADanglingEntry)
     EXPECT_EQ(second.groupBoxes().size(), 1u);
 }
 
+TEST_F(GroupBoxTest, PicturesAtTheirOwnSizeOrStretchedOverTheBox)
+{
+    paint.addPicture("/pictures/logo.png", 32, 16);
+    GroupBox own;
+    own.attach(&owner, "/pictures/logo.png", groupBoxFlag::Picture | groupBoxFlag::Frame);
+    own.setRect(10, 20, 200, 100);
+    GroupBox stretched;
+    stretched.attach(&owner, "/pictures/logo.png", groupBoxFlag::PictureStretched);
+    stretched.setRect(10, 130, 200, 100);
+    GroupBox missing;
+    missing.attach(&owner, "/pictures/none.png", groupBoxFlag::PictureStretched);
+    missing.setRect(10, 240, 50, 50);
+    paint.clear();
+    own.draw();
+    stretched.draw();
+    missing.draw();
+    const auto pictures = paint.callsNamed("picture");
+    ASSERT_EQ(pictures.size(), 2u) << "a picture that did not load draws nothing";
+    // The owner's window coordinates in the main window (no border, no caption).
+    EXPECT_EQ(pictures[0].rect, (Rect { 10, 42, 20, 36 }));
+    EXPECT_EQ(pictures[1].rect, (Rect { 10, 210, 130, 230 }));
+    // In its own colours, drawn as it stands (the picture gives no alpha of its own).
+    EXPECT_EQ(pictures[0].color, (Rgba { 255, 255, 255, 0 }));
+    // With flag 0x1 the frame goes round it.
+    EXPECT_EQ(paint.callsNamed("frame").size(), 1u);
+}
+
 } // namespace

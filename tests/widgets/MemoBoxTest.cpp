@@ -5,11 +5,15 @@
 #include "widgets/TextClipboard.h"
 #include "widgets/controls/EditMenu.h"
 #include "widgets/controls/FieldMemoBox.h"
+#include "widgets/controls/EditBox.h"
+#include "widgets/controls/FlyTip.h"
 #include "widgets/controls/MemoBox.h"
+#include "widgets/controls/ToolkitServices.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -343,6 +347,174 @@ TEST_F(MemoBoxTest, SaveIntoAReadOnlyFolderFailsAndLeavesTheOldFile)
     EXPECT_EQ(memo.saveFile(folder + "/memo.txt"), 0);
     EXPECT_EQ(test::readFile(folder + "/memo.txt"), "old");
     ::chmod(folder.c_str(), 0755);
+}
+
+// The person's side of a disabled memo box: it keeps its text, takes no typing, is no Tab stop
+// and no click target, and its scroll bar stays usable so the text can be read through.
+class DisabledMemoBoxTest : public ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        platform::setFakeMonotonicMs(1'000'000);
+        ASSERT_EQ(form.create(nullptr, -1, nullptr, windowKind::Form, windowStyle::Focusable, 0, 0, 800, 600), 1);
+        ASSERT_EQ(before.createControl(&form, 1, 0, 0, 10, 10, 200, 24), 1);
+        ASSERT_EQ(memo.createMemo(&form, 2, 0, textStyle::AcceptsEnter, 10, 50, 300, 162), 1);
+        ASSERT_EQ(after.createControl(&form, 3, 0, 0, 10, 230, 200, 24), 1);
+        memo.setText("kept");
+    }
+    void TearDown() override
+    {
+        setFlyTipFactory(nullptr);
+        setEditMenuRunner(nullptr);
+        ToolkitTest::TearDown();
+    }
+    void tab()
+    {
+        platform::advanceFakeMonotonicMs(30);
+        WindowManager::onKeyDown({ uint32_t(vkey::Tab), 0 });
+        WindowManager::onChar({ uint32_t(vkey::Tab), 0 });
+        WindowManager::onKeyUp({ uint32_t(vkey::Tab), 0 });
+    }
+
+    Window form;
+    EditBox before;
+    MemoBox memo;
+    EditBox after;
+};
+
+TEST_F(DisabledMemoBoxTest, TakesNoTypingAndTabPassesItBy)
+{
+    memo.enable(0);
+    EXPECT_FALSE(memo.isEnabled());
+    EXPECT_FALSE(memo.editor().isEnabled());
+    EXPECT_TRUE(memo.scrollBar().isEnabled()) << "the text can still be scrolled through";
+    WindowManager::setFocus(&before);
+    tab();
+    EXPECT_EQ(WindowManager::focus(), &after);
+    // A click on it gives it no focus; typing goes nowhere near it.
+    clickWindow(memo.editor());
+    EXPECT_NE(WindowManager::focus(), &memo);
+    typeKeys("xyz");
+    EXPECT_EQ(memo.text(), "kept");
+    // Even with the focus given to it by the program, the keys do not reach a disabled box.
+    WindowManager::setFocus(&memo);
+    typeKeys("xyz");
+    EXPECT_EQ(memo.text(), "kept");
+
+    memo.enable(1);
+    WindowManager::setFocus(&before);
+    tab();
+    EXPECT_EQ(WindowManager::focus(), &memo);
+    typeKeys("!");
+    EXPECT_EQ(memo.text(), "!kept");
+}
+
+TEST_F(DisabledMemoBoxTest, BackgroundShowsOnlyWhileEnabled)
+{
+    MemoBox filled;
+    ASSERT_EQ(filled.createMemo(&form, 4, windowStyle::Fill | windowStyle::Layer51, 0, 400, 50, 300, 162), 1);
+    auto drawn = [&] {
+        paint.clear();
+        filled.drawBackground();
+        filled.drawLayer51();
+        filled.fillBackground();
+        return paint.calls().size();
+    };
+    EXPECT_GT(drawn(), 0u);
+    filled.enable(0);
+    EXPECT_EQ(drawn(), 0u);
+}
+
+TEST_F(DisabledMemoBoxTest, TheTipShowsOverTheText)
+{
+    installToolkitServices();
+    memo.setTipText("Notes about the contact");
+    EXPECT_STREQ(memo.editor().tipText(), "Notes about the contact");
+    // The cursor rests on the text: the editor is the window under it, and it shows the tip.
+    const Rect& r = memo.editor().rect();
+    settablePlatform().setCursorPos(int(r.left) + 20, int(r.top) + 20);
+    for (int i = 0; i < 8; ++i)
+        WindowManager::onTimer();
+    EXPECT_TRUE(memo.editor().hasTip());
+    memo.setTipText(nullptr);
+}
+
+TEST_F(DisabledMemoBoxTest, CreationFailsWhenAPartCannotBeRegistered)
+{
+    // The table takes 4999 windows: room for the box and its editor, none for the scroll bar.
+    std::vector<std::unique_ptr<Window>> filler;
+    while (WindowManager::count() < WindowManager::MaxWindows - 2) {
+        filler.push_back(std::make_unique<Window>());
+        ASSERT_EQ(filler.back()->create(nullptr, -1, nullptr, windowKind::Plain, 0, 0, 0, 1, 1), 1);
+    }
+    MemoBox late;
+    EXPECT_EQ(late.createMemo(&form, 9, 0, 0, 0, 0, 100, 100), 0);
+    EXPECT_TRUE(late.registered());
+    EXPECT_TRUE(late.editor().registered()) << "the parts made so far stay";
+    EXPECT_FALSE(late.scrollBar().registered());
+}
+
+// A drag that leaves the memo: the text scrolls one line a tick however far away the mouse is,
+// and the release brings a caret left outside the view back to its edge.
+TEST_F(MemoBoxTest, DragPastTheBottomScrollsOneLineATickAndTheReleaseKeepsTheCaretInView)
+{
+    make(textStyle::AcceptsEnter);
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    memo.setText(text.c_str());
+    WindowManager::onFrame();
+    MemoEditor& e = ed();
+    const Rect r = e.rect();
+    const int x = int(r.left) + 10;
+    settablePlatform().setCursorPos(x, int(r.top) + 5);
+    WindowManager::onMouseMove({ 0, x, int(r.top) + 5 });
+    WindowManager::onLButtonDown({ 0, x, int(r.top) + 5 });
+    ASSERT_EQ(e.firstVisibleLine(), 0);
+    // Far below the memo: 500 pixels is many lines, yet each tick scrolls one.
+    const int far = int(r.bottom) + 500;
+    settablePlatform().setCursorPos(x, far);
+    WindowManager::onMouseMove({ 0, x, far });
+    for (int tick = 1; tick <= 3; ++tick) {
+        platform::advanceFakeMonotonicMs(40);
+        WindowManager::onFrame();
+        EXPECT_EQ(e.firstVisibleLine(), tick) << "tick " << tick;
+    }
+    const int lastVisible = e.firstVisibleLine() + e.visibleLineCount() - 1;
+    EXPECT_EQ(e.caretLine(), lastVisible) << "the caret follows on the edge line";
+    EXPECT_TRUE(e.hasSelection());
+    WindowManager::onLButtonUp({ 0, x, far });
+    EXPECT_EQ(e.firstVisibleLine(), 3) << "the release does not jump";
+    EXPECT_LE(e.caretLine(), lastVisible);
+    EXPECT_GE(e.caretLine(), e.firstVisibleLine());
+}
+
+TEST_F(MemoBoxTest, ReleaseAfterAMovedDragBringsACaretOutsideTheViewToItsEdge)
+{
+    make(textStyle::AcceptsEnter);
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "row " + std::to_string(i) + "\n";
+    memo.setText(text.c_str());
+    WindowManager::onFrame();
+    MemoEditor& e = ed();
+    const Rect r = e.rect();
+    const int x = int(r.left) + 10;
+    WindowManager::onLButtonDown({ 0, x, int(r.top) + 5 });
+    // The caret ends far below the view (the program set it), after a drag that moved.
+    WindowManager::onMouseMove({ 0, x, int(r.top) + 30 });
+    e.setCaretIndex(int32_t(text.find("row 30")));
+    const int32_t last = e.firstVisibleLine() + e.visibleLineCount() - 1;
+    WindowManager::onLButtonUp({ 0, x, int(r.top) + 30 });
+    EXPECT_EQ(e.caretLine(), last);
+    const TextLine& line = e.lines()[size_t(last)];
+    EXPECT_EQ(e.caretIndex(), line.end - 1) << "at the end of the last visible line";
+    // Without a move nothing is brought back: the caret stays, scrolled into view.
+    WindowManager::onLButtonDown({ 0, x, int(r.top) + 5 });
+    e.setCaretIndex(int32_t(text.find("row 35")));
+    WindowManager::onLButtonUp({ 0, x, int(r.top) + 5 });
+    EXPECT_EQ(e.caretIndex(), int32_t(text.find("row 35")));
 }
 
 } // namespace

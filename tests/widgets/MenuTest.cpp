@@ -422,6 +422,75 @@ TEST_F(MenuTest, GeometryAndDrawing)
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].second, 1u);
     EXPECT_EQ(frames[1].second, 2u);
+    // Pictures are blended at full alpha, so their transparent pixels keep the row.
+    for (const auto& p : paint.callsNamed("picture"))
+        EXPECT_EQ(p.color.a, 255);
+}
+
+TEST_F(MenuTest, ChoosePopupHandsTheCommandBackAndPostsNothing)
+{
+    step([] { key(KeyDown); }); // "New"
+    step([] { key(KeyDown); }); // "Edit"
+    step([] { key(vkey::Return); });
+    EXPECT_EQ(tree.main.choosePopup(50, 50), 115);
+    EXPECT_EQ(popupMenuDepth(), 0);
+    // Neither the owner nor the application gets it as well: the caller acts on it alone.
+    WindowManager::deliverPosted();
+    for (const Message& m : appMessages)
+        EXPECT_FALSE(m.category == msg::Notify && m.p1 == 115);
+    // Closed without a choice: 0. The next plain popup posts again as ever.
+    step([] { key(vkey::Escape); });
+    EXPECT_EQ(tree.main.choosePopup(50, 50), 0);
+    step([] { key(KeyDown); });
+    step([] { key(vkey::Return); });
+    tree.main.trackPopup(&owner, 50, 50);
+    EXPECT_EQ(commands(), std::vector<intptr_t> { 114 });
+}
+
+// A font whose bold glyphs are wider than its regular ones, as real bold faces are.
+class WeightedFonts : public FixedToolkitFonts {
+public:
+    double charWidth(uint32_t) override { return weight() >= 700 ? 10 : 7; }
+};
+
+TEST_F(MenuTest, RowsFitTheirTextInTheFontTheyAreDrawnIn)
+{
+    WeightedFonts fonts;
+    setToolkitFonts(&fonts);
+    // Measured regular, drawn bold (the light theme's menus).
+    toolkitLook().MN_FW = 400;
+    toolkitLook().OSM_FW = 700;
+    MenuWindow m;
+    m.setMinWidth(10);
+    m.addItem("Recycle bin*Ctrl+Z", 1, 1);
+    m.addItem("Find...*Ctrl+F", 2, 1);
+    m.addItem("A rather long command name", 3, 1);
+    std::vector<RecordingPainter::Call> texts;
+    Rect shown;
+    step([&] {
+        shown = top()->rect();
+        paint.clear();
+        WindowManager::drawAll();
+        texts = paint.callsNamed("text");
+        key(vkey::Escape);
+    });
+    m.trackPopup(&owner, 50, 50);
+    setToolkitFonts(nullptr);
+    ASSERT_EQ(texts.size(), 5u);
+    // Whole: a text cut at the row's clip would be a shorter one.
+    const char* const whole[] = { "Recycle bin", "Ctrl+Z", "Find...", "Ctrl+F", "A rather long command name" };
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(texts[i].text, whole[i]);
+    for (const auto& t : texts) {
+        const double right = t.rect.left + 10 * double(utf8::toCodePoints(t.text).size());
+        EXPECT_LE(right, shown.right - 10) << t.text << " passes the popup's edge";
+    }
+    // Each hint stands right of its label, with room between them.
+    for (size_t i = 0; i + 1 < 4; i += 2) {
+        const auto& label = texts[i];
+        const auto& hint = texts[i + 1];
+        EXPECT_GE(hint.rect.left, label.rect.left + 10 * double(label.text.size()) + 10) << label.text;
+    }
 }
 
 TEST_F(MenuTest, SampleClickWindowGoesAfterItsHandlerReturned)

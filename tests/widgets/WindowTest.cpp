@@ -250,23 +250,24 @@ TEST_F(WindowTest, ShadowIsSevenFallingLinesDownTheRightAndNineAlongTheBottom)
     EXPECT_TRUE(paint.calls().empty());
 }
 
-TEST_F(WindowTest, CaptionTextIsPrintedAsItStandsBeforeTheStrip)
+TEST_F(WindowTest, CaptionTextIsDrawnAsItStandsOverTheStrip)
 {
     toolkitLook().w2d_color_caption = Rgba { 200, 150, 100, -1 };
     Window w;
     w.create(nullptr, 0, "100% of %s", windowKind::Plain, windowStyle::Caption, 0, 0, 200, 100);
     w.drawFrame();
     ASSERT_EQ(paint.calls().size(), 3u);
-    const auto& text = paint.calls()[0];
+    // The strip first, so the title's smoothed edges blend with it.
+    EXPECT_EQ(paint.calls()[0].rect, (Rect { 0, 200, 10, 20 }));
+    EXPECT_EQ(paint.calls()[1].rect, (Rect { 0, 200, 0, 10 }));
+    EXPECT_EQ(paint.calls()[0].color, (Rgba { 200, 150, 100, -1 }));
+    EXPECT_EQ(paint.calls()[1].color, (Rgba { 210, 160, 110, -1 }));
+    const auto& text = paint.calls()[2];
     EXPECT_EQ(text.op, "text");
     EXPECT_EQ(text.text, "100% of %s");
-    EXPECT_EQ(text.textDepth, TextDepth::Printed);
+    EXPECT_EQ(text.textDepth, TextDepth::Overlay);
     EXPECT_EQ(text.rect.left, 5);
     EXPECT_EQ(text.rect.top, std::trunc(20 / 1.5));
-    EXPECT_EQ(paint.calls()[1].rect, (Rect { 0, 200, 10, 20 }));
-    EXPECT_EQ(paint.calls()[2].rect, (Rect { 0, 200, 0, 10 }));
-    EXPECT_EQ(paint.calls()[1].color, (Rgba { 200, 150, 100, -1 }));
-    EXPECT_EQ(paint.calls()[2].color, (Rgba { 210, 160, 110, -1 }));
     // The caption font is selected for the text and the previous one given back.
     EXPECT_EQ(toolkitFonts().weight(), 400);
 }

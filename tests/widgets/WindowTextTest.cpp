@@ -190,4 +190,25 @@ TEST_F(WindowTextTest, MultiLineDrawsTheVisibleLinesOneUnderAnother)
     EXPECT_EQ(texts[0].rect.top, 2 + 14);
 }
 
+TEST_F(WindowTextTest, WithoutWrappingEachLineStaysOneRowCutAtTheEdge)
+{
+    // 200 wide: 19 glyphs of 10 between the insets. Rows of a file, each longer than that.
+    const char* rows = "alpha;beta;gamma;delta;epsilon\nzeta;eta;theta;iota;kappa;lambda\nmu";
+    auto wrapped = label(0x9, rows, 200, 100);
+    EXPECT_GT(wrapped->lineCount(), 3) << "a wrapped row reads as two";
+    auto t = label(0x9 | textStyle::NoWrap, rows, 200, 100);
+    ASSERT_EQ(t->lineCount(), 3);
+    EXPECT_EQ(t->lines()[1].start, 31);
+    paint.clear();
+    t->draw();
+    auto texts = paint.callsNamed("text");
+    ASSERT_EQ(texts.size(), 3u);
+    // Only what fits inside the view is drawn: 19 characters of each long row.
+    EXPECT_EQ(texts[0].text, "alpha;beta;gamma;de");
+    EXPECT_EQ(texts[1].text, "zeta;eta;theta;iota");
+    EXPECT_EQ(texts[2].text, "mu");
+    for (const auto& c : texts)
+        EXPECT_LE(c.rect.left + 10 * double(c.text.size()), 196 + 1) << c.text;
+}
+
 } // namespace

@@ -207,9 +207,17 @@ TOOLBAR_SHAPES = {
                              box(x, y, 0.55, 0.7, 0.7, 0.78)),
     "filter": lambda x, y: max(triangle(x, y, (0.1, 0.15), (0.9, 0.15), (0.5, 0.6)),
                                box(x, y, 0.43, 0.5, 0.57, 0.9)),
-    "report": lambda x, y: max(box(x, y, 0.15, 0.6, 0.3, 0.9), box(x, y, 0.42, 0.35, 0.57, 0.9),
-                               box(x, y, 0.69, 0.12, 0.84, 0.9)),
+    "report": lambda x, y: printer_shape(x, y),
 }
+
+
+def printer_shape(x, y):
+    # The print command: a printer with a sheet going in at the top and a printed sheet (two lines
+    # of text) coming out of the slot at the front.
+    sheet_in = box(x, y, 0.28, 0.06, 0.72, 0.3)
+    body = box(x, y, 0.06, 0.33, 0.94, 0.68) - box(x, y, 0.2, 0.58, 0.8, 0.64) - disc(x, y, 0.8, 0.44, 0.05)
+    sheet_out = box(x, y, 0.26, 0.64, 0.74, 0.94) - box(x, y, 0.34, 0.73, 0.66, 0.77) - box(x, y, 0.34, 0.82, 0.58, 0.86)
+    return max(sheet_in, body, sheet_out, 0.0)
 
 
 TOOLBAR_COLOURS = {
@@ -273,7 +281,10 @@ def arrow_and_check():
     save(UI_SHARE, "black_arov_normal.png", 16, 16, lambda x, y: (1, 1, 1, arrow(x, y)))
     save(UI_SHARE, "black_arov_mouse_on.png", 16, 16, lambda x, y: (1, 1, 1, arrow(x, y)))
     save(UI_SHARE, "black_arov_mask.png", 16, 16, lambda x, y: grey(arrow(x, y)))
-    save(UI_SHARE, "menucheck_normal.png", 16, 16, lambda x, y: (0, 0, 0, check(x, y)))
+    # A dark check in a light rim: it reads on the light menus and on the dark ones.
+    rim = lambda x, y: max(segment(x, y, 0.2, 0.52, 0.42, 0.75, 0.3), segment(x, y, 0.42, 0.75, 0.82, 0.25, 0.3))
+    save(UI_SHARE, "menucheck_normal.png", 16, 16,
+         lambda x, y: mix((0.95, 0.95, 0.95), (0.05, 0.05, 0.05), check(x, y)) + (max(rim(x, y), check(x, y)),))
     save(UI_SHARE, "menucheck_mask.png", 16, 16, lambda x, y: grey(check(x, y)))
 
 

@@ -6,6 +6,7 @@
 #include "widgets/WindowManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace kelvra {
@@ -152,7 +153,7 @@ void ComboBox::openList()
     setPartsRegistered(true);
     Rect c;
     getClientRect(c);
-    const double width = m_dropWidth > 0 ? m_dropWidth : c.right - c.left + 1;
+    const double width = m_dropWidth > 0 ? m_dropWidth : std::max(c.right - c.left + 1, widestItem());
     m_list->move(c.left, c.top + m_itemHeight, width, m_dropHeight);
     Rect r = m_list->rect();
     const double content = m_list->getCount() * m_list->itemHeight() + 10;
@@ -164,6 +165,12 @@ void ComboBox::openList()
         const double shift = r.height() + m_itemHeight;
         r.top -= shift;
         r.bottom -= shift;
+    }
+    // A list widened past the right edge moves left to stay inside.
+    if (r.right > client.right) {
+        const double shift = std::min(r.right - client.right, r.left - client.left);
+        r.left -= shift;
+        r.right -= shift;
     }
     if (r.height() > client.height()) {
         r.top = client.top + 10;
@@ -179,6 +186,17 @@ void ComboBox::openList()
     WindowManager::setFocus(m_list.get());
     m_isOpen = 1;
     m_list->setCurSel(m_list->getCurSel());
+}
+
+double ComboBox::widestItem()
+{
+    // The list's rows: its frame and the row's own margins (4 + 2 before the text, 3 after) and
+    // the scroll bar beside them.
+    setFont(m_fontSize, m_fontWeight);
+    double widest = 0;
+    for (int32_t i = 0; i < m_list->getCount(); ++i)
+        widest = std::max(widest, textWidth(m_list->itemText(i)));
+    return std::ceil(widest) + 4 + 2 + 3 + 4 + toolkitLook().ScrollBarWidth;
 }
 
 void ComboBox::closeList()

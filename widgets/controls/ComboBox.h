@@ -3,7 +3,8 @@
 // button with a double arrow, and a drop-down ListBox that opens over every other window, below
 // the combo or above it when there is no room, and closes again. Choosing an item puts its text
 // into the text part and posts {5000, id, 1000} to the parent. A closed list is in no window
-// table: it takes no input and is not drawn.
+// table: it takes no input and is not drawn. Unless a drop width is set, the open list is as wide
+// as the combo or as its longest item, whichever is wider.
 //
 // Implemented: [x] open and close by button, keys, clicks  [x] fitting to the main window
 //              [x] editable and label text parts  [x] item operations forwarded to the list
@@ -118,6 +119,8 @@ private:
     void setPartsRegistered(bool on);
     void setPartsShown(int flag);
     bool hasFocus() const;
+    // The list width its longest item needs (frame, row margins, scroll bar).
+    double widestItem();
 
     std::unique_ptr<ComboButton> m_button;
     std::unique_ptr<WindowText> m_text;

@@ -1,7 +1,9 @@
 #include "widgets/controls/EditMenu.h"
 
 #include "widgets/Message.h"
+#include "widgets/UiText.h"
 #include "widgets/Window.h"
+#include "widgets/controls/MenuWindow.h"
 
 #include <utility>
 
@@ -32,6 +34,22 @@ std::vector<EditMenuItem> editMenuItems(const EditMenuState& s)
 }
 
 void setEditMenuRunner(EditMenuRunner runner) { runnerSlot() = std::move(runner); }
+
+int32_t popupEditMenu(Window&, const std::vector<EditMenuItem>& items)
+{
+    MenuWindow menu;
+    menu.setMinWidth(200);
+    for (const EditMenuItem& item : items) {
+        if (item.command == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        menu.addItem(uiText(item.textId).c_str(), item.command, 2);
+        if (item.disabled)
+            menu.disableItem(item.command);
+    }
+    return menu.choosePopup(-1, -1);
+}
 
 int32_t runEditMenu(Window& owner, const EditMenuState& state)
 {

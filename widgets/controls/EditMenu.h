@@ -1,7 +1,8 @@
 #pragma once
 // The context menu of the edit box and the memo editor: Undo, Cut, Copy, Paste, Delete and
 // Select all (commands 200-205, UI texts 4025-4030), each disabled by the state of the text.
-// The menu itself is shown by a runner the menus install; without one no menu opens.
+// The menu itself is shown by the installed runner: the toolkit's services install the popup
+// menu (installToolkitServices); without a runner no menu opens.
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,9 @@ std::vector<EditMenuItem> editMenuItems(const EditMenuState& state);
 // Shows the menu at the mouse cursor for `owner` and answers the chosen command, 0 for none.
 using EditMenuRunner = std::function<int32_t(Window& owner, const std::vector<EditMenuItem>& items)>;
 void setEditMenuRunner(EditMenuRunner runner);
+// The toolkit's runner: the items as a popup menu at the mouse cursor (their UI texts, measured
+// bold, at least 200 pixels wide, disabled rows greyed), the chosen command handed back.
+int32_t popupEditMenu(Window& owner, const std::vector<EditMenuItem>& items);
 // Runs the menu and hands a chosen command to the owner as {5000, command}; answers it.
 int32_t runEditMenu(Window& owner, const EditMenuState& state);
 

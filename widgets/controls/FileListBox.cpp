@@ -51,7 +51,8 @@ void FileListBox::drawStringItem(int32_t index, const char*, const Rect& rowRect
         if (p.pictureSize(handle, w, h)) {
             Rect ir { r.left, r.left + w, r.top + 2, r.top + 2 + h };
             c.clientToScreenRect(&c, ir);
-            p.picture(ir, handle, 1, 1, 1, 0);
+            // Blended: the theme's icons are shapes on transparent pixels.
+            p.picture(ir, handle, 1, 1, 1, 255);
         }
     }
     c.setColors(ink.r, ink.g, ink.b, 255);

@@ -278,7 +278,8 @@ void IconToolBar::drawPicture(const std::string& file, const Rect& r)
     Rect s = r;
     clientToScreenRect(this, s);
     const Rgba tint = toolkitLook().w2d_color_tbar_icon;
-    p.picture(s, handle, tint.r / 255.0, tint.g / 255.0, tint.b / 255.0, 0);
+    // Blended at full alpha: the icons' transparent pixels keep the bar behind them.
+    p.picture(s, handle, tint.r / 255.0, tint.g / 255.0, tint.b / 255.0, 255);
 }
 
 void IconToolBar::drawButton(const Rect& r, int place, int state)

@@ -24,14 +24,17 @@ MemoBox::~MemoBox()
 
 int MemoBox::createMemo(Window* parent, int32_t id, uint32_t windowStyleBits, uint32_t textStyleBits, double x, double y, double w, double h)
 {
-    const int ok = Window::create(parent, id, "", windowKind::Plain, windowStyleBits | windowStyle::Focusable, x, y, w, h);
+    if (!Window::create(parent, id, "", windowKind::Plain, windowStyleBits | windowStyle::Focusable, x, y, w, h))
+        return 0;
     m_editor->setOwner(this);
-    m_editor->createControl(this, EditorId, windowStyle::NoBackground, textStyleBits, 0, 0, 0, 0);
-    m_bar->createBar(this, BarId, 0, 0, 0, 0);
-    m_bar->setPartsOwner(this);
+    if (!m_editor->createControl(this, EditorId, windowStyle::NoBackground, textStyleBits, 0, 0, 0, 0))
+        return 0;
     m_editor->setScrollBar(m_bar.get());
+    if (!m_bar->createBar(this, BarId, 0, 0, 0, 0))
+        return 0;
+    m_bar->setPartsOwner(this);
     onLayout();
-    return ok;
+    return 1;
 }
 
 int MemoBox::onLayout()
@@ -105,9 +108,32 @@ void MemoBox::show(int flag)
 
 void MemoBox::enable(int flag)
 {
-    // The scroll bar stays usable: a disabled memo can still be read through.
     if (m_editor)
         m_editor->enable(flag);
+    // Window::enable reaches the direct children, the scroll bar among them: it gets its own
+    // state back, so a disabled memo can still be read through.
+    const int barEnabled = m_bar && m_bar->registered() ? m_bar->isEnabled() : -1;
+    Window::enable(flag);
+    if (barEnabled >= 0 && m_bar->isEnabled() != barEnabled)
+        m_bar->enable(barEnabled);
+}
+
+void MemoBox::setTipText(const char* text)
+{
+    if (m_editor)
+        m_editor->setTipText(text);
+}
+
+void MemoBox::drawBackground()
+{
+    if (isEnabled())
+        Window::drawBackground();
+}
+
+void MemoBox::drawLayer51()
+{
+    if (isEnabled())
+        Window::drawLayer51();
 }
 
 void MemoBox::fillBackground()
@@ -116,7 +142,8 @@ void MemoBox::fillBackground()
         painter().fillRect(rect(), toolkitLook().w2d_color_edit_readonly_back);
         return;
     }
-    Window::fillBackground();
+    if (isEnabled())
+        Window::fillBackground();
 }
 
 void MemoBox::drawFocusFrame()

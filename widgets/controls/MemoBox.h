@@ -3,7 +3,11 @@
 // (id 101) kept in step with it. Typing, keys and the wheel go to the editor; the editor's
 // changes reach the parent as {5000, box id, 1000}.
 //
+// A disabled box is disabled with its editor: it takes neither the focus nor typing and Tab passes
+// it by, while its scroll bar stays usable so the text can still be read through.
+//
 // Implemented: [x] layout, forwarding, scroll bar in step  [x] focus, frames  [x] files
+//              [x] enabling, the tip over the text, creation failures
 
 #include "widgets/Window.h"
 #include "widgets/controls/MemoEditor.h"
@@ -22,6 +26,8 @@ public:
     MemoBox();
     ~MemoBox() override;
 
+    // The box, then its editor (the text style goes to the editor only), then its scroll bar; 0
+    // as soon as one of them cannot be registered (the parts made so far stay).
     virtual int createMemo(Window* parent, int32_t id, uint32_t windowStyleBits, uint32_t textStyleBits, double x, double y, double w, double h);
     // Slots 58 and 59: the frame while focused (and always under the hover frame), and the frame
     // while the mouse is over the box.
@@ -38,8 +44,15 @@ public:
     int onSetFocus(Window* previous) override;
     int onKillFocus(Window* next) override;
     void show(int flag) override;
+    // The editor and the box itself; the scroll bar keeps its state.
     void enable(int flag) override;
+    // The tip belongs to the editor, which covers the box: the box itself is never under the
+    // cursor long enough to show one.
+    void setTipText(const char* text) override;
     void draw() override;
+    // The background layers show only while the box is enabled.
+    void drawBackground() override;
+    void drawLayer51() override;
     void fillBackground() override;
 
     void setText(const char* text) { m_editor->setText(text); }

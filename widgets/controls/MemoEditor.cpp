@@ -423,6 +423,7 @@ int MemoEditor::onLButtonDown(int32_t, int x, int y)
     clearSelection();
     captureMouse();
     m_mouseSelecting = 1;
+    m_moved = 0;
     m_dragStart = m_caret;
     return 1;
 }
@@ -465,7 +466,31 @@ int MemoEditor::onLButtonUp(int32_t, int, int)
     releaseMouse();
     m_mouseSelecting = 0;
     m_dragStart = -1;
+    const auto& ls = lines();
+    const int32_t n = std::min<int32_t>(lineCount(), int32_t(ls.size()));
+    if (m_moved && n > 0) {
+        const int32_t first = std::clamp(firstVisibleLine(), 0, n - 1);
+        const int32_t last = std::clamp(first + std::max(visibleLineCount(), 1) - 1, first, n - 1);
+        const int32_t l = caretLine();
+        if (l > last) {
+            const TextLine& line = ls[size_t(last)];
+            int32_t end = std::min(line.end, textLength());
+            if (end > line.start && text()[size_t(end - 1)] == '\n')
+                --end;
+            m_caret = std::max(end, line.start);
+        } else if (l < first) {
+            m_caret = std::max(ls[size_t(first)].start, 0);
+        }
+    }
+    m_moved = 0;
     scrollToCaret();
+    return 1;
+}
+
+int MemoEditor::onMouseMove(int32_t, int, int)
+{
+    if (m_mouseSelecting)
+        m_moved = 1;
     return 1;
 }
 
@@ -524,17 +549,56 @@ void MemoEditor::onFrame()
             m_caretShown = 0;
         }
     }
-    if (m_dragTimer.tick() && m_mouseSelecting) {
-        int cx = 0;
-        int cy = 0;
-        toolkitPlatform().cursorPos(cx, cy);
-        double x = cx;
-        double y = cy;
-        screenToClient(x, y);
-        m_caret = caretFromPoint(x, y);
-        setSelectionRange(m_dragStart, m_caret);
-        scrollToCaret();
+    if (m_dragTimer.tick() && m_mouseSelecting)
+        dragSelect();
+}
+
+void MemoEditor::dragSelect()
+{
+    int cx = 0;
+    int cy = 0;
+    toolkitPlatform().cursorPos(cx, cy);
+    double x = cx;
+    double y = cy;
+    screenToClient(x, y);
+    Rect client;
+    getClientRect(client);
+    const auto& ls = lines();
+    const int32_t n = std::min<int32_t>(lineCount(), int32_t(ls.size()));
+    const int32_t first = std::max(firstVisibleLine(), 0);
+    // Past an edge the text scrolls one line a tick, however far the mouse is, and the caret
+    // stays on the edge line: the selection grows at a pace a person can follow.
+    if (n > 0 && y < client.top) {
+        if (first > 0)
+            scrollToLine(first - 1);
+        y = ls[size_t(std::clamp(firstVisibleLine(), 0, n - 1))].y + 1;
+    } else if (n > 0 && y >= client.bottom) {
+        if (first + visibleLineCount() < n)
+            scrollToLine(first + 1);
+        const int32_t last = std::clamp(std::max(firstVisibleLine(), 0) + std::max(visibleLineCount(), 1) - 1, 0, n - 1);
+        y = ls[size_t(last)].y + 1;
     }
+    m_caret = caretFromPoint(x, y);
+    setSelectionRange(m_dragStart, m_caret);
+    scrollToCaret();
+}
+
+void MemoEditor::drawBackground()
+{
+    if (isEnabled())
+        TextEditCore::drawBackground();
+}
+
+void MemoEditor::drawLayer51()
+{
+    if (isEnabled())
+        TextEditCore::drawLayer51();
+}
+
+void MemoEditor::fillBackground()
+{
+    if (isEnabled())
+        TextEditCore::fillBackground();
 }
 
 void MemoEditor::draw()

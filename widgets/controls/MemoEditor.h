@@ -13,7 +13,7 @@
 // CRLF line breaks through a crash-safe replace: the old file stays whole until the new one is.
 //
 // Implemented: [x] editing, caret moves, paging, undo, clipboard, context menu  [x] files
-//              [x] scroll bar kept in step  [ ] drag auto-scroll past the edges
+//              [x] scroll bar kept in step  [x] drag auto-scroll past the edges, one line a tick
 
 #include "widgets/controls/TextEditCore.h"
 
@@ -42,13 +42,20 @@ public:
     int onLButtonDown(int32_t flags, int x, int y) override;
     // Selects the word at the caret (bounded by spaces and line breaks), the caret at its end.
     int onLButtonDblClk(int32_t flags, int x, int y) override;
+    // Ends a drag; after a drag that moved, a caret left outside the view comes back to its edge
+    // (the end of the last visible line, or the start of the first).
     int onLButtonUp(int32_t flags, int x, int y) override;
     int onRButtonDown(int32_t flags, int x, int y) override;
+    int onMouseMove(int32_t flags, int x, int y) override;
     int onMouseWheel(int32_t keyFlags, int delta, int x, int y) override;
     int onKeyDown(int key, int32_t flags) override;
     int onKeyUp(int key, int32_t flags) override;
     void onFrame() override;
     void draw() override;
+    // The background layers show only while the editor is enabled.
+    void drawBackground() override;
+    void drawLayer51() override;
+    void fillBackground() override;
 
     // setText, setMaxLength, setTextFont, insertText, cut, copy, undo, canUndo, resetUndo, the
     // selection and the editing keys come from TextEditCore.
@@ -83,11 +90,16 @@ private:
     void afterMove();
     void trackShiftSelection();
     void pageBy(int direction);
+    // One step of a drag selection: the caret follows the mouse; a mouse above or below the
+    // editor scrolls one line and the caret follows on the edge line.
+    void dragSelect();
 
     ScrollBar* m_bar { nullptr };
     int m_syncSkip { 0 };
     int32_t m_syncedFirst { -1 };
     int32_t m_syncedCount { -1 };
+    // The mouse moved during the current drag.
+    int m_moved { 0 };
 };
 
 } // namespace kelvra

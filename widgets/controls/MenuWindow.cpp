@@ -24,6 +24,9 @@ struct SharedMenuState {
     bool pending { false };
     int64_t ownerSerial { WindowManager::NoSerial };
     int32_t commandId { 0 };
+    // Set while choosePopup runs: the choice is kept for it, not posted.
+    bool keepChoice { false };
+    int32_t keptCommand { 0 };
 };
 
 SharedMenuState& shared()
@@ -234,6 +237,20 @@ int MenuWindow::trackSubPopup(Window* owner, int keyboardFlag, int x, int y, Pop
     return show(owner, keyboardFlag, true, x, y, popup);
 }
 
+int32_t MenuWindow::choosePopup(int x, int y)
+{
+    SharedMenuState& s = shared();
+    if (s.popupDepth != 0)
+        return 0;
+    s.keepChoice = true;
+    s.keptCommand = 0;
+    show(nullptr, 0, false, x, y, nullptr);
+    s.keepChoice = false;
+    const int32_t chosen = s.keptCommand;
+    s.keptCommand = 0;
+    return chosen;
+}
+
 int MenuWindow::show(Window* owner, int keyboardFlag, bool sub, int x, int y, PopupMenu* popup)
 {
     shared().keyboardMode = keyboardFlag;
@@ -297,7 +314,10 @@ void MenuWindow::runPopupLoop()
         WindowManager::broadcast(m);
     }
     if (s.popupDepth == 0) {
-        if (s.pending) {
+        if (s.pending && s.keepChoice) {
+            s.pending = false;
+            s.keptCommand = s.commandId;
+        } else if (s.pending) {
             s.pending = false;
             const bool toApp = s.ownerSerial == WindowManager::NoSerial;
             Window* owner = toApp ? nullptr : WindowManager::findBySerial(s.ownerSerial);

@@ -14,6 +14,7 @@
 //
 // Implemented: [x] items by id and by position  [x] speed characters  [x] nested popup loops
 //              [x] shared keyboard mode, depth and hover state  [x] closing every popup
+//              [x] a popup whose choice comes back to its caller
 
 #include "widgets/Window.h"
 
@@ -98,6 +99,10 @@ public:
     int trackPopup(Window* owner, int x, int y, PopupMenu* popup = nullptr);
     // The same for submenus and the menu bar: keyboard mode from the flag, y = -1 at the cursor.
     int trackSubPopup(Window* owner, int keyboardFlag, int x, int y, PopupMenu* popup = nullptr);
+    // Shows the menu as trackPopup does, but hands the chosen command back (0 when none was
+    // chosen) instead of posting it: for a caller that acts on the choice itself. Answers 0 at
+    // once while another menu runs.
+    int32_t choosePopup(int x, int y);
     // The nested loop; ends when loopEnd is set or the application ends.
     void runPopupLoop();
 

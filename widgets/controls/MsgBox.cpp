@@ -104,7 +104,8 @@ int MsgBoxForm::keyHook(int type, uint32_t key, int32_t)
 int msgBoxForm(Window* parent, int kind, const char* text, int focusedResult)
 {
     auto box = std::make_unique<MsgBoxForm>(kind, text, focusedResult);
-    box->createForm(parent, -1, "", 0x82, 0, 0, 400, 200);
+    if (!box->createForm(parent, -1, "", 0x82, 0, 0, 400, 200))
+        return box->result();
     box->setPlacement(placement::Centered);
     box->startAnimation(1, -1);
     return box->runModal();

@@ -8,6 +8,7 @@
 #include "widgets/WindowManager.h"
 #include "widgets/controls/MenuWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -98,7 +99,25 @@ double PopupMenu::popupWidth()
                 w += 12 * toolkitFonts().charWidth('!');
         }
     }
+    for (int i = 0; m_menu && i < m_menu->itemCount(); ++i)
+        w = std::max(w, drawnWidth(*m_menu->item(i)));
     return w;
+}
+
+double PopupMenu::drawnWidth(const MenuItem& item)
+{
+    if (item.type == menuItemType::Separator)
+        return 0;
+    const ToolkitLook& look = toolkitLook();
+    selectFont(look.OSM_FS, look.OSM_FW);
+    const std::string_view text(item.text);
+    const size_t star = text.find('*');
+    // The row's left margin (8) and icon column, the label, the right margin (10) and room for
+    // the submenu marker.
+    double w = 8 + look.MenuIconSizeX + textWidth(text.substr(0, star)) + 10 + 6;
+    if (star != std::string_view::npos)
+        w += 2 * toolkitFonts().charWidth('M') + textWidth(text.substr(star + 1)) + 8;
+    return std::ceil(w);
 }
 
 int PopupMenu::itemAt(int x, int y)
@@ -233,7 +252,8 @@ void PopupMenu::drawItemPicture(const Rect& row, const char* file)
     const double y = std::trunc(m - toolkitLook().MenuIconSizeY / 2);
     Rect r { x, x + w, y, y + h };
     clientToScreenRect(this, r);
-    p.picture(r, handle, 1, 1, 1, 0);
+    // Blended at full alpha: an icon's or the check mark's transparent pixels keep the row.
+    p.picture(r, handle, 1, 1, 1, 255);
 }
 
 int PopupMenu::trackCursor()

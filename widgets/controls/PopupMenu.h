@@ -43,7 +43,12 @@ public:
     // 0 and no rectangle for a position that is not an item.
     int itemRect(int index, Rect& out);
     double popupHeight();
+    // As wide as the measured rows ask, and never narrower than a row's drawing needs: rows are
+    // drawn in the caption font, which may be bolder than the one they are measured in, and a
+    // hint after '*' ("Ctrl+F") stands right-aligned with a gap before it.
     double popupWidth();
+    // The width one row's drawing takes, its margins and icon column included.
+    double drawnWidth(const MenuItem& item);
     int itemAt(int x, int y);
 
     MenuWindow* menu() const { return m_menu; }

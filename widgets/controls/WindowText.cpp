@@ -234,6 +234,7 @@ void WindowText::layoutMultiLine()
     }
     const int32_t len = int32_t(m_text.size());
     const int32_t maxLines = m_maxLines - 1;
+    const bool noWrap = kindStyle() & textStyle::NoWrap;
     m_lineCount = 0;
     m_firstVisible = -1;
     m_visibleEnd = -1;
@@ -269,7 +270,7 @@ void WindowText::layoutMultiLine()
                 break;
             }
             const double w = widthAt(m_text, k);
-            if (x >= m_textRect.right - 1.9 * w)
+            if (!noWrap && x >= m_textRect.right - 1.9 * w)
                 break;
             k = nextIndex(m_text, k);
             if (k < len)
@@ -355,6 +356,11 @@ void WindowText::drawLine(double x, double y, int32_t start, int32_t count)
     const Rgba selText { look.w2d_color_hedline_text_font.r, look.w2d_color_hedline_text_font.g, look.w2d_color_hedline_text_font.b, -1 };
     const Rgba selBack { look.w2d_color_hedline_text_back.r, look.w2d_color_hedline_text_back.g, look.w2d_color_hedline_text_back.b, -1 };
     Painter& p = painter();
+    // Without wrapping a line may be longer than the view: it stops at the view's right edge.
+    double viewRight = m_viewRect.right;
+    double unusedY = 0;
+    toScreen(viewRight, unusedY);
+    const bool clipped = kindStyle() & textStyle::NoWrap;
     // Runs of characters in the same state go to the painter together.
     int32_t i = start;
     while (i < end) {
@@ -364,6 +370,10 @@ void WindowText::drawLine(double x, double y, int32_t start, int32_t count)
         while (i < end && (i >= s && i < e) == selected) {
             const int32_t next = nextIndex(m_text, i);
             const double w = widthAt(m_text, i);
+            if (clipped && x + w > viewRight + 1) {
+                i = end;
+                break;
+            }
             if (m_text[size_t(i)] == '\n')
                 run += ' ';
             else

@@ -21,6 +21,8 @@ constexpr uint32_t SingleLine = 0x2;
 constexpr uint32_t AcceptsEnter = 0x8;
 constexpr uint32_t TabAsSpaces = 0x20;
 constexpr uint32_t ReadOnly = 0x40;
+// Lines end only at line breaks; what passes the right edge is not shown (a preview of rows).
+constexpr uint32_t NoWrap = 0x100;
 } // namespace textStyle
 
 struct TextLine {

@@ -8,7 +8,7 @@
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
 #include "widgets/controls/FileIconSource.h"
-#include "widgets/controls/FlyTip.h"
+#include "widgets/controls/ToolkitServices.h"
 #include "widgets/gl/Font2DToolkitFonts.h"
 #include "widgets/gl/GlPainter.h"
 #include "widgets/gl/ScreenCapture.h"
@@ -74,7 +74,7 @@ bool StandaloneToolkit::open(const StandaloneToolkitSettings& settings)
     // The file dialog shows the installed icon theme's file icons.
     setFileIconSource(&m_parts->icons);
     WindowManager::init();
-    installFlyTips();
+    installToolkitServices();
 
     platform::gui::setWindowProcedure(toolkitWindowProcedure);
     platform::gui::setIdleStep([this]() -> uint64_t {

@@ -6,8 +6,8 @@
 // scene, then the toolkit's pass over it.
 //
 // open() makes the window, the GL primitives and the 2D fonts and installs the toolkit's
-// platform, painter, fonts, modal pump, file icons, window manager and fly tips, the window
-// procedure and the frame step; the destructor takes down what open() set up, in reverse. With a
+// platform, painter, fonts, modal pump, file icons, window manager and services (fly tips, the
+// edit menu), the window procedure and the frame step; the destructor takes down what open() set up, in reverse. With a
 // screenshot file the window stays hidden and the program's loop is ended once the shot is saved.
 //
 // Implemented: [x] set-up and tear-down  [x] the gradient scene  [x] screenshot after settling

@@ -8,10 +8,14 @@
 #include "core/table/FieldType.h"
 #include "core/table/Table.h"
 #include "widgets/Message.h"
+#include "widgets/ToolkitFonts.h"
+#include "widgets/ToolkitLook.h"
 #include "widgets/UiText.h"
 #include "widgets/WindowManager.h"
 #include "widgets/controls/MsgBox.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -99,6 +103,23 @@ int FilterDialog::onInitialUpdate()
     return 1;
 }
 
+namespace {
+
+// The width of an operator combo that shows its longest operator ("is less than or equal to")
+// whole in the combo's font: the text part's insets (4 each side), its edge and the drop button.
+double operatorColumnWidth()
+{
+    const ToolkitLook& look = toolkitLook();
+    toolkitFonts().select(look.CB_FS, look.CB_FW);
+    double widest = 0;
+    for (const OperatorList list : { OperatorList::Text, OperatorList::Value })
+        for (size_t k = 0; k < operatorCodes(list).size(); ++k)
+            widest = std::max(widest, textWidth(uiText(operatorTextId(list, k))));
+    return std::ceil(widest) + 2 * 4 + 4 + look.ScrollBarWidth;
+}
+
+} // namespace
+
 int FilterDialog::onLayout()
 {
     Rect c;
@@ -107,15 +128,20 @@ int FilterDialog::onLayout()
     m_rule.setRect(20, int(b - 50), int(c.right - 40 - 20), 0);
     m_cancel.move(c.right - 110, b - 40, 90, kRowHeight);
     m_ok.move(c.right - 260, b - 40, 140, kRowHeight);
+    // The operator column takes what its longest operator needs; the field and value columns
+    // share the rest of the three.
     const double w = double(int(c.right - 270) / 3 - 15);
+    const double opW = std::max(w, operatorColumnWidth());
+    const double sideW = std::max(40.0, std::floor((3 * w - opW) / 2));
     for (int i = 0; i < kFilterRows; ++i) {
         FilterRow& r = row(i);
         const double y = 40 + 30 * i;
-        r.field.move(230, y, w, kRowHeight);
-        r.op.move(230 + w + 5, y, w, kRowHeight);
+        r.field.move(230, y, sideW, kRowHeight);
+        r.op.move(230 + sideW + 5, y, opW, kRowHeight);
+        const double valueX = 230 + sideW + 5 + opW + 5;
         for (Window* box : { static_cast<Window*>(&r.text), static_cast<Window*>(&r.number), static_cast<Window*>(&r.date), static_cast<Window*>(&r.time) })
-            box->move(230 + 2 * (w + 5), y, w, kRowHeight);
-        r.next.move(230 + 3 * (w + 5), y, r.next.captionWidth() + 30, kRowHeight);
+            box->move(valueX, y, sideW, kRowHeight);
+        r.next.move(valueX + sideW + 5, y, r.next.captionWidth() + 30, kRowHeight);
     }
     m_names.move(20, c.top + 40, 200, b - 135);
     m_new.move(20, b - 98, 63, kRowHeight);

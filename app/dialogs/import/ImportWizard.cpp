@@ -156,7 +156,8 @@ void ImportWizard::createControls()
     addToPage(2, m_browse);
     // Page 3.
     makeLabel(m_previewCaption, 3, -1, importWizardText::PreviewCaption, kCaptionText, true);
-    m_preview.createMemo(this, importWizardId::Preview, kControlStyle, textStyle::ReadOnly, 0, 0, 0, 0);
+    // One row of the file a line, cut at the edge: a wrapped row would read as two records.
+    m_preview.createMemo(this, importWizardId::Preview, kControlStyle, textStyle::ReadOnly | textStyle::NoWrap, 0, 0, 0, 0);
     addToPage(3, m_preview);
     makeLabel(m_firstRowQuestion, 3, importWizardId::Question, importWizardText::FirstRowQuestion, kQuestionText, false);
     m_firstRowNames.createRadio(this, importWizardId::FirstRowNames, 101, uiText(importWizardText::Yes).c_str(), 0, 0,

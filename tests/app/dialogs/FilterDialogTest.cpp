@@ -528,4 +528,30 @@ TEST_F(FilterDialogTest, DeletingAFilterRemovesItAndAnswersChanged)
     EXPECT_EQ(result, 1) << "the scene must let go of the deleted filter";
 }
 
+TEST_F(FilterDialogTest, TheOperatorColumnShowsItsLongestOperatorWhole)
+{
+    // The program's wording of the longest operators.
+    setUiTextSource([](int id) {
+        if (id == 904 || id == 954)
+            return std::string("is less than or equal to");
+        return "T" + std::to_string(id);
+    });
+    double opWidth = 0;
+    double fieldRight = 0;
+    double valueLeft = 0;
+    run({ [&] {
+             FilterDialog* d = dialog();
+             ASSERT_NE(d, nullptr);
+             opWidth = d->row(0).op.rect().width();
+             fieldRight = d->row(0).field.rect().right;
+             valueLeft = d->row(0).text.rect().left;
+         },
+        [] { pressKey(vkey::Escape); } });
+    // Its text part shows the text between insets of 4, beside the drop button.
+    toolkitFonts().select(toolkitLook().CB_FS, toolkitLook().CB_FW);
+    EXPECT_GE(opWidth, textWidth("is less than or equal to") + 2 * 4 + toolkitLook().ScrollBarWidth);
+    // The columns still stand side by side.
+    EXPECT_LT(fieldRight, valueLeft - opWidth);
+}
+
 } // namespace

@@ -304,6 +304,31 @@ TEST_F(ImportWizardTest, NoFieldOfEqualNameKeepsNextOffUntilAPairIsMade)
     EXPECT_FALSE(source.requests[0].firstRowHoldsNames);
 }
 
+TEST_F(ImportWizardTest, ThePreviewShowsEachRowOfTheFileOnOneLine)
+{
+    // Rows far wider than the preview: wrapped, a row would read as two records.
+    std::string rows;
+    for (int i = 0; i < 3; ++i)
+        rows += "Surname" + std::to_string(i) + ";Given;A company with a rather long name;Springfield;12 Long Street;AB1 2CD;Country\r\n";
+    writeFile(sourceFile, rows);
+    source.prepared[ImportKind::Csv] = { { { "A", FieldType::Text, FieldType::General, 10 } }, { { "x" } } };
+    int32_t lines = 0;
+    int32_t secondRowStart = -1;
+    runPaced(concat(toFilePage(ImportKind::Csv),
+        { [] { clickId(importWizardId::Next); }, expectPage(3),
+            [&] {
+                MemoEditor& e = wizard()->preview().editor();
+                lines = e.lineCount();
+                secondRowStart = e.lines().size() > 1 ? e.lines()[1].start : -1;
+            },
+            [] { clickId(importWizardId::Cancel); } }));
+    // Three rows and the empty line after the last break.
+    EXPECT_EQ(lines, 4);
+    // The text keeps one line break a row (the carriage returns go): the second line is the
+    // second row.
+    EXPECT_EQ(secondRowStart, int32_t(rows.find('\r') + 1));
+}
+
 TEST_F(ImportWizardTest, FinishCopiesEveryRecordConvertedAndDeletesTheImportFile)
 {
     std::string importFile;

@@ -55,6 +55,14 @@ protected:
     static void click(int32_t id) { clickId(id); }
     static void key(int k) { pressKey(k); }
     static void type(const std::string& text) { typeKeys(text); }
+    // Enter as the keyboard gives it: the key, the character the translation makes of it.
+    static void enter()
+    {
+        platform::advanceFakeMonotonicMs(30);
+        WindowManager::onKeyDown({ uint32_t(vkey::Return), 0 });
+        WindowManager::onChar({ uint32_t('\r'), 0 });
+        WindowManager::onKeyUp({ uint32_t(vkey::Return), 0 });
+    }
     // The message box over the dialog: its text, then OK.
     std::function<void()> answerBox(std::string* shown)
     {
@@ -142,6 +150,10 @@ TEST_F(PasswordDialogsTest, EntryDialogAnswersTheTypedPasswordOrNothing)
         const char* buffer;
     } cases[] = {
         { "typed, OK clicked", { [] { type("Secret7"); }, [] { click(msg::IdOk); } }, 1, "Secret7" },
+        { "typed, Enter", { [] { type("Secret7"); }, [] { enter(); } }, 1, "Secret7" },
+        { "Enter with nothing typed: OK is off and the dialog stays",
+            { [] { enter(); }, [] { EXPECT_NE(entry(), nullptr) << "Enter ended the empty dialog"; }, [] { key(vkey::Escape); } },
+            0, "old" },
         { "typed, Cancel clicked", { [] { type("Secret7"); }, [] { click(msg::IdCancel); } }, 0, "old" },
         { "typed, Esc", { [] { type("Secret7"); }, [] { key(vkey::Escape); } }, 0, "old" },
         { "the application ended", { [] { type("Secret7"); }, [] { setApplicationQuitting(true); } }, 0, "old" },
@@ -247,6 +259,8 @@ TEST_F(PasswordDialogsTest, SetDialogTakesTwoEqualEntries)
         { "equal entries", { [] { type("n3w!"); }, [] { key(vkey::Tab); }, [] { type("n3w!"); }, [] { click(msg::IdOk); } }, 1,
             "n3w!" },
         { "two empty entries: no password", { [] { click(msg::IdOk); } }, 1, "" },
+        { "equal entries, Enter in the second", { [] { type("n3w!"); }, [] { key(vkey::Tab); }, [] { type("n3w!"); }, [] { enter(); } },
+            1, "n3w!" },
         { "cancelled", { [] { type("n3w!"); }, [] { click(msg::IdCancel); } }, 0, "old" },
         { "25 characters in each keep 19",
             { [] { type("abcdefghijklmnopqrstuvwxy"); }, [] { key(vkey::Tab); }, [] { type("abcdefghijklmnopqrsXYZ"); },

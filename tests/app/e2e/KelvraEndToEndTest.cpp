@@ -411,8 +411,16 @@ bool waitForWindowName(const std::string& name, int timeoutMs = 60'000)
 int startDialogTop(const Screen& s, const int g[4])
 {
     const int x = g[0] + g[2] / 2 - 100;
+    // A rim is a line: a run of its colour, where the smoothed edge of a grey caption letter
+    // crossing the column is a pixel or two.
+    auto rimAt = [&s](int x0, int y) {
+        for (int dx = 0; dx < 8; ++dx)
+            if (x0 + dx >= s.width || !isButtonRim(s.at(x0 + dx, y)))
+                return false;
+        return true;
+    };
     for (int y = g[1] + g[3] / 4; y < g[1] + g[3] * 3 / 4 && y < s.height; ++y)
-        if (x >= 0 && x < s.width && isButtonRim(s.at(x, y)))
+        if (x >= 0 && x < s.width && rimAt(x, y))
             return y;
     return -1;
 }

@@ -86,34 +86,40 @@ TEST_F(FrameDrawingTest, CaptionHalvesBorderShadowAndBackgroundLandWhereTheyBelo
         keepFrame("frame");
 }
 
-TEST_F(FrameDrawingTest, CaptionTextSurvivesTheStripFilledAfterItAtTheSameDepth)
+TEST_F(FrameDrawingTest, CaptionTextStandsOnTheStripWithoutARing)
 {
     drawFrame();
     drawFrame();
     const auto f = gl().frame();
     const Px strip[2] = { Px { 70, 100, 170, 255 }, Px { 60, 90, 160, 255 } };
-    // Dark (ink) pixels where the caption is printed: from x = L + 5, baseline at T + 13.
+    // Dark (ink) pixels where the caption is drawn: from x = L + 5, baseline at T + 13.
     toolkitFonts().select(toolkitLook().CAPRION_FS, toolkitLook().CAPRION_FW);
     const int textRight = L + 5 + int(textWidth("Caption")) + 1;
     int inkUpper = 0;
     int inkLower = 0;
+    int brighter = 0;
     // Row T is the border's top edge.
     for (int y = T + 1; y < T + 20; ++y) {
+        const Px s = strip[y >= T + 10 ? 1 : 0];
         for (int x = L + 1; x < R; ++x) {
             const Px c = f[size_t(y) * kWidth + size_t(x)];
             const bool dark = c.r < 40 && c.g < 60 && c.b < 110;
             if (x >= textRight) {
                 // Nothing but the strip right of the text.
-                EXPECT_TRUE(near(c, strip[y >= T + 10 ? 1 : 0])) << x << "," << y << c;
+                EXPECT_TRUE(near(c, s)) << x << "," << y << c;
                 continue;
             }
             if (dark)
                 ++(y >= T + 10 ? inkLower : inkUpper);
+            // The black title's smoothed edges blend with the strip only: no pixel is lighter
+            // than the strip, as one blended with the white background under it would be.
+            if (c.r > s.r + 3 || c.g > s.g + 3 || c.b > s.b + 3)
+                ++brighter;
         }
     }
     EXPECT_GT(inkUpper, 30);
-    // The lower half was filled after the text: only depth keeps the glyphs there.
     EXPECT_GT(inkLower, 10);
+    EXPECT_EQ(brighter, 0);
     if (HasFailure())
         keepFrame("caption");
 }
