@@ -15,7 +15,7 @@
 //              [x] the selection cursor (scene/Cursor3D.h): timer, animation, its sphere and trail
 //              [x] side panels: the record list panel beside the scroll bar and the detail
 //                  panel (scene/RecordScenePanels.cpp)
-//              [ ] backgrounds
+//              [x] the background the pack names (scene/background/SceneBackground.h)
 //
 // Faults of the first design mended here: selectRecord before the first layout no longer loops
 // forever; a negative selection other than -1 is read as -1; a thumb release pages to where the

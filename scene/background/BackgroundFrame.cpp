@@ -1,0 +1,30 @@
+#include "scene/background/BackgroundFrame.h"
+
+#include <GL/gl.h>
+
+namespace kelvra {
+
+BackgroundFrame::BackgroundFrame()
+{
+    // Enables, depth mask, shade model, blend function, current colour, line width and the bound
+    // texture all come back with the pop.
+    glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT |
+                 GL_LINE_BIT | GL_TEXTURE_BIT);
+    m_overlay.begin();
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    glShadeModel(GL_SMOOTH);
+}
+
+BackgroundFrame::~BackgroundFrame()
+{
+    m_overlay.end();
+    glPopAttrib();
+}
+
+} // namespace kelvra

@@ -1,0 +1,44 @@
+#pragma once
+// The layered background (Back_Table types 1 and 2): picture layers on a timeline of
+// "cycle_time" hundredths of a second, each faded in and out by its own start, duration and fade
+// time and scrolling by its own speed; sine-wave lines over them; light beams over everything,
+// swinging between their angles. Drawn in that order over a window 4 pixels larger than the
+// viewport on every side but the top-left (so a scrolled or centred picture never shows an edge).
+//
+// Implemented: [x] layers with timeline, scroll, size and alignment  [x] wave lines
+//              [x] light beams (Bezier patches, eased swing, additive)
+#include "scene/background/LightBeam.h"
+#include "scene/background/PictureLayer.h"
+#include "scene/background/SceneBackground.h"
+#include "scene/background/WaveLine.h"
+
+#include <vector>
+
+namespace kelvra {
+
+struct BackTable;
+
+class LayeredBackground : public SceneBackground {
+public:
+    void draw() override;
+    void update(double frameFactor) override;
+    void load() override;
+    // The same from a table other than the configuration's.
+    void loadFrom(const BackTable& table);
+
+    double time() const { return m_t; }
+    void setTime(double t) { m_t = t; }
+    double cycle() const { return m_cycle; }
+    std::vector<PictureLayer>& layers() { return m_layers; }
+    std::vector<WaveLine>& waves() { return m_waves; }
+    std::vector<LightBeam>& beams() { return m_beams; }
+
+private:
+    std::vector<PictureLayer> m_layers;
+    std::vector<WaveLine> m_waves;
+    std::vector<LightBeam> m_beams;
+    double m_t { 0.0 };
+    double m_cycle { 0.0 };
+};
+
+} // namespace kelvra
