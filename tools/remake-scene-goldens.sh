@@ -12,5 +12,5 @@ cd "$root"
 cmake --build "$build" --target scene_gl_tests -j3
 GALLIUM_DRIVER=llvmpipe KELVRA_REMAKE_GOLDENS=1 KELVRA_SOURCE_DIR="$root" \
   xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-  "$build/bin/scene_gl_tests" --gtest_filter='SceneRenderTest.Golden*'
+  "$build/bin/scene_gl_tests" --gtest_filter='SceneRenderTest.Golden*:SceneBackgroundGlTest.Golden*'
 git -C "$root" status --short tests/scene/golden

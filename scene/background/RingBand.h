@@ -28,8 +28,8 @@ struct RingBand {
     int colourCount { 0 };
     std::array<std::array<double, 3>, 3> colours {};
 
-    // The polygon corners a "sides" value gives (0 a circle) and the angle it starts at, so that
-    // a triangle stands on its base (30 degrees) and a square on its corner (45 degrees).
+    // The polygon corners a "sides" value gives (0 a circle) and the angle of its first corner, so
+    // that a triangle stands on its base (30 degrees) and a square on its side (45 degrees).
     void setSides(int value);
     // Weight at t (start S, duration D, fade F, cycle C): 1 when D or F is 0; else with
     // l = t - S (plus C when negative) F's ramp up, a plateau, F's ramp down ending at D.

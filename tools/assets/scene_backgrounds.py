@@ -144,17 +144,18 @@ def beam_picture(warmth):
 
 
 def water(seed):
-    """Dark water with a net of caustic light, tileable both ways (it drifts diagonally)."""
-    deep, light = (0.05, 0.2, 0.26), (0.3, 0.58, 0.62)
+    """Dark water with a fine net of caustic light, tileable both ways (it drifts diagonally)."""
+    deep, shallow, light = (0.07, 0.23, 0.29), (0.12, 0.34, 0.39), (0.45, 0.72, 0.74)
+
+    def caustic(x, y, s, cells, sharpness):
+        ridge = 1 - abs(fractal(x, y, s, 3, cells) - fractal(x, y, s + 5, 3, cells)) * sharpness
+        return max(0.0, ridge) ** 4
 
     def shade(x, y):
-        n1 = fractal(x, y, seed, 3, 5)
-        n2 = fractal(x, y, seed + 5, 3, 5)
-        ridge = (1 - abs(n1 - n2) * 8)
-        caustic = max(0.0, ridge) ** 3
-        depth = 0.5 + 0.5 * fractal(x, y, seed + 9, 2, 2)
-        c = mix(deep, mix(deep, light, 0.35), depth)
-        return mix(c, light, 0.55 * caustic) + (1.0,)
+        depth = fractal(x, y, seed + 9, 3, 2)
+        c = mix(deep, shallow, smooth(0.3, 0.75, depth))
+        glint = 0.6 * caustic(x, y, seed, 4, 9) + 0.35 * caustic(x, y, seed + 31, 8, 11)
+        return mix(c, light, min(1.0, glint) * (0.45 + 0.4 * depth)) + (1.0,)
     return shade
 
 
@@ -212,20 +213,22 @@ def evening_background(folder):
 
 
 def pond_background(folder):
-    save(folder, "back_water.png", 256, 256, water(61))
-    teal, pale, deep = (64, 128, 134), (122, 180, 182), (30, 84, 96)
+    save(folder, "back_water.png", 512, 512, water(61))
+    # Each ripple: the water's own colour inside, a pale crest, a faintly lighter trough outside;
+    # swelling and ebbing, the crest grows out of a thin line and sinks back into one.
+    water_tone, crest, trough = (31, 84, 96), (150, 204, 204), (42, 102, 114)
     back_table(folder, ["The Pond pack's background: dark water whose caustic light drifts slowly, and",
                         "ripples of three rings each that swell and ebb one after another."], [
         (None, [("type", 4), ("szBitmapName_0", "back_water.png"), ("speed_x", 4), ("speed_y", 3)]),
         ("A 16 s cycle; each ripple swells for 2.2 s and ebbs for 2.2 s", [
             ("cycle_duration", 1600), ("fade_time", 220), ("fade_type", 1)]),
         ("The ripples: radius / 100 of the window height, start and duration in the cycle",
-         ring(1, 14, 0, 440, (18, 22), [deep, pale, teal])),
-        (None, ring(2, 10, 260, 440, (82, 16), [deep, pale, teal])),
-        (None, ring(3, 18, 520, 440, (64, 30), [teal, pale, deep])),
-        (None, ring(4, 9, 780, 440, (10, 12), [deep, pale, teal])),
-        (None, ring(5, 12, 1040, 440, (40, 14), [deep, pale, teal])),
-        (None, ring(6, 11, 1300, 440, (90, 34), [deep, pale, teal], sides=4)),
+         ring(1, 14, 0, 440, (18, 22), [water_tone, crest, trough])),
+        (None, ring(2, 10, 260, 440, (82, 16), [water_tone, crest, trough])),
+        (None, ring(3, 18, 520, 440, (64, 30), [water_tone, crest, trough])),
+        (None, ring(4, 9, 780, 440, (10, 12), [water_tone, crest, trough])),
+        (None, ring(5, 12, 1040, 440, (40, 14), [water_tone, crest, trough])),
+        (None, ring(6, 11, 1300, 440, (90, 34), [water_tone, crest, trough], sides=4)),
     ])
 
 
