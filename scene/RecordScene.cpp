@@ -800,9 +800,15 @@ int RecordScene::onEvent(const Message& message)
         if (code == 100) {
             // While the thumb is dragged the list shows where it is.
             showListPanel(value);
+            listPageStart(value);
+        } else if (code == 0) {
+            // The list follows the thumb.
+            listPageStart(value);
         } else if (code == 101) {
-            // The thumb was let go at `value`: page there (and stay there).
+            // The thumb was let go at `value`: page there (and stay there); a pinned list marks
+            // the new page.
             pageTo(value, m_selected);
+            listPageStart(value);
             if (listPanelShown() != 1)
                 hideListPanel();
         }
