@@ -5,7 +5,12 @@
 // runs again and again (cards move and fade all the time).
 // BM_SceneFrame: the whole frame with the Default scene pack's box models (table, cards, the
 // selected card's frame), one feature set per run: 0 cards and table only; +1 reflections and
-// shadows; +2 the card texts in the 3D outline font; +4 the cursor's glow and lens flare.
+// shadows; +2 the card texts in the 3D outline font; +4 the cursor's glow and lens flare; +8 the
+// pack's background (its layers, wave lines and light beam; without it nothing is drawn behind
+// the table but the clear colour).
+// BM_BackgroundShare: the full frame with every effect, 300 frames with the Default pack's
+// background and 300 without it, in one run and one window: both frame times and the share of
+// the frame the background takes (the peer figure is the frame without it).
 // BM_SceneStages: the same full frame with a glFinish after each step, so each step's cost shows
 // as its own counter (milliseconds per frame; slight upper bounds, the pipeline drains each time).
 // BM_IdleWindow: three seconds of the idle scene paced as the frame loop paces it (a frame at most
@@ -27,6 +32,7 @@
 #include "platform/gui/GlWindow.h"
 #include "scene/CameraController.h"
 #include "scene/RecordScene.h"
+#include "scene/background/SceneBackground.h"
 #include "scene/render/SceneCursorView.h"
 #include "scene/render/SceneRenderer.h"
 #include "widgets/Message.h"
@@ -229,7 +235,8 @@ public:
     void draw() override { }
 };
 
-enum Feature { kReflections = 1, kTexts = 2, kFlare = 4 };
+enum Feature { kReflections = 1, kTexts = 2, kFlare = 4, kBackground = 8 };
+constexpr int kAllEffects = kReflections | kTexts | kFlare | kBackground;
 
 // The card texts as the application draws them: the name in bold on one line, then a wrapped
 // line of detail, about 23 characters each.
@@ -257,6 +264,9 @@ struct FullScene {
         globalParam.graphicOptions.object_reflection_and_shadow = (features & kReflections) ? 1 : 0;
         globalParam.draw_text = (features & kTexts) ? 1 : 0;
         globalParam.graphicOptions.cursor_flare = (features & kFlare) ? 1 : 0;
+        globalParam.graphicOptions.background_table = 1;
+        if (!(features & kBackground))
+            globalParam.backTable.type = 0;
         globalParam.graphicOptions.table_shadow = 1;
         globalParam.graphicOptions.object_skroll_trace = 0;
         globalParam.effects_enabled = 0;
@@ -381,7 +391,7 @@ void BM_SceneStages(benchmark::State& state)
         return;
     }
     GlobalParam::setDefaults();
-    FullScene full(kReflections | kTexts | kFlare);
+    FullScene full(kAllEffects);
     if (!full.ok) {
         state.SkipWithError("scene pack or fonts missing");
         return;
@@ -429,6 +439,50 @@ void BM_SceneStages(benchmark::State& state)
     state.counters["swap_ms"] = swapMs / n;
 }
 
+void BM_BackgroundShare(benchmark::State& state)
+{
+    const int w = int(state.range(0)), h = int(state.range(1));
+    Window win(w, h);
+    if (!win.ok) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    GlobalParam::setDefaults();
+    FullScene full(kAllEffects);
+    if (!full.ok || !currentSceneBackground()) {
+        state.SkipWithError("scene pack, its background or fonts missing");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    // Frames drawn back to back (the last one finished), the background in place or taken away.
+    auto run = [&](int frames) {
+        glFinish();
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < frames; ++i) {
+            full.animate(true, 14.0);
+            full.draw(w, h);
+            win.window.swapBuffers();
+        }
+        glFinish();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+    };
+    const std::shared_ptr<SceneBackground> background = currentSceneBackground();
+    double withMs = 0.0, withoutMs = 0.0;
+    for (auto _ : state) {
+        currentSceneBackground() = background;
+        run(20);
+        withMs = run(300);
+        currentSceneBackground().reset();
+        run(20);
+        withoutMs = run(300);
+        state.SetIterationTime(withMs / 1000.0);
+    }
+    currentSceneBackground() = background;
+    state.counters["with_background_ms"] = withMs;
+    state.counters["without_background_ms"] = withoutMs;
+    state.counters["background_share_pct"] = withMs > 0.0 ? (withMs - withoutMs) / withMs * 100.0 : 0.0;
+}
+
 double processCpuMs()
 {
     rusage usage {};
@@ -447,7 +501,7 @@ void BM_IdleWindow(benchmark::State& state)
         return;
     }
     GlobalParam::setDefaults();
-    FullScene full(kReflections | kTexts | kFlare);
+    FullScene full(kAllEffects);
     if (!full.ok) {
         state.SkipWithError("scene pack or fonts missing");
         return;
@@ -499,10 +553,19 @@ BENCHMARK(BM_SceneFrame)
     ->Args({ 800, 600, kTexts })
     ->Args({ 800, 600, kTexts | kFlare })
     ->Args({ 800, 600, kReflections | kTexts | kFlare })
+    ->Args({ 800, 600, kAllEffects })
     ->Args({ 1024, 768, kReflections | kTexts | kFlare })
+    ->Args({ 1024, 768, kAllEffects })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 BENCHMARK(BM_SceneStages)->Args({ 800, 600 })->Args({ 1024, 768 })->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_BackgroundShare)
+    ->ArgNames({ "w", "h" })
+    ->Args({ 800, 600 })
+    ->Args({ 1024, 768 })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_IdleWindow)->ArgName("glFinish")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "scene/background/BackgroundFrame.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 namespace kelvra {
 
@@ -19,6 +20,15 @@ BackgroundFrame::BackgroundFrame()
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
     glShadeModel(GL_SMOOTH);
+}
+
+void BackgroundFrame::overlayProjection() const
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, width(), height(), 0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
 }
 
 BackgroundFrame::~BackgroundFrame()

@@ -16,6 +16,10 @@ public:
 
     int width() const { return m_overlay.viewportWidth(); }
     int height() const { return m_overlay.viewportHeight(); }
+    // The window's viewport: x, y, width, height.
+    const int* viewport() const { return m_overlay.viewport; }
+    // Back to the overlay projection (after a draw that set its own).
+    void overlayProjection() const;
 
 private:
     Overlay2D m_overlay;

@@ -14,6 +14,8 @@ namespace kelvra {
 
 namespace {
 
+int g_divisor = 2;
+
 int listLength(int32_t count)
 {
     return std::clamp(int(count), 0, kBackgroundListLimit);
@@ -97,12 +99,37 @@ void LayeredBackground::update(double f)
         beam.swing(f);
 }
 
+void LayeredBackground::setResolutionDivisor(int divisor)
+{
+    g_divisor = std::clamp(divisor, 1, 8);
+}
+
+int LayeredBackground::resolutionDivisor()
+{
+    return g_divisor;
+}
+
 void LayeredBackground::draw()
 {
     BackgroundFrame frame;
     const int w = frame.width(), h = frame.height();
     if (w <= 0 || h <= 0)
         return;
+    if (!m_canvas.begin(frame.viewport(), g_divisor)) {
+        drawLayers(w, h);
+        drawWaves(w, h);
+        drawBeams(w, h);
+        return;
+    }
+    drawLayers(w, h);
+    drawBeams(w, h);
+    frame.overlayProjection();
+    m_canvas.end(w, h);
+    drawWaves(w, h);
+}
+
+void LayeredBackground::drawLayers(int w, int h)
+{
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -113,19 +140,34 @@ void LayeredBackground::draw()
         glColor4d(1.0, 1.0, 1.0, a);
         layer.draw(-2, -2, w + 4, h + 4);
     }
+    glDisable(GL_BLEND);
+}
+
+void LayeredBackground::drawWaves(int w, int h)
+{
+    if (m_waves.empty())
+        return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const WaveLine& wave : m_waves)
         wave.draw(w, h);
-    if (!m_beams.empty()) {
-        // The beams' own projection: the window's height spans -1..1, its centre at 0.
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        const double aspect = double(w) / double(h);
-        gluOrtho2D(-aspect, aspect, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        for (LightBeam& beam : m_beams)
-            beam.draw();
-    }
     glDisable(GL_BLEND);
+}
+
+void LayeredBackground::drawBeams(int w, int h)
+{
+    if (m_beams.empty())
+        return;
+    glEnable(GL_TEXTURE_2D);
+    // The beams' own projection: the window's height spans -1..1, its centre at 0.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double aspect = double(w) / double(h);
+    gluOrtho2D(-aspect, aspect, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    for (LightBeam& beam : m_beams)
+        beam.draw();
 }
 
 } // namespace kelvra

@@ -5,8 +5,15 @@
 // swinging between their angles. Drawn in that order over a window 4 pixels larger than the
 // viewport on every side but the top-left (so a scrolled or centred picture never shows an edge).
 //
+// The pictures and beams are soft light, so they are drawn at a fraction of the window's
+// resolution and stretched over it (scene/background/BackgroundCanvas.h); the wave lines, thin and
+// sharp, are then drawn over them at full resolution. With a divisor of 1 everything is drawn
+// straight into the window in the order above.
+//
 // Implemented: [x] layers with timeline, scroll, size and alignment  [x] wave lines
 //              [x] light beams (Bezier patches, eased swing, additive)
+//              [x] the reduced-resolution canvas for pictures and beams
+#include "scene/background/BackgroundCanvas.h"
 #include "scene/background/LightBeam.h"
 #include "scene/background/PictureLayer.h"
 #include "scene/background/SceneBackground.h"
@@ -33,7 +40,16 @@ public:
     std::vector<WaveLine>& waves() { return m_waves; }
     std::vector<LightBeam>& beams() { return m_beams; }
 
+    // How much smaller, on each side, the pictures and beams are drawn (1: at full resolution).
+    static void setResolutionDivisor(int divisor);
+    static int resolutionDivisor();
+
 private:
+    void drawLayers(int width, int height);
+    void drawBeams(int width, int height);
+    void drawWaves(int width, int height);
+
+    BackgroundCanvas m_canvas;
     std::vector<PictureLayer> m_layers;
     std::vector<WaveLine> m_waves;
     std::vector<LightBeam> m_beams;

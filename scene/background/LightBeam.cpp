@@ -113,6 +113,7 @@ void LightBeam::draw()
     if (!m_texture)
         return;
     m_texture->bind();
+    useSoftFiltering();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPushMatrix();

@@ -58,6 +58,12 @@ std::shared_ptr<GLSmartTexture> loadBackgroundPicture(const std::string& path)
     return texture;
 }
 
+void useSoftFiltering()
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
 PictureLayer::~PictureLayer() = default;
 PictureLayer::PictureLayer(PictureLayer&&) noexcept = default;
 PictureLayer& PictureLayer::operator=(PictureLayer&&) noexcept = default;
@@ -142,6 +148,7 @@ void PictureLayer::draw(int left, int top, int width, int height)
     if (r.x1 <= r.x0 || r.y1 <= r.y0)
         return;
     m_texture->bind();
+    useSoftFiltering();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, m_speedX != 0.0 ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, m_speedY != 0.0 ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glMatrixMode(GL_TEXTURE);

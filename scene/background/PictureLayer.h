@@ -12,7 +12,7 @@
 // once: a file that does not decode, or a picture 0 pixels high, is never drawn.
 //
 // GL state (draw): expects the background frame (scene/background/BackgroundFrame.h) with
-// texturing on; binds its texture, sets its wrap modes (repeat on an axis that scrolls, clamped
+// texturing on; binds its texture, sets its filters (bilinear) and wrap modes (repeat on an axis that scrolls, clamped
 // on one that does not, so a still picture's edges do not bleed into each other) and draws one
 // triangle strip in the current colour; the texture matrix is put back.
 #include <memory>
@@ -77,5 +77,9 @@ private:
 
 // Loads a background picture once (".png" with alpha); null when it does not decode.
 std::shared_ptr<GLSmartTexture> loadBackgroundPicture(const std::string& path);
+// Plain bilinear filtering for the bound background picture: its pictures are soft and drawn
+// about their own size or larger, where mipmaps add nothing but cost (in software rendering a
+// trilinear full-window layer costs about twice a bilinear one).
+void useSoftFiltering();
 
 } // namespace kelvra
