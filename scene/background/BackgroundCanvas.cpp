@@ -12,6 +12,11 @@ bool BackgroundCanvas::begin(const int viewport[4], int divisor)
 {
     if (divisor <= 1 || viewport[2] <= 0 || viewport[3] <= 0)
         return false;
+    // A multisampled window (the antialiasing option) cannot be copied from: draw straight in.
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    if (samples > 0)
+        return false;
     for (int i = 0; i < 4; ++i)
         m_viewport[i] = viewport[i];
     m_width = (viewport[2] + divisor - 1) / divisor;

@@ -24,7 +24,8 @@ public:
     BackgroundCanvas& operator=(const BackgroundCanvas&) = delete;
 
     // viewport: x, y, width, height of the window's viewport. Answers false when the canvas
-    // cannot be used (divisor 1, or no texture): draw straight into the window then.
+    // cannot be used (divisor 1, a multisampled window, no texture): draw straight into the
+    // window then.
     bool begin(const int viewport[4], int divisor);
     // width x height: the window's size in the overlay's coordinates.
     void end(int width, int height);
