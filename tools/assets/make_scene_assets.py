@@ -2,7 +2,8 @@
 """Writes the pictures and box models of the Default scene pack and the shared picture folder.
 
 assets/Graphics/UI_Share: the frame-button, tool-bar, menu, arrow, check-mark and tutorial
-pictures the configuration names; the card-burst particles (xp*.bmp), the lens-flare glows
+pictures the configuration names; the page-layout pictures of the borderless scene chooser
+(layout_1.png .. layout_4.png); the card-burst particles (xp*.bmp), the lens-flare glows
 (Halo3.bmp, HardGlow2.bmp) and the selection cursor's glow (cursorflash.bmp), on black because they are drawn additively; the file dialog's own
 stand-in icons (icons/*.png).
 
@@ -343,6 +344,36 @@ def tutorial_pictures():
 
     for i, shade in enumerate((t1, t2, t3, t4, t5)):
         save(UI_SHARE, "tutor%d.png" % (i + 1), 192, 128, shade)
+
+
+# The record scene's four page layouts, places 0-4 as (x, z) seen from above (scene/SceneLayout.cpp
+# holds the program's table; these pictures show it).
+PAGE_LAYOUTS = (
+    ((1.6, -3), (-1.6, -2), (0, 0), (1.6, 2), (-1.6, 3)),
+    ((1.25, -3), (-1.25, -3), (-2.5, 0), (2.5, 0), (0, 3)),
+    ((0, -3), (0, -2), (0, 0), (0, 2), (0, 3)),
+    ((1.1, -4 / 3), (-1.1, -4 / 3), (-2.2, 1), (2.2, 1), (0, 3)),
+)
+
+
+def layout_icons():
+    """The borderless scene chooser's page-layout pictures: each layout's five cards seen from
+    above on the table, the nearest at the bottom."""
+    def shade(places):
+        def at(x, y):
+            # The table 8 units across; cards 2 units wide and thin.
+            ux, uz = (x - 0.5) * 8.0, (y - 0.5) * 9.0
+            table = box(x, y, 0.04, 0.04, 0.96, 0.96)
+            c = (0.55, 0.4, 0.28, table)
+            for px, pz in places:
+                if abs(ux - px) <= 1.0 and abs(uz - pz) <= 0.32:
+                    c = (0.97, 0.97, 0.95, 1.0)
+                elif abs(ux - px) <= 1.15 and abs(uz - pz) <= 0.47:
+                    c = (0.25, 0.3, 0.38, 1.0)
+            return c
+        return at
+    for i, places in enumerate(PAGE_LAYOUTS):
+        save(UI_SHARE, "layout_%d.png" % (i + 1), 16, 16, shade(places))
 
 
 # ---- UI_Share: particles and flare glows (additive: black is transparent) -----------------
@@ -705,6 +736,7 @@ def main():
     toolbar_pictures()
     menu_pictures()
     arrow_and_check()
+    layout_icons()
     tutorial_pictures()
     particles()
     file_icons()
