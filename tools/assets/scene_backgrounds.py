@@ -80,14 +80,14 @@ def gradient(stops):
     return at
 
 
-def room(stops, glow, glow_at, glow_size, vignette):
+def room(stops, glow, glow_at, glow_size, vignette, glow_strength=0.55):
     """A vertical gradient with a soft glow and darker sides: the room behind the table."""
     colour = gradient(stops)
 
     def shade(x, y):
         c = colour(y)
         g = math.exp(-(((x - glow_at[0]) / glow_size[0]) ** 2 + ((y - glow_at[1]) / glow_size[1]) ** 2))
-        c = mix(c, glow, 0.55 * g)
+        c = mix(c, glow, glow_strength * g)
         side = (abs(x - 0.5) * 2) ** 3
         c = tuple(v * (1 - vignette * side) for v in c)
         return c + (1.0,)
@@ -162,13 +162,14 @@ def water(seed):
 # ---- The packs -----------------------------------------------------------------------------
 
 def default_background(folder):
+    # Mid-toned, so the light cards stand out against it.
     save(folder, "back_gradient.png", 256, 256,
-         room([(0.0, (0.85, 0.88, 0.92)), (0.55, (0.72, 0.77, 0.84)), (1.0, (0.5, 0.56, 0.65))],
-              (1.0, 0.96, 0.88), (0.5, 0.12), (0.35, 0.3), 0.12))
+         room([(0.0, (0.7, 0.75, 0.82)), (0.55, (0.6, 0.66, 0.75)), (1.0, (0.42, 0.48, 0.58))],
+              (1.0, 0.95, 0.86), (0.5, 0.1), (0.35, 0.3), 0.12, glow_strength=0.3))
     save(folder, "back_haze.png", 512, 256,
-         clouds(3, (1.0, 1.0, 1.0), 0.45, 0.3, (0.0, 0.25, 0.6, 0.95), 0.6))
+         clouds(3, (0.92, 0.94, 0.98), 0.45, 0.3, (0.0, 0.25, 0.6, 0.95), 0.45))
     save(folder, "back_mist.png", 512, 256,
-         clouds(17, (0.96, 0.97, 1.0), 0.42, 0.35, (0.05, 0.4, 0.65, 1.0), 0.5, cells=2))
+         clouds(17, (0.9, 0.92, 0.97), 0.42, 0.35, (0.05, 0.4, 0.65, 1.0), 0.4, cells=2))
     save(folder, "beam.png", 128, 256, beam_picture((1.0, 0.95, 0.85)))
     back_table(folder, ["The Default pack's background: a blue-grey room with a warm glow high in the middle,",
                         "soft clouds drifting to the left, a mist that comes and goes within the minute,",
@@ -183,7 +184,7 @@ def default_background(folder):
         (None, wave(1, 42, (255, 246, 230, 55), 18, 2, 100, 22, swinging=1)),
         (None, wave(2, 70, (235, 242, 255, 45), 22, 2, 100, 38)),
         ("One warm beam from above, swinging 15 degrees either way",
-         beam(0, "beam.png", (255, 236, 205, 70), (255, 236, 205, 0), 45, (165, 195), (-45, 118), 190)),
+         beam(0, "beam.png", (255, 236, 205, 55), (255, 236, 205, 0), 45, (165, 195), (-45, 118), 190)),
     ])
 
 

@@ -81,11 +81,11 @@ TEST(SceneViewerScreenshot, ShowsTheDefaultPacksCardsAndThePageBar)
     viewerShot("Default", p);
     if (HasFatalFailure())
         return;
-    // The Default pack's room behind the cards: light above them (a warm glow in the middle, the
-    // clouds at the side), deeper blue-grey in front of the table.
+    // The Default pack's room behind the cards: a light blue-grey above them (the glow in the
+    // middle, the clouds at the side), deeper blue-grey in front of the table.
     for (const auto& [x, y] : { std::pair { 400, 5 }, std::pair { 780, 30 } }) {
         const Px c = p.at(x, y);
-        EXPECT_TRUE(std::min({ c.r, c.g, c.b }) > 170) << x << ", " << y << ": " << c;
+        EXPECT_TRUE(std::min({ c.r, c.g, c.b }) > 150 && c.b >= c.r) << x << ", " << y << ": " << c;
     }
     const Px front = p.at(790, 590);
     EXPECT_TRUE(front.b > front.r + 10 && front.r > 80 && front.r < 200) << front;
