@@ -1,6 +1,6 @@
 // scene_viewer --screenshot: the real program draws the record scene with the real services and
 // a shipped pack (each with its own background), saves the frame and exits 0; without a scene
-// pack it says so and exits 1. With KELVRA_SCENE_SHOTS set the frames are kept there.
+// pack it says so and exits 1. The packs' frames are kept in the build tree's screenshots folder.
 #include "tests/support/Display.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/gl/GlContext.h"
@@ -51,11 +51,12 @@ bool haveDisplay(std::string& why)
     return probe.ok();
 }
 
-// The viewer's frame of a pack, 20 s into its background's timeline; kept in the folder
-// KELVRA_SCENE_SHOTS names (when set) for a person to look at.
+// The viewer's frame of a pack, 20 s into its background's timeline; kept in the build tree's
+// screenshots folder for a person to look at.
 void viewerShot(const std::string& pack, Picture& p)
 {
-    const std::string shot = kelvra::test::Sandbox::current()->path("viewer-" + pack + ".png");
+    std::filesystem::create_directories(KELVRA_SCREENSHOT_DIR);
+    const std::string shot = std::string(KELVRA_SCREENSHOT_DIR) + "/scene_viewer_" + pack + ".png";
     std::string error;
     ASSERT_EQ(platform::spawnAndWaitFor({ KELVRA_SCENE_VIEWER, "--pack", pack, "--background-time", "20", "--screenshot",
                                           shot },
@@ -65,9 +66,6 @@ void viewerShot(const std::string& pack, Picture& p)
     ASSERT_TRUE(readPng(shot, p));
     ASSERT_EQ(p.width, 800);
     ASSERT_EQ(p.height, 600);
-    if (const char* dir = std::getenv("KELVRA_SCENE_SHOTS"))
-        std::filesystem::copy_file(shot, std::string(dir) + "/viewer-" + pack + ".png",
-                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 } // namespace
