@@ -7,6 +7,8 @@
 #include "scene/background/LayeredBackground.h"
 #include "scene/background/RingBackground.h"
 #include "scene/background/SceneBackground.h"
+#include "scene/intro/IntroScene.h"
+#include "scene/intro/IntroStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -408,4 +410,22 @@ TEST_F(SceneTest, TheLoaderMakesThePacksBackgroundAndTheSceneMovesItOn)
     EXPECT_NE(currentSceneBackground(), nullptr);
     scene.reset();
     EXPECT_EQ(currentSceneBackground(), nullptr);
+}
+
+TEST_F(SceneTest, TheIntroKeepsTheRecordScenesBackgroundMoving)
+{
+    globalParam.backTable.type = 2;
+    globalParam.backTable.cycle_time = 6000;
+    make(10);
+    ASSERT_EQ(scene->create(RecordScene::kSceneId, 0, 105), 1);
+    auto* layered = dynamic_cast<LayeredBackground*>(currentSceneBackground().get());
+    ASSERT_NE(layered, nullptr);
+    IntroStore store;
+    IntroScene intro(store);
+    for (int i = 0; i < 10; ++i) {
+        GlobalParam::setFrameFactor(kFrame);
+        intro.animate();
+        GlobalParam::setFrameFactor(GlobalParam::baseFrameFactor());
+    }
+    EXPECT_NEAR(layered->time(), 14.0, 1e-9);
 }
