@@ -7,10 +7,10 @@ namespace kelvra {
 
 BackgroundFrame::BackgroundFrame()
 {
-    // Enables, depth mask, shade model, blend function, current colour, line width and the bound
-    // texture all come back with the pop.
+    // Enables, depth mask, shade model, blend function, clear colour, current colour, line width,
+    // scissor box, viewport and the bound texture all come back with the pop.
     glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT |
-                 GL_LINE_BIT | GL_TEXTURE_BIT);
+                 GL_LINE_BIT | GL_TEXTURE_BIT | GL_SCISSOR_BIT | GL_VIEWPORT_BIT);
     m_overlay.begin();
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);

@@ -14,7 +14,7 @@ namespace kelvra {
 
 namespace {
 
-int g_divisor = 2;
+int g_divisor = 3;
 
 int listLength(int32_t count)
 {
@@ -82,6 +82,7 @@ void LayeredBackground::loadFrom(const BackTable& table)
         m_beams.push_back(std::move(beam));
     }
     m_t = 0.0;
+    m_canvas.forget();
 }
 
 void LayeredBackground::update(double f)
@@ -93,6 +94,7 @@ void LayeredBackground::update(double f)
     m_t += 100.0 / f;
     if (m_cycle != 0.0)
         m_t = std::fmod(m_t, m_cycle);
+    ++m_updatesSinceCapture;
     for (WaveLine& wave : m_waves)
         wave.advance(f);
     for (LightBeam& beam : m_beams)
@@ -115,7 +117,21 @@ void LayeredBackground::draw()
     const int w = frame.width(), h = frame.height();
     if (w <= 0 || h <= 0)
         return;
-    if (!m_canvas.begin(frame.viewport(), g_divisor)) {
+    if (!BackgroundCanvas::usable(frame.viewport(), g_divisor)) {
+        drawLayers(w, h);
+        drawWaves(w, h);
+        drawBeams(w, h);
+        return;
+    }
+    // The pictures and beams drift slowly: drawn and captured every few frames, shown again in
+    // between; the lines move on every frame.
+    if (m_canvas.holds(frame.viewport(), g_divisor) && m_updatesSinceCapture < kCaptureEvery) {
+        m_canvas.show(w, h);
+        drawWaves(w, h);
+        return;
+    }
+    const PixelRect painted = paintedPart(w, h);
+    if (painted.x1 <= painted.x0 || painted.y1 <= painted.y0 || !m_canvas.begin(frame.viewport(), g_divisor)) {
         drawLayers(w, h);
         drawWaves(w, h);
         drawBeams(w, h);
@@ -124,8 +140,34 @@ void LayeredBackground::draw()
     drawLayers(w, h);
     drawBeams(w, h);
     frame.overlayProjection();
-    m_canvas.end(w, h);
+    m_canvas.capture(w, h, painted);
+    m_updatesSinceCapture = 0;
     drawWaves(w, h);
+}
+
+PixelRect LayeredBackground::paintedPart(int w, int h)
+{
+    PixelRect all { w, h, 0, 0 };
+    auto add = [&](const PixelRect& r) {
+        if (r.x1 <= r.x0 || r.y1 <= r.y0)
+            return;
+        all.x0 = std::min(all.x0, r.x0);
+        all.y0 = std::min(all.y0, r.y0);
+        all.x1 = std::max(all.x1, r.x1);
+        all.y1 = std::max(all.y1, r.y1);
+    };
+    for (PictureLayer& layer : m_layers) {
+        PixelRect r;
+        if (layer.weight(m_t, m_cycle) > 0.0 && layer.placed(-2, -2, w + 4, h + 4, r))
+            add(r);
+    }
+    for (LightBeam& beam : m_beams)
+        add(beam.bounds(w, h));
+    all.x0 = std::max(all.x0, 0);
+    all.y0 = std::max(all.y0, 0);
+    all.x1 = std::min(all.x1, w);
+    all.y1 = std::min(all.y1, h);
+    return all;
 }
 
 void LayeredBackground::drawLayers(int w, int h)

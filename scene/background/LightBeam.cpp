@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kelvra {
 
@@ -102,6 +103,35 @@ double LightBeam::angle() const
 {
     const double e = ease(std::clamp(m_s, 0.0, 1.0));
     return e * m_angleBegin + (1.0 - e) * m_angleEnd;
+}
+
+PixelRect LightBeam::bounds(int w, int h)
+{
+    if (!m_tried) {
+        m_tried = true;
+        m_texture = loadBackgroundPicture(m_file);
+    }
+    if (!m_texture || w <= 0 || h <= 0)
+        return {};
+    const double a = angle() * std::numbers::pi / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    const double aspect = double(w) / double(h);
+    double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
+    for (const Vertex& v : m_mesh) {
+        // Turned, moved, then from the beams' projection (x -aspect..aspect, y up) to pixels.
+        const double bx = v.x * c - v.y * s + m_x, by = v.x * s + v.y * c + m_y;
+        const double px = (bx + aspect) / (2.0 * aspect) * w, py = (1.0 - by) / 2.0 * h;
+        x0 = std::min(x0, px);
+        x1 = std::max(x1, px);
+        y0 = std::min(y0, py);
+        y1 = std::max(y1, py);
+    }
+    PixelRect r;
+    r.x0 = int(std::floor(std::clamp(x0, -1.0, w + 1.0)));
+    r.x1 = int(std::ceil(std::clamp(x1, -1.0, w + 1.0)));
+    r.y0 = int(std::floor(std::clamp(y0, -1.0, h + 1.0)));
+    r.y1 = int(std::ceil(std::clamp(y1, -1.0, h + 1.0)));
+    return r;
 }
 
 void LightBeam::draw()

@@ -10,13 +10,13 @@
 // GL state (draw): expects the background frame with texturing on and the beams' projection
 // set; binds its picture, blends (GL_SRC_ALPHA, GL_ONE) while it draws and turns blending off
 // after, pushes and pops the modelview matrix.
+#include "scene/background/PictureLayer.h"
+
 #include <array>
 #include <memory>
 #include <string>
 
 namespace kelvra {
-
-class GLSmartTexture;
 
 class LightBeam {
 public:
@@ -51,6 +51,9 @@ public:
     // The angle it stands at: ease(s) of the way from the end angle to the begin angle.
     double angle() const;
     void draw();
+    // The rectangle its mesh covers in a window w x h (pixels, y down) at its present angle; empty
+    // (x1 <= x0) when it draws nothing.
+    PixelRect bounds(int width, int height);
 
     const Vertex& vertex(int i, int j) const { return m_mesh[size_t(j * kSide + i)]; }
     // The colour at (u, v), bilinear between the corners.

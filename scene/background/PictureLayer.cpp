@@ -135,17 +135,32 @@ void PictureLayer::scroll(double f)
     m_offsetY = scrolled(m_offsetY, m_speedY * 100.0 / f);
 }
 
-void PictureLayer::draw(int left, int top, int width, int height)
+bool PictureLayer::ready()
 {
     if (!m_tried) {
         m_tried = true;
         m_texture = loadBackgroundPicture(m_file);
     }
-    if (!m_texture)
-        return;
+    return m_texture != nullptr;
+}
+
+bool PictureLayer::placed(int left, int top, int width, int height, PixelRect& out)
+{
+    if (!ready())
+        return false;
     const double aspect = double(m_texture->width()) / double(m_texture->height());
-    const PixelRect r = placement(width, height, m_sizeX, m_sizeY, aspect, m_alignX, m_alignY);
-    if (r.x1 <= r.x0 || r.y1 <= r.y0)
+    out = placement(width, height, m_sizeX, m_sizeY, aspect, m_alignX, m_alignY);
+    out.x0 += left;
+    out.x1 += left;
+    out.y0 += top;
+    out.y1 += top;
+    return out.x1 > out.x0 && out.y1 > out.y0;
+}
+
+void PictureLayer::draw(int left, int top, int width, int height)
+{
+    PixelRect r;
+    if (!placed(left, top, width, height, r))
         return;
     m_texture->bind();
     useSoftFiltering();
@@ -154,7 +169,7 @@ void PictureLayer::draw(int left, int top, int width, int height)
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();
     glTranslated(m_offsetX, m_offsetY, 0.0);
-    const double x0 = left + r.x0, x1 = left + r.x1, y0 = top + r.y0, y1 = top + r.y1;
+    const double x0 = r.x0, x1 = r.x1, y0 = r.y0, y1 = r.y1;
     // The picture's top row (v = 1) at the top of the window.
     glBegin(GL_TRIANGLE_STRIP);
     glTexCoord2d(0.0, 1.0);

@@ -47,6 +47,8 @@ public:
     double weight(double t, double cycle) const { return timelineWeight(t, m_duration, m_fade, m_start, cycle); }
     // Draws into a window of width x height whose top-left corner is (left, top).
     void draw(int left, int top, int width, int height);
+    // Where a draw into that window would put the picture; false when it would draw nothing.
+    bool placed(int left, int top, int width, int height, PixelRect& out);
 
     const std::string& file() const { return m_file; }
     double offsetX() const { return m_offsetX; }
@@ -65,6 +67,8 @@ public:
                                int alignX, int alignY);
 
 private:
+    bool ready();
+
     std::string m_file;
     std::shared_ptr<GLSmartTexture> m_texture;
     bool m_tried { false };

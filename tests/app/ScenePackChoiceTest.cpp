@@ -27,7 +27,7 @@ TEST_F(AppTest, AChosenScenePackShowsAtOnce)
     ASSERT_EQ(SceneList::select(packIndex("Default")), 1);
     GlobalParam::readAll(nullptr);
     app->reloadRecordScene();
-    EXPECT_NEAR(app->backColor()[0], 196 / 255.0, 1e-9);
+    EXPECT_NEAR(app->backColor()[0], 150 / 255.0, 1e-9);
 
     // The chooser makes Evening current and tells the application, which fades out and, once
     // the screen is black, reads the pack and loads the scene again.
@@ -37,8 +37,8 @@ TEST_F(AppTest, AChosenScenePackShowsAtOnce)
     black.setAll(msg::Transition, 109, 2, 0, nullptr);
     app->onMessage(black);
     EXPECT_EQ(SceneManager::activeSceneId(), MainApp::kRecordSceneId);
-    EXPECT_NEAR(app->backColor()[0], 70 / 255.0, 1e-9);
-    EXPECT_NEAR(app->backColor()[2], 88 / 255.0, 1e-9);
+    EXPECT_NEAR(app->backColor()[0], 64 / 255.0, 1e-9);
+    EXPECT_NEAR(app->backColor()[2], 78 / 255.0, 1e-9);
     auto* layered = dynamic_cast<LayeredBackground*>(currentSceneBackground().get());
     ASSERT_NE(layered, nullptr);
     ASSERT_FALSE(layered->layers().empty());

@@ -663,7 +663,7 @@ POND = os.path.join(ROOT, "assets", "Graphics", "Pond")
 EVENING_KEYS = {
     "Name": "Evening",
     "Type": "2",
-    "GlobalParam.back_scene_color": "70, 62, 88",
+    "GlobalParam.back_scene_color": "64, 50, 78",
     "GlobalParam.backTableColor": "40, 30, 44",
     "GlobalParam.cursor_color": "255, 170, 110",
 }

@@ -80,8 +80,10 @@ def gradient(stops):
     return at
 
 
-def room(stops, glow, glow_at, glow_size, vignette, glow_strength=0.55):
-    """A vertical gradient with a soft glow and darker sides: the room behind the table."""
+def room(stops, glow, glow_at, glow_size, vignette, glow_strength=0.55, fade_from=1.0):
+    """A vertical gradient with a soft glow and darker sides: the sky of the room behind the
+    table. From `fade_from` down it fades out into the room's own colour (the pack's clear
+    colour, which the last stop should match), so the picture need not cover the whole window."""
     colour = gradient(stops)
 
     def shade(x, y):
@@ -90,7 +92,7 @@ def room(stops, glow, glow_at, glow_size, vignette, glow_strength=0.55):
         c = mix(c, glow, glow_strength * g)
         side = (abs(x - 0.5) * 2) ** 3
         c = tuple(v * (1 - vignette * side) for v in c)
-        return c + (1.0,)
+        return c + (1.0 - smooth(fade_from, 1.0, y),)
     return shade
 
 
@@ -161,55 +163,70 @@ def water(seed):
 
 # ---- The packs -----------------------------------------------------------------------------
 
+# The packs' room colours (their Scene.txt's GlobalParam.back_scene_color): each sky fades into it.
+DEFAULT_ROOM = (150, 164, 186)
+EVENING_ROOM = (64, 50, 78)
+
+
+def rgb(c):
+    return tuple(v / 255.0 for v in c)
+
+
 def default_background(folder):
-    # Mid-toned, so the light cards stand out against it.
+    # Mid-toned, so the light cards stand out against it; the sky covers the upper 62 % of the
+    # window and fades into the room colour below, where the table stands.
     save(folder, "back_gradient.png", 256, 256,
-         room([(0.0, (0.7, 0.75, 0.82)), (0.55, (0.6, 0.66, 0.75)), (1.0, (0.42, 0.48, 0.58))],
-              (1.0, 0.95, 0.86), (0.5, 0.1), (0.35, 0.3), 0.12, glow_strength=0.3))
+         room([(0.0, (0.7, 0.75, 0.82)), (0.6, (0.64, 0.69, 0.77)), (1.0, rgb(DEFAULT_ROOM))],
+              (1.0, 0.95, 0.86), (0.5, 0.12), (0.35, 0.35), 0.12, glow_strength=0.3, fade_from=0.7))
     save(folder, "back_haze.png", 512, 256,
          clouds(3, (0.92, 0.94, 0.98), 0.45, 0.3, (0.0, 0.25, 0.6, 0.95), 0.45))
     save(folder, "back_mist.png", 512, 256,
          clouds(17, (0.9, 0.92, 0.97), 0.42, 0.35, (0.05, 0.4, 0.65, 1.0), 0.4, cells=2))
     save(folder, "beam.png", 128, 256, beam_picture((1.0, 0.95, 0.85)))
-    back_table(folder, ["The Default pack's background: a blue-grey room with a warm glow high in the middle,",
+    back_table(folder, ["The Default pack's background: a blue-grey sky with a warm glow high in the middle,",
                         "soft clouds drifting to the left, a mist that comes and goes within the minute,",
-                        "three silk-thin wave lines and one warm light beam swinging from above."], [
+                        "three silk-thin wave lines and one warm light beam swinging from above; below",
+                        "the sky the room's own colour."], [
         (None, [("type", 2), ("cycle_time", 6000)]),
-        ("Layer 0: the room, always shown, filling the window", layer(0, "back_gradient.png")),
+        ("Layer 0: the sky over the upper 62 % of the window, always shown",
+         layer(0, "back_gradient.png", align=(1, 0), size=(100, 62))),
         ("Layer 1: clouds in the upper half, drifting slowly to the left",
          layer(1, "back_haze.png", speed=(-6, 0), align=(1, 0), size=(100, 55))),
-        ("Layer 2: a mist over the middle, shown from 20 s to 45 s of the minute, fading for 8 s",
-         layer(2, "back_mist.png", start=2000, duration=2500, fade=800, speed=(4, 0), align=(1, 1), size=(100, 70))),
+        ("Layer 2: a mist high in the room, shown from 20 s to 45 s of the minute, fading for 8 s",
+         layer(2, "back_mist.png", start=2000, duration=2500, fade=800, speed=(4, 0), align=(1, 0), size=(100, 60))),
         ("Wave lines high in the room", wave(0, 55, (255, 255, 255, 70), 14, 3, 120, 30)),
         (None, wave(1, 42, (255, 246, 230, 55), 18, 2, 100, 22, swinging=1)),
         (None, wave(2, 70, (235, 242, 255, 45), 22, 2, 100, 38)),
         ("One warm beam from above, swinging 15 degrees either way",
-         beam(0, "beam.png", (255, 236, 205, 55), (255, 236, 205, 0), 45, (165, 195), (-45, 118), 190)),
+         beam(0, "beam.png", (255, 236, 205, 55), (255, 236, 205, 0), 45, (165, 195), (-45, 118), 130)),
     ])
 
 
 def evening_background(folder):
+    # The dusk sky over the upper 70 % of the window, its rose horizon fading into the dark room.
     save(folder, "back_gradient.png", 256, 256,
-         room([(0.0, (0.13, 0.12, 0.27)), (0.45, (0.38, 0.27, 0.45)), (0.8, (0.78, 0.48, 0.5)),
-               (1.0, (0.96, 0.66, 0.48))], (0.98, 0.72, 0.55), (0.5, 0.95), (0.6, 0.35), 0.2))
+         room([(0.0, (0.13, 0.12, 0.27)), (0.45, (0.38, 0.27, 0.45)), (0.75, (0.78, 0.48, 0.5)),
+               (0.88, (0.9, 0.6, 0.48)), (1.0, rgb(EVENING_ROOM))], (0.98, 0.72, 0.55), (0.5, 0.85), (0.6, 0.3),
+              0.2, fade_from=0.86))
     save(folder, "back_stars.png", 512, 256, stars(41, 140, 0.02, 0.6, 512, 256))
     save(folder, "back_haze.png", 512, 256,
          clouds(29, (1.0, 0.8, 0.72), 0.47, 0.28, (0.1, 0.4, 0.7, 0.98), 0.55))
     save(folder, "beam.png", 128, 256, beam_picture((1.0, 0.82, 0.55)))
     back_table(folder, ["The Evening pack's background: a dusk sky from indigo to a rose horizon, stars that",
                         "fade in and out, warm clouds drifting to the right, two golden wave lines and two",
-                        "amber beams swinging towards each other."], [
+                        "amber beams swinging towards each other; below the horizon the room's own colour."], [
         (None, [("type", 2), ("cycle_time", 4000)]),
-        ("Layer 0: the sky, always shown", layer(0, "back_gradient.png")),
+        ("Layer 0: the sky over the upper 70 % of the window, always shown",
+         layer(0, "back_gradient.png", align=(1, 0), size=(100, 70))),
         ("Layer 1: the stars in the upper part, shown from 5 s to 35 s of the 40 s, fading for 6 s",
-         layer(1, "back_stars.png", start=500, duration=3000, fade=600, speed=(1, 0), align=(1, 0), size=(100, 60))),
+         layer(1, "back_stars.png", start=500, duration=3000, fade=600, speed=(1, 0), align=(1, 0), size=(100, 45))),
         ("Layer 2: warm clouds low in the sky, drifting to the right",
-         layer(2, "back_haze.png", speed=(7, 0), align=(1, 2), size=(100, 65))),
+         layer(2, "back_haze.png", speed=(7, 0), align=(1, 0), size=(100, 66))),
         ("Wave lines", wave(0, 48, (255, 214, 150, 60), 20, 3, 120, 28)),
         (None, wave(1, 63, (255, 190, 170, 45), 25, 2, 100, 20, swinging=1)),
         ("Two amber beams from the upper corners",
-         beam(0, "beam.png", (255, 200, 130, 60), (255, 180, 110, 0), 35, (200, 170), (-110, 120), 200)),
-        (None, beam(1, "beam.png", (255, 200, 130, 60), (255, 180, 110, 0), 35, (160, 190), (110, 120), 200)),
+         beam(0, "beam.png", (255, 200, 130, 60), (255, 180, 110, 0), 35, (200, 170), (-110, 120), 150)),
+        (None, beam(1, "beam.png", (255, 200, 130, 60), (255, 180, 110, 0), 35, (160, 190), (110, 120), 150)),
     ])
 
 

@@ -1,8 +1,10 @@
 // The scene backgrounds drawn for real (llvmpipe under Xvfb) from the shipped packs' Back_Table.txt
 // and pictures: the Default pack's layered background and the Pond pack's ring background, each at
-// two times of its timeline, against reference pictures (tools/remake-scene-goldens.sh remakes
-// them); the white fill with the Graphics option off and the plain clear colour for a pack without
-// a background; rings that appear from the centre out; and the GL state each draw leaves.
+// two times of its timeline over the pack's room colour, against reference pictures
+// (tools/remake-scene-goldens.sh remakes them); the white fill with the Graphics option off and
+// the plain clear colour for a pack without a background; rings that appear from the centre out;
+// a layered background drawn at a third of the resolution against one drawn straight in; and the
+// GL state each draw leaves.
 #include "tests/scene/SceneFixture.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/gl/GlContext.h"
@@ -17,6 +19,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -65,11 +68,16 @@ protected:
         for (double ms = 0.0; ms < seconds * 1000.0; ms += 14.0)
             updateSceneBackground(kFrame);
     }
-    // The frame's state and clear, then the render step's background.
-    void draw()
+    // The frame's state and clear (in a colour no background has, or as the frame clears, in
+    // the pack's room colour), then the render step's background.
+    void draw(bool roomColour = false)
     {
         glViewport(0, 0, kW, kH);
-        glClearColor(kClear.r / 255.0f, kClear.g / 255.0f, kClear.b / 255.0f, 1.0f);
+        const int32_t* room = globalParam.back_scene_color;
+        if (roomColour)
+            glClearColor(room[0] / 255.0f, room[1] / 255.0f, room[2] / 255.0f, 1.0f);
+        else
+            glClearColor(kClear.r / 255.0f, kClear.g / 255.0f, kClear.b / 255.0f, 1.0f);
         glClearDepth(1.0);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -100,11 +108,11 @@ TEST_F(SceneBackgroundGlTest, GoldenLayeredBackground)
     ASSERT_NE(dynamic_cast<LayeredBackground*>(currentSceneBackground().get()), nullptr);
     // Five seconds in: the room, the clouds and the lines, the beam swinging; the mist not yet.
     runSeconds(5);
-    draw();
+    draw(true);
     expectGolden("background-layered-5s");
     // Thirty seconds in: the mist over the middle as well, the clouds and the beam moved on.
     runSeconds(25);
-    draw();
+    draw(true);
     expectGolden("background-layered-30s");
 }
 
@@ -113,14 +121,14 @@ TEST_F(SceneBackgroundGlTest, GoldenRingBackground)
     usePack("Pond");
     ASSERT_NE(dynamic_cast<RingBackground*>(currentSceneBackground().get()), nullptr);
     runSeconds(2);
-    draw();
+    draw(true);
     expectGolden("background-ring-2s");
     runSeconds(10);
-    draw();
+    draw(true);
     expectGolden("background-ring-12s");
 }
 
-TEST_F(SceneBackgroundGlTest, EachPackCoversTheWholeWindow)
+TEST_F(SceneBackgroundGlTest, EachPackPaintsItsSkyAndLeavesTheRoomColourBelow)
 {
     for (const char* pack : { "Default", "Evening", "Pond" }) {
         SCOPED_TRACE(pack);
@@ -128,11 +136,66 @@ TEST_F(SceneBackgroundGlTest, EachPackCoversTheWholeWindow)
         runSeconds(3);
         draw();
         const std::vector<Rgba> frame = m_gl->frame();
+        // The upper half is the pack's own picture everywhere.
         int clear = 0;
-        for (const Rgba& p : frame)
-            clear += p == kClear ? 1 : 0;
+        for (size_t i = 0; i < size_t(kW * kH / 2); ++i)
+            clear += frame[i] == kClear ? 1 : 0;
         EXPECT_EQ(clear, 0);
+        // The layered packs' skies fade out into the room colour low in the window; the ring
+        // background's water covers it all.
+        const bool ring = std::string(pack) == "Pond";
+        EXPECT_EQ(m_gl->pixel(400, kH - 5) == kClear, !ring);
+        // Where the reduced drawing lay (the bottom-left third), nothing of it is left.
+        EXPECT_EQ(m_gl->pixel(100, kH - 10) == kClear, !ring);
     }
+}
+
+TEST_F(SceneBackgroundGlTest, AtAThirdOfTheResolutionItLooksAsDrawnStraightIn)
+{
+    usePack("Default");
+    runSeconds(25);
+    const int divisor = LayeredBackground::resolutionDivisor();
+    ASSERT_EQ(divisor, 3);
+    draw(true);
+    const std::vector<Rgba> reduced = m_gl->frame();
+    LayeredBackground::setResolutionDivisor(1);
+    draw(true);
+    const std::vector<Rgba> straight = m_gl->frame();
+    LayeredBackground::setResolutionDivisor(divisor);
+    ASSERT_EQ(reduced.size(), straight.size());
+    // Soft light and cloud: on average a level or two apart, nowhere far.
+    double sum = 0;
+    int worst = 0;
+    for (size_t i = 0; i < reduced.size(); ++i) {
+        const int d = std::abs(reduced[i].r - straight[i].r) + std::abs(reduced[i].g - straight[i].g) +
+                      std::abs(reduced[i].b - straight[i].b);
+        sum += d;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LT(sum / double(reduced.size()), 3.0);
+    EXPECT_LT(worst, 60);
+}
+
+TEST_F(SceneBackgroundGlTest, TheReducedDrawingIsShownAgainUntilThreeStepsHavePassed)
+{
+    usePack("Default");
+    runSeconds(2);
+    // Two steps on: the same picture (the lines aside, which move every frame).
+    auto* layered = dynamic_cast<LayeredBackground*>(currentSceneBackground().get());
+    ASSERT_NE(layered, nullptr);
+    std::vector<WaveLine> waves = layered->waves();
+    layered->waves().clear();
+    draw(true);
+    const std::vector<Rgba> still = m_gl->frame();
+    updateSceneBackground(kFrame);
+    updateSceneBackground(kFrame);
+    draw(true);
+    EXPECT_EQ(m_gl->frame(), still);
+    // The third step draws it anew: the clouds have drifted.
+    updateSceneBackground(kFrame);
+    draw(true);
+    EXPECT_NE(m_gl->frame(), still);
+    layered->waves() = waves;
 }
 
 TEST_F(SceneBackgroundGlTest, TheGraphicsSwitchTurnsTheBackgroundOffAndOn)

@@ -130,7 +130,7 @@ TEST_F(SceneChooserSdlTest, AClickOnEveningSwitchesThePackAndTellsTheApplication
     ASSERT_EQ(readSettingString("Info", "DefScene", stored), 1);
     EXPECT_EQ(stored, current);
     // The rescan read the Evening pack: its room colour.
-    EXPECT_EQ(globalParam.back_scene_color[0], 70);
+    EXPECT_EQ(globalParam.back_scene_color[0], 64);
 }
 
 TEST_F(SceneChooserSdlTest, EscClosesItWithoutAChoice)
