@@ -13,6 +13,7 @@
 #include "core/Registry.h"
 #include "core/StringTable.h"
 #include "frame/Scene.h"
+#include "platform/gui/GlWindow.h"
 #include "platform/gui/WinMessages.h"
 #include "scene/CameraController.h"
 #include "scene/CameraPose.h"
@@ -135,6 +136,21 @@ void MainApp::showShell()
     showWindows(1);
 }
 
+void MainApp::restoreWindowPlacement()
+{
+    // After the intro the framed window stands where the user left it last time, maximised
+    // when it was; full screen has no placement.
+    platform::gui::GlWindow* w = window();
+    if (isFullscreen() || !w)
+        return;
+    int x = 0, y = 0, width = 0, height = 0, maximized = 0;
+    loadPlacement(x, y, width, height, maximized);
+    w->setGeometry(x, y, width, height);
+    w->show();
+    if (maximized)
+        w->maximize();
+}
+
 void MainApp::onTransition(int operation, int phase)
 {
     switch (operation) {
@@ -142,6 +158,7 @@ void MainApp::onTransition(int operation, int phase)
         if (phase == 1 || phase == 2)
             inputOff();
         if (phase == 2) {
+            restoreWindowPlacement();
             showShell();
             SceneManager::activate(kRecordSceneId, 1);
             idleCamera(4, altCameraPose());

@@ -261,6 +261,8 @@ private:
     void inputOff();
     void inputOn();
     void showShell();
+    // The saved placement of the framed window put back (transition 107).
+    void restoreWindowPlacement();
 
     AppServices m_services;
     DesktopNoticeSink m_noticeSink;

@@ -1,6 +1,7 @@
 // MainApp's side of the record scene: creating it with its callbacks, the card text, keeping it in
 // step with the view "__Filter__", the scene's actions (editing, the delete flow, the context
 // menu) and the quick search. Every record position here is a position in "__Filter__".
+#include "app/DetailPreview.h"
 #include "app/FieldText.h"
 #include "app/MainApp.h"
 #include "app/RecordBuffer.h"
@@ -241,17 +242,30 @@ void MainApp::drawDetail(Window& widget, int position)
         widget.drawText(box, uiText(704).c_str(), -1, textAlign::Center);
         used = box.width();
     }
-    // The preview fields, one "name: value" a line.
+    // The preview fields in two columns (app/DetailPreview.h), one line each while a line fits.
+    const auto fields = previewLines(position);
+    if (fields.empty())
+        return;
+    const double left = c.left + used + 20;
+    const double top = c.top + 5;
+    const double line = toolkitFonts().charHeight() + 1;
     widget.setFont(0, 700);
-    const double x = c.left + used + 20;
-    double y = c.top + 5;
-    const double line = toolkitFonts().charHeight() * 1.6 + 2;
-    for (const auto& [name, value] : previewLines(position)) {
-        widget.drawText(Rect { x, c.right, y, y + line }, (name + ": " + value).c_str(), -1, textAlign::Left | textAlign::Top);
-        y += line;
+    std::vector<std::string> names;
+    for (const auto& field : fields)
+        names.push_back(field.first);
+    const DetailColumns columns = detailColumns(names, left, c.right);
+    widget.setColors(ink[0], ink[1], ink[2], 255);
+    double y = top;
+    for (const auto& [name, value] : fields) {
         if (y + line > c.bottom)
             break;
+        widget.setFont(0, 700);
+        widget.drawTextAt(left, y, cutToColumn(name, columns.nameRight - left).c_str());
+        widget.setFont(0, 400);
+        widget.drawTextAt(columns.valueLeft, y, cutToColumn(value, c.right - columns.valueLeft).c_str());
+        y += line;
     }
+    widget.drawLine(columns.lineX, top, columns.lineX, y, ink[0], ink[1], ink[2], 160);
 }
 
 // ---- In step with "__Filter__" -------------------------------------------------------------------

@@ -5,7 +5,15 @@
 // runs again and again (cards move and fade all the time).
 // BM_SceneFrame: the whole frame with the Default scene pack's box models (table, cards, the
 // selected card's frame), one feature set per run: 0 cards and table only; +1 reflections and
-// shadows; +2 the card texts in the 3D outline font; +4 the cursor's glow and lens flare.
+// shadows; +2 the card texts in the 3D outline font; +4 the cursor's glow and lens flare; +8 the
+// pack's background (its layers, wave lines and light beam; without it nothing is drawn behind
+// the table but the clear colour).
+// BM_BackgroundShare: the frame as the program draws it (the scene with its real services, page
+// bar, list panel, selection cursor and its trail, card texts, the frame effects and the toolkit's
+// pass) with every effect on, with the Default pack's background and without it by turns (300 frames each, each finished before the next), in one run and one window:
+// the median frame times and the share of the frame the background takes (the peer figure is the
+// frame without it); divisor 3 draws the pictures and beams at a third of the resolution as the
+// program does, divisor 1 straight into the window.
 // BM_SceneStages: the same full frame with a glFinish after each step, so each step's cost shows
 // as its own counter (milliseconds per frame; slight upper bounds, the pipeline drains each time).
 // BM_IdleWindow: three seconds of the idle scene paced as the frame loop paces it (a frame at most
@@ -19,6 +27,7 @@
 #include "frame/Scene.h"
 #include "frame/SceneState.h"
 #include "media/Font2D.h"
+#include "media/GLDraw.h"
 #include "media/LensFlare.h"
 #include "media/ObjectN.h"
 #include "media/Text3D.h"
@@ -27,21 +36,32 @@
 #include "platform/gui/GlWindow.h"
 #include "scene/CameraController.h"
 #include "scene/RecordScene.h"
+#include "scene/RecordSceneServices.h"
+#include "scene/background/LayeredBackground.h"
+#include "scene/background/SceneBackground.h"
 #include "scene/render/SceneCursorView.h"
 #include "scene/render/SceneRenderer.h"
 #include "widgets/Message.h"
+#include "widgets/Painter.h"
+#include "widgets/ToolkitFonts.h"
+#include "widgets/ToolkitPlatform.h"
 #include "widgets/WindowManager.h"
+#include "widgets/gl/Font2DToolkitFonts.h"
+#include "widgets/gl/GlPainter.h"
+#include "widgets/gl/SdlToolkitPlatform.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace kelvra;
 
@@ -229,7 +249,8 @@ public:
     void draw() override { }
 };
 
-enum Feature { kReflections = 1, kTexts = 2, kFlare = 4 };
+enum Feature { kReflections = 1, kTexts = 2, kFlare = 4, kBackground = 8 };
+constexpr int kAllEffects = kReflections | kTexts | kFlare | kBackground;
 
 // The card texts as the application draws them: the name in bold on one line, then a wrapped
 // line of detail, about 23 characters each.
@@ -257,6 +278,9 @@ struct FullScene {
         globalParam.graphicOptions.object_reflection_and_shadow = (features & kReflections) ? 1 : 0;
         globalParam.draw_text = (features & kTexts) ? 1 : 0;
         globalParam.graphicOptions.cursor_flare = (features & kFlare) ? 1 : 0;
+        globalParam.graphicOptions.background_table = 1;
+        if (!(features & kBackground))
+            globalParam.backTable.type = 0;
         globalParam.graphicOptions.table_shadow = 1;
         globalParam.graphicOptions.object_skroll_trace = 0;
         globalParam.effects_enabled = 0;
@@ -381,7 +405,7 @@ void BM_SceneStages(benchmark::State& state)
         return;
     }
     GlobalParam::setDefaults();
-    FullScene full(kReflections | kTexts | kFlare);
+    FullScene full(kAllEffects);
     if (!full.ok) {
         state.SkipWithError("scene pack or fonts missing");
         return;
@@ -429,6 +453,153 @@ void BM_SceneStages(benchmark::State& state)
     state.counters["swap_ms"] = swapMs / n;
 }
 
+// The frame as the program draws it: the scene with its real services (the page bar and the list
+// panel beside it, the box models, the selection cursor with its trail), the card texts, the
+// frame effects, then the toolkit's pass over it; every effect of the Graphics options on.
+struct ProgramFrame {
+    std::unique_ptr<RecordScene> scene;
+    std::unique_ptr<SdlToolkitPlatform> platform;
+    GlPainter painter;
+    Font2DToolkitFonts fonts;
+    bool ok { false };
+
+    explicit ProgramFrame(platform::gui::GlWindow& window)
+    {
+        std::string sceneFile = "Scene.txt";
+        GlobalParam::defaultScenePath(sceneFile);
+        GlobalParam::readAll(sceneFile.c_str());
+        auto& o = globalParam.graphicOptions;
+        o.object_reflection_and_shadow = o.object_skroll_trace = o.table_shadow = o.background_table = 1;
+        o.cursor_trace = o.cursor_flare = 1;
+        globalParam.draw_text = 1;
+        globalParam.effects_enabled = 0;
+        globalParam.w2d_os_scroll_bar_show_state = 1;
+        GLDraw::init();
+        if (!Font2D::createAll(FontSettings())) {
+            std::fprintf(stderr, "scene_bench: no fonts\n");
+            return;
+        }
+        Font2D::measureAll();
+        platform = std::make_unique<SdlToolkitPlatform>(window);
+        setToolkitPlatform(platform.get());
+        setToolkitFonts(&fonts);
+        setPainter(&painter);
+        EffectRegistry::init();
+        WindowManager::init();
+        CameraController::instance().resetAll();
+        RecordSceneServiceOptions options;
+        options.sounds = false;
+        options.music = false;
+        scene = std::make_unique<RecordScene>(makeRecordSceneServices(options));
+        scene->create(RecordScene::kSceneId, 0, 105);
+        SceneManager::activate(RecordScene::kSceneId, 0);
+        scene->load();
+        scene->setRecordCount(1000);
+        scene->selectRecord(2, 1);
+        scene->setCallbacks(0, [](intptr_t, int record, int, double o1, double o2, double d) { cardText(record, o1, o2, d); },
+                            nullptr);
+        cameraTransform() = defaultCameraPose().toTransform();
+        ok = scene->recordModel(0) && scene->tableModel(0) && scene->listPanel();
+        if (!ok)
+            std::fprintf(stderr, "scene_bench: the Default pack's models or the list panel are missing\n");
+    }
+    ~ProgramFrame()
+    {
+        scene.reset();
+        EffectRegistry::clear();
+        WindowManager::shutdown();
+        setPainter(nullptr);
+        setToolkitFonts(nullptr);
+        setToolkitPlatform(nullptr);
+        lensFlare().releaseTextures();
+        Font2D::deleteAll();
+        GLDraw::shutdown();
+        CameraController::instance().resetAll();
+    }
+    void frame(int w, int h)
+    {
+        if (!scene->stepRunning()) {
+            Message m;
+            m.setAll(msg::Notify, 100, scene->firstVisible() + 1 >= 995 ? 0 : scene->firstVisible() + 1, 0, nullptr);
+            scene->onEvent(m);
+        }
+        GlobalParam::setFrameFactor(1000.0 / 14.0);
+        scene->animate();
+        EffectRegistry::updateAll();
+        GlobalParam::setFrameFactor(GlobalParam::baseFrameFactor());
+        WindowManager::onFrame();
+        WindowManager::deliverPosted();
+        glViewport(0, 0, w, h);
+        const int32_t* back = globalParam.back_scene_color;
+        glClearColor(back[0] / 255.0f, back[1] / 255.0f, back[2] / 255.0f, 1.0f);
+        glClearDepth(1.0);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        scene->setProjection();
+        scene->render();
+        EffectRegistry::drawAll();
+        painter.setViewportSize(w, h);
+        WindowManager::drawAll();
+    }
+};
+
+void BM_BackgroundShare(benchmark::State& state)
+{
+    const int w = int(state.range(0)), h = int(state.range(1));
+    Window win(w, h);
+    if (!win.ok) {
+        state.SkipWithError("no GL window");
+        return;
+    }
+    GlobalParam::setDefaults();
+    ProgramFrame program(win.window);
+    if (!program.ok || !currentSceneBackground()) {
+        state.SkipWithError("scene pack, its background or fonts missing");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const std::shared_ptr<SceneBackground> background = currentSceneBackground();
+    const int divisor = LayeredBackground::resolutionDivisor();
+    LayeredBackground::setResolutionDivisor(int(state.range(2)));
+    // Frames with and without the background by turns, each finished before the next, so a
+    // machine whose load changes meanwhile weighs on both alike; the medians are reported.
+    auto frame = [&](bool withBackground) {
+        currentSceneBackground() = withBackground ? background : nullptr;
+        const Clock::time_point start = Clock::now();
+        program.frame(w, h);
+        win.window.swapBuffers();
+        glFinish();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    double withMs = 0.0, withoutMs = 0.0;
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i)
+            frame(i % 2 == 0);
+        std::vector<double> with, without;
+        for (int i = 0; i < 600; ++i)
+            (i % 2 == 0 ? with : without).push_back(frame(i % 2 == 0));
+        withMs = median(with);
+        withoutMs = median(without);
+        state.SetIterationTime(withMs / 1000.0);
+    }
+    currentSceneBackground() = background;
+    LayeredBackground::setResolutionDivisor(divisor);
+    state.counters["with_background_ms"] = withMs;
+    state.counters["without_background_ms"] = withoutMs;
+    state.counters["background_share_pct"] = withMs > 0.0 ? (withMs - withoutMs) / withMs * 100.0 : 0.0;
+}
+
 double processCpuMs()
 {
     rusage usage {};
@@ -447,7 +618,7 @@ void BM_IdleWindow(benchmark::State& state)
         return;
     }
     GlobalParam::setDefaults();
-    FullScene full(kReflections | kTexts | kFlare);
+    FullScene full(kAllEffects);
     if (!full.ok) {
         state.SkipWithError("scene pack or fonts missing");
         return;
@@ -499,10 +670,21 @@ BENCHMARK(BM_SceneFrame)
     ->Args({ 800, 600, kTexts })
     ->Args({ 800, 600, kTexts | kFlare })
     ->Args({ 800, 600, kReflections | kTexts | kFlare })
+    ->Args({ 800, 600, kAllEffects })
     ->Args({ 1024, 768, kReflections | kTexts | kFlare })
+    ->Args({ 1024, 768, kAllEffects })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
 BENCHMARK(BM_SceneStages)->Args({ 800, 600 })->Args({ 1024, 768 })->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_BackgroundShare)
+    ->ArgNames({ "w", "h", "divisor" })
+    ->Args({ 800, 600, 1 })
+    ->Args({ 800, 600, 3 })
+    ->Args({ 1024, 768, 1 })
+    ->Args({ 1024, 768, 3 })
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_IdleWindow)->ArgName("glFinish")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

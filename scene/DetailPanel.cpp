@@ -1,10 +1,33 @@
 #include "scene/DetailPanel.h"
 
 #include "core/GlobalParam.h"
+#include "scene/SpinBar.h"
+#include "widgets/WindowManager.h"
 
 #include <algorithm>
 
 namespace kelvra {
+
+namespace {
+
+// The panel's text stays readable over a light or a dark, moving background.
+constexpr int kReadableAlpha = 215;
+constexpr double kClearance = 10;
+
+// The camera panel's rectangle while it shows (main-window coordinates).
+bool spinBarRect(Rect& out)
+{
+    for (int64_t i = 0; i < WindowManager::count(); ++i) {
+        const Window* w = WindowManager::windowAtIndex(i);
+        if (w && !w->parent() && w->isVisible() && dynamic_cast<const SpinBar*>(w)) {
+            out = w->rect();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 CallbackWidget::CallbackWidget(DetailCallback callback, intptr_t userData, Window* window, int32_t record)
     : m_callback(std::move(callback)), m_userData(userData), m_window(window), m_record(record)
@@ -30,7 +53,9 @@ DetailPanel::DetailPanel(DetailCallback callback, intptr_t userData, Window* win
 {
     Rect client;
     getAppClientRect(client);
-    m_target = targetRect(client, globalParam.w2d_os_scroll_bar_pos != 0);
+    Rect spinBar;
+    m_target = spinBarRect(spinBar) ? targetRect(client, globalParam.w2d_os_scroll_bar_pos != 0, spinBar)
+                                    : targetRect(client, globalParam.w2d_os_scroll_bar_pos != 0);
     const double cx = (m_target.left + m_target.right) / 2;
     const double cy = (m_target.top + m_target.bottom) / 2;
     m_current = Rect { cx, cx, cy, cy };
@@ -42,6 +67,24 @@ Rect DetailPanel::targetRect(const Rect& client, bool barAtRight)
 {
     const double x = barAtRight ? 30 : client.right - kWidth - 30;
     return Rect { x, x + kWidth, client.bottom - kHeight - 30, client.bottom - 30 };
+}
+
+Rect DetailPanel::targetRect(const Rect& client, bool barAtRight, const Rect& keepClear)
+{
+    Rect r = targetRect(client, barAtRight);
+    const bool overlaps = r.left < keepClear.right && keepClear.left < r.right && r.top < keepClear.bottom
+                          && keepClear.top < r.bottom;
+    if (!overlaps)
+        return r;
+    const double bottom = std::max(keepClear.top - kClearance, client.top + kHeight);
+    r.top = bottom - kHeight;
+    r.bottom = bottom;
+    return r;
+}
+
+int DetailPanel::fillAlpha()
+{
+    return std::max(int(globalParam.w2d_os_scrollbar_alpha_back), kReadableAlpha);
 }
 
 int DetailPanel::createPanel(int32_t id)
@@ -116,7 +159,7 @@ void DetailPanel::drawBackground()
         frameRect(Rect { c.left + 1, c.right, c.top + 1, c.bottom }, b[0], b[1], b[2], b[3]);
     }
     const int32_t* bg = globalParam.w2d_color_background;
-    fillRect(Rect { c.left + 2, c.right, c.top + 2, c.bottom }, bg[0], bg[1], bg[2], globalParam.w2d_os_scrollbar_alpha_back);
+    fillRect(Rect { c.left + 2, c.right, c.top + 2, c.bottom }, bg[0], bg[1], bg[2], fillAlpha());
 }
 
 } // namespace kelvra

@@ -4,6 +4,10 @@
 // pixels from the bottom corner away from the scene scroll bar, 450 x 245, and grows from its
 // centre at 2.5 times the remaining size per second. While the mouse is over it the selection
 // cursor keeps its state.
+//
+// It stands clear of the camera panel (the spin bar at the bottom edge): where the two would
+// overlap, the panel stands 10 pixels above the bar. Its fill is at least nearly opaque, so its
+// text reads over any scene background in either theme.
 #include "scene/SidePanelCallbacks.h"
 #include "widgets/Window.h"
 
@@ -37,8 +41,12 @@ public:
 
     // Creates the panel (no parent, the id, style 0x80) with its content.
     int createPanel(int32_t id);
-    // Where the panel ends up in the client area.
+    // Where the panel ends up in the client area; with `keepClear`, above that rectangle when the
+    // two would overlap (but never above the client's top).
     static Rect targetRect(const Rect& client, bool barAtRight);
+    static Rect targetRect(const Rect& client, bool barAtRight, const Rect& keepClear);
+    // The fill's opacity (0..255): the theme's panel opacity, raised to what text needs.
+    static int fillAlpha();
 
     int create(Window* parent, int32_t id, const char* caption, int32_t kind, uint32_t style, double x, double y, double w, double h) override;
     int onLayout() override;

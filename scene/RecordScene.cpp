@@ -11,6 +11,7 @@
 #include "scene/RecordListPanel.h"
 #include "scene/SceneLayout.h"
 #include "scene/SlotFaders.h"
+#include "scene/background/SceneBackground.h"
 #include "scene/render/SceneCursorView.h"
 #include "scene/render/SceneProjection.h"
 #include "scene/render/SceneRenderer.h"
@@ -130,6 +131,8 @@ RecordScene::~RecordScene()
     m_listPanel.reset();
     // The detail panel goes last: its content is the application's (freed in phase 2).
     m_detailPanel.reset();
+    // The background's pictures go while the GL context still stands.
+    currentSceneBackground().reset();
 }
 
 int RecordScene::create(int32_t id, intptr_t flag, int32_t detailWindowId)
@@ -362,6 +365,9 @@ int RecordScene::load()
     }
     m_renderer->setFloorLightMapFile(m_floorLightMapFile);
 
+    // The background the pack's Back_Table.txt names.
+    chooseSceneBackground(globalParam.backTable.type);
+
     // The ten sounds are loaded whatever the effects setting; it only keeps them silent.
     for (int i = 0; i < kSounds; ++i) {
         const SoundRow& row = kSoundTable[i];
@@ -371,6 +377,9 @@ int RecordScene::load()
         m_sounds[size_t(i)]->setEnabled(globalParam.effects_enabled);
     }
     m_cursor->loadTexture();
+    // A pack loaded while the scene shows (another pack chosen) brings its own room colour.
+    if (SceneManager::activeScene() == this)
+        onActivate(id());
     return 1;
 }
 
@@ -741,6 +750,7 @@ void RecordScene::animate()
     for (auto& sound : m_sounds)
         if (sound)
             sound->update();
+    updateSceneBackground(GlobalParam::frameFactor());
 }
 
 int RecordScene::onEvent(const Message& message)
@@ -790,9 +800,15 @@ int RecordScene::onEvent(const Message& message)
         if (code == 100) {
             // While the thumb is dragged the list shows where it is.
             showListPanel(value);
+            listPageStart(value);
+        } else if (code == 0) {
+            // The list follows the thumb.
+            listPageStart(value);
         } else if (code == 101) {
-            // The thumb was let go at `value`: page there (and stay there).
+            // The thumb was let go at `value`: page there (and stay there); a pinned list marks
+            // the new page.
             pageTo(value, m_selected);
+            listPageStart(value);
             if (listPanelShown() != 1)
                 hideListPanel();
         }

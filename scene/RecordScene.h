@@ -11,11 +11,12 @@
 //              [x] the loader's sound table and bounded model lists (models through a factory)
 //              [x] projection and the frame's drawing: light, table, reflections, shadows, the
 //                  cards through a card painter, texts, the cursor glow, the delete crosshair
-//              [x] picking, the mouse, wheel and keys (scene/RecordSceneInput.cpp)
+//              [x] picking, the mouse, wheel and keys (scene/RecordSceneInput.cpp); Page Up and
+//                  Page Down, Home and End page as a thumb let go there would
 //              [x] the selection cursor (scene/Cursor3D.h): timer, animation, its sphere and trail
 //              [x] side panels: the record list panel beside the scroll bar and the detail
 //                  panel (scene/RecordScenePanels.cpp)
-//              [ ] backgrounds
+//              [x] the background the pack names (scene/background/SceneBackground.h)
 //
 // Faults of the first design mended here: selectRecord before the first layout no longer loops
 // forever; a negative selection other than -1 is read as -1; a thumb release pages to where the
@@ -218,6 +219,8 @@ private:
     void stepScrolling();
     void finishStepRun();
     void endMouseLook();
+    // Page Up, Page Down, Home or End: a page jump of one page, or to the first or last page.
+    void pageByKey(uint32_t key);
 
     std::array<ObjectSlot, kSlots> m_slots {};
     std::array<std::unique_ptr<SceneModel>, kModelTable> m_recordModels {};

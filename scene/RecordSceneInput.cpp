@@ -1,7 +1,9 @@
 // The record scene's mouse, wheel and key handling: a left click picks the card under the mouse
 // and flies to it (or bursts it in delete mode), a click beside the cards flies back; a right drag
 // turns the camera (mouse-look) and a right press without a drag is a right click on a card; the
-// wheel and the Up and Down keys step through the records.
+// wheel and the Up and Down keys step through the records; Page Up and Page Down jump a page,
+// Home and End to the first and the last page, as a thumb let go there would. Every left or right
+// press on the scene stops the camera panel's buttons from running on.
 #include "scene/RecordScene.h"
 
 #include "frame/ClickRippleEffect.h"
@@ -10,8 +12,10 @@
 #include "scene/CameraController.h"
 #include "scene/Cursor3D.h"
 #include "scene/ScenePicking.h"
+#include "scene/SpinButton.h"
 #include "widgets/controls/MenuWindow.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace kelvra {
@@ -19,6 +23,10 @@ namespace kelvra {
 namespace {
 
 constexpr uint32_t kVkControl = 17;
+constexpr uint32_t kVkPageUp = 33;
+constexpr uint32_t kVkPageDown = 34;
+constexpr uint32_t kVkEnd = 35;
+constexpr uint32_t kVkHome = 36;
 constexpr uint32_t kVkUp = 38;
 constexpr uint32_t kVkDown = 40;
 constexpr int kWheelNotch = 120;
@@ -47,6 +55,8 @@ int RecordScene::pick(int x, int y)
 
 int RecordScene::onLButtonDown(const MouseInput& in)
 {
+    // A click on the scene stops a camera pad that runs on after its release.
+    spinActive() = 0;
     CameraController& camera = CameraController::instance();
     // A click while the camera flies is ignored.
     if (cameraFlying(camera))
@@ -83,6 +93,7 @@ int RecordScene::onLButtonUp(const MouseInput&)
 
 int RecordScene::onRButtonDown(const MouseInput& in)
 {
+    spinActive() = 0;
     CameraController& camera = CameraController::instance();
     if (camera.mode() == CameraController::kFlyToCard)
         return 0;
@@ -181,7 +192,32 @@ int RecordScene::onKeyDown(const KeyInput& in)
         m_bar->scrollUp();
     else if (in.code == kVkDown && m_bar)
         m_bar->scrollDown();
+    else if (in.code == kVkPageUp || in.code == kVkPageDown || in.code == kVkHome || in.code == kVkEnd)
+        pageByKey(in.code);
     return 0;
+}
+
+void RecordScene::pageByKey(uint32_t key)
+{
+    // Nothing to page before the first layout, and no jump while cards move: a page or step
+    // running finishes first, as the bar, which is switched off meanwhile, would have it.
+    if (!m_bar || m_perPage <= 0 || m_pagingState || m_stepRunning)
+        return;
+    const int32_t last = std::max(0, m_total - m_perPage);
+    int32_t to = m_first;
+    if (key == kVkPageUp)
+        to = m_first - m_perPage;
+    else if (key == kVkPageDown)
+        to = m_first + m_perPage;
+    else if (key == kVkHome)
+        to = 0;
+    else
+        to = last;
+    to = std::clamp(to, 0, last);
+    if (to == m_first)
+        return;
+    pageTo(to, m_selected);
+    listPageStart(to);
 }
 
 int RecordScene::onTimer()

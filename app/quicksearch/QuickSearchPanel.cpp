@@ -12,6 +12,10 @@ namespace kelvra {
 
 namespace {
 
+constexpr int kVkPageUp = 33;
+constexpr int kVkPageDown = 34;
+constexpr int kVkEnd = 35;
+constexpr int kVkHome = 36;
 constexpr int kVkUp = 38;
 constexpr int kVkDown = 40;
 constexpr int kVkControl = 17;
@@ -46,8 +50,11 @@ int QuickSearchEdit::keyHook(int type, uint32_t key, int32_t flags)
         return 0;
     if (type == hookType::KeyDown && !dialogOpen()) {
         const bool ctrl = toolkitPlatform().keyDown(kVkControl);
-        if (key == kVkUp || key == kVkDown) {
-            // The scene steps through the records with the arrows.
+        const bool paging = key == kVkPageUp || key == kVkPageDown;
+        // Home and End move the caret in a typed text, else they go to the first or last page.
+        const bool ends = (key == kVkHome || key == kVkEnd) && text().empty();
+        if (key == kVkUp || key == kVkDown || paging || ends) {
+            // The scene steps and pages through the records with these keys.
             WindowManager::setFocus(nullptr);
         } else if (WindowManager::focus() == this) {
             // Ctrl shortcuts reach the application.

@@ -3,8 +3,9 @@
 // one-line box. Whenever its text has changed and rested for five timer ticks, the panel sends
 // command 1050 and the application moves the scene to the first record whose sort-key field
 // starts there. A list icon beside the box offers find, sort order and filter. The box catches
-// typing: while no dialog is open any key moves the focus into it; the arrows, Ctrl
-// combinations and clicks elsewhere give it back to the scene.
+// typing: while no dialog is open any key moves the focus into it; the arrows, Page Up and Page
+// Down (Home and End while the box is empty), Ctrl combinations and clicks elsewhere give it back
+// to the scene.
 #include "app/panels/FloatingPanel.h"
 #include "widgets/controls/Button.h"
 #include "widgets/controls/EditBox.h"

@@ -13,7 +13,8 @@
 // shows no icon. The rows and their icons have no fixed cap.
 //
 // Implemented: [x] rows, icons, group lines, choosing by click and keys
-//              [ ] the borderless variant with page-layout icons (nothing in Kelvra opens it)
+//              [x] the borderless variant with page-layout icons (scene/chooser/SceneLayoutChooser.h;
+//                  nothing in Kelvra opens it)
 
 #include "scene/chooser/ScenePackRows.h"
 #include "widgets/controls/ListBox.h"

@@ -8,6 +8,7 @@
 #include "platform/gui/GlWindow.h"
 #include "scene/Cursor3D.h"
 #include "scene/RecordScene.h"
+#include "scene/background/SceneBackground.h"
 #include "scene/render/SceneProjection.h"
 
 #include <GL/gl.h>
@@ -93,10 +94,13 @@ void IntroScene::animate()
     RecordScene* scene = recordScene();
     if (!scene)
         return;
-    if (m_editing && !m_store.running())
+    if (m_editing && !m_store.running()) {
         scene->animate();   // the camera is the developer's to move
-    else
+    } else {
         scene->cursor().animate();
+        // The record scene's background goes on moving behind the flight.
+        updateSceneBackground(GlobalParam::frameFactor());
+    }
     step();
 }
 

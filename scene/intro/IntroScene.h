@@ -17,6 +17,7 @@
 // Implemented: [x] start (sound, pointer, intro.txt), black background on activation
 //              [x] letterbox projection, the step (sound and clock, camera, fade colour)
 //              [x] rendering through the record scene, the fade and picture overlay
+//              [x] the record scene's background kept moving while the intro plays
 //              [x] click, Esc and the end of the path, transition 107
 
 #include "frame/Scene.h"

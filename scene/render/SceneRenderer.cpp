@@ -13,6 +13,7 @@
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/InputState.h"
 #include "scene/RecordScene.h"
+#include "scene/background/SceneBackground.h"
 #include "scene/render/SceneCursorView.h"
 #include "widgets/WindowManager.h"
 
@@ -138,8 +139,7 @@ void SceneRenderer::drawBackground()
 {
     if (selecting())
         return;
-    if (m_background)
-        m_background();
+    drawSceneBackground();
 }
 
 void SceneRenderer::drawFloorLightMap()

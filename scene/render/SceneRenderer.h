@@ -17,8 +17,8 @@
 // and light 0 on, counter-clockwise front faces) and leaves it so; the modelview matrix stack
 // is as it was.
 //
-// Implemented: [x] every step above  [x] a hook per step for timing  [ ] the background itself
-//              (drawn through a hook the scene backgrounds fill)
+// Implemented: [x] every step above, the background through scene/background/SceneBackground.h
+//              [x] a hook per step for timing
 #include "scene/render/TablePlane.h"
 
 #include <functional>
@@ -74,7 +74,6 @@ public:
     // What the scene around it provides.
     void setCursor(SceneCursorView* cursor) { m_cursor = cursor; }
     SceneCursorView* cursor() const { return m_cursor; }
-    void setBackground(std::function<void()> draw) { m_background = std::move(draw); }
     // The floor light map's picture (the table's "Shadow" picture); loaded at the first frame
     // that draws it, none for an empty path.
     void setFloorLightMapFile(const std::string& path);
@@ -93,7 +92,6 @@ private:
 
     RecordScene& m_scene;
     SceneCursorView* m_cursor { nullptr };
-    std::function<void()> m_background;
     std::function<void(SceneStage)> m_stageHook;
     std::string m_floorLightMapFile;
     std::unique_ptr<TextureImage> m_floorLightMap;

@@ -7,12 +7,14 @@
 // or Esc flies back, Delete bursts the selected card, and the selection cursor flies to the card
 // the mouse rests on. The scene's action messages are printed as they arrive.
 // With --screenshot <file.png> it draws a few frames silently, saves the last one and exits (0 on
-// success). With --report it also prints where each card of the page shows after the first frame
+// success). --pack <folder> shows that scene pack instead of the chosen one; --background-time
+// <seconds> runs the background's timeline that far before the first frame. With --report it also prints where each card of the page shows after the first frame
 // ("card <slot> record <n> at <x> <y>", window pixels), the camera when a right drag begins and
 // ends, and the cursor's messages: what the end-to-end tests read.
 //
 // Implemented: [x] the Default (or the chosen) scene pack's cards, the page bar, stepping, paging,
-//                  camera, burst, sounds and music, picking, mouse-look, the selection cursor
+//                  camera, burst, sounds and music, picking, mouse-look, the selection cursor,
+//                  the pack's background
 //              [ ] card texts and panels (drawn by the scene as they come)
 #include "core/GlobalParam.h"
 #include "core/SceneList.h"
@@ -29,6 +31,7 @@
 #include "scene/CameraController.h"
 #include "scene/RecordScene.h"
 #include "scene/RecordSceneServices.h"
+#include "scene/background/SceneBackground.h"
 #include "widgets/Message.h"
 #include "widgets/Painter.h"
 #include "widgets/ToolkitFonts.h"
@@ -88,7 +91,8 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: scene_viewer [--records N] [--screenshot <file.png>] [--report]\n");
+    std::fprintf(stderr, "usage: scene_viewer [--records N] [--pack <folder>] [--background-time <seconds>] "
+                         "[--screenshot <file.png>] [--report]\n");
     return 2;
 }
 
@@ -119,6 +123,25 @@ void reportCamera(const char* what)
     std::printf("mouse-look %s yaw %.3f pitch %.3f\n", what, c.yaw, c.pitch);
 }
 
+// The Scene.txt of the installed pack whose folder has this name (letter case ignored), or "".
+std::string scenePackInFolder(const std::string& folder)
+{
+    for (const std::string& sceneFile : findScenePacks()) {
+        const size_t end = sceneFile.find_last_of('/');
+        const size_t start = end == std::string::npos ? std::string::npos : sceneFile.find_last_of('/', end - 1);
+        if (start == std::string::npos)
+            continue;
+        const std::string name = sceneFile.substr(start + 1, end - start - 1);
+        if (name.size() == folder.size() &&
+            std::equal(name.begin(), name.end(), folder.begin(), [](char a, char b) {
+                auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+                return fold(a) == fold(b);
+            }))
+            return sceneFile;
+    }
+    return {};
+}
+
 MouseInput mouseOf(const WinMessage& m)
 {
     MouseInput in;
@@ -145,6 +168,8 @@ void sceneGlState()
 int main(int argc, char** argv)
 {
     std::string screenshot;
+    std::string packFolder;
+    double backgroundSeconds = 0.0;
     int records = 60;
     bool report = false;
     for (int i = 1; i < argc; ++i) {
@@ -154,13 +179,26 @@ int main(int argc, char** argv)
             report = true;
         else if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc)
             records = std::clamp(std::atoi(argv[++i]), 0, 1000000);
+        else if (std::strcmp(argv[i], "--pack") == 0 && i + 1 < argc)
+            packFolder = argv[++i];
+        else if (std::strcmp(argv[i], "--background-time") == 0 && i + 1 < argc)
+            backgroundSeconds = std::clamp(std::atof(argv[++i]), 0.0, 3600.0);
         else
             return usage();
     }
-    // The chosen scene pack, else Default; without one there is nothing to show.
-    GlobalParam::readAll(nullptr);
+    // The chosen scene pack (or the one named), else Default; without one there is nothing to show.
     std::string pack;
-    if (SceneList::currentName(pack) != 1) {
+    if (!packFolder.empty()) {
+        pack = scenePackInFolder(packFolder);
+        if (pack.empty()) {
+            std::fprintf(stderr, "scene_viewer: no scene pack in a folder named %s\n", packFolder.c_str());
+            return 1;
+        }
+        GlobalParam::readAll(pack.c_str());
+    } else {
+        GlobalParam::readAll(nullptr);
+    }
+    if (pack.empty() && SceneList::currentName(pack) != 1) {
         std::fprintf(stderr, "scene_viewer: no scene pack found (Graphics/Default/Scene.txt beside the program, or "
                              "the folder KELVRA_DATA_DIR names)\n");
         return 1;
@@ -227,6 +265,9 @@ int main(int argc, char** argv)
     SceneManager::activate(RecordScene::kSceneId, 0);
     scene->load();
     scene->setRecordCount(records);
+    // The background's timeline run on in frames of 14 ms, before anything is drawn.
+    for (double ms = 0.0; ms < backgroundSeconds * 1000.0; ms += kFrameMs)
+        updateSceneBackground(1000.0 / kFrameMs);
 
     platform::gui::setWindowProcedure([&](const WinMessage& m) -> intptr_t {
         const bool looking = SceneManager::state().mouseLook != 0;

@@ -130,6 +130,22 @@ TEST_F(QuickSearchPanelTest, KeysMoveTheFocusIntoTheBoxUnlessADialogIsOpen)
     }
     settablePlatform().setKey(17, false);
 
+    // Page Up and Page Down page the scene; Home and End too, unless there is typed text for
+    // them to move the caret in.
+    for (uint32_t key : { 33u, 34u, 35u, 36u }) {
+        panel->edit().setText("");
+        WindowManager::setFocus(&panel->edit());
+        panel->edit().keyHook(hookType::KeyDown, key, 0);
+        EXPECT_EQ(WindowManager::focus(), nullptr) << key;
+    }
+    panel->edit().setText("Gu");
+    for (uint32_t key : { 35u, 36u }) {
+        WindowManager::setFocus(&panel->edit());
+        panel->edit().keyHook(hookType::KeyDown, key, 0);
+        EXPECT_EQ(WindowManager::focus(), &panel->edit()) << key;
+    }
+    panel->edit().setText("");
+
     // A dialog keeps the keys.
     WindowManager::setFocus(nullptr);
     Form dialog;

@@ -91,7 +91,7 @@ TEST_F(GlobalParamTest, DefaultPackValuesReachTheRecord)
     EXPECT_DOUBLE_EQ(g.cursor_color[0], 1.0);
     EXPECT_DOUBLE_EQ(g.cursor_color[1], 214 / 255.0);
     EXPECT_DOUBLE_EQ(g.text_color_l1[3], 20 / 255.0);
-    EXPECT_EQ(g.back_scene_color[0], 196);
+    EXPECT_EQ(g.back_scene_color[0], 150);
     EXPECT_FLOAT_EQ(g.lightColor[0], 1.7f);
     EXPECT_EQ(g.object_count, 1);
     EXPECT_EQ(g.object_file[0], graphics() + "/Default/card.ini");
@@ -102,9 +102,9 @@ TEST_F(GlobalParamTest, DefaultPackValuesReachTheRecord)
     EXPECT_EQ(g.szBmp_toolbar[35], graphics() + "/UI_Share/menu_6_mask.png");
     EXPECT_EQ(g.szBmp_circle4_mask, graphics() + "/Default/circle4_mask.png");
     EXPECT_EQ(g.backTable.type, 2);
-    EXPECT_EQ(g.backTable.layerCount, 2);
+    EXPECT_EQ(g.backTable.layerCount, 3);
     EXPECT_EQ(g.backTable.layers[1].bitmap, graphics() + "/Default/back_haze.png");
-    EXPECT_EQ(g.backTable.lineCount, 2);
+    EXPECT_EQ(g.backTable.lineCount, 3);
     EXPECT_EQ(g.backTable.reflectorCount, 1);
     // length_color: the integers scaled to 0..1 stay; the second, checking read stores nothing.
     EXPECT_DOUBLE_EQ(g.length_color[1], 226 / 255.0);

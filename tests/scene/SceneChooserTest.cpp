@@ -10,6 +10,7 @@
 #include "frame/Scene.h"
 #include "scene/SpinBar.h"
 #include "scene/chooser/SceneChooser.h"
+#include "scene/chooser/SceneLayoutChooser.h"
 #include "tests/support/Sandbox.h"
 
 #include <cstdlib>
@@ -242,3 +243,67 @@ TEST_F(SceneChooserTest, ThePanelStandsAboveTheButtonAndInsideALowWindow)
 }
 
 } // namespace
+
+namespace {
+
+// A parent that keeps what its children post to it.
+class Catcher : public Window {
+public:
+    std::vector<Message> got;
+    int onMessage(const Message& m) override
+    {
+        got.push_back(m);
+        return 1;
+    }
+};
+
+} // namespace
+
+TEST_F(SceneChooserTest, TheBorderlessLayoutChooserSelectsTheCurrentLayoutAndReportsTheChosenRow)
+{
+    Catcher parent;
+    ASSERT_EQ(parent.create(nullptr, 300, "", windowKind::Plain, 0, 0, 0, 1000, 800), 1);
+    globalParam.scene_layout_type = 3;
+    std::vector<SceneLayoutChooser::Row> rows = SceneLayoutChooser::pageLayoutRows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].text, "2");
+    EXPECT_NE(rows[1].icon.find("UI_Share/layout_2.png"), std::string::npos) << rows[1].icon;
+    // More rows than icons: the eleventh row and on show their text alone.
+    for (int i = 5; i <= 12; ++i)
+        rows.push_back({ std::to_string(i), data + "/layout.png" });
+    paint.addPicture(rows[0].icon, 16, 16);
+    SceneLayoutChooser chooser(100, 500, 400, 100, rows);
+    ASSERT_EQ(chooser.create(&parent, 108), 1);
+    settle();
+    // Without a border, its list's scroll bar hidden, rows at least 19 high.
+    EXPECT_EQ(chooser.style() & 0x02u, 0u);
+    EXPECT_FALSE(chooser.list().scrollBar().isVisible());
+    EXPECT_FALSE(chooser.list().scrollBar().track().isVisible());
+    EXPECT_GE(chooser.list().itemHeight(), 19);
+    EXPECT_EQ(chooser.list().getCount(), 12);
+    EXPECT_EQ(chooser.list().icons().size(), 10u);
+    // The current layout (type 3) is selected; the text stands 22 pixels in, past the icon.
+    EXPECT_EQ(chooser.list().getCurSel(), 2);
+    paint.clear();
+    WindowManager::drawAll();
+    Rect row0;
+    ASSERT_TRUE(chooser.list().core().itemRect(0, row0));
+    chooser.list().core().clientToScreenRect(&chooser.list().core(), row0);
+    const auto pictures = paint.callsNamed("picture");
+    ASSERT_EQ(pictures.size(), 1u);   // the one icon the painter knows
+    EXPECT_LE(pictures[0].rect.left, row0.left + 2);
+    bool textIndented = false;
+    for (const auto& call : paint.callsNamed("text"))
+        if (call.text == "1")
+            textIndented = call.rect.left >= row0.left + 22 && call.rect.left >= pictures[0].rect.right;
+    EXPECT_TRUE(textIndented);
+    // Down chooses layout 4: {5000, 108, 200, 4} to the parent.
+    pressKey(40);
+    settle();
+    ASSERT_EQ(parent.got.size(), 1u);
+    EXPECT_EQ(parent.got[0].category, msg::Notify);
+    EXPECT_EQ(parent.got[0].p1, 108);
+    EXPECT_EQ(parent.got[0].p2, 200);
+    EXPECT_EQ(parent.got[0].p3, 4);
+
+}

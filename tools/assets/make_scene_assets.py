@@ -2,14 +2,18 @@
 """Writes the pictures and box models of the Default scene pack and the shared picture folder.
 
 assets/Graphics/UI_Share: the frame-button, tool-bar, menu, arrow, check-mark and tutorial
-pictures the configuration names; the card-burst particles (xp*.bmp), the lens-flare glows
+pictures the configuration names; the page-layout pictures of the borderless scene chooser
+(layout_1.png .. layout_4.png); the card-burst particles (xp*.bmp), the lens-flare glows
 (Halo3.bmp, HardGlow2.bmp) and the selection cursor's glow (cursorflash.bmp), on black because they are drawn additively; the file dialog's own
 stand-in icons (icons/*.png).
 
-assets/Graphics/Default: the pack's icon, its background layers and light beam, the spin-bar
-pad pictures, the card, frame and table face pictures, the environment map the sphere-mapped
+assets/Graphics/Default: the pack's icon, the spin-bar pad pictures, the card, frame and table face pictures, the environment map the sphere-mapped
 faces reflect, the floor light map, and the box models card.ini (sections Object and
 ObjectFrame) and table.ini (Object and Shadow).
+
+assets/Graphics/Evening and Pond: the Default pack in other light (Scene.txt with other colours,
+their own icon). Every pack's background (Back_Table.txt and its pictures) is drawn by
+scene_backgrounds.py.
 
 Everything is drawn from code, so the output is the same on every run. Run from anywhere:
     python3 tools/assets/make_scene_assets.py
@@ -353,6 +357,36 @@ def tutorial_pictures():
         save(UI_SHARE, "tutor%d.png" % (i + 1), 192, 128, shade)
 
 
+# The record scene's four page layouts, places 0-4 as (x, z) seen from above (scene/SceneLayout.cpp
+# holds the program's table; these pictures show it).
+PAGE_LAYOUTS = (
+    ((1.6, -3), (-1.6, -2), (0, 0), (1.6, 2), (-1.6, 3)),
+    ((1.25, -3), (-1.25, -3), (-2.5, 0), (2.5, 0), (0, 3)),
+    ((0, -3), (0, -2), (0, 0), (0, 2), (0, 3)),
+    ((1.1, -4 / 3), (-1.1, -4 / 3), (-2.2, 1), (2.2, 1), (0, 3)),
+)
+
+
+def layout_icons():
+    """The borderless scene chooser's page-layout pictures: each layout's five cards seen from
+    above on the table, the nearest at the bottom."""
+    def shade(places):
+        def at(x, y):
+            # The table 8 units across; cards 2 units wide and thin.
+            ux, uz = (x - 0.5) * 8.0, (y - 0.5) * 9.0
+            table = box(x, y, 0.04, 0.04, 0.96, 0.96)
+            c = (0.55, 0.4, 0.28, table)
+            for px, pz in places:
+                if abs(ux - px) <= 1.0 and abs(uz - pz) <= 0.32:
+                    c = (0.97, 0.97, 0.95, 1.0)
+                elif abs(ux - px) <= 1.15 and abs(uz - pz) <= 0.47:
+                    c = (0.25, 0.3, 0.38, 1.0)
+            return c
+        return at
+    for i, places in enumerate(PAGE_LAYOUTS):
+        save(UI_SHARE, "layout_%d.png" % (i + 1), 16, 16, shade(places))
+
+
 # ---- UI_Share: particles and flare glows (additive: black is transparent) -----------------
 
 def particles():
@@ -472,12 +506,6 @@ def pack_pictures():
     slate = (0.36, 0.42, 0.5)
     # The chooser draws a pack's icon at its own size in a 20-pixel row.
     save(DEFAULT, "icon.png", 20, 20, pack_icon((0.8, 0.83, 0.88), (0.55, 0.6, 0.68), slate))
-    save(DEFAULT, "back_gradient.png", 256, 256, lambda x, y: mix((0.84, 0.87, 0.91, 1), (0.45, 0.51, 0.6, 1),
-                                                                  y ** 1.2))
-    save(DEFAULT, "back_haze.png", 256, 256, lambda x, y: (1, 1, 1, 0.55 * fractal(x, y, 3) ** 2
-                                                           * (1 - abs(y - 0.5) * 1.6)))
-    save(DEFAULT, "beam.png", 128, 256, lambda x, y: (1, 0.95, 0.85, max(0.0, 1 - abs(x - 0.5) * 2 / (0.25 + 0.75 * y))
-                                                      ** 2 * (1 - y) ** 0.7 * 0.8))
 
     def pad(kind, state):
         # The camera pad: a round plate with four arrows (kinds 1 and 2) or one round button
@@ -638,45 +666,80 @@ def table_model():
     write(DEFAULT, "table.ini", ("\n".join(out) + "\n").encode())
 
 
-# ---- Evening pack: the Default pack at dusk ---------------------------------------------------
+# ---- Evening and Pond packs: the Default pack in other light -------------------------------
 
 EVENING = os.path.join(ROOT, "assets", "Graphics", "Evening")
-# Default's Scene.txt keys that the Evening pack sets otherwise.
+POND = os.path.join(ROOT, "assets", "Graphics", "Pond")
+# Default's Scene.txt keys that the other packs set otherwise.
 EVENING_KEYS = {
     "Name": "Evening",
     "Type": "2",
-    "GlobalParam.back_scene_color": "70, 62, 88",
+    "GlobalParam.back_scene_color": "64, 50, 78",
     "GlobalParam.backTableColor": "40, 30, 44",
     "GlobalParam.cursor_color": "255, 170, 110",
 }
+POND_KEYS = {
+    "Name": "Pond",
+    "Type": "3",
+    "GlobalParam.back_scene_color": "22, 62, 72",
+    "GlobalParam.backTableColor": "30, 44, 48",
+    "GlobalParam.cursor_color": "190, 240, 235",
+    "GlobalParam.cursor_color_lenght": "150, 220, 215",
+}
 
 
-def evening_pack():
-    """A second pack for the scene chooser: the Default pack's models, pads and sounds with a
-    dusk-coloured room, background and icon. Its Scene.txt is Default's with the keys above."""
+def is_own_file(name):
+    """A pack's own files: its configuration, its icon and its background."""
+    return name in ("Scene.txt", "README.md", "icon.png", "Back_Table.txt") or name.startswith(("back_", "beam"))
+
+
+def derived_pack(folder, keys, first_line, icon_colours, readme):
+    """A pack made from the Default pack: its models, pads and face pictures copied, its
+    Scene.txt Default's with the keys above, its icon and README its own (the background is
+    scene_backgrounds.py's)."""
     import shutil
-    own = {"Scene.txt", "README.md", "icon.png", "back_gradient.png"}
-    os.makedirs(EVENING, exist_ok=True)
+    os.makedirs(folder, exist_ok=True)
     for name in sorted(os.listdir(DEFAULT)):
-        if name not in own:
-            shutil.copyfile(os.path.join(DEFAULT, name), os.path.join(EVENING, name))
-    save(EVENING, "icon.png", 20, 20, pack_icon((0.62, 0.5, 0.7), (0.3, 0.22, 0.36), (0.25, 0.2, 0.3)))
-    save(EVENING, "back_gradient.png", 256, 256, lambda x, y: mix((0.78, 0.58, 0.6, 1), (0.22, 0.2, 0.36, 1),
-                                                                  y ** 1.1))
+        if not is_own_file(name):
+            shutil.copyfile(os.path.join(DEFAULT, name), os.path.join(folder, name))
+    save(folder, "icon.png", 20, 20, pack_icon(*icon_colours))
     lines = []
     with open(os.path.join(DEFAULT, "Scene.txt"), encoding="utf-8") as f:
         for line in f.read().split("\n"):
             key = line.split("=", 1)[0].strip()
-            if "=" in line and key in EVENING_KEYS:
-                line = key + "=" + EVENING_KEYS[key]
+            if "=" in line and key in keys:
+                line = key + "=" + keys[key]
             lines.append(line)
-    lines[0] = "; Kelvra's Evening scene pack: the Default pack at dusk (tools/assets/make_scene_assets.py)."
-    write(EVENING, "Scene.txt", "\n".join(lines).encode())
-    write(EVENING, "README.md", (
-        "# Evening scene pack\n\n"
-        "The Default pack at dusk: the same card and table models, pads and background layout,\n"
-        "with a violet room, a darker table and a warm cursor. Everything here, `Scene.txt` too,\n"
-        "is written by `tools/assets/make_scene_assets.py` from the Default pack.\n").encode())
+    lines[0] = first_line
+    write(folder, "Scene.txt", "\n".join(lines).encode())
+    write(folder, "README.md", readme.encode())
+
+
+def evening_pack():
+    """A second pack for the scene chooser: the Default pack at dusk."""
+    derived_pack(EVENING, EVENING_KEYS,
+                 "; Kelvra's Evening scene pack: the Default pack at dusk (tools/assets/make_scene_assets.py).",
+                 ((0.62, 0.5, 0.7), (0.3, 0.22, 0.36), (0.25, 0.2, 0.3)),
+                 "# Evening scene pack\n\n"
+                 "The Default pack at dusk: the same card and table models and pads, with a violet room, a\n"
+                 "darker table and a warm cursor, and a background of its own (`Back_Table.txt`, type 2): a\n"
+                 "dusk sky (`back_gradient.png`), stars that fade in and out (`back_stars.png`), warm clouds\n"
+                 "(`back_haze.png`), two golden wave lines and two amber light beams (`beam.png`).\n"
+                 "Everything here, `Scene.txt` too, is written by `tools/assets/make_scene_assets.py` (the\n"
+                 "background by `tools/assets/scene_backgrounds.py`) from the Default pack.\n")
+
+
+def pond_pack():
+    """A third pack, small: the Default pack's models by dark water, with the ring background."""
+    derived_pack(POND, POND_KEYS,
+                 "; Kelvra's Pond scene pack: the Default pack by dark water (tools/assets/make_scene_assets.py).",
+                 ((0.3, 0.55, 0.58), (0.08, 0.25, 0.3), (0.1, 0.3, 0.33)),
+                 "# Pond scene pack\n\n"
+                 "The Default pack's card and table models and pads by dark water, with the ring background\n"
+                 "(`Back_Table.txt`, type 4): the water picture `back_water.png` drifting slowly, and six\n"
+                 "ripples of three rings each (one of them square) that swell and ebb one after another.\n"
+                 "Everything here, `Scene.txt` too, is written by `tools/assets/make_scene_assets.py` (the\n"
+                 "background by `tools/assets/scene_backgrounds.py`) from the Default pack.\n")
 
 
 def main():
@@ -684,6 +747,7 @@ def main():
     toolbar_pictures()
     menu_pictures()
     arrow_and_check()
+    layout_icons()
     tutorial_pictures()
     particles()
     file_icons()
@@ -691,6 +755,9 @@ def main():
     card_model()
     table_model()
     evening_pack()
+    pond_pack()
+    from scene_backgrounds import make_backgrounds
+    make_backgrounds(DEFAULT, EVENING, POND)
 
 
 if __name__ == "__main__":

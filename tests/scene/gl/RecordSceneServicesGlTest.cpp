@@ -46,10 +46,12 @@ protected:
         GlobalParam::readAll(nullptr);
         globalParam.generalOptions.object_scrolling = 1;
         globalParam.graphicOptions.object_skroll_trace = 0;
-        // No table: the cards, their frame and the bar stand against the clear colour, so what
-        // lies beside them is known (the table, its reflections and the shadows have their own
-        // tests, and the viewer's screenshot shows them with the real services).
+        // No table and no background: the cards, their frame and the bar stand against the clear
+        // colour, so what lies beside them is known (the table, its reflections, the shadows and
+        // the backgrounds have their own tests, and the viewer's screenshots show them with the
+        // real services).
         globalParam.table_count = 0;
+        globalParam.backTable.type = 0;
 
         GLDraw::init();
         FontSettings fontFiles;

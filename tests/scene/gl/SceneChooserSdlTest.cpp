@@ -1,6 +1,6 @@
 // The scene chooser for real under Xvfb, driven by SDL events over the shipped scene packs
-// (Default and Evening): a click on the camera panel's scene button opens the panel above it
-// with both packs and their icons; a click on "Evening" makes it the current pack, closes the
+// (Default, Evening and Pond): a click on the camera panel's scene button opens the panel above it
+// with the packs and their icons; a click on "Evening" makes it the current pack, closes the
 // panel and tells the application, whose rescan then reads the Evening pack's colours; Esc closes
 // an open chooser without a choice.
 #include "tests/scene/gl/ClientShot.h"
@@ -97,9 +97,10 @@ TEST_F(SceneChooserSdlTest, AClickOnEveningSwitchesThePackAndTellsTheApplication
     ASSERT_NE(current.find("/Default/"), std::string::npos);
     SceneChooser* chooser = openedChooser();
     ASSERT_NE(chooser, nullptr);
-    ASSERT_EQ(chooser->list().getCount(), 2);
+    ASSERT_EQ(chooser->list().getCount(), 3);
     EXPECT_EQ(chooser->list().itemText(0), "1 Default");
     EXPECT_EQ(chooser->list().itemText(1), "2 Evening");
+    EXPECT_EQ(chooser->list().itemText(2), "3 Pond");
     EXPECT_EQ(chooser->list().getCurSel(), 0);
     // The current pack's row is highlighted behind its name; the Evening row's icon shows its
     // violet card edge (0.25, 0.2, 0.3) 3 pixels in from the row's widened left edge.
@@ -129,7 +130,7 @@ TEST_F(SceneChooserSdlTest, AClickOnEveningSwitchesThePackAndTellsTheApplication
     ASSERT_EQ(readSettingString("Info", "DefScene", stored), 1);
     EXPECT_EQ(stored, current);
     // The rescan read the Evening pack: its room colour.
-    EXPECT_EQ(globalParam.back_scene_color[0], 70);
+    EXPECT_EQ(globalParam.back_scene_color[0], 64);
 }
 
 TEST_F(SceneChooserSdlTest, EscClosesItWithoutAChoice)

@@ -7,6 +7,7 @@
 #include "tests/scene/SceneFixture.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/gl/GlContext.h"
+#include "tests/support/gl/GoldenPicture.h"
 
 #include "media/Font2D.h"
 #include "media/Text3D.h"
@@ -16,13 +17,11 @@
 #include "scene/render/SceneRenderer.h"
 
 #include <GL/glu.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -234,23 +233,6 @@ void cardText(int record, double opacity1, double opacity2)
     Text3D::draw(line, "Kelvra card text", 5.0);
 }
 
-bool readPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgb)
-{
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    w = int(image.width);
-    h = int(image.height);
-    return true;
-}
-
 class SceneRenderTest : public SceneTest {
 protected:
     void SetUp() override
@@ -355,40 +337,8 @@ protected:
         wy = kH - 1 - int(py);
     }
 
-    // Compares the frame with tests/scene/golden/<name>.png, pixel for pixel; with
-    // KELVRA_REMAKE_GOLDENS set, writes the frame there instead.
-    void expectGolden(const std::string& name)
-    {
-        const std::string path = sourceDir() + "/tests/scene/golden/" + name + ".png";
-        if (std::getenv("KELVRA_REMAKE_GOLDENS")) {
-            ASSERT_TRUE(m_gl->savePng(path)) << path;
-            return;
-        }
-        int w = 0, h = 0;
-        std::vector<uint8_t> ref;
-        ASSERT_TRUE(readPng(path, w, h, ref)) << "no reference picture " << path;
-        ASSERT_EQ(w, kW);
-        ASSERT_EQ(h, kH);
-        const std::vector<Rgba> frame = m_gl->frame();
-        int differ = 0, firstX = -1, firstY = -1;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                const Rgba& p = frame[size_t(y * kW + x)];
-                const uint8_t* q = &ref[size_t((y * kW + x) * 3)];
-                if (p.r != q[0] || p.g != q[1] || p.b != q[2]) {
-                    if (differ++ == 0) {
-                        firstX = x;
-                        firstY = y;
-                    }
-                }
-            }
-        if (differ != 0) {
-            const std::string actual = (std::filesystem::temp_directory_path() / (name + "-actual.png")).string();
-            m_gl->savePng(actual);
-            ADD_FAILURE() << differ << " pixels differ from " << path << ", the first at (" << firstX << ", " << firstY
-                          << "); this frame: " << actual;
-        }
-    }
+    // Compares the frame with tests/scene/golden/<name>.png, pixel for pixel.
+    void expectGolden(const std::string& name) { kelvra::test::expectGolden(*m_gl, "tests/scene/golden", name); }
 
     std::unique_ptr<GlContext> m_gl;
     RecordScene* m_scenePtr { nullptr };
