@@ -165,7 +165,7 @@ TEST(TextMatch, EqualityInFieldAgreesWithCompareAtEveryLinePosition)
         textmatch::Needle nd;
         nd.set(text, 99);
         ASSERT_TRUE(textmatch::canUseEqualsInField(nd, 20, at));
-        ASSERT_EQ(textmatch::equalsInField(value, nd), compareTextNoCaseN(value, text, 20) == 0)
+        ASSERT_EQ(textmatch::equalsInField(value, 20, nd), compareTextNoCaseN(value, text, 20) == 0)
             << "round " << round << " at " << at;
     }
 }
