@@ -44,6 +44,8 @@ enum class AppDialog {
 
 // The message of AppDialog::Help: the help pages are not where the program looks for them.
 inline constexpr int kHelpMissingText = 4260;
+// F1 found its page but no program could be started to show it (no xdg-open, or it failed to start).
+inline constexpr int kHelpViewerMissingText = 4261;
 
 // What the message boxes answer.
 namespace boxAnswer {

@@ -373,7 +373,14 @@ int MainApp::openHelp(int32_t topic)
     // Only a help page that is there is handed to the shell.
     if (page.empty() || !isRegularFile(page))
         return runDialogCommand(AppDialog::Help, false);
-    return m_services.shellOpen ? m_services.shellOpen(page.c_str()) : 0;
+    if (!m_services.shellOpen)
+        return 0;
+    // 32 or below: nothing could show the page. Pressing F1 and seeing nothing happen would leave
+    // the user guessing, so the message says what is missing.
+    const int result = m_services.shellOpen(page.c_str());
+    if (result <= 32)
+        dialogs().message(kHelpViewerMissingText);
+    return result;
 }
 
 int MainApp::openWebPage()

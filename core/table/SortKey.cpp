@@ -2,25 +2,52 @@
 #include "core/table/SortKey.h"
 
 #include "core/Money.h"
-#include "core/table/TextMatch.h"
+#include "core/table/LatinFold.h"
 
 #include <cstring>
 
 namespace kelvra {
 
+namespace {
+
+// The folded texts from the first byte where either is not ASCII.
+[[gnu::noinline]] int compareFolded(const unsigned char* x, const unsigned char* y, size_t n)
+{
+    latinfold::Reader a(x, n), b(y, n);
+    for (;;) {
+        const unsigned char ca = a.next();
+        const unsigned char cb = b.next();
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        if (ca == 0)
+            return 0;
+    }
+}
+
+} // namespace
+
 int compareTextNoCaseN(const char* a, const char* b, size_t n)
 {
     const auto* x = reinterpret_cast<const unsigned char*>(a);
     const auto* y = reinterpret_cast<const unsigned char*>(b);
+    // Names are mostly ASCII: byte by byte until either holds a byte of a longer sequence.
     for (size_t i = 0; i < n; ++i) {
-        const unsigned char ca = textmatch::fold(x[i]);
-        const unsigned char cb = textmatch::fold(y[i]);
+        if ((x[i] | y[i]) & 0x80)
+            return compareFolded(x + i, y + i, n - i);
+        const unsigned char ca = latinfold::foldAscii(x[i]);
+        const unsigned char cb = latinfold::foldAscii(y[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
         if (ca == 0)
             return 0;
     }
     return 0;
+}
+
+int compareTextBytesN(const char* a, const char* b, size_t n)
+{
+    const int c = std::strncmp(a, b, n);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 int compareNumber(double a, double b)

@@ -25,9 +25,14 @@ struct SortKey {
     int32_t memoFlag { 0 }; // 1: the key is a Memo field, sorted by its file name
 };
 
-// Two texts over at most n bytes, stopping after the first NUL; A-Z fold to a-z and bytes compare
-// unsigned.
+// Two texts over at most n bytes, stopping after the first NUL, "without case": A-Z fold to a-z,
+// the Latin letters with diacritics to their base letters (LatinFold.h), and the folded bytes
+// compare unsigned. Texts that differ only in case or diacritics are equal here (a search finds
+// "Çelik" by "celik"); sorts then order them by compareTextBytesN.
 int compareTextNoCaseN(const char* a, const char* b, size_t n);
+// Two texts over at most n bytes by their bytes (unsigned), stopping after the first NUL: the
+// tie-break that keeps the order of a sort strict.
+int compareTextBytesN(const char* a, const char* b, size_t n);
 // Doubles: -1 smaller, 1 greater, else 0 (also when either is not a number).
 int compareNumber(double a, double b);
 int compareInt64(int64_t a, int64_t b);

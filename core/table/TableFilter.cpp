@@ -201,7 +201,8 @@ bool memoHolds(const PreparedCondition& c, const BlobRef& ref, bool requiredPass
     case FieldType::Text:
         switch (c.inField) {
         case InField::Equals:
-            return textmatch::equalsInField(reinterpret_cast<const char*>(at), c.needle) == (c.op == FilterOperator::Equal);
+            return textmatch::equalsInField(reinterpret_cast<const char*>(at), size_t(c.size), c.needle)
+                == (c.op == FilterOperator::Equal);
         case InField::Contains:
             return textmatch::containsInField(reinterpret_cast<const char*>(at), size_t(c.size), c.needle)
                 == (c.op == FilterOperator::Contains);
@@ -573,12 +574,12 @@ int32_t scanSlots(const uint8_t* block, int32_t recordSize, int32_t slots, bool 
             });
         }
         if (single && single->type == FieldType::Text && single->inField == InField::Equals) {
-            const size_t at = size_t(single->offset);
+            const size_t at = size_t(single->offset), n = size_t(single->size);
             const bool want = single->op == FilterOperator::Equal;
             // The needle is the test's own copy: the compiler then keeps it in registers across
             // the stores of the result list.
-            return scan(fetchSpan, [at, needle = single->needle, want](const uint8_t* r) {
-                return textmatch::equalsInField(reinterpret_cast<const char*>(r + at), needle) == want;
+            return scan(fetchSpan, [at, n, needle = single->needle, want](const uint8_t* r) {
+                return textmatch::equalsInField(reinterpret_cast<const char*>(r + at), n, needle) == want;
             });
         }
         if (single)

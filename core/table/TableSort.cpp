@@ -5,16 +5,18 @@
 // order-preserving byte string (record class, then each key's value) and its position; the compact
 // array is sorted, and only records whose strings tie fall back to comparing the records
 // themselves. The order is total: records that are not live (free slots, tombstones, stale
-// entries) come first and keep their order among themselves, NaN sorts before every number, and
-// records equal in every key keep their earlier order.
+// entries) come first and keep their order among themselves, NaN sorts before every number,
+// records whose texts are equal without case (compareTextNoCaseN) in every key are ordered by the
+// bytes of their text keys (so "Celik" and "Çelik" have one order whatever the order before), and
+// records equal in every key and byte keep their earlier order.
 #include "core/table/Table.h"
 
 #include "core/table/BlobStore.h"
 #include "core/table/BoundedText.h"
+#include "core/table/LatinFold.h"
 #include "core/table/TableInternal.h"
 #include "core/table/TableThreads.h"
 #include "core/table/TableWorkers.h"
-#include "core/table/TextMatch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -78,14 +80,26 @@ struct KeyWriter {
         for (int i = nBytes - 1; i >= 0; --i)
             put(uint8_t(v >> (8 * i)));
     }
+    // The text folded as compareTextNoCaseN compares it, so the strings order as that does.
     void putText(const uint8_t* text, size_t n)
     {
-        for (size_t i = 0; i < n && text[i] != 0; ++i) {
+        size_t i = 0;
+        for (; i < n && text[i] != 0 && text[i] < 0x80; ++i) {
             if (length >= kKeyBytes) {
                 complete = false;
                 return;
             }
-            put(textmatch::fold(text[i]));
+            put(latinfold::foldAscii(text[i]));
+        }
+        if (i < n && text[i] != 0) {
+            latinfold::Reader folded(text + i, n - i);
+            for (uint8_t c = folded.next(); c != 0; c = folded.next()) {
+                if (length >= kKeyBytes) {
+                    complete = false;
+                    return;
+                }
+                put(c);
+            }
         }
         put(0);
     }
@@ -216,6 +230,65 @@ inline size_t bucketOf(const SortItem& item, int32_t at)
     return size_t(v >> 48);
 }
 
+// Orders runs of items whose keys are equal without case by the bytes of their text keys. The
+// items are sorted; a run keeps its list order where the bytes are equal too. Most runs hold the
+// same bytes throughout (the same city in many records), which one pass over the run shows.
+class TieBreak {
+public:
+    TieBreak(const SortKey* keys, const int32_t* types, int32_t n)
+    {
+        for (int32_t k = 0; k < n; ++k) {
+            if (types[k] == FieldType::Text || types[k] == FieldType::Memo)
+                m_text[m_count++] = { keys[k].valueOffset + (keys[k].memoFlag ? kMemoNameOffset : 0),
+                    size_t(keys[k].compareLength), keys[k].direction != 0 };
+        }
+    }
+    bool needed() const { return m_count > 0; }
+
+    // sameKeys(a, b): whether two neighbours of the sorted list have equal keys without case.
+    template <typename Same, typename Record>
+    void apply(SortItem* first, SortItem* last, const Same& sameKeys, const Record& record) const
+    {
+        for (SortItem* run = first; run < last;) {
+            SortItem* end = run + 1;
+            while (end < last && sameKeys(*run, *end))
+                ++end;
+            // Records that are not live (class 0) have no keys to tell apart.
+            if (end - run > 1 && (run->w[0] >> 56) != 0) {
+                const uint8_t* head = record(*run);
+                bool differ = false;
+                for (SortItem* i = run + 1; i < end && !differ; ++i)
+                    differ = compare(head, record(*i)) != 0;
+                if (differ)
+                    std::stable_sort(run, end,
+                        [&](const SortItem& a, const SortItem& b) { return compare(record(a), record(b)) < 0; });
+            }
+            run = end;
+        }
+    }
+
+private:
+    int compare(const uint8_t* a, const uint8_t* b) const
+    {
+        for (int32_t k = 0; k < m_count; ++k) {
+            const Text& t = m_text[k];
+            const int c = compareTextBytesN(reinterpret_cast<const char*>(a + t.offset),
+                reinterpret_cast<const char*>(b + t.offset), t.length);
+            if (c != 0)
+                return t.descending ? -c : c;
+        }
+        return 0;
+    }
+
+    struct Text {
+        int32_t offset;
+        size_t length;
+        bool descending;
+    };
+    Text m_text[kMaxSortKeys] {};
+    int32_t m_count { 0 };
+};
+
 } // namespace
 
 // --- Sort keys ----------------------------------------------------------------------------------
@@ -344,6 +417,17 @@ bool Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t 
                 item.pos |= kIncomplete;
         }
     };
+    // Equal key strings and, where a string was cut, equal keys.
+    auto sameKeys = [&](const SortItem& a, const SortItem& b) {
+        if (a.w[0] != b.w[0] || a.w[1] != b.w[1] || a.w[2] != b.w[2])
+            return false;
+        return !((a.pos | b.pos) & kIncomplete) || compareByKeys(slotPtr(a.slot), slotPtr(b.slot), keys, n) == 0;
+    };
+    const TieBreak ties(keys, types, n);
+    auto breakTies = [&](SortItem* first, SortItem* last) {
+        if (ties.needed())
+            ties.apply(first, last, sameKeys, [&](const SortItem& item) { return slotPtr(item.slot); });
+    };
     auto less = [&](const SortItem& a, const SortItem& b) {
         for (int i = 0; i < 3; ++i) {
             if (a.w[i] != b.w[i])
@@ -361,6 +445,7 @@ bool Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t 
     if (threads <= 1) {
         extract(0, count);
         std::sort(items, items + count, less);
+        breakTies(items, items + count);
         for (size_t i = 0; i < count; ++i)
             slots[i] = items[i].slot;
         return true;
@@ -436,8 +521,10 @@ bool Table::sortSlots(std::vector<int32_t>& slots, const SortKey* keys, int32_t 
     }
     workers.run(sortParts, [&](int32_t p) {
         for (size_t b = firstBucket[size_t(p)]; b < firstBucket[size_t(p) + 1]; ++b) {
-            if (bucketStart[b + 1] - bucketStart[b] > 1)
+            if (bucketStart[b + 1] - bucketStart[b] > 1) {
                 std::sort(sorted + bucketStart[b], sorted + bucketStart[b + 1], less);
+                breakTies(sorted + bucketStart[b], sorted + bucketStart[b + 1]);
+            }
         }
         for (size_t i = bucketStart[firstBucket[size_t(p)]]; i < bucketStart[firstBucket[size_t(p) + 1]]; ++i)
             slots[i] = sorted[i].slot;
@@ -643,16 +730,17 @@ int32_t Table::find(const char* field, const void* value)
     const size_t offset = size_t(s->offset);
     int32_t found;
     if (s->type == FieldType::Text) {
-        // The value folded once; most records differ in their first byte.
+        // The value folded once; most records differ in their first byte (one that is not ASCII
+        // may fold to anything).
         const size_t len = strnlen(static_cast<const char*>(value), size_t(s->size));
         std::string folded(len, '\0');
-        for (size_t i = 0; i < len; ++i)
-            folded[i] = char(textmatch::fold(static_cast<const unsigned char*>(value)[i]));
-        const unsigned char first = len ? static_cast<unsigned char>(folded[0]) : 0;
+        folded.resize(latinfold::foldInto(static_cast<const unsigned char*>(value), len,
+            reinterpret_cast<unsigned char*>(folded.data())));
+        const unsigned char first = folded.empty() ? 0 : static_cast<unsigned char>(folded[0]);
         const size_t fieldSize = size_t(s->size);
         found = firstMatch(m_block.data(), size, m_slotCount, [&](const uint8_t* rec) {
             const uint8_t* at = rec + offset;
-            return textmatch::fold(at[0]) == first
+            return (latinfold::foldAscii(at[0]) == first || at[0] >= 0x80)
                 && compareTextNoCaseN(reinterpret_cast<const char*>(at), folded.c_str(), fieldSize) == 0;
         });
     } else {

@@ -1,10 +1,13 @@
 #include "tests/app/AppFixture.h"
 
 #include "app/commands/KeyBindings.h"
+#include "core/Shell.h"
+#include "core/StringTable.h"
 #include "core/table/TableFileLimits.h"
 #include "frame/Scene.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -332,6 +335,39 @@ TEST_F(AppTest, HelpOpensTheContentsPageOfTheHelpIndex)
             EXPECT_TRUE(opened.empty());
         }
     }
+}
+
+// F1 with the help pages installed but no program to show them (xdg-open not on PATH): the
+// program's own shell service fails to start it, and the user is told so instead of nothing.
+TEST_F(AppTest, HelpWithoutAProgramToShowThePagesSaysSo)
+{
+    const std::string help = folder + "/Help";
+    std::filesystem::create_directories(help);
+    writeFile(help + "/index.htm", "<html></html>");
+    const std::string emptyBin = folder + "/bin";
+    std::filesystem::create_directories(emptyBin);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("PATH", emptyBin.c_str(), 1);
+    TearDown();
+    SetUp();
+    auto fake = std::make_unique<FakeDialogs>();
+    dialogs = fake.get();
+    AppServices services;
+    services.dialogs = std::move(fake);
+    services.helpFolder = help;
+    services.shellOpen = [](const char* target) { return shellOpen(target, 1); }; // as the program's main
+    app = std::make_unique<MainApp>(std::move(services));
+    command(1031);
+    if (oldPath)
+        ::setenv("PATH", savedPath.c_str(), 1);
+    else
+        ::unsetenv("PATH");
+    EXPECT_EQ(dialogs->log, (std::vector<std::string> { "message " + std::to_string(kHelpViewerMissingText) }));
+    // The text is one of the program's own.
+    StringTable::loadFrom(kelvra::test::sourceDir() + "/assets/Resources/strings.txt");
+    EXPECT_NE(std::string(StringTable::get(kHelpViewerMissingText)).find("xdg-open"), std::string::npos);
+    StringTable::loadFrom(folder + "/no-strings.txt"); // back to no texts, as the other tests have
 }
 
 TEST_F(AppTest, ShortcutTableHasTheTwentyRows)

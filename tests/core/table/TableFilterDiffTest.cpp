@@ -3,6 +3,7 @@
 // SELECT rowid ... WHERE ... ORDER BY ... (rowid = slot + 1).
 #include "MemdbFixture.h"
 
+#include "core/table/LatinFold.h"
 #include "core/table/TableThreads.h"
 
 #include <sqlite3.h>
@@ -17,6 +18,20 @@
 using namespace kelvra;
 
 namespace {
+
+// The text "without case" as the engine compares it, for SQLite: fold(x).
+void foldFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const auto* text = sqlite3_value_text(argv[0]);
+    if (!text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const size_t n = size_t(sqlite3_value_bytes(argv[0]));
+    std::string folded(n, '\0');
+    folded.resize(latinfold::foldInto(text, n, reinterpret_cast<unsigned char*>(folded.data())));
+    sqlite3_result_text(context, folded.c_str(), int(folded.size()), SQLITE_TRANSIENT);
+}
 
 struct Rec {
     uint8_t status; // 1 live, 0xFF kept, 0 free
@@ -178,6 +193,9 @@ struct Fixture {
             recs[size_t(slot)].status = keep ? (recs[size_t(slot)].status == 1 ? 0xFF : 0xFF) : 0;
         }
         ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_create_function(db, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
+                      nullptr, nullptr),
+            SQLITE_OK);
         exec("CREATE TABLE t(status INTEGER, t1 TEXT, t2 TEXT, n REAL, i INTEGER, dk INTEGER, dvalid INTEGER,"
              " tk INTEGER, tvalid INTEGER, mname TEXT, mdata TEXT)");
         sqlite3_stmt* st = nullptr;
@@ -237,7 +255,7 @@ std::string textSql(const std::string& c, const std::string& n, int32_t op, cons
     case 8:
         if (text.empty())
             return op == 7 ? "0" : "1";
-        return std::string(op == 7 ? "" : "NOT ") + "(" + c + " LIKE '%' || " + esc + " || '%' ESCAPE '\\')";
+        return std::string(op == 7 ? "" : "NOT ") + "(fold(" + c + ") LIKE '%' || fold(" + esc + ") || '%' ESCAPE '\\')";
     case 9:
         return c + " = ''";
     case 10:
@@ -246,14 +264,14 @@ std::string textSql(const std::string& c, const std::string& n, int32_t op, cons
     case 12:
         if (text.empty())
             return op == 11 ? "0" : "1";
-        return std::string(op == 11 ? "" : "NOT ") + "(" + c + " LIKE " + esc + " || '%' ESCAPE '\\')";
+        return std::string(op == 11 ? "" : "NOT ") + "(fold(" + c + ") LIKE fold(" + esc + ") || '%' ESCAPE '\\')";
     case 13:
     case 14:
         if (text.empty())
             return op == 13 ? "0" : "1";
-        return std::string(op == 13 ? "" : "NOT ") + "(" + c + " LIKE '%' || " + esc + " ESCAPE '\\')";
+        return std::string(op == 13 ? "" : "NOT ") + "(fold(" + c + ") LIKE '%' || fold(" + esc + ") ESCAPE '\\')";
     default:
-        return "(substr(" + c + ",1," + n + ") " + sqlOp(op) + " substr(" + lit + ",1," + n + ") COLLATE NOCASE)";
+        return "(fold(substr(" + c + ",1," + n + ")) " + sqlOp(op) + " fold(substr(" + lit + ",1," + n + ")))";
     }
 }
 
@@ -358,17 +376,21 @@ std::string joined(const std::vector<std::string>& parts, const char* glue)
     return "(" + out + ")";
 }
 
-// An ORDER BY term and a sort key of the same random kind.
-std::string randomKey(Rng& rng, SortKey& key)
+// An ORDER BY term and a sort key of the same random kind. A text key also adds its bytes to
+// `ties`, the terms that order records equal without case in every key.
+std::string randomKey(Rng& rng, SortKey& key, std::string& ties)
 {
     static const char* fields[] = { "T1", "T2", "M", "N", "I", "D", "H" };
-    static const char* cols[] = { "t1 COLLATE NOCASE", "t2 COLLATE NOCASE", "mname COLLATE NOCASE", "n", "i", "dk", "tk" };
+    static const char* cols[] = { "fold(t1)", "fold(t2)", "fold(mname)", "n", "i", "dk", "tk" };
+    static const char* bytes[] = { "t1", "t2", "mname" };
     const int k = rng.upTo(7);
     const int dir = rng.upTo(2);
     Table::setRecordSortKey(&key, fields[k], dir);
-    return std::string("CASE WHEN status = 1 THEN ") + cols[k] + " END" + (k < 3 ? " COLLATE NOCASE" : "")
-        + (dir ? " DESC" : " ASC");
+    if (k < 3)
+        ties += std::string(", CASE WHEN status = 1 THEN ") + bytes[k] + " END" + (dir ? " DESC" : " ASC");
+    return std::string("CASE WHEN status = 1 THEN ") + cols[k] + " END" + (dir ? " DESC" : " ASC");
 }
+
 
 } // namespace
 
@@ -438,8 +460,10 @@ TEST_P(FilterDiffTest, ResultListsEqualSqliteForEveryOperator)
             SortKey keys[3];
             const int nk = 1 + rng.upTo(3);
             std::string order = "status = 1";
+            std::string ties;
             for (int k = 0; k < nk; ++k)
-                order += ", " + randomKey(rng, keys[k]);
+                order += ", " + randomKey(rng, keys[k], ties);
+            order += ties;
             fx.table.sortFilter(name, keys, nk);
             std::vector<int32_t> sorted;
             for (int32_t e = 0; e < fx.table.filterCount(name); ++e)
@@ -463,8 +487,10 @@ TEST_P(FilterDiffTest, BlockSortEqualsSqliteOrderBy)
         SortKey keys[3];
         const int nk = 1 + rng.upTo(3);
         std::string order = "status = 1";
+        std::string ties;
         for (int k = 0; k < nk; ++k)
-            order += ", " + randomKey(rng, keys[k]);
+            order += ", " + randomKey(rng, keys[k], ties);
+        order += ties;
         ASSERT_EQ(fx.table.sortRecords(keys, nk), 1);
         // Live records in key order after every slot that is not live.
         const std::vector<int32_t> expected = fx.query("SELECT rowid FROM t WHERE status = 1 ORDER BY " + order + ", rowid");
@@ -499,8 +525,10 @@ TEST_P(FilterDiffTest, LargeListSortsEqualSqlite)
         SortKey keys[3];
         const int nk = 1 + rng.upTo(3);
         std::string order = "status = 1";
+        std::string ties;
         for (int k = 0; k < nk; ++k)
-            order += ", " + randomKey(rng, keys[k]);
+            order += ", " + randomKey(rng, keys[k], ties);
+        order += ties;
         ASSERT_EQ(fx.table.sortFilter("all", keys, nk), 1);
         std::vector<int32_t> sorted;
         for (int32_t e = 0; e < fx.table.filterCount("all"); ++e)
@@ -522,8 +550,8 @@ TEST_P(FilterDiffTest, FindAndSummariesEqualSqliteAndOnePass)
             return;
         for (int probe = 0; probe < 4; ++probe) {
             const std::string text = probe == 3 ? "zz" : fx.recs[size_t(rng.upTo(int(fx.recs.size())))].t1;
-            const std::vector<int32_t> first = fx.query("SELECT min(rowid) FROM t WHERE t1 = " + quoted(text)
-                + " COLLATE NOCASE HAVING count(*) > 0");
+            const std::vector<int32_t> first = fx.query("SELECT min(rowid) FROM t WHERE fold(t1) = fold(" + quoted(text)
+                + ") HAVING count(*) > 0");
             const std::vector<int32_t> last = fx.query("SELECT max(rowid) FROM t");
             const int32_t found = fx.table.find("T1", text.c_str());
             ASSERT_EQ(found, first.empty() ? 0 : 1) << "seed " << seed << " \"" << text << "\"";

@@ -165,7 +165,7 @@ TEST(TextMatch, EqualityInFieldAgreesWithCompareAtEveryLinePosition)
         textmatch::Needle nd;
         nd.set(text, 99);
         ASSERT_TRUE(textmatch::canUseEqualsInField(nd, 20, at));
-        ASSERT_EQ(textmatch::equalsInField(value, nd), compareTextNoCaseN(value, text, 20) == 0)
+        ASSERT_EQ(textmatch::equalsInField(value, 20, nd), compareTextNoCaseN(value, text, 20) == 0)
             << "round " << round << " at " << at;
     }
 }
@@ -203,14 +203,15 @@ TEST(TextMatch, ContainsInFieldAgreesWithContainsAtEveryLinePosition)
     }
 }
 
-TEST(TextMatch, CompareFoldsAsciiOnlyAndStopsAtTheBound)
+TEST(TextMatch, CompareFoldsCaseAndStopsAtTheBound)
 {
     EXPECT_EQ(compareTextNoCaseN("smith", "SMITH", 10), 0);
     EXPECT_EQ(compareTextNoCaseN("abcde", "abcdz", 4), 0);
     EXPECT_LT(compareTextNoCaseN("abcde", "abcdz", 5), 0);
     EXPECT_LT(compareTextNoCaseN("ab", "abc", 10), 0);
-    EXPECT_GT(compareTextNoCaseN("\xc3\xa9", "z", 10), 0); // bytes compare unsigned
-    EXPECT_NE(compareTextNoCaseN("\xc3\x89", "\xc3\xa9", 10), 0); // no fold beyond ASCII
+    EXPECT_LT(compareTextNoCaseN("\xc3\xa9", "z", 10), 0); // é folds to e
+    EXPECT_EQ(compareTextNoCaseN("\xc3\x89", "\xc3\xa9", 10), 0); // É and é
+    EXPECT_GT(compareTextNoCaseN("\xe2\x82\xac", "z", 10), 0); // other bytes compare unsigned
 }
 
 TEST_F(FilterTest, ContainsFilterFindsTextAfterPartialMatch)
@@ -640,8 +641,8 @@ TEST_F(FilterTest, FreeDataAndDeleteAllEmptyEveryView)
 // Equality and search tests done in place in the record block, on one thread and on four: Text
 // fields at every position of a cache line (records of 87 bytes), one of them flush against the
 // record's end and, in the last record, against the end of the block; values filling their field
-// with no terminator, values ending early with stale bytes after their NUL, bytes beyond ASCII
-// (never folded: "\xc3\x89" does not equal "\xc3\xa9"), the empty needle, needles of 15 and 16
+// with no terminator, values ending early with stale bytes after their NUL, letters beyond ASCII
+// ("\xc3\x89" folds as "\xc3\xa9" does, to e; a letter cut by the field's end does not), the empty needle, needles of 15 and 16
 // bytes, and a few free slots. The lists must be those of the plain comparison and search.
 TEST_F(MemdbTest, InPlaceTextTestsAgreeWithThePlainOnesOnEveryLinePosition)
 {
@@ -678,8 +679,8 @@ TEST_F(MemdbTest, InPlaceTextTestsAgreeWithThePlainOnesOnEveryLinePosition)
     for (int32_t slot : { 3, 64, 65, 200 })
         ASSERT_EQ(t.deleteRecord(slot, 0), 1);
     auto fold = [](std::string s) {
-        for (char& c : s)
-            c = char(textmatch::fold(static_cast<unsigned char>(c)));
+        s.resize(latinfold::foldInto(reinterpret_cast<const unsigned char*>(s.data()), s.size(),
+            reinterpret_cast<unsigned char*>(s.data())));
         return s;
     };
     const char* const needles[] = { "ar", "AR r", "\xc3\xa9", "\xc3\x89", "", " ", "r", "abcdefghijklmno", "abcdefghijklmnop",
