@@ -52,6 +52,12 @@ function(kelvra_add_test_executable name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE kelvra_test_support ${ARG_LIBS})
+  # Test bodies are thin and the sanitizers make optimising them the largest part of the build:
+  # they are built with -Og while the code under test keeps the build's own level, and the
+  # headers every test includes are parsed once per executable.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-Og>)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <cstdint> <cstring> <filesystem> <functional> <memory>
+    <string> <vector>)
   add_dependencies(${name} kelvra_assets)
   # The leak checker's suppressions (third-party libraries only). The gl tests' GL fixtures run
   # Mesa without worker threads themselves. use_tls=0: Mesa's driver is unloaded with the display
