@@ -27,6 +27,7 @@
 namespace kelvra {
 
 class FontFace;
+class FontFaceChain;
 
 // Faces and sizes of the ten fonts; the caller fills it from the configuration.
 struct FontSettings {
@@ -91,8 +92,10 @@ public:
     static void useMetrics(const FontMetrics* metrics);
     // The metrics in force: the installed ones, the real fonts, or null when neither exists.
     static const FontMetrics* metrics();
-    // The open face of a font (FontMetrics numbering), or null.
+    // The own face of a font (FontMetrics numbering), or null.
     static const FontFace* face(int font);
+    // The faces a font draws with: its own and the fallback faces for what it lacks; or null.
+    static const FontFaceChain* faces(int font);
 };
 
 } // namespace kelvra

@@ -20,7 +20,7 @@
 
 namespace kelvra {
 
-class FontFace;
+class FontFaceChain;
 
 struct Text3DStyle {
     int32_t fontId { 1 }; // 1: the normal outlines; any other value: the bold ones
@@ -70,7 +70,7 @@ public:
     static int charHeight(char32_t cp);
 
     // Made and released by Font2D::createAll and Font2D::deleteAll with the GL context current.
-    static bool buildLists(const FontFace* normal, const FontFace* bold);
+    static bool buildLists(const FontFaceChain* normal, const FontFaceChain* bold);
     static void deleteLists();
     // Number of triangles of a glyph list (test and diagnostics aid), 0 when it has none.
     static size_t glyphTriangles(int fontId, char32_t cp);

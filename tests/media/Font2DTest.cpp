@@ -1,6 +1,7 @@
 #include "media/Font2D.h"
 
 #include "media/FontFace.h"
+#include "media/FontFaceChain.h"
 #include "media/FontLocator.h"
 #include "media/FrameRateReadout.h"
 #include "media/GLDraw.h"
@@ -360,17 +361,18 @@ TEST_F(Font2DTest, AtlasAddsPagesAsGlyphsArrive)
 {
     auto face = FontFace::open(dejaVuSans(), 0, 48);
     ASSERT_TRUE(face);
-    GlyphAtlas atlas(*face);
+    FontFaceChain faces(std::move(face), "", 400, 48);
+    GlyphAtlas atlas(faces);
     EXPECT_EQ(atlas.pageCount(), 1u);
-    std::vector<const AtlasGlyph*> glyphs;
+    std::vector<AtlasGlyph> glyphs;
     for (char32_t cp = 0x100; cp < 0x250; ++cp)
-        glyphs.push_back(&atlas.glyph(cp));
+        glyphs.push_back(atlas.glyph(cp));
     EXPECT_GT(atlas.pageCount(), 1u);
     // No two glyphs on a page overlap.
     for (size_t i = 0; i < glyphs.size(); ++i) {
         for (size_t j = i + 1; j < glyphs.size(); ++j) {
-            const AtlasGlyph& a = *glyphs[i];
-            const AtlasGlyph& b = *glyphs[j];
+            const AtlasGlyph& a = glyphs[i];
+            const AtlasGlyph& b = glyphs[j];
             if (a.page < 0 || a.page != b.page)
                 continue;
             const bool apart = a.u1 <= b.u0 || b.u1 <= a.u0 || a.v1 <= b.v0 || b.v1 <= a.v0;
