@@ -135,19 +135,41 @@ TEST_F(CardTextGlTest, NamesInOtherScriptsShowTheirLettersNotEmptyBoxes)
     }
     ASSERT_EQ(app->showRecord(-1, 0), 1);
 
-    // Whatever order the cards take: one shows three boxes, the four names none.
-    std::vector<int> found;
+    // The name line of each card, as inked pixels.
+    struct Picture {
+        int height { 0 };
+        std::vector<bool> ink;
+        bool operator()(int x, int y) const { return ink[size_t(y) * kW + size_t(x)]; }
+    };
+    std::vector<Picture> lines;
     for (int position = 0; position < int(names.size()); ++position) {
         drawCard(position);
         const auto bands = textBands();
         ASSERT_GE(bands.size(), 2u) << "name and city";
         const auto frame = m_gl->frame();
         const auto [top, bottom] = bands[0];
-        found.push_back(countMissingGlyphBoxes(kW, bottom - top + 1, [&](int x, int y) {
-            const Rgba& p = frame[size_t(top + y) * kW + size_t(x)];
-            return p.r < 128;
-        }));
+        Picture line;
+        line.height = bottom - top + 1;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 0; x < kW; ++x)
+                line.ink.push_back(frame[size_t(y) * kW + size_t(x)].r < 128);
+        lines.push_back(std::move(line));
     }
+    // Whatever order the cards take: one shows three boxes, and their size is what a box looks
+    // like on a card.
+    BoxSize box;
+    int boxCards = 0;
+    for (const Picture& line : lines) {
+        const auto lone = hollowBoxes(kW, line.height, line);
+        if (lone.size() == 3) {
+            box = lone[0];
+            ++boxCards;
+        }
+    }
+    ASSERT_EQ(boxCards, 1) << "the card of missing characters shows three boxes";
+    std::vector<int> found;
+    for (const Picture& line : lines)
+        found.push_back(countBoxes(kW, line.height, line, box));
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (std::vector<int> { 0, 0, 0, 0, 3 }));
 }

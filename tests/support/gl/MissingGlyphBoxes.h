@@ -1,9 +1,12 @@
 #pragma once
 // Finds missing-glyph boxes in a picture of text: DejaVu Sans draws a character no font has as
-// an upright rectangle outline, so a box is a group of touching inked pixels whose outer
-// rectangle has inked corners and sides and nothing inked inside. Letters of real scripts are
-// not shaped so (a Latin or Cyrillic o has open corners; a Han character with a box shape has
-// strokes inside it).
+// an upright rectangle outline. Letters of real scripts are not shaped so (a Latin or Cyrillic
+// o has open corners, a Pi an open side, a Han character with a box shape strokes inside it).
+//
+// hollowBoxes finds lone boxes (a group of touching inked pixels whose outer rectangle has
+// closed sides and nothing inked inside); a text of characters no font has, spaced apart,
+// shows a test the size of the boxes. countBoxes then finds boxes of about that size anywhere,
+// also boxes that stand side by side and touch.
 
 #include <algorithm>
 #include <functional>
@@ -11,11 +14,16 @@
 
 namespace kelvra::test {
 
-// `inked(x, y)` for the picture of `width` x `height` pixels; answers the number of boxes.
-inline int countMissingGlyphBoxes(int width, int height, const std::function<bool(int, int)>& inked)
+struct BoxSize {
+    int width { 0 };
+    int height { 0 };
+};
+
+// `inked(x, y)` for the picture of `width` x `height` pixels; answers the size of each lone box.
+inline std::vector<BoxSize> hollowBoxes(int width, int height, const std::function<bool(int, int)>& inked)
 {
     std::vector<int> label(size_t(width) * size_t(height), 0);
-    int boxes = 0;
+    std::vector<BoxSize> boxes;
     int next = 0;
     for (int sy = 0; sy < height; ++sy) {
         for (int sx = 0; sx < width; ++sx) {
@@ -69,10 +77,54 @@ inline int countMissingGlyphBoxes(int width, int height, const std::function<boo
                     empty = !inked(x, y);
             }
             if (empty)
-                ++boxes;
+                boxes.push_back({ w, h });
         }
     }
     return boxes;
+}
+
+// Boxes of `like`'s size (a pixel more or less either way) with closed sides and nothing
+// inked two pixels or more inside them; boxes found do not overlap.
+inline int countBoxes(int width, int height, const std::function<bool(int, int)>& inked, BoxSize like)
+{
+    std::vector<bool> taken(size_t(width) * size_t(height), false);
+    const auto closed = [&](int x, int y, int w, int h) {
+        for (int i = 0; i < w; ++i) {
+            if (!inked(x + i, y) || !inked(x + i, y + h - 1))
+                return false;
+        }
+        for (int j = 0; j < h; ++j) {
+            if (!inked(x, y + j) || !inked(x + w - 1, y + j))
+                return false;
+        }
+        for (int j = 2; j < h - 2; ++j) {
+            for (int i = 2; i < w - 2; ++i) {
+                if (inked(x + i, y + j))
+                    return false;
+            }
+        }
+        return true;
+    };
+    int count = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (taken[size_t(y) * size_t(width) + size_t(x)])
+                continue;
+            bool found = false;
+            for (int w = like.width - 1; w <= like.width + 1 && !found; ++w) {
+                for (int h = like.height - 1; h <= like.height + 1 && !found; ++h) {
+                    if (w < 5 || h < 5 || x + w > width || y + h > height || !closed(x, y, w, h))
+                        continue;
+                    found = true;
+                    ++count;
+                    for (int j = 0; j < h; ++j)
+                        for (int i = 0; i < w - 1; ++i)
+                            taken[size_t(y + j) * size_t(width) + size_t(x + i)] = true;
+                }
+            }
+        }
+    }
+    return count;
 }
 
 } // namespace kelvra::test
