@@ -3,6 +3,7 @@
 #include "media/GLDraw.h"
 
 #include "core/Utf8.h"
+#include "media/BidiText.h"
 #include "media/FontFace.h"
 #include "media/FontFaceChain.h"
 #include "media/FontLocator.h"
@@ -237,9 +238,19 @@ int Font2D::charHeight(char32_t cp)
 int Font2D::textWidth(std::string_view text)
 {
     int width = 0;
+    bool rightToLeft = false;
     size_t pos = 0;
-    while (pos < text.size())
-        width += charWidth(utf8::decode(text, pos));
+    while (pos < text.size()) {
+        const char32_t cp = utf8::decode(text, pos);
+        width += charWidth(cp);
+        rightToLeft = rightToLeft || isRightToLeft(cp);
+    }
+    if (!rightToLeft)
+        return width;
+    // Joined Arabic letters are narrower than the letters as written: measure what is drawn.
+    width = 0;
+    for (char32_t cp : displayOrder(utf8::toCodePoints(text)))
+        width += charWidth(cp);
     return width;
 }
 
@@ -248,7 +259,7 @@ double Font2D::printText(double x, double y, std::string_view text)
     GlyphAtlas* atlas = currentAtlas();
     if (!atlas)
         return x + textWidth(text);
-    return drawCodePoints(*atlas, x, y, utf8::toCodePoints(text));
+    return drawCodePoints(*atlas, x, y, displayOrder(utf8::toCodePoints(text)));
 }
 
 int Font2D::drawGlyph(double x, double y, char32_t cp)

@@ -1,6 +1,7 @@
 #include "media/Text3D.h"
 
 #include "core/Utf8.h"
+#include "media/BidiText.h"
 #include "media/Font2D.h"
 #include "media/FontFaceChain.h"
 #include "media/OutlineGlyph.h"
@@ -204,9 +205,8 @@ void Text3D::drawLine(int listBase, std::string_view text)
     OutlineFont* font = fontForBase(listBase);
     if (!font)
         return;
-    size_t pos = 0;
-    while (pos < text.size())
-        callGlyph(*font, utf8::decode(text, pos));
+    for (char32_t cp : displayOrder(utf8::toCodePoints(text)))
+        callGlyph(*font, cp);
 }
 
 void Text3D::draw(Text3DStyle& style, std::string_view text, double size)

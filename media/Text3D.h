@@ -5,7 +5,10 @@
 //
 // The glyph lists of code points 0..254 sit at fixed names: base 1000 for the normal font and
 // 2000 for the bold one (list = base + code point); other code points get lists of their own
-// the first time they are drawn. Each list holds GL_TRIANGLES only and ends with a
+// the first time they are drawn, at most a few thousand a font (past that they are let go and
+// made again as needed). A character the font's face lacks takes its outline from the face
+// fontconfig prefers for it (FontFaceChain); a line with right-to-left letters is drawn in the
+// order it is seen (BidiText). Each list holds GL_TRIANGLES only and ends with a
 // translation by the glyph's advance (em = 1.0, extruded 0.001 toward -z).
 //
 // GL state: draw() pushes and pops the modelview matrix around each line; the lists set the
@@ -63,7 +66,9 @@ public:
     // Breaks text into lines in the current style's box with the current w and h.
     static const std::vector<std::string>& layout(std::string_view text, int mode);
     static const std::vector<std::string>& lines();
-    // Calls the glyph list of each character of UTF-8 text on the font at `listBase`.
+    // Calls the glyph list of each character of UTF-8 text on the font at `listBase`, in display
+    // order. While the caller records a display list of its own, characters outside the fixed
+    // range go into it as triangles, never as calls of lists that may be let go.
     static void drawLine(int listBase, std::string_view text);
     // Width and height of a character in the current 3D metric table, 0 before setMetrics.
     static int charWidth(char32_t cp);
