@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace kelvra {
@@ -39,6 +40,10 @@ private:
     double m_emPixels { 0 };
     // Open fallback faces by file; null for a file that could not be opened, so it is tried once.
     mutable std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> m_fallbacks;
+    // The face found for each character the own face lacks: text is measured every frame, and
+    // the search through fontconfig's list is done once a character. As many entries as
+    // distinct characters shown, the same bound as the faces' own advance caches.
+    mutable std::unordered_map<char32_t, const FontFace*> m_found;
 };
 
 } // namespace kelvra

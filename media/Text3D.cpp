@@ -17,9 +17,6 @@ namespace {
 
 constexpr double kExtrusion = 0.001;
 constexpr int kFixedGlyphs = 255;
-// Lists beyond the fixed range a font keeps at most; past that they are all let go and made
-// again as text asks for them, so names in many scripts cost bounded GL memory.
-constexpr size_t kMaxExtraLists = 2048;
 
 struct OutlineFont {
     const FontFaceChain* faces { nullptr };
@@ -95,7 +92,7 @@ void callGlyph(OutlineFont& font, char32_t cp)
         glCallList(it->second);
         return;
     }
-    if (font.extraLists.size() >= kMaxExtraLists) {
+    if (font.extraLists.size() >= Text3D::kMaxExtraLists) {
         for (const auto& [code, list] : font.extraLists) {
             glDeleteLists(list, 1);
             font.triangles.erase(code);
@@ -150,6 +147,11 @@ size_t Text3D::glyphTriangles(int fontId, char32_t cp)
     const OutlineFont& font = s.fonts[fontId == 1 ? 0 : 1];
     const auto it = font.triangles.find(cp);
     return it != font.triangles.end() ? it->second : 0;
+}
+
+size_t Text3D::extraListCount(int fontId)
+{
+    return state().fonts[fontId == 1 ? 0 : 1].extraLists.size();
 }
 
 void Text3D::setFontSize3D(double value) { state().fontSize3D = value; }

@@ -48,6 +48,9 @@ public:
     // each outline curve becomes one to four segments (about three per quarter circle), which
     // keeps a card's two lines of text cheap in a software renderer and still reads at card size.
     static constexpr double kOutlineDeviation = 0.01;
+    // Lists beyond the fixed range a font keeps at most; past that they are all let go and made
+    // again as text asks for them, so names in many scripts cost bounded GL memory.
+    static constexpr size_t kMaxExtraLists = 2048;
 
     // Lays out and draws UTF-8 text; `size` grows the text as it grows.
     static void draw(Text3DStyle& style, std::string_view text, double size);
@@ -79,6 +82,8 @@ public:
     static void deleteLists();
     // Number of triangles of a glyph list (test and diagnostics aid), 0 when it has none.
     static size_t glyphTriangles(int fontId, char32_t cp);
+    // Number of lists a font holds beyond the fixed range (test and diagnostics aid).
+    static size_t extraListCount(int fontId);
 };
 
 } // namespace kelvra

@@ -318,6 +318,22 @@ TEST_F(Text3DTest, EveryLetterOfANameInAnyScriptIsDrawnNotAsTheMissingGlyphBox)
     }
 }
 
+TEST_F(Text3DTest, GlyphListsBeyondTheFixedRangeStayBounded)
+{
+    const auto before = drawGlyphAlone(gl(), Text3D::kNormalListBase, U'\u0416'); // Ж
+    std::u32string many;
+    for (char32_t cp = 0x100; many.size() < Text3D::kMaxExtraLists + 100; ++cp)
+        many.push_back(cp);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0, 100, 0); // out of sight: only the lists matter
+    Text3D::drawLine(Text3D::kNormalListBase, utf8::fromCodePoints(many));
+    EXPECT_LE(Text3D::extraListCount(1), Text3D::kMaxExtraLists);
+    EXPECT_GT(Text3D::extraListCount(1), 0u);
+    // A glyph whose list was let go is made again and draws as before.
+    EXPECT_EQ(drawGlyphAlone(gl(), Text3D::kNormalListBase, U'\u0416'), before);
+}
+
 TEST_F(Text3DTest, DrawsInsideADisplayListTheCallerRecords)
 {
     camera();
