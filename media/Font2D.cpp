@@ -3,7 +3,9 @@
 #include "media/GLDraw.h"
 
 #include "core/Utf8.h"
+#include "media/BidiText.h"
 #include "media/FontFace.h"
+#include "media/FontFaceChain.h"
 #include "media/FontLocator.h"
 #include "media/GlState.h"
 #include "media/GlyphAtlas.h"
@@ -22,22 +24,23 @@ namespace kelvra {
 
 namespace {
 
-// The real fonts as FontMetrics: advances and cell heights from the open faces.
+// The real fonts as FontMetrics: advances from the face that draws each character, cell
+// heights from each font's own face.
 class FaceMetrics : public FontMetrics {
 public:
-    std::array<std::unique_ptr<FontFace>, kFontCount> faces;
+    std::array<std::unique_ptr<FontFaceChain>, kFontCount> faces;
 
     int width(int font, char32_t cp) const override
     {
-        const FontFace* f = at(font);
+        const FontFaceChain* f = at(font);
         return f ? f->advance(cp) : 0;
     }
     int height(int font, char32_t) const override
     {
-        const FontFace* f = at(font);
+        const FontFaceChain* f = at(font);
         return f ? f->cellHeight() : 0;
     }
-    const FontFace* at(int font) const
+    const FontFaceChain* at(int font) const
     {
         return font >= 0 && font < kFontCount ? faces[size_t(font)].get() : nullptr;
     }
@@ -96,11 +99,6 @@ struct TextState {
 // Emits the glyphs of `cps` from pen x along baseline y; answers the pen after them.
 double drawCodePoints(GlyphAtlas& atlas, double x, double y, const std::u32string& cps)
 {
-    // Uploads must not fall between glBegin and glEnd: fetch every glyph first.
-    for (char32_t cp : cps) {
-        if (cp != '\n' && Font2D::isPrintable(cp))
-            atlas.glyph(cp);
-    }
     TextState textState;
     const double baseline = std::floor(y + 0.375);
     int bound = -1;
@@ -110,9 +108,15 @@ double drawCodePoints(GlyphAtlas& atlas, double x, double y, const std::u32strin
             cp = ' ';
         if (!Font2D::isPrintable(cp))
             continue;
-        const AtlasGlyph& g = atlas.glyph(cp);
+        if (open && !atlas.has(cp)) {
+            // Uploads must not fall between glBegin and glEnd.
+            glEnd();
+            open = false;
+            bound = -1;
+        }
+        const AtlasGlyph g = atlas.glyph(cp);
         if (g.page >= 0) {
-            if (g.page != bound) {
+            if (g.page != bound || !open) {
                 if (open)
                     glEnd();
                 glBindTexture(GL_TEXTURE_2D, atlas.pageTexture(g.page));
@@ -140,18 +144,19 @@ bool Font2D::createAll(const FontSettings& settings)
         deleteAll();
 
     auto real = std::make_unique<FaceMetrics>();
-    int index = 0;
-    std::string path = resolve(settings.file3DNormal, settings.face3D, 400, index);
-    const double em3D = FontFace::emForCellHeight(path, index, settings.cellHeight3D);
-    real->faces[FontMetrics::kOutlineNormal] = FontFace::open(path, index, em3D);
-    path = resolve(settings.file3DBold, settings.face3D, 700, index);
-    real->faces[FontMetrics::kOutlineBold] = FontFace::open(path, index, FontFace::emForCellHeight(path, index, settings.cellHeight3D));
+    const auto open = [&](const std::string& file, const std::string& family, int weight, bool outline, double size) {
+        int index = 0;
+        const std::string path = resolve(file, family, weight, index);
+        const double em = outline ? FontFace::emForCellHeight(path, index, size) : size;
+        std::unique_ptr<FontFace> face = FontFace::open(path, index, em);
+        return face ? std::make_unique<FontFaceChain>(std::move(face), family, weight, em) : nullptr;
+    };
+    real->faces[FontMetrics::kOutlineNormal] = open(settings.file3DNormal, settings.face3D, 400, true, settings.cellHeight3D);
+    real->faces[FontMetrics::kOutlineBold] = open(settings.file3DBold, settings.face3D, 700, true, settings.cellHeight3D);
     for (int sizeClass = 0; sizeClass < 4; ++sizeClass) {
         const int em = settings.sizes2D[size_t(sizeClass)];
-        path = resolve(settings.file2DNormal, settings.face2D, 400, index);
-        real->faces[size_t(FontMetrics::font2D(sizeClass, false))] = FontFace::open(path, index, em);
-        path = resolve(settings.file2DBold, settings.face2D, 700, index);
-        real->faces[size_t(FontMetrics::font2D(sizeClass, true))] = FontFace::open(path, index, em);
+        real->faces[size_t(FontMetrics::font2D(sizeClass, false))] = open(settings.file2DNormal, settings.face2D, 400, false, em);
+        real->faces[size_t(FontMetrics::font2D(sizeClass, true))] = open(settings.file2DBold, settings.face2D, 700, false, em);
     }
     for (const auto& face : real->faces) {
         if (!face)
@@ -233,9 +238,19 @@ int Font2D::charHeight(char32_t cp)
 int Font2D::textWidth(std::string_view text)
 {
     int width = 0;
+    bool rightToLeft = false;
     size_t pos = 0;
-    while (pos < text.size())
-        width += charWidth(utf8::decode(text, pos));
+    while (pos < text.size()) {
+        const char32_t cp = utf8::decode(text, pos);
+        width += charWidth(cp);
+        rightToLeft = rightToLeft || isRightToLeft(cp);
+    }
+    if (!rightToLeft)
+        return width;
+    // Joined Arabic letters are narrower than the letters as written: measure what is drawn.
+    width = 0;
+    for (char32_t cp : displayOrder(utf8::toCodePoints(text)))
+        width += charWidth(cp);
     return width;
 }
 
@@ -244,7 +259,7 @@ double Font2D::printText(double x, double y, std::string_view text)
     GlyphAtlas* atlas = currentAtlas();
     if (!atlas)
         return x + textWidth(text);
-    return drawCodePoints(*atlas, x, y, utf8::toCodePoints(text));
+    return drawCodePoints(*atlas, x, y, displayOrder(utf8::toCodePoints(text)));
 }
 
 int Font2D::drawGlyph(double x, double y, char32_t cp)
@@ -310,6 +325,12 @@ const FontMetrics* Font2D::metrics()
 }
 
 const FontFace* Font2D::face(int font)
+{
+    const FontFaceChain* chain = faces(font);
+    return chain ? &chain->own() : nullptr;
+}
+
+const FontFaceChain* Font2D::faces(int font)
 {
     const State& s = state();
     return s.real ? s.real->at(font) : nullptr;

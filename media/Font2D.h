@@ -2,7 +2,9 @@
 // The 2D fonts of the widget toolkit and the screen overlays: four size classes, each in
 // normal (400) and bold (700) weight, with per-character widths and heights for layout.
 //
-// Text is UTF-8 and every character is looked up by code point. Glyphs are drawn as textured
+// Text is UTF-8 and every character is looked up by code point, in the font's own face or, for
+// a character that face lacks, in the face fontconfig prefers for it (FontFaceChain); a line
+// with right-to-left letters is drawn and measured in the order it is seen (BidiText). Glyphs are drawn as textured
 // quads from a glyph atlas (GlyphAtlas) with an alpha test, so only inked pixels are written,
 // colour and depth alike; the colour is the caller's current colour. Drawing assumes the 2D
 // projection of the widget pass (pixels, y down, the 0.375 pixel offset): the pen position is
@@ -15,8 +17,10 @@
 // depth test off around its lines.
 //
 // Implemented: [x] size classes 0..3 x 400/700  [x] metrics by code point  [x] fontconfig face
-// lookup  [x] fake metrics for logic tests  [ ] fallback faces for code points the face lacks
-// (they show the face's missing-glyph box)
+// lookup  [x] fake metrics for logic tests  [x] fallback faces for code points the face lacks
+// (a character no installed font has shows the face's missing-glyph box)  [x] right-to-left
+// lines in display order with Arabic joining forms  [ ] shaping engine (Indic conjuncts, marks
+// placed by the font)
 
 #include "media/FontMetrics.h"
 
@@ -27,6 +31,7 @@
 namespace kelvra {
 
 class FontFace;
+class FontFaceChain;
 
 // Faces and sizes of the ten fonts; the caller fills it from the configuration.
 struct FontSettings {
@@ -91,8 +96,10 @@ public:
     static void useMetrics(const FontMetrics* metrics);
     // The metrics in force: the installed ones, the real fonts, or null when neither exists.
     static const FontMetrics* metrics();
-    // The open face of a font (FontMetrics numbering), or null.
+    // The own face of a font (FontMetrics numbering), or null.
     static const FontFace* face(int font);
+    // The faces a font draws with: its own and the fallback faces for what it lacks; or null.
+    static const FontFaceChain* faces(int font);
 };
 
 } // namespace kelvra

@@ -1,8 +1,9 @@
 #include "media/Text3D.h"
 
 #include "core/Utf8.h"
+#include "media/BidiText.h"
 #include "media/Font2D.h"
-#include "media/FontFace.h"
+#include "media/FontFaceChain.h"
 #include "media/OutlineGlyph.h"
 
 #include <GL/gl.h>
@@ -18,7 +19,7 @@ constexpr double kExtrusion = 0.001;
 constexpr int kFixedGlyphs = 255;
 
 struct OutlineFont {
-    const FontFace* face { nullptr };
+    const FontFaceChain* faces { nullptr };
     int base { 0 };
     std::unordered_map<char32_t, GLuint> extraLists;
     std::unordered_map<char32_t, size_t> triangles;
@@ -59,7 +60,7 @@ void compileGlyph(OutlineFont& font, char32_t cp, GLuint list)
 {
     OutlineMesh mesh;
     if (!isControl(cp))
-        buildOutlineMesh(*font.face, cp, Text3D::kOutlineDeviation, kExtrusion, mesh);
+        buildOutlineMesh(font.faces->faceFor(cp), cp, Text3D::kOutlineDeviation, kExtrusion, mesh);
     font.triangles[cp] = mesh.triangleCount();
     glNewList(list, GL_COMPILE);
     if (!isControl(cp))
@@ -75,20 +76,28 @@ void callGlyph(OutlineFont& font, char32_t cp)
     }
     if (isControl(cp) || cp > 0x10FFFF)
         return;
+    GLint compiling = 0;
+    glGetIntegerv(GL_LIST_INDEX, &compiling);
+    if (compiling != 0) {
+        // A caller is recording a list of its own: a list cannot be made inside it, and one of
+        // ours it called could be let go while the caller's list lives on, so the glyph's
+        // triangles go straight into the caller's list.
+        OutlineMesh mesh;
+        buildOutlineMesh(font.faces->faceFor(cp), cp, Text3D::kOutlineDeviation, kExtrusion, mesh);
+        emitOutlineMesh(mesh);
+        return;
+    }
     const auto it = font.extraLists.find(cp);
     if (it != font.extraLists.end()) {
         glCallList(it->second);
         return;
     }
-    GLint compiling = 0;
-    glGetIntegerv(GL_LIST_INDEX, &compiling);
-    if (compiling != 0) {
-        // A caller is recording a list of its own: a list cannot be made inside it, so the
-        // glyph's triangles go straight into the caller's list.
-        OutlineMesh mesh;
-        buildOutlineMesh(*font.face, cp, Text3D::kOutlineDeviation, kExtrusion, mesh);
-        emitOutlineMesh(mesh);
-        return;
+    if (font.extraLists.size() >= Text3D::kMaxExtraLists) {
+        for (const auto& [code, list] : font.extraLists) {
+            glDeleteLists(list, 1);
+            font.triangles.erase(code);
+        }
+        font.extraLists.clear();
     }
     const GLuint list = glGenLists(1);
     if (list == 0)
@@ -100,15 +109,15 @@ void callGlyph(OutlineFont& font, char32_t cp)
 
 } // namespace
 
-bool Text3D::buildLists(const FontFace* normal, const FontFace* bold)
+bool Text3D::buildLists(const FontFaceChain* normal, const FontFaceChain* bold)
 {
     deleteLists();
     if (!normal || !bold)
         return false;
     State& s = state();
-    s.fonts[0].face = normal;
+    s.fonts[0].faces = normal;
     s.fonts[0].base = kNormalListBase;
-    s.fonts[1].face = bold;
+    s.fonts[1].faces = bold;
     s.fonts[1].base = kBoldListBase;
     for (OutlineFont& font : s.fonts) {
         for (char32_t cp = 0; cp < char32_t(kFixedGlyphs); ++cp)
@@ -138,6 +147,11 @@ size_t Text3D::glyphTriangles(int fontId, char32_t cp)
     const OutlineFont& font = s.fonts[fontId == 1 ? 0 : 1];
     const auto it = font.triangles.find(cp);
     return it != font.triangles.end() ? it->second : 0;
+}
+
+size_t Text3D::extraListCount(int fontId)
+{
+    return state().fonts[fontId == 1 ? 0 : 1].extraLists.size();
 }
 
 void Text3D::setFontSize3D(double value) { state().fontSize3D = value; }
@@ -193,9 +207,8 @@ void Text3D::drawLine(int listBase, std::string_view text)
     OutlineFont* font = fontForBase(listBase);
     if (!font)
         return;
-    size_t pos = 0;
-    while (pos < text.size())
-        callGlyph(*font, utf8::decode(text, pos));
+    for (char32_t cp : displayOrder(utf8::toCodePoints(text)))
+        callGlyph(*font, cp);
 }
 
 void Text3D::draw(Text3DStyle& style, std::string_view text, double size)

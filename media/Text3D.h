@@ -5,7 +5,10 @@
 //
 // The glyph lists of code points 0..254 sit at fixed names: base 1000 for the normal font and
 // 2000 for the bold one (list = base + code point); other code points get lists of their own
-// the first time they are drawn. Each list holds GL_TRIANGLES only and ends with a
+// the first time they are drawn, at most a few thousand a font (past that they are let go and
+// made again as needed). A character the font's face lacks takes its outline from the face
+// fontconfig prefers for it (FontFaceChain); a line with right-to-left letters is drawn in the
+// order it is seen (BidiText). Each list holds GL_TRIANGLES only and ends with a
 // translation by the glyph's advance (em = 1.0, extruded 0.001 toward -z).
 //
 // GL state: draw() pushes and pops the modelview matrix around each line; the lists set the
@@ -20,7 +23,7 @@
 
 namespace kelvra {
 
-class FontFace;
+class FontFaceChain;
 
 struct Text3DStyle {
     int32_t fontId { 1 }; // 1: the normal outlines; any other value: the bold ones
@@ -45,6 +48,9 @@ public:
     // each outline curve becomes one to four segments (about three per quarter circle), which
     // keeps a card's two lines of text cheap in a software renderer and still reads at card size.
     static constexpr double kOutlineDeviation = 0.01;
+    // Lists beyond the fixed range a font keeps at most; past that they are all let go and made
+    // again as text asks for them, so names in many scripts cost bounded GL memory.
+    static constexpr size_t kMaxExtraLists = 2048;
 
     // Lays out and draws UTF-8 text; `size` grows the text as it grows.
     static void draw(Text3DStyle& style, std::string_view text, double size);
@@ -63,17 +69,21 @@ public:
     // Breaks text into lines in the current style's box with the current w and h.
     static const std::vector<std::string>& layout(std::string_view text, int mode);
     static const std::vector<std::string>& lines();
-    // Calls the glyph list of each character of UTF-8 text on the font at `listBase`.
+    // Calls the glyph list of each character of UTF-8 text on the font at `listBase`, in display
+    // order. While the caller records a display list of its own, characters outside the fixed
+    // range go into it as triangles, never as calls of lists that may be let go.
     static void drawLine(int listBase, std::string_view text);
     // Width and height of a character in the current 3D metric table, 0 before setMetrics.
     static int charWidth(char32_t cp);
     static int charHeight(char32_t cp);
 
     // Made and released by Font2D::createAll and Font2D::deleteAll with the GL context current.
-    static bool buildLists(const FontFace* normal, const FontFace* bold);
+    static bool buildLists(const FontFaceChain* normal, const FontFaceChain* bold);
     static void deleteLists();
     // Number of triangles of a glyph list (test and diagnostics aid), 0 when it has none.
     static size_t glyphTriangles(int fontId, char32_t cp);
+    // Number of lists a font holds beyond the fixed range (test and diagnostics aid).
+    static size_t extraListCount(int fontId);
 };
 
 } // namespace kelvra

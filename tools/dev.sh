@@ -12,7 +12,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
   libopenal-dev libvorbis-dev vorbis-tools sox
-  libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-noto-cjk fonts-tlwg-loma-otf libfribidi-dev
   libpng-dev libjpeg-dev libgif-dev
   libcairo2-dev libcups2-dev poppler-utils
   libcurl4-openssl-dev zlib1g-dev libsodium-dev openssh-server

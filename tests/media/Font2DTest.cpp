@@ -1,11 +1,14 @@
 #include "media/Font2D.h"
 
 #include "media/FontFace.h"
+#include "media/FontFaceChain.h"
 #include "media/FontLocator.h"
 #include "media/FrameRateReadout.h"
 #include "media/GLDraw.h"
 #include "media/GlyphAtlas.h"
 #include "media/Text3D.h"
+#include "core/Utf8.h"
+#include "tests/support/ScriptNames.h"
 #include "tests/support/gl/GlContext.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +145,28 @@ TEST(FontLocator, WindowsFacesResolveToDejaVuSans)
     EXPECT_EQ(findFontFile("Verdana", 400).path, dejaVuSans());
     EXPECT_EQ(findFontFile("Verdana", 700).path, dejaVuSansBold());
     EXPECT_EQ(findFontFile("Tahoma", 400).path, dejaVuSans());
+}
+
+TEST(FontLocator, FallbackFilesHaveTheCharacterTheFaceLacks)
+{
+    auto own = FontFace::open(dejaVuSans(), 0, 24);
+    ASSERT_TRUE(own);
+    for (const auto& name : kelvra::test::allScriptNames()) {
+        SCOPED_TRACE(name.script);
+        for (char32_t cp : utf8::toCodePoints(name.utf8)) {
+            for (int weight : { 400, 700 }) {
+                const FontFileRef ref = findFallbackFile("Verdana", weight, cp);
+                ASSERT_FALSE(ref.path.empty()) << "no installed font has U+" << std::hex << uint32_t(cp);
+                auto face = FontFace::open(ref.path, ref.index, 24);
+                ASSERT_TRUE(face) << ref.path;
+                EXPECT_TRUE(face->hasGlyph(cp)) << ref.path;
+                // A character the own face has comes from the own face first.
+                if (own->hasGlyph(cp) && weight == 400)
+                    EXPECT_EQ(ref.path, dejaVuSans());
+            }
+        }
+    }
+    EXPECT_TRUE(findFallbackFile("Verdana", 400, kelvra::test::kUncoveredCodePoint).path.empty());
 }
 
 class Font2DTest : public GlTest {
@@ -367,21 +392,111 @@ TEST_F(Font2DTest, MissingFontFileCreatesNothing)
     EXPECT_EQ(Font2D::printText(5, 5, "W"), 5.0);
 }
 
+// The inked pixels of the whole frame.
+std::vector<bool> inkMask(const std::vector<Rgba>& frame)
+{
+    std::vector<bool> mask(frame.size());
+    for (size_t i = 0; i < frame.size(); ++i)
+        mask[i] = inked(frame[i]);
+    return mask;
+}
+
+TEST_F(Font2DTest, EveryLetterOfANameInAnyScriptIsDrawnNotAsTheMissingGlyphBox)
+{
+    const auto all = kelvra::test::allScriptNames();
+    const double penX = 40, baseline = 100;
+    for (const int weight : { 400, 700 }) {
+        Font2D::select(3, weight);
+        glColor3ub(255, 255, 255);
+        gl().clear();
+        gl().set2D();
+        Font2D::drawGlyph(penX, baseline, kelvra::test::kUncoveredCodePoint);
+        const auto box = inkMask(gl().frame());
+        ASSERT_GT(std::count(box.begin(), box.end(), true), 0) << "the missing-glyph box shows";
+        for (const auto& name : all) {
+            for (char32_t cp : utf8::toCodePoints(name.utf8)) {
+                if (cp == ' ')
+                    continue;
+                SCOPED_TRACE(testing::Message() << name.script << " U+" << std::hex << uint32_t(cp) << " weight " << std::dec << weight);
+                gl().clear();
+                gl().set2D();
+                const int advance = Font2D::drawGlyph(penX, baseline, cp);
+                const auto letter = inkMask(gl().frame());
+                EXPECT_GT(std::count(letter.begin(), letter.end(), true), 3);
+                EXPECT_NE(letter, box);
+                EXPECT_EQ(advance, Font2D::faces(Font2D::currentFont())->faceFor(cp).advance(cp));
+            }
+        }
+    }
+}
+
+TEST_F(Font2DTest, ALineOfMixedScriptsKeepsTheLineHeightAndTheMeasuredWidth)
+{
+    Font2D::select(1, 400);
+    const std::string line = std::string("Ann ") + kelvra::test::kScriptNames[0].utf8 + " " + kelvra::test::kScriptNames[3].utf8;
+    EXPECT_EQ(Font2D::charHeight(U'\u5C71'), Font2D::charHeight('A'));
+    glColor3ub(255, 255, 255);
+    const double end = Font2D::printText(10, 40, line);
+    EXPECT_EQ(end, 10 + Font2D::textWidth(line));
+    // The Japanese letters are wider than the missing-glyph box they used to be.
+    EXPECT_GT(Font2D::charWidth(U'\u5C71'), Font2D::charWidth(kelvra::test::kUncoveredCodePoint));
+}
+
+TEST_F(Font2DTest, AFullAtlasStartsOverAndTextStillDrawsRight)
+{
+    Font2D::select(3, 400);
+    glColor3ub(255, 255, 255);
+    const std::string probe = std::string("Ab") + kelvra::test::kScriptNames[0].utf8;
+    Font2D::printText(10, 60, probe);
+    const auto fresh = gl().frame();
+
+    // More CJK glyphs than the atlas pages hold, drawn in one text: the atlas starts over in the
+    // middle of it.
+    std::u32string flood;
+    for (char32_t cp = 0x4E00; cp < 0x4E00 + 2400; ++cp)
+        flood.push_back(cp);
+    gl().clear();
+    gl().set2D();
+    Font2D::printText(-100000, 60, utf8::fromCodePoints(flood));
+    gl().clear();
+    gl().set2D();
+    Font2D::printText(10, 60, probe);
+    EXPECT_TRUE(gl().frame() == fresh);
+}
+
+TEST_F(Font2DTest, AtlasStaysWithinItsPagesAndStartsOverWhenFull)
+{
+    auto face = FontFace::open(dejaVuSans(), 0, 48);
+    ASSERT_TRUE(face);
+    FontFaceChain faces(std::move(face), "", 400, 48);
+    GlyphAtlas atlas(faces, 2);
+    for (char32_t cp = 0x100; cp < 0x600; ++cp) {
+        atlas.glyph(cp);
+        ASSERT_LE(atlas.pageCount(), 2u);
+    }
+    EXPECT_GT(atlas.restarts(), 0);
+    // After starting over a glyph is rendered again, whole.
+    const AtlasGlyph a = atlas.glyph('A');
+    EXPECT_GE(a.page, 0);
+    EXPECT_GT(a.width, 10);
+}
+
 TEST_F(Font2DTest, AtlasAddsPagesAsGlyphsArrive)
 {
     auto face = FontFace::open(dejaVuSans(), 0, 48);
     ASSERT_TRUE(face);
-    GlyphAtlas atlas(*face);
+    FontFaceChain faces(std::move(face), "", 400, 48);
+    GlyphAtlas atlas(faces);
     EXPECT_EQ(atlas.pageCount(), 1u);
-    std::vector<const AtlasGlyph*> glyphs;
+    std::vector<AtlasGlyph> glyphs;
     for (char32_t cp = 0x100; cp < 0x250; ++cp)
-        glyphs.push_back(&atlas.glyph(cp));
+        glyphs.push_back(atlas.glyph(cp));
     EXPECT_GT(atlas.pageCount(), 1u);
     // No two glyphs on a page overlap.
     for (size_t i = 0; i < glyphs.size(); ++i) {
         for (size_t j = i + 1; j < glyphs.size(); ++j) {
-            const AtlasGlyph& a = *glyphs[i];
-            const AtlasGlyph& b = *glyphs[j];
+            const AtlasGlyph& a = glyphs[i];
+            const AtlasGlyph& b = glyphs[j];
             if (a.page < 0 || a.page != b.page)
                 continue;
             const bool apart = a.u1 <= b.u0 || b.u1 <= a.u0 || a.v1 <= b.v0 || b.v1 <= a.v0;

@@ -2,6 +2,8 @@
 
 #include "media/Font2D.h"
 #include "media/FontFace.h"
+#include "core/Utf8.h"
+#include "tests/support/ScriptNames.h"
 #include "tests/support/gl/GlContext.h"
 
 #include <GL/glu.h>
@@ -278,6 +280,58 @@ TEST_F(Text3DTest, CharactersBeyondLatin1GetListsOfTheirOwn)
     EXPECT_GT(Text3D::glyphTriangles(1, U'\u0141'), 0u);
     const auto frame = gl().frame();
     EXPECT_GT(countPixels(frame, 0, 0, kWidth, kHeight, [](const Rgba& c) { return c.r != 0; }), 50);
+}
+
+// One glyph seen straight on, an em filling some 150 pixels: the lit pixels of the frame.
+std::vector<bool> drawGlyphAlone(kelvra::test::GlContext& gl, int listBase, char32_t cp)
+{
+    gl.clear();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.2, 1.4, -0.3, 1.1, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3ub(255, 255, 255);
+    Text3D::drawLine(listBase, utf8::encode(cp));
+    const auto frame = gl.frame();
+    std::vector<bool> lit(frame.size());
+    for (size_t i = 0; i < frame.size(); ++i)
+        lit[i] = frame[i].r != 0;
+    return lit;
+}
+
+TEST_F(Text3DTest, EveryLetterOfANameInAnyScriptIsDrawnNotAsTheMissingGlyphBox)
+{
+    for (const int base : { Text3D::kNormalListBase, Text3D::kBoldListBase }) {
+        const auto box = drawGlyphAlone(gl(), base, kelvra::test::kUncoveredCodePoint);
+        ASSERT_GT(std::count(box.begin(), box.end(), true), 0) << "the missing-glyph box shows";
+        for (const auto& name : kelvra::test::allScriptNames()) {
+            for (char32_t cp : utf8::toCodePoints(name.utf8)) {
+                if (cp == ' ')
+                    continue;
+                SCOPED_TRACE(testing::Message() << name.script << " U+" << std::hex << uint32_t(cp) << " base " << std::dec << base);
+                const auto letter = drawGlyphAlone(gl(), base, cp);
+                EXPECT_GT(std::count(letter.begin(), letter.end(), true), 50);
+                EXPECT_NE(letter, box);
+            }
+        }
+    }
+}
+
+TEST_F(Text3DTest, GlyphListsBeyondTheFixedRangeStayBounded)
+{
+    const auto before = drawGlyphAlone(gl(), Text3D::kNormalListBase, U'\u0416'); // Ж
+    std::u32string many;
+    for (char32_t cp = 0x100; many.size() < Text3D::kMaxExtraLists + 100; ++cp)
+        many.push_back(cp);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0, 100, 0); // out of sight: only the lists matter
+    Text3D::drawLine(Text3D::kNormalListBase, utf8::fromCodePoints(many));
+    EXPECT_LE(Text3D::extraListCount(1), Text3D::kMaxExtraLists);
+    EXPECT_GT(Text3D::extraListCount(1), 0u);
+    // A glyph whose list was let go is made again and draws as before.
+    EXPECT_EQ(drawGlyphAlone(gl(), Text3D::kNormalListBase, U'\u0416'), before);
 }
 
 TEST_F(Text3DTest, DrawsInsideADisplayListTheCallerRecords)

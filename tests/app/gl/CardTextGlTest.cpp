@@ -1,14 +1,20 @@
 // The card text the application writes on a record's card, drawn for real: its three sort-key
-// lines stand one under the other, none written into the one above it.
+// lines stand one under the other, none written into the one above it, and names in any script
+// show their own letters.
 
 #include "tests/app/AppFixture.h"
 
 #include "media/Font2D.h"
 #include "media/FontFace.h"
 #include "media/Text3D.h"
+#include "core/Utf8.h"
+#include "tests/support/ScriptNames.h"
 #include "tests/support/gl/GlContext.h"
+#include "tests/support/gl/MissingGlyphBoxes.h"
 
 #include <GL/gl.h>
+
+#include <algorithm>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -106,6 +112,66 @@ TEST_F(CardTextGlTest, TheSortKeyLinesStandOneUnderTheOther)
         EXPECT_GT(bottom - top, 4) << "a line of readable height";
     // The first line starts near the card's top: y 0.85 - 0.02 lies 7 % of the card below its top edge.
     EXPECT_LT(bands[0].first, kH / 8);
+}
+
+TEST_F(CardTextGlTest, NamesInOtherScriptsShowTheirLettersNotEmptyBoxes)
+{
+    // The names, and one of characters no font has, whose boxes show that boxes are seen.
+    std::vector<std::string> names;
+    for (const auto& name : kScriptNames)
+        names.push_back(name.utf8);
+    const std::string boxes = utf8::encode(kUncoveredCodePoint) + " " + utf8::encode(kUncoveredCodePoint - 1) + " "
+        + utf8::encode(kUncoveredCodePoint - 2);
+    names.push_back(boxes);
+    openContacts({});
+    {
+        Table& t = data();
+        for (const std::string& name : names) {
+            RecordBuffer r(t);
+            t.setText(r.get(), "Name", name.c_str(), int32_t(name.size() + 1));
+            t.setText(r.get(), "City", "Oslo", 5);
+            ASSERT_EQ(t.addRecord(r.get(), 0, nullptr), 1);
+        }
+    }
+    ASSERT_EQ(app->showRecord(-1, 0), 1);
+
+    // The name line of each card, as inked pixels.
+    struct Picture {
+        int height { 0 };
+        std::vector<bool> ink;
+        bool operator()(int x, int y) const { return ink[size_t(y) * kW + size_t(x)]; }
+    };
+    std::vector<Picture> lines;
+    for (int position = 0; position < int(names.size()); ++position) {
+        drawCard(position);
+        const auto bands = textBands();
+        ASSERT_GE(bands.size(), 2u) << "name and city";
+        const auto frame = m_gl->frame();
+        const auto [top, bottom] = bands[0];
+        Picture line;
+        line.height = bottom - top + 1;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 0; x < kW; ++x)
+                line.ink.push_back(frame[size_t(y) * kW + size_t(x)].r < 128);
+        lines.push_back(std::move(line));
+    }
+    // Whatever order the cards take: one shows three boxes, and their size is what a box looks
+    // like on a card.
+    BoxSize box;
+    int boxCards = 0;
+    for (const Picture& line : lines) {
+        const auto lone = hollowBoxes(kW, line.height, line);
+        if (lone.size() == 3) {
+            box = lone[0];
+            ++boxCards;
+        }
+    }
+    ASSERT_EQ(boxCards, 1) << "the card of missing characters shows three boxes";
+    std::vector<int> found;
+    for (const Picture& line : lines)
+        found.push_back(countBoxes(kW, line.height, line, box));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<int> { 0, 0, 0, 0, 3 }));
 }
 
 } // namespace
