@@ -74,6 +74,8 @@ constexpr uint32_t kSrcCopy = 0x00CC0020, kPatCopy = 0x00F00021, kBlackness = 0x
 constexpr int kMaxSavedStates = 256;
 // Pixels the drawing may touch in all (about a thousand full 4096 x 4096 pictures).
 constexpr double kPixelBudget = 16e9;
+// The largest arc radius drawn as an arc, in picture pixels.
+constexpr double kMaxArcRadius = 65536;
 // Decoded bitmap pixels in all.
 constexpr int64_t kBitmapBudget = int64_t(256) * 1024 * 1024;
 
@@ -411,6 +413,16 @@ void EmfPlayer::polyPolyRecord(uint32_t type, const Record& r)
 void EmfPlayer::ellipseArc(double cx, double cy, double rx, double ry, double a1, double a2, bool negative)
 {
     if (rx == 0 || ry == 0) {
+        cairo_line_to(m_cr, cx + rx * std::cos(a1), cy + ry * std::sin(a1));
+        cairo_line_to(m_cr, cx + rx * std::cos(a2), cy + ry * std::sin(a2));
+        return;
+    }
+    // cairo cuts an arc into pieces by its size on the picture: an arc far larger than any
+    // picture would take millions of them, and is drawn as the straight line it looks like.
+    double ax = rx, ay = 0, bx = 0, by = ry;
+    cairo_user_to_device_distance(m_cr, &ax, &ay);
+    cairo_user_to_device_distance(m_cr, &bx, &by);
+    if (!(std::max(std::hypot(ax, ay), std::hypot(bx, by)) <= kMaxArcRadius)) {
         cairo_line_to(m_cr, cx + rx * std::cos(a1), cy + ry * std::sin(a1));
         cairo_line_to(m_cr, cx + rx * std::cos(a2), cy + ry * std::sin(a2));
         return;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -30,6 +31,58 @@ int32_t s16(const uint8_t* p) { return int16_t(u16(p)); }
 constexpr uint8_t kPlaceableKey[4] = { 0xD7, 0xCD, 0xC6, 0x9A };
 constexpr size_t kPlaceableHeader = 22;
 constexpr size_t kStandardHeader = 18;
+
+// libwmf's memory, counted: a file whose records ask for more than kMaxWmfMemory in all gets
+// no more, and libwmf gives up on it with its out-of-memory error.
+constexpr size_t kMaxWmfMemory = size_t(512) * 1024 * 1024;
+constexpr size_t kBlockHeader = 16; // the size of each block, kept in front of it (aligned)
+
+struct WmfMemory {
+    size_t inUse { 0 };
+};
+
+void* wmfMalloc(void* context, size_t size)
+{
+    auto* memory = static_cast<WmfMemory*>(context);
+    if (size > kMaxWmfMemory - memory->inUse)
+        return nullptr;
+    auto* block = static_cast<uint8_t*>(std::malloc(size + kBlockHeader));
+    if (!block)
+        return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    memory->inUse += size;
+    return block + kBlockHeader;
+}
+
+void wmfFree(void* context, void* mem)
+{
+    if (!mem)
+        return;
+    auto* memory = static_cast<WmfMemory*>(context);
+    uint8_t* block = static_cast<uint8_t*>(mem) - kBlockHeader;
+    size_t size;
+    std::memcpy(&size, block, sizeof size);
+    memory->inUse -= size;
+    std::free(block);
+}
+
+void* wmfRealloc(void* context, void* mem, size_t size)
+{
+    if (!mem)
+        return wmfMalloc(context, size);
+    auto* memory = static_cast<WmfMemory*>(context);
+    uint8_t* block = static_cast<uint8_t*>(mem) - kBlockHeader;
+    size_t old;
+    std::memcpy(&old, block, sizeof old);
+    if (size > old && size - old > kMaxWmfMemory - memory->inUse)
+        return nullptr;
+    auto* grown = static_cast<uint8_t*>(std::realloc(block, size + kBlockHeader));
+    if (!grown)
+        return nullptr;
+    std::memcpy(grown, &size, sizeof size);
+    memory->inUse = memory->inUse - old + size;
+    return grown + kBlockHeader;
+}
 
 // Closes libwmf's handle (and the gd image it owns) whatever way the decode ends.
 struct WmfApi {
@@ -79,7 +132,11 @@ bool looksLikeWmf(const uint8_t* data, size_t length)
         return false;
     const uint8_t* h = data + at;
     const uint32_t type = u16(h), words = u16(h + 2), version = u16(h + 4);
-    return (type == 1 || type == 2) && words == 9 && (version == 0x0100 || version == 0x0300);
+    // libwmf sizes its record buffer by the largest record the header announces (in 16-bit
+    // words), so no record may be announced larger than the file.
+    const uint64_t largestRecord = uint64_t(u16(h + 12) | u16(h + 14) << 16) * 2;
+    return (type == 1 || type == 2) && words == 9 && (version == 0x0100 || version == 0x0300)
+        && largestRecord <= length;
 }
 
 bool decodeWmf(const uint8_t* data, size_t length, RawImage& out)
@@ -90,10 +147,15 @@ bool decodeWmf(const uint8_t* data, size_t length, RawImage& out)
     // libwmf takes a writable buffer; it gets a copy of its own.
     std::vector<unsigned char> bytes(data, data + length);
 
+    WmfMemory memory;
     WmfApi wmf;
     wmfAPI_Options options {};
     options.function = wmf_gd_function;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    options.context = &memory;
+    options.malloc = wmfMalloc;
+    options.realloc = wmfRealloc;
+    options.free = wmfFree;
+    const unsigned long flags = WMF_OPT_ALLOC | WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     if (wmf_api_create(&wmf.api, flags, &options) != wmf_E_None || !wmf.api)
         return false;
     if (wmf_mem_open(wmf.api, bytes.data(), long(bytes.size())) != wmf_E_None)
