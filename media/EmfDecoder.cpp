@@ -68,6 +68,7 @@ enum : uint32_t {
 
 constexpr uint32_t kNullPen = 5;
 constexpr uint32_t kSolidBrush = 0;
+constexpr uint32_t kHatchedBrush = 2;
 constexpr uint32_t kStockObject = 0x80000000u;
 constexpr uint32_t kSrcCopy = 0x00CC0020, kPatCopy = 0x00F00021, kBlackness = 0x00000042,
                    kWhiteness = 0x00FF0062;
@@ -89,12 +90,14 @@ struct Pen {
     double width { 0 }; // logical units; 0: one device pixel
     cairo_line_cap_t cap { CAIRO_LINE_CAP_ROUND };
     cairo_line_join_t join { CAIRO_LINE_JOIN_ROUND };
+    uint32_t dash { 0 }; // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
     Colour colour;
 };
 
 struct Brush {
     bool visible { true };
     Colour colour { 1, 1, 1 };
+    int hatch { -1 }; // -1 solid; 0 horizontal, 1 vertical, 2 and 3 the diagonals, 4 cross, 5 both diagonals
 };
 
 struct Font {
@@ -170,6 +173,7 @@ private:
     void fillAndStroke(bool fill, bool stroke);
     void strokeOnly() { fillAndStroke(false, true); }
     void setPenSource();
+    void setBrushSource(const Brush& brush);
     void points(const Record& r, size_t at, uint32_t count, bool small, std::vector<Point>& out) const;
     void polyRecord(uint32_t type, const Record& r);
     void polyPolyRecord(uint32_t type, const Record& r);
@@ -306,6 +310,63 @@ void EmfPlayer::setPenSource()
     cairo_set_line_cap(m_cr, pen.cap);
     cairo_set_line_join(m_cr, pen.join);
     cairo_set_miter_limit(m_cr, std::clamp(m_dc.miterLimit, 1.0, 100.0));
+    // Dashes in device pixels, as the screen draws them, longer for wide pens. A line so long
+    // that its dashes would run to millions is drawn solid.
+    static const std::vector<double> kDashes[] = { {}, { 18, 6 }, { 3, 3 }, { 9, 6, 3, 6 }, { 9, 3, 3, 3, 3, 3 } };
+    std::vector<double> dashes = pen.dash < 5 ? kDashes[pen.dash] : std::vector<double> {};
+    double x1, y1, x2, y2;
+    cairo_set_dash(m_cr, nullptr, 0, 0);
+    cairo_stroke_extents(m_cr, &x1, &y1, &x2, &y2);
+    double ex = x2 - x1, ey = y2 - y1;
+    cairo_user_to_device_distance(m_cr, &ex, &ey);
+    double unitX = 1, unitY = 0;
+    cairo_device_to_user_distance(m_cr, &unitX, &unitY);
+    const double userPerPixel = std::hypot(unitX, unitY);
+    if (std::hypot(ex, ey) > 4.0 * kMaxMetafileSide || !std::isfinite(userPerPixel))
+        dashes.clear();
+    for (double& d : dashes)
+        d *= std::max(1.0, deviceWidth) * userPerPixel;
+    cairo_set_dash(m_cr, dashes.data(), int(dashes.size()), 0);
+}
+
+// The brush as cairo's source: its colour, or its hatch of 8 x 8 picture pixels (over the
+// background colour when the background mode is opaque).
+void EmfPlayer::setBrushSource(const Brush& brush)
+{
+    if (brush.hatch < 0) {
+        cairo_set_source_rgb(m_cr, brush.colour.r, brush.colour.g, brush.colour.b);
+        return;
+    }
+    cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_t* t = cairo_create(tile);
+    if (m_dc.bkOpaque) {
+        cairo_set_source_rgb(t, m_dc.bkColour.r, m_dc.bkColour.g, m_dc.bkColour.b);
+        cairo_paint(t);
+    }
+    cairo_set_source_rgb(t, brush.colour.r, brush.colour.g, brush.colour.b);
+    const int h = brush.hatch;
+    if (h == 0 || h == 4)
+        cairo_rectangle(t, 0, 3, 8, 1);
+    if (h == 1 || h == 4)
+        cairo_rectangle(t, 3, 0, 1, 8);
+    for (int i = 0; i < 8; ++i) {
+        if (h == 2 || h == 5)
+            cairo_rectangle(t, i, i, 1, 1);
+        if (h == 3 || h == 5)
+            cairo_rectangle(t, 7 - i, i, 1, 1);
+    }
+    cairo_fill(t);
+    cairo_destroy(t);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+    cairo_surface_destroy(tile);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    // The hatch keeps to the picture's pixels whatever the transform.
+    cairo_matrix_t toDevice;
+    cairo_get_matrix(m_cr, &toDevice);
+    cairo_pattern_set_matrix(pattern, &toDevice);
+    cairo_set_source(m_cr, pattern);
+    cairo_pattern_destroy(pattern);
 }
 
 void EmfPlayer::fillAndStroke(bool fill, bool stroke)
@@ -316,7 +377,7 @@ void EmfPlayer::fillAndStroke(bool fill, bool stroke)
     }
     if (fill && m_dc.brush.visible && charge(false)) {
         cairo_set_fill_rule(m_cr, m_dc.fillRule);
-        cairo_set_source_rgb(m_cr, m_dc.brush.colour.r, m_dc.brush.colour.g, m_dc.brush.colour.b);
+        setBrushSource(m_dc.brush);
         cairo_fill_preserve(m_cr);
     }
     if (stroke && m_dc.pen.visible) {
@@ -525,7 +586,7 @@ void EmfPlayer::fillRects(const std::vector<std::array<double, 4>>& rects, const
         cairo_rectangle(m_cr, q[0], q[1], q[2] - q[0], q[3] - q[1]);
     if (charge(false)) {
         cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
-        cairo_set_source_rgb(m_cr, brush.colour.r, brush.colour.g, brush.colour.b);
+        setBrushSource(brush);
         cairo_fill(m_cr);
     }
     cairo_new_path(m_cr);
@@ -777,6 +838,7 @@ Pen penOf(uint32_t style, double width, uint32_t colour, bool geometric)
 {
     Pen pen;
     pen.visible = (style & 0xF) != kNullPen;
+    pen.dash = (style & 0xF) <= 4 ? (style & 0xF) : 0;
     pen.width = width;
     pen.colour = Colour::fromRef(colour);
     if (geometric) {
@@ -1031,14 +1093,16 @@ bool EmfPlayer::play(uint32_t type, const Record& r)
             Object o;
             o.kind = Object::Kind::Brush;
             const uint32_t style = u32(r.p + 12);
-            o.brush.visible = style == kSolidBrush;
+            o.brush.visible = style == kSolidBrush || style == kHatchedBrush;
             o.brush.colour = Colour::fromRef(u32(r.p + 16));
+            if (style == kHatchedBrush)
+                o.brush.hatch = int(std::min<uint32_t>(u32(r.p + 20), 5));
             createObject(u32(r.p + 8), o);
             break;
         }
         case kCreateMonoBrush:
         case kCreateDibPatternBrush: {
-            // Pattern brushes are not drawn: their slot holds a brush that paints nothing.
+            // Bitmap pattern brushes are not drawn: their slot holds a brush that paints nothing.
             need(r, 12);
             Object o;
             o.kind = Object::Kind::Brush;

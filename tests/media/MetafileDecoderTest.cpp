@@ -181,6 +181,28 @@ TEST(MetafileDecoder, EmfMappingModesAndWorldTransformsPlaceShapes)
     }
 }
 
+TEST(MetafileDecoder, EmfHatchedBrushesAndDashedPensAreDrawn)
+{
+    const std::string body = record(39, { 1, 2, 0x0000FF, 4 }) + select(1) + select(kNullPenStock) // red cross hatch
+        + rectangle(0, 0, 96, 40)
+        + record(38, { 2, 1, 0, 0, 0xFF0000 }) + select(2) // a blue dashed cosmetic pen
+        + record(27, { 0, 70 }) + record(54, { 96, 70 });
+    RawImage image;
+    ASSERT_TRUE(decode(emf(body), image));
+    // The hatch: one red row and one red column in every 8 x 8 pixels, white between.
+    EXPECT_TRUE(near(image, 5, 3, kRed, 0));
+    EXPECT_TRUE(near(image, 3, 5, kRed, 0));
+    EXPECT_TRUE(near(image, 5, 5, kWhite, 0));
+    EXPECT_TRUE(near(image, 13, 13, kWhite, 0));
+    EXPECT_TRUE(near(image, 13, 11, kRed, 0));
+    // The dashes: 18 pixels drawn, 6 left out.
+    auto inked = [&](int x) { return at(image, x, 69).r < 200 || at(image, x, 70).r < 200; };
+    EXPECT_TRUE(inked(5));
+    EXPECT_FALSE(inked(21));
+    EXPECT_TRUE(inked(30));
+    EXPECT_FALSE(inked(45));
+}
+
 TEST(MetafileDecoder, EmfRecordsWeDoNotDrawAreSkippedAndBadObjectsIgnored)
 {
     const std::string body = record(70, { 8, 0x2B464D45, 0 }) // a comment (EMF+)
