@@ -4,8 +4,8 @@
 // gives), over white, scaled down when a side would pass kMaxMetafileSide.
 //
 // Implemented: [x] WMF, placeable or not, through libwmf (its gd back end)
-//              [x] EMF through our own reader (EmfDecoder.cpp): header, pens and brushes,
-//                  solid and hatched brushes, dashed pens, lines, polygons, Bezier curves,
+//              [x] EMF through our own reader (EmfDecoder.cpp, drawn by EmfPlayer): header,
+//                  pens, solid and hatched brushes, dashed pens, lines, polygons, Bezier curves,
 //                  rectangles, ellipses, arcs, paths, clipping rectangles and regions, text,
 //                  bitmaps (StretchDIBits, BitBlt, StretchBlt), window, viewport, mapping
 //                  modes and world transforms, saved states
