@@ -427,9 +427,16 @@ void EmfPlayer::text(const Record& r, bool wide)
         m_dc.brush = keep;
         applyMatrix();
     }
+    // The advance of each character (4 bytes; 8 with the vertical ones, option 0x2000), in
+    // logical units, when the record holds them.
+    const uint32_t offsetDx = u32(r.p + 72);
+    const size_t dxStep = (options & 0x2000) ? 8 : 4;
+    const bool haveDx = offsetDx != 0 && r.has(offsetDx, size_t(chars) * dxStep);
     std::vector<uint32_t> codes;
+    std::vector<double> advances; // per entry of codes, in logical units
     const uint32_t drawn = std::min<uint32_t>(chars, 4096);
     for (uint32_t i = 0; i < drawn; ++i) {
+        const uint32_t first = i;
         uint32_t c = wide ? u16(r.p + offset + size_t(i) * 2) : r.p[offset + i];
         if (wide && c >= 0xD800 && c < 0xDC00 && i + 1 < drawn) {
             const uint32_t low = u16(r.p + offset + size_t(i + 1) * 2);
@@ -441,6 +448,10 @@ void EmfPlayer::text(const Record& r, bool wide)
         if (c == 0 || (c >= 0xD800 && c < 0xE000))
             c = c == 0 ? ' ' : 0xFFFD;
         codes.push_back(c);
+        double advance = 0;
+        for (uint32_t k = first; haveDx && k <= i; ++k)
+            advance += s32(r.p + offsetDx + size_t(k) * dxStep);
+        advances.push_back(advance);
     }
     if (codes.empty())
         return;
@@ -455,6 +466,12 @@ void EmfPlayer::text(const Record& r, bool wide)
     if (m_dc.font.height != 0)
         cairo_user_to_device_distance(m_cr, &hx, &hy);
     double size = std::hypot(hx, hy);
+    // The advances as lengths on the picture, along the text's line.
+    for (double& a : advances) {
+        double ax = a, ay = 0;
+        cairo_user_to_device_distance(m_cr, &ax, &ay);
+        a = std::copysign(std::min(std::hypot(ax, ay), 4.0 * kMaxMetafileSide), a);
+    }
     cairo_user_to_device(m_cr, &px, &py);
     if (!std::isfinite(size) || !std::isfinite(px) || !std::isfinite(py) || size < 0.5)
         return;
@@ -469,23 +486,39 @@ void EmfPlayer::text(const Record& r, bool wide)
     cairo_font_extents_t font;
     cairo_text_extents(m_cr, s.c_str(), &extents);
     cairo_font_extents(m_cr, &font);
+    double width = extents.x_advance;
+    if (haveDx) {
+        width = 0;
+        for (double a : advances)
+            width += a;
+    }
     double dx = 0, dy = 0;
     const uint32_t horizontal = m_dc.textAlign & 6, vertical = m_dc.textAlign & 24;
     if (horizontal == 6)
-        dx = -extents.x_advance / 2;
+        dx = -width / 2;
     else if (horizontal == 2)
-        dx = -extents.x_advance;
+        dx = -width;
     if (vertical == 0)
         dy = font.ascent;
     else if (vertical == 8)
         dy = -font.descent;
-    m_spent += std::fabs(extents.x_advance) * size + 64;
+    m_spent += (std::fabs(extents.x_advance) + std::fabs(width)) * size + 64;
     if (outOfBudget())
         return;
     cairo_new_path(m_cr);
-    cairo_move_to(m_cr, dx, dy);
     cairo_set_source_rgb(m_cr, m_dc.textColour.r, m_dc.textColour.g, m_dc.textColour.b);
-    cairo_show_text(m_cr, s.c_str());
+    if (!haveDx) {
+        cairo_move_to(m_cr, dx, dy);
+        cairo_show_text(m_cr, s.c_str());
+    } else {
+        // Each character at the place the writer gave it.
+        double along = dx;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            cairo_move_to(m_cr, along, dy);
+            cairo_show_text(m_cr, utf8({ codes[i] }).c_str());
+            along += advances[i];
+        }
+    }
     cairo_new_path(m_cr);
 }
 

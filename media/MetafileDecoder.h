@@ -6,14 +6,15 @@
 // Implemented: [x] WMF, placeable or not, through libwmf (its gd back end)
 //              [x] EMF through our own reader (EmfDecoder.cpp, drawn by EmfPlayer): header,
 //                  pens, solid and hatched brushes, dashed pens, lines, polygons, Bezier curves,
-//                  rectangles, ellipses, arcs, paths, clipping rectangles and regions, text,
+//                  rectangles, ellipses, arcs, paths, clipping rectangles and regions, text
+//                  (with the writer's advance of each character),
 //                  bitmaps (StretchDIBits, BitBlt, StretchBlt), window, viewport, mapping
 //                  modes and world transforms, saved states
 //              [ ] EMF+ records (kept in comments), palettes and the records that draw what
 //                  no plain picture needs: skipped, the rest of the picture is drawn
 //              [ ] bitmap pattern brushes paint nothing; bitmaps with raster operations other
-//                  than copying are left out; text is set without its per-character advances;
-//                  clip regions combined by Or, Xor or Diff leave the clip as it was
+//                  than copying are left out; clip regions combined by Or, Xor or Diff leave
+//                  the clip as it was
 //              [ ] WMF text is placed and clipped as libwmf does (with its own fonts,
 //                  fonts-urw-base35), which may differ from the EMF of the same drawing
 //

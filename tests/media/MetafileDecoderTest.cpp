@@ -203,6 +203,23 @@ TEST(MetafileDecoder, EmfHatchedBrushesAndDashedPensAreDrawn)
     EXPECT_FALSE(inked(45));
 }
 
+TEST(MetafileDecoder, EmfTextPutsEachCharacterAtTheWritersAdvance)
+{
+    // A 20-pixel font, "HH" at (4, 30) from its top left, the second H 60 pixels after the first.
+    std::string font = record(82, { 1, uint32_t(-20), 0, 0, 0, 400, 0, 0 });
+    font += std::string(64, '\0');
+    const uint32_t fontSize = uint32_t(font.size());
+    std::memcpy(&font[4], &fontSize, 4);
+    // bounds, graphics mode, scales, reference point, 2 characters, string at 76, options 0,
+    // rectangle, advances at 80; then "HH" and the advances 60 and 12.
+    std::string text = record(84, { 0, 0, 0, 0, 1, 0, 0, 4, 30, 2, 76, 0, 0, 0, 0, 0, 80, 0x00480048, 60, 12 });
+    RawImage image;
+    ASSERT_TRUE(decode(emf(font + select(1) + text), image));
+    EXPECT_GT(darkPixelsIn(image, 0, 25, 25, 60), 20) << "the first H";
+    EXPECT_EQ(darkPixelsIn(image, 25, 25, 60, 60), 0) << "the gap the advance leaves";
+    EXPECT_GT(darkPixelsIn(image, 60, 25, 85, 60), 20) << "the second H";
+}
+
 TEST(MetafileDecoder, EmfRecordsWeDoNotDrawAreSkippedAndBadObjectsIgnored)
 {
     const std::string body = record(70, { 8, 0x2B464D45, 0 }) // a comment (EMF+)
