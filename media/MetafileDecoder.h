@@ -3,7 +3,8 @@
 // vector pictures: each is drawn at its own size at 96 pixels an inch (the size its header
 // gives), over white, scaled down when a side would pass kMaxMetafileSide.
 //
-// Implemented: [x] WMF, placeable or not, through libwmf (its gd back end)
+// Implemented: [x] WMF, placeable or not, through libwmf (its gd back end), drawn in a child
+//                  process with limits on time and memory (platform/ChildCall.h)
 //              [x] EMF through our own reader (EmfDecoder.cpp, drawn by EmfPlayer): header,
 //                  pens, solid and hatched brushes, dashed pens, lines, polygons, Bezier curves,
 //                  rectangles, ellipses, arcs, paths, clipping rectangles and regions, text

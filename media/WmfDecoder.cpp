@@ -10,6 +10,8 @@
 // back as a PNG when it is closed.
 #include "media/MetafileDecoder.h"
 
+#include "platform/ChildCall.h"
+
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +37,9 @@ constexpr size_t kStandardHeader = 18;
 
 // libwmf's memory, counted: a file whose records ask for more than kMaxWmfMemory in all gets
 // no more, and libwmf gives up on it with its out-of-memory error.
+// What the drawing process may take: its time and its address space.
+constexpr uint64_t kWmfTimeLimitMs = 5000;
+constexpr uint64_t kWmfAddressSpace = uint64_t(2) * 1024 * 1024 * 1024;
 constexpr size_t kMaxWmfMemory = size_t(512) * 1024 * 1024;
 constexpr size_t kBlockHeader = 16; // the size of each block, kept in front of it (aligned)
 
@@ -139,11 +145,11 @@ bool looksLikeWmf(const uint8_t* data, size_t length)
         && largestRecord <= length;
 }
 
-bool decodeWmf(const uint8_t* data, size_t length, RawImage& out)
+namespace {
+
+// libwmf at work, in the child process.
+bool drawWmf(const uint8_t* data, size_t length, RawImage& out)
 {
-    out = RawImage {};
-    if (!looksLikeWmf(data, length) || length > kMaxMetafileBytes)
-        return false;
     // libwmf takes a writable buffer; it gets a copy of its own.
     std::vector<unsigned char> bytes(data, data + length);
 
@@ -212,6 +218,42 @@ bool decodeWmf(const uint8_t* data, size_t length, RawImage& out)
         d[3] = 255;
     }
     out = std::move(drawn);
+    return true;
+}
+
+} // namespace
+
+bool decodeWmf(const uint8_t* data, size_t length, RawImage& out)
+{
+    out = RawImage {};
+    if (!looksLikeWmf(data, length) || length > kMaxMetafileBytes)
+        return false;
+    // libwmf and the gd library inside it size their buffers by what the file says, outside any
+    // allocator we can count, and are old code: the drawing runs in a child process with limits
+    // on time and memory, and only its pixels come back (width, height, then RGBA rows).
+    std::string result;
+    const size_t maxBytes = 8 + size_t(kMaxMetafileSide) * kMaxMetafileSide * 4;
+    const bool ok = platform::callInChild(
+        [&](std::string& bytes) {
+            RawImage image;
+            if (!drawWmf(data, length, image))
+                return false;
+            const uint32_t size[2] = { uint32_t(image.width), uint32_t(image.height) };
+            bytes.assign(reinterpret_cast<const char*>(size), sizeof size);
+            bytes.append(reinterpret_cast<const char*>(image.rgba.data()), image.rgba.size());
+            return true;
+        },
+        maxBytes, kWmfTimeLimitMs, kWmfAddressSpace, result);
+    if (!ok || result.size() < 8)
+        return false;
+    uint32_t size[2];
+    std::memcpy(size, result.data(), sizeof size);
+    if (size[0] > uint32_t(kMaxMetafileSide) || size[1] > uint32_t(kMaxMetafileSide)
+        || result.size() != 8 + size_t(size[0]) * size[1] * 4 || !allocateRawImage(out, int(size[0]), int(size[1]))) {
+        out = RawImage {};
+        return false;
+    }
+    std::memcpy(out.rgba.data(), result.data() + 8, out.rgba.size());
     return true;
 }
 
