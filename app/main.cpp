@@ -1,6 +1,7 @@
 // kelvra's entry point: makes the application, runs it and deletes it again, in that order.
 #include "app/MainApp.h"
 #include "app/ToolkitDialogs.h"
+#include "app/dialogs/AviCodecDialog.h"
 #include "core/IniFile.h"
 #include "core/Shell.h"
 #include "frame/AppFrame.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     installToolkit();
     // A recording that cannot be written says why in the program's error box.
     AviWriter::setErrorReporter(platform::gui::showErrorBox);
+    // A recording asks for its codec in the toolkit's compression dialog.
+    installAviCodecDialog();
     // The menu bar's picture buttons stay blank while the scene's mouse-look holds the cursor.
     PictureButton::setMouseLookFlag(&SceneManager::state().mouseLook);
     // Every picture decoded for a texture set advances the loading screen.

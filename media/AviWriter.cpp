@@ -17,6 +17,11 @@ constexpr AviCodecChoice kCodecs[] = {
 };
 
 std::atomic<AviErrorReporter> g_reporter { nullptr };
+AviOptionsChooser& defaultChooser()
+{
+    static AviOptionsChooser chooser;
+    return chooser;
+}
 
 void report(const char* text)
 {
@@ -72,6 +77,8 @@ std::span<const AviCodecChoice> aviCodecChoices() { return kCodecs; }
 
 void AviWriter::setErrorReporter(AviErrorReporter reporter) { g_reporter.store(reporter); }
 
+void AviWriter::setDefaultOptionsChooser(AviOptionsChooser chooser) { defaultChooser() = std::move(chooser); }
+
 AviWriter::~AviWriter()
 {
     if (m_opened)
@@ -116,7 +123,8 @@ int AviWriter::open(const std::string& path, const BitmapInfoHeader& header, std
     m_frameBytes = size_t(stride * uint64_t(header.height));
 
     AviCompressionOptions options = m_presetOptions;
-    if (m_chooser && !m_chooser(options))
+    const AviOptionsChooser& chooser = m_chooser ? m_chooser : defaultChooser();
+    if (chooser && !chooser(options))
         return fail("Error in options", false);
     if (!knownCodec(options.codec) || options.quality < 1 || options.quality > 100)
         return fail("Error in options", false);

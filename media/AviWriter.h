@@ -3,15 +3,15 @@
 //
 // Implemented: [x] plain frames (8 bits with a colour table, 24 or 32 bits, bottom row first, the
 //                  layout glReadPixels(GL_BGR) gives) and Motion JPEG (libjpeg, from 24 or 32 bits)
-//              [x] the codec choice: a chooser function a form can plug in (false = cancelled),
-//                  else the options set on the writer; the choices are aviCodecChoices()
+//              [x] the codec choice: the writer's own chooser, else the process-wide one (the
+//                  program installs its compression dialog there; false = cancelled), else the
+//                  options set on the writer; the choices are aviCodecChoices()
 //              [x] each writer remembers its own last frame index; a repeated index writes
 //                  nothing, a gap is filled with dropped frames (the player holds the picture)
 //              [x] a failed write answers 0, shows "Error saving file" and throws the recording
 //                  away; nothing half-written ever appears under the target name
 //              [x] the AVI 1.0 size limit (1 GiB): the frame that would pass it is refused, the
 //                  message shown, and the recording so far is closed into a valid file
-//              [ ] a compression dialog of the toolkit (the toolkit lives above this layer)
 //
 // Errors are shown through the reporter the program installs (its "Error" message box; without
 // one the text goes to standard error) and kept in lastError().
@@ -72,6 +72,9 @@ public:
     // The options used when no chooser is set; a chooser starts from them too.
     void setCompressionOptions(const AviCompressionOptions& options) { m_presetOptions = options; }
     void setOptionsChooser(AviOptionsChooser chooser) { m_chooser = std::move(chooser); }
+    // The chooser of every writer without one of its own (the compression dialog lives above
+    // this layer and is installed from there). UI thread only.
+    static void setDefaultOptionsChooser(AviOptionsChooser chooser);
 
     // 1 when the file is ready for frames. colourTable holds header.clrUsed entries (B, G, R, 0).
     int open(const std::string& path, const BitmapInfoHeader& header, std::span<const uint32_t> colourTable = {});

@@ -6,11 +6,13 @@
 #include "media/GlState.h"
 #include "media/ImageDecoder.h"
 #include "media/ImageFormats.h"
+#include "media/MetafileDecoder.h"
 #include "media/TgaDecoder.h"
 
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -47,6 +49,49 @@ int32_t typeOfExtension(const std::string& extension)
             return row.type;
     }
     return kOther;
+}
+
+// The picture as RGBA rows, bottom row first, drawn over black: what was transparent is black,
+// as in a picture rendered into a cleared bitmap. Metafiles are drawn over white by their
+// decoders.
+bool decodeToRgba(const uint8_t* bytes, size_t length, std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    RawImage metafile;
+    if (looksLikeEmf(bytes, length) || looksLikeWmf(bytes, length)) {
+        if (!(looksLikeEmf(bytes, length) ? decodeEmf(bytes, length, metafile) : decodeWmf(bytes, length, metafile)))
+            return false;
+        const size_t rowBytes = size_t(metafile.width) * 4;
+        try {
+            rgba.resize(rowBytes * size_t(metafile.height));
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        for (int y = 0; y < metafile.height; ++y)
+            std::memcpy(rgba.data() + size_t(y) * rowBytes,
+                metafile.rgba.data() + size_t(metafile.height - 1 - y) * rowBytes, rowBytes);
+        width = metafile.width;
+        height = metafile.height;
+        return true;
+    }
+    PixelBuffer bgra = decodeImageMemoryARGB(bytes, length, width, height);
+    if (!bgra)
+        return false;
+    const size_t pixelCount = size_t(width) * size_t(height);
+    try {
+        rgba.resize(pixelCount * 4);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (size_t i = 0; i < pixelCount; ++i) {
+        const uint8_t* s = bgra.get() + i * 4;
+        uint8_t* d = rgba.data() + i * 4;
+        const unsigned a = s[3];
+        d[0] = uint8_t((s[2] * a + 127) / 255);
+        d[1] = uint8_t((s[1] * a + 127) / 255);
+        d[2] = uint8_t((s[0] * a + 127) / 255);
+        d[3] = 255;
+    }
+    return true;
 }
 
 } // namespace
@@ -209,29 +254,10 @@ int TextureFileLoader::loadTgaBytes(const uint8_t* bytes, size_t length, LoadedT
 
 int TextureFileLoader::loadPictureBytes(const uint8_t* bytes, size_t length, LoadedTexture& out, bool colourKey)
 {
-    // EMF and WMF pictures have no decoder here and fail with every other unknown content.
     int pictureWidth = 0, pictureHeight = 0;
-    PixelBuffer bgra = decodeImageMemoryARGB(bytes, length, pictureWidth, pictureHeight);
-    if (!bgra)
-        return 0;
-    const size_t pixelCount = size_t(pictureWidth) * size_t(pictureHeight);
     std::vector<uint8_t> rgba;
-    try {
-        rgba.resize(pixelCount * 4);
-    } catch (const std::bad_alloc&) {
+    if (!decodeToRgba(bytes, length, rgba, pictureWidth, pictureHeight))
         return 0;
-    }
-    // Drawn over black, as a picture rendered into a cleared bitmap: what was transparent is black.
-    for (size_t i = 0; i < pixelCount; ++i) {
-        const uint8_t* s = bgra.get() + i * 4;
-        uint8_t* d = rgba.data() + i * 4;
-        const unsigned a = s[3];
-        d[0] = uint8_t((s[2] * a + 127) / 255);
-        d[1] = uint8_t((s[1] * a + 127) / 255);
-        d[2] = uint8_t((s[0] * a + 127) / 255);
-        d[3] = 255;
-    }
-    bgra.reset();
 
     int width = 0, height = 0;
     textureSize(pictureWidth, pictureHeight, width, height);

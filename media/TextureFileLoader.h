@@ -1,7 +1,7 @@
 #pragma once
 // A self-contained loader that turns one picture into one OpenGL texture, outside the texture
-// cache: TGA through our own reader, BMP, JPEG, GIF, ICO and PNG through the picture decoders
-// (sniffed from the bytes), from a file, a web address, a block of memory or a resource of the
+// cache: TGA through our own reader, BMP, JPEG, GIF, ICO and PNG through the picture decoders,
+// WMF and EMF through the metafile decoders (all sniffed from the bytes), from a file, a web address, a block of memory or a resource of the
 // program. The picture is brought to power-of-two sizes, given an optional colour key and
 // uploaded with the filter mode of the settings.
 //
@@ -11,7 +11,8 @@
 //              [x] http/https addresses: fetched (size cap, time-out, certificate checks) into a
 //                  private temporary file that is removed after decoding
 //              [x] memory blocks decoded where they lie (no temporary file)
-//              [ ] EMF and WMF pictures: refused (answer 0); no decoder reads them
+//              [x] EMF and WMF pictures drawn at their size at 96 pixels an inch over white
+//                  (MetafileDecoder.h says what of them is drawn)
 //
 // Every operation answers 1 or 0; a failure frees what it made and reports nothing. The texture
 // binding and the pixel-store state of the caller are left as they were. UI thread only, with

@@ -392,7 +392,7 @@ TEST_F(TextureFileLoaderTest, FilesPickTheirReaderByExtension)
     writePicture("p.JPG", kelvra::test::jpegBytes(8, 8, std::vector<Px>(64, W)));
     writePicture("p.ico", png); // decided by the bytes, the type by the name
     writePicture("noext", png);
-    // Metafiles: no reader; they fail like any unreadable picture.
+    // Damaged metafiles fail like any unreadable picture.
     std::string emf(88, '\0');
     emf[0] = 1;
     emf[40] = ' ';
@@ -425,6 +425,32 @@ TEST_F(TextureFileLoaderTest, FilesPickTheirReaderByExtension)
         }
     }
     ASSERT_EQ(::chdir(previous), 0);
+}
+
+// Metafiles of a real writer (tests/media/data, see MetafileDecoderTest) drawn into textures: the
+// 376 x 176 pictures become 512 x 128, bottom row first.
+TEST_F(TextureFileLoaderTest, MetafilesOfARealWriterBecomeTextures)
+{
+    const struct {
+        const char* name;
+        int32_t type;
+    } cases[] = { { "shapes.emf", 7 }, { "shapes.wmf", 8 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextureFileLoader loader;
+        LoadedTexture out;
+        ASSERT_EQ(loader.loadFile(kelvra::test::sourceDir() + "/tests/media/data/" + c.name, out), 1);
+        EXPECT_EQ(out.type, c.type);
+        ASSERT_EQ(out.width, 512);
+        ASSERT_EQ(out.height, 128);
+        EXPECT_EQ(out.format, GL_RGBA);
+        const std::vector<Px> pixels = texturePixels(out.name);
+        auto px = [&](int x, int yFromBottom) { return pixels[size_t(yFromBottom) * 512 + size_t(x)]; };
+        EXPECT_TRUE(samePx(px(120, 63), R)) << "the square";
+        EXPECT_TRUE(samePx(px(408, 84), B)) << "the ellipse";
+        EXPECT_TRUE(samePx(px(5, 124), W)) << "the top left corner";
+        loader.deleteTexture(out);
+    }
 }
 
 TEST_F(TextureFileLoaderTest, WebAddressesAreFetchedFromALocalServerAndLeaveNoFile)
