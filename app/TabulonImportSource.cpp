@@ -10,7 +10,18 @@ namespace {
 constexpr size_t kErrorSize = 1024;
 }
 
-std::vector<std::string> TabulonImportSource::listTables(ImportKind kind, const std::string& path)
+namespace {
+
+std::string lastText(size_t (*get)(char*, size_t))
+{
+    std::string text(get(nullptr, 0), '\0');
+    get(text.data(), text.size() + 1);
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> TabulonImportSource::listTables(ImportKind kind, const std::string& path, std::string& error)
 {
     std::vector<std::string> names;
     const bool access = kind == ImportKind::Access;
@@ -22,10 +33,12 @@ std::vector<std::string> TabulonImportSource::listTables(ImportKind kind, const 
         const char* name = access ? GetAccesTable(i) : GetOutlookFolder(i);
         names.emplace_back(name ? name : "");
     }
+    if (names.empty())
+        error = lastText(TabulonLastError);
     return names;
 }
 
-bool TabulonImportSource::writeTable(const ImportRequest& r, std::string& error)
+bool TabulonImportSource::writeTable(const ImportRequest& r, std::string& error, std::string& notes)
 {
     char text[kErrorSize] {};
     bool written = false;
@@ -47,7 +60,11 @@ bool TabulonImportSource::writeTable(const ImportRequest& r, std::string& error)
             int(static_cast<unsigned char>(r.separator)));
         break;
     }
-    error.assign(text, strnlen(text, sizeof text));
+    // The library's own text names the file and covers the readers that have no error buffer.
+    error = written ? std::string() : lastText(TabulonLastError);
+    if (!written && error.empty())
+        error.assign(text, strnlen(text, sizeof text));
+    notes = written ? lastText(TabulonLastNotes) : std::string();
     return written;
 }
 

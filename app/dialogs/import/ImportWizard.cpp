@@ -388,9 +388,13 @@ bool ImportWizard::runStep()
 bool ImportWizard::listTables()
 {
     m_tables.resetContent();
-    const std::vector<std::string> names = m_source.listTables(m_kind, m_path.text());
+    std::string error;
+    const std::vector<std::string> names = m_source.listTables(m_kind, m_path.text(), error);
     if (names.empty()) {
-        if (m_kind == ImportKind::Access)
+        // A file that could not be read says why; one that holds nothing to import says that.
+        if (!error.empty())
+            msgBox(this, (uiText(importWizardText::ImportFailed) + "\n\n" + error).c_str());
+        else if (m_kind == ImportKind::Access)
             msgBox(this, kNoDataTablesText);
         else
             msgBoxId(this, importWizardText::NoFolders);
@@ -424,13 +428,19 @@ bool ImportWizard::importTable()
     // The table is loaded afresh for every import: a source that wrote nothing readable is a
     // failed import, never the fields of the one before.
     std::string error;
+    std::string notes;
     auto imported = std::make_unique<Table>();
-    if (!m_file.valid() || !m_source.writeTable(request, error) || imported->loadFromFile(m_file.path().c_str()) != 1) {
-        // The user sees one text for every failure; the importer's own words go to the log.
+    if (!m_file.valid() || !m_source.writeTable(request, error, notes)
+        || imported->loadFromFile(m_file.path().c_str()) != 1) {
         consoleLog("import from %s failed%s%s", request.sourcePath.c_str(), error.empty() ? "" : ": ", error.c_str());
-        msgBoxId(this, importWizardText::ImportFailed);
+        // The library's words follow the wizard's own: what went wrong, with the file's name.
+        std::string text = uiText(importWizardText::ImportFailed);
+        if (!error.empty())
+            text += "\n\n" + error;
+        msgBox(this, text.c_str());
         return false;
     }
+    m_notes = notes;
     m_job.reset();
     m_imported = std::move(imported);
     m_page = 5;
@@ -531,8 +541,14 @@ void ImportWizard::finish()
     const ImportCopyResult result = m_job->copyRecords();
     m_source.tableFilled(m_target);
     endWaitCursor();
+    // The wizard ends by saying what it did: the records added, those refused, and what the
+    // library remarked on the source (values cut to fit their field).
+    std::string text = std::to_string(result.added) + " " + uiText(importWizardText::RecordsAdded);
     if (result.refused > 0)
-        msgBox(this, (std::to_string(result.refused) + " " + uiText(importWizardText::RecordsRefused)).c_str());
+        text += "\n" + std::to_string(result.refused) + " " + uiText(importWizardText::RecordsRefused);
+    if (!m_notes.empty())
+        text += "\n\n" + m_notes;
+    msgBox(this, text.c_str());
     endModal(result.added > 0 ? 1 : 0);
 }
 

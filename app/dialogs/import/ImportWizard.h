@@ -10,9 +10,10 @@
 //
 // Each step that imports (the last page before 5) has the ImportSource write the source into the
 // wizard's temporary table file, then loads that file into a new table: a failure of either says
-// so (UI text 673) and keeps the page, so page 5 never offers the fields of an earlier source.
-// The copy counts the records the database took and tells when some were refused; the wizard
-// answers 1 when records were added, 0 otherwise. A user who may only read the database is told
+// so (UI text 673, then the library's text naming the file) and keeps the page, so page 5 never
+// offers the fields of an earlier source. The copy counts the records the database took and ends
+// with a message of the records added and refused and the library's remarks (values cut); the
+// wizard answers 1 when records were added, 0 otherwise. A user who may only read the database is told
 // so and the wizard does not open. The temporary file is deleted when the wizard ends.
 //
 // Implemented: [x] five pages, the kinds' sequences, Back  [x] the file dialog (replaceable)
@@ -106,6 +107,7 @@ inline constexpr int FoldersCaption = 678;
 inline constexpr int RecordsRefused = 679;
 inline constexpr int ReadOnly = 680;
 inline constexpr int NoFolders = 681;
+inline constexpr int RecordsAdded = 682;
 } // namespace importWizardText
 
 // Shown when an Access database holds no table to import.
@@ -167,6 +169,8 @@ private:
     std::unique_ptr<Table> m_imported;
     std::unique_ptr<ImportJob> m_job;
     ImportKind m_kind { ImportKind::Excel };
+    // The library's remarks on the source last imported, shown when the records are copied.
+    std::string m_notes;
     int m_page { 1 };
     bool m_created { false };
     // The field positions of the job behind the items of the two field lists.
