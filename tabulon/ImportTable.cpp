@@ -1,6 +1,8 @@
 #include "tabulon/ImportTable.h"
 
 #include "core/Utf8.h"
+#include "core/table/FieldDef.h"
+#include "tabulon/ImportReport.h"
 #include "tabulon/Tabulon.h"
 
 #include <algorithm>
@@ -62,6 +64,9 @@ ImportTable::~ImportTable()
 
 bool ImportTable::defineFields(const std::vector<ImportField>& fields)
 {
+    // Nothing is made for a count the table could not hold.
+    if (fields.size() > size_t(kMaxFields))
+        return false;
     std::set<std::string> taken;
     m_names.clear();
     m_names.reserve(fields.size());
@@ -100,7 +105,10 @@ void ImportTable::setText(int32_t field, std::string_view text)
         return;
     // Room for the terminator; a cut never splits a character.
     int32_t size = m_table.fieldSize(name);
-    std::string value = utf8::cut(text, size > 0 ? size_t(size - 1) : 0);
+    const size_t room = size > 0 ? size_t(size - 1) : 0;
+    if (text.size() > room)
+        ++m_cutValues;
+    std::string value = utf8::cut(text, room);
     m_table.setText(m_buffer, name, value.c_str(), int32_t(value.size() + 1));
 }
 
@@ -139,6 +147,9 @@ bool ImportTable::save(const char* outputPath)
 {
     m_table.setReuseFreeSlots(1);
     bool saved = m_table.saveToFile(outputPath) > 0;
+    if (saved && m_cutValues > 0)
+        importReport::note(std::to_string(m_cutValues) + (m_cutValues == 1 ? " value was" : " values were")
+            + " longer than its field and cut to fit.");
     TestTable(&m_table);
     return saved;
 }

@@ -58,14 +58,16 @@ public:
     ImportTable& operator=(const ImportTable&) = delete;
 
     // Defines the fields in the order given. False when the table holds fewer fields than were
-    // given (more than the table's 200, or a data size that is not positive).
+    // given (more than the table's 200, refused before anything is made, or a data size that is
+    // not positive).
     bool defineFields(const std::vector<ImportField>& fields);
     int32_t fieldCount() const { return int32_t(m_names.size()); }
     // The name field i was defined with (after cutting and making it unique).
     const std::string& fieldName(int32_t i) const { return m_names[size_t(i)]; }
 
     // One record: beginRecord clears the buffer, the setters fill the values that are present
-    // (a value that does not fit its field is cut on a character boundary), addRecord appends it.
+    // (a value that does not fit its field is cut on a character boundary and counted: save notes
+    // the count in the import's remarks), addRecord appends it.
     void beginRecord();
     void setText(int32_t field, std::string_view text);
     void setNumber(int32_t field, double value);
@@ -87,6 +89,7 @@ private:
     Table m_table;
     std::vector<std::string> m_names;
     uint8_t* m_buffer { nullptr };
+    int64_t m_cutValues { 0 };
 };
 
 } // namespace kelvra

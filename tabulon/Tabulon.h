@@ -38,7 +38,13 @@ TABULON_API bool WriteAccesTableFile(const char* databasePath, const char* table
 
 // Delimited text: firstRowHoldsNames says whether the first record names the columns; the
 // separator is the character in the low byte.
+// Text with a byte-order mark is read in its encoding, valid UTF-8 as UTF-8, and anything else as
+// Windows-1252; WriteCsvTableInCharset reads it in the named set instead (any name iconv knows,
+// "SHIFT_JIS", "KOI8-R" ...; null or "" for Windows-1252). Why a file was refused:
+// TabulonLastError.
 TABULON_API bool WriteCsvTable(const char* textPath, const char* outputPath, int firstRowHoldsNames, int separator);
+TABULON_API bool WriteCsvTableInCharset(const char* textPath, const char* outputPath, int firstRowHoldsNames,
+    int separator, const char* charsetName);
 
 // The first worksheet of an Excel workbook (.xls, .xlsx).
 TABULON_API bool WriteExcelTable(const char* workbookPath, const char* outputPath, char* errorText,

@@ -117,10 +117,18 @@ bool WriteAccesTableFile(const char* databasePath, const char* tableName, const 
 
 bool WriteCsvTable(const char* textPath, const char* outputPath, int firstRowHoldsNames, int separator)
 {
+    return WriteCsvTableInCharset(textPath, outputPath, firstRowHoldsNames, separator, nullptr);
+}
+
+bool WriteCsvTableInCharset(const char* textPath, const char* outputPath, int firstRowHoldsNames, int separator,
+    const char* charsetName)
+{
     if (!usablePath(textPath) || !usablePath(outputPath))
         return refused(textPath).ok;
     return run({ "csv", textPath,
-                   { (firstRowHoldsNames & 0xff) != 0 ? "1" : "0", std::to_string(separator & 0xff) }, outputPath })
+                   { (firstRowHoldsNames & 0xff) != 0 ? "1" : "0", std::to_string(separator & 0xff),
+                       charsetName ? charsetName : "" },
+                   outputPath })
         .ok;
 }
 

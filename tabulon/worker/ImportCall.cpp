@@ -18,7 +18,7 @@ struct Operation {
 constexpr Operation kOperations[] = {
     { "access-tables", 0, false },
     { "access", 1, true },
-    { "csv", 2, true },
+    { "csv", 3, true },
     { "excel", 0, true },
     { "outlook-folders", 0, false },
     { "outlook", 1, true },
@@ -61,7 +61,7 @@ WorkerAnswer runImportCall(const WorkerCall& call)
         ok = writeAccessTable(source, call.operands[0].c_str(), output);
     } else if (op == "csv") {
         ok = writeCsvTable(source, output, call.operands[0] == "1",
-            char(std::strtol(call.operands[1].c_str(), nullptr, 10)));
+            char(std::strtol(call.operands[1].c_str(), nullptr, 10)), call.operands[2].c_str());
     } else if (op == "excel") {
         ok = writeExcelTable(source, output, error);
     } else if (op == "outlook-folders") {

@@ -14,7 +14,9 @@
 // Arguments: [--seconds=N] [--memory-mb=N] [--output-mb=N] <operation> <operands...>
 //   access-tables <database>
 //   access <database> <table> <output>
-//   csv <text> <output> <1 when the first row names the columns, else 0> <separator byte>
+// (The source comes first, then the operands, then the output path.)
+//   csv <text> <1 when the first row names the columns, else 0> <separator byte> <character set
+//       of text that is not UTF-8 (an iconv name; "" for Windows-1252)> <output>
 //   excel <workbook> <output>
 //   outlook-folders <data file>
 //   outlook <data file> <folder index> <output>
