@@ -9,6 +9,7 @@
 #include "core/Files.h"
 #include "core/Utf8.h"
 #include "tabulon/ImportTable.h"
+#include "tabulon/ImportText.h"
 #include "tabulon/TabulonApp.h"
 #include "tabulon/excel/ExcelSheet.h"
 
@@ -38,27 +39,6 @@ WorkbookFormat formatOf(const char* path)
     return WorkbookFormat::Unknown;
 }
 
-// Every field the import makes holds one line: a control character (a line break typed in the
-// cell, or one a _xHHHH_ escape gave) becomes a blank, so none is ever stored.
-std::string singleLineText(std::string text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
-            out += ' ';
-        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
-            && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            out += ' '; // a C1 control, U+0080..U+009F
-            ++i;
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
-}
-
 // The text of a cell the import reads; false for an error value, with error set.
 bool readCell(const ExcelSheet& sheet, int32_t row, int32_t column, std::string& text, std::string& error)
 {
@@ -67,7 +47,9 @@ bool readCell(const ExcelSheet& sheet, int32_t row, int32_t column, std::string&
         error = TabulonApp::text(TabulonText::CellHoldsError);
         return false;
     }
-    text = singleLineText(utf8::cut(sheet.textOf(cell), kMaxCellBytes));
+    // Every field the import makes holds one line: a line break typed in the cell, or a control
+    // character a _xHHHH_ escape gave, becomes a blank.
+    text = oneLineText(utf8::cut(sheet.textOf(cell), kMaxCellBytes));
     return true;
 }
 

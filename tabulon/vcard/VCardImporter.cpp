@@ -3,6 +3,7 @@
 #include "core/TextEncoding.h"
 #include "platform/FileIo.h"
 #include "tabulon/ImportTable.h"
+#include "tabulon/ImportText.h"
 #include "tabulon/Importers.h"
 #include "tabulon/TabulonApp.h"
 #include "tabulon/vcard/AddressBookFields.h"
@@ -73,9 +74,14 @@ void setContact(ImportTable& table, const ContactValues& values)
         auto field = int32_t(i);
         switch (kAddressBookFields[i].kind) {
         case ImportFieldKind::Date: table.setDate(field, v.date.month, v.date.day, v.date.year); break;
-        // Notes are kept whole, with their terminating zero.
-        case ImportFieldKind::MultiLineText: table.setBlob(field, v.text.c_str(), v.text.size() + 1); break;
-        default: table.setText(field, v.text); break;
+        // Notes are kept whole, with their terminating zero; no control character is stored but
+        // the notes' line breaks.
+        case ImportFieldKind::MultiLineText: {
+            const std::string text = multiLineText(v.text);
+            table.setBlob(field, text.c_str(), text.size() + 1);
+            break;
+        }
+        default: table.setText(field, oneLineText(v.text)); break;
         }
     }
 }
