@@ -6,6 +6,11 @@
 
 #include "core/table/BlobStore.h"
 #include "exchange/ImportJob.h"
+#include "tests/support/Sandbox.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -227,6 +232,60 @@ TEST_F(ImportCopyTest, MemoValuesMoveIntoTheDatabaseWithoutLeaks)
     data.getBlob(copied, "Remarks", text, 18);
     EXPECT_STREQ(text, "line one\nline two");
     data.freeRecBuffer(copied);
+}
+
+} // namespace
+
+namespace {
+
+// The values of "<key>=" lines of a shipped text file, in file order.
+std::vector<std::string> linesOf(const std::string& path, const std::string& key)
+{
+    std::vector<std::string> out;
+    std::istringstream in(readFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind(key, 0) == 0)
+            out.push_back(line.substr(key.size()));
+    }
+    return out;
+}
+
+// The contact fields of a vCard or Outlook import (the shipped UI texts 400-448) pair with the
+// shipped Contacts template by themselves: phone, mobile, e-mail, web and the home address too,
+// not only the fields of equal names.
+TEST(ImportJobTest, ContactFilesPairWithTheShippedContactsTemplate)
+{
+    Table target;
+    // The specs point into these names.
+    const std::vector<std::string> targetNames
+        = linesOf(sourceDir() + "/assets/Templates/Contacts/Contacts.txt", "NAME=");
+    std::vector<FieldSpec> targetSpecs;
+    for (const std::string& name : targetNames)
+        targetSpecs.push_back({ name.c_str(), FieldType::Text, FieldType::General, 60 });
+    addFields(target, targetSpecs);
+    Table source;
+    std::vector<std::string> sourceNames;
+    for (const std::string& line : linesOf(sourceDir() + "/assets/Resources/strings.txt", "4")) {
+        const int id = std::atoi(("4" + line).c_str());
+        if (id >= 400 && id <= 447)
+            sourceNames.push_back(line.substr(line.find('=') + 1));
+    }
+    ASSERT_EQ(sourceNames.size(), 48u);
+    std::vector<FieldSpec> sourceSpecs;
+    for (const std::string& name : sourceNames)
+        sourceSpecs.push_back({ name.c_str(), FieldType::Text, FieldType::General, 60 });
+    addFields(source, sourceSpecs);
+    ImportJob job(target, source, "Yes");
+    const std::vector<std::string> lines = pairLines(job);
+    for (const char* expected : { "Last name <-> Last name", "First name <-> First name", "Company <-> Company",
+             "Home city <-> City", "Home street <-> Street", "Home postal code <-> Postcode",
+             "Home country <-> Country", "Home phone <-> Phone", "Mobile phone <-> Mobile", "E-mail <-> Email",
+             "Personal web page <-> Web", "Birthday <-> Birthday" }) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    }
 }
 
 } // namespace
