@@ -146,12 +146,12 @@ protected:
             { "name", FieldType::Text, FieldType::General, 40 },
             { "PRICE", FieldType::Text, FieldType::General, 40 },
             { "Member", FieldType::Text, FieldType::General, 40 },
-            { "Town", FieldType::Text, FieldType::General, 40 },
+            { "Place", FieldType::Text, FieldType::General, 40 },
             { "Notes", FieldType::Memo, FieldType::MultiLineText, 0 },
         });
-        addTextRecord(source, { { "name", "Ann" }, { "PRICE", "12.5" }, { "Member", "Yes" }, { "Town", "Oslo" } });
-        addTextRecord(source, { { "name", "Bob" }, { "PRICE", "abc" }, { "Member", "no" }, { "Town", "Rome" } });
-        addTextRecord(source, { { "name", "Cy" }, { "PRICE", "1e3" }, { "Member", "1" }, { "Town", "Kyiv" } });
+        addTextRecord(source, { { "name", "Ann" }, { "PRICE", "12.5" }, { "Member", "Yes" }, { "Place", "Oslo" } });
+        addTextRecord(source, { { "name", "Bob" }, { "PRICE", "abc" }, { "Member", "no" }, { "Place", "Rome" } });
+        addTextRecord(source, { { "name", "Cy" }, { "PRICE", "1e3" }, { "Member", "1" }, { "Place", "Kyiv" } });
         // A record deleted in the source is no record to import.
         addTextRecord(source, { { "name", "Gone" } });
         ASSERT_EQ(source.deleteRecord(3, 0), 1);
@@ -164,7 +164,7 @@ protected:
 TEST_F(ImportCopyTest, EveryLiveSourceRecordIsAppendedConvertedWithAutoNumbersAndCalculatedValues)
 {
     ImportJob job(data, source, "Yes");
-    ASSERT_EQ(job.pairs().size(), 3u); // Town stays unpaired, Notes has no partner
+    ASSERT_EQ(job.pairs().size(), 3u); // Place stays unpaired, Notes has no partner
     const ImportCopyResult result = job.copyRecords();
     EXPECT_EQ(result.added, 3);
     EXPECT_EQ(result.refused, 0);
@@ -194,7 +194,7 @@ TEST_F(ImportCopyTest, AReadOnlyUserAddsNothingAndTheRefusalsAreCounted)
     data.setUser(3, AccessLevel::ReadOnly, 1);
     const size_t blobsBefore = BlobStore::instance().liveCount();
     ImportJob job(data, source, "Yes");
-    ASSERT_TRUE(job.addPair(job.targetPosition("City"), job.sourcePosition("Town")));
+    ASSERT_TRUE(job.addPair(job.targetPosition("City"), job.sourcePosition("Place")));
     const ImportCopyResult result = job.copyRecords();
     EXPECT_EQ(result.added, 0);
     EXPECT_EQ(result.refused, 3);
@@ -208,7 +208,7 @@ TEST_F(ImportCopyTest, AReadOnlyUserAddsNothingAndTheRefusalsAreCounted)
 TEST_F(ImportCopyTest, MemoValuesMoveIntoTheDatabaseWithoutLeaks)
 {
     FieldDef def {};
-    Table::defineField(&def, "Remarks", FieldType::Memo, FieldType::MultiLineText, 293, nullptr, AutoValue::None, nullptr,
+    Table::defineField(&def, "Minutes", FieldType::Memo, FieldType::MultiLineText, 293, nullptr, AutoValue::None, nullptr,
         0, 1, '+', nullptr);
     ASSERT_EQ(data.addFields(&def, 1), 1);
     uint8_t* r = source.newRecBuffer();
@@ -220,7 +220,7 @@ TEST_F(ImportCopyTest, MemoValuesMoveIntoTheDatabaseWithoutLeaks)
     const size_t blobsBefore = BlobStore::instance().liveCount();
     {
         ImportJob job(data, source, "Yes");
-        ASSERT_TRUE(job.addPair(job.targetPosition("Remarks"), job.sourcePosition("Notes")));
+        ASSERT_TRUE(job.addPair(job.targetPosition("Minutes"), job.sourcePosition("Notes")));
         EXPECT_EQ(job.copyRecords().added, 3);
     }
     // One new memo: Ann's; the others had none.
@@ -228,8 +228,8 @@ TEST_F(ImportCopyTest, MemoValuesMoveIntoTheDatabaseWithoutLeaks)
     uint8_t* copied = data.newRecBuffer();
     ASSERT_EQ(data.readRecord(copied, 1), 1);
     char text[32] {};
-    ASSERT_EQ(data.getBlobSize(copied, "Remarks"), 18);
-    data.getBlob(copied, "Remarks", text, 18);
+    ASSERT_EQ(data.getBlobSize(copied, "Minutes"), 18);
+    data.getBlob(copied, "Minutes", text, 18);
     EXPECT_STREQ(text, "line one\nline two");
     data.freeRecBuffer(copied);
 }
