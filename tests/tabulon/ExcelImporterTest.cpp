@@ -388,6 +388,19 @@ TEST(ExcelImporter, XlsxAsRecentWritersSaveIt)
             { "Ann", "36:15:00", "1/1/1904", "12/31/2003 10:30:01 AM", "", "two  lines " } }));
 }
 
+// A workbook LibreOffice Calc saved (tools/make-workbook-fixtures.sh): the 1904 date system,
+// formula cells with their cached numbers and strings, a duration past 24 hours, booleans.
+TEST(ExcelImporter, XlsxSavedByLibreOffice)
+{
+    ImportResult r = importWorkbook(sourceDir() + "/tests/tabulon/data/contacts-1904.xlsx");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.table.names(),
+        (std::vector<std::string> { "Name", "Amount", "Total", "Joined", "Duration", "Member", "Label" }));
+    EXPECT_EQ(r.table.records,
+        (std::vector<std::vector<std::string>> { { "Ann", "12.5", "25", "12/31/2003", "36:15:00", "TRUE", "Ann 12.5" },
+            { "Bob", "-3", "-6", "3/15/1960", "0:30:00", "FALSE", "Bob -3" } }));
+}
+
 TEST(CellText, FormsOfNumbersAndDates)
 {
     struct Case {

@@ -17,7 +17,11 @@
 // so and the wizard does not open. The temporary file is deleted when the wizard ends.
 //
 // Implemented: [x] five pages, the kinds' sequences, Back  [x] the file dialog (replaceable)
-//              [x] pairs by name and by hand  [x] copy with conversion (exchange/ImportJob.h)
+//              [x] pairs by name, by equivalent names and by hand  [x] copy with conversion
+//              (exchange/ImportJob.h)  [x] the library's failure texts and remarks shown
+//              [ ] progress of a long read (the library reports it; the wizard shows the wait
+//              cursor only)  [ ] a character set chosen for CSV text that is not UTF-8
+//              (Windows-1252 is taken)
 
 #include "app/dialogs/import/ImportSource.h"
 #include "exchange/ImportFile.h"
