@@ -12,11 +12,16 @@ namespace kelvra {
 
 ImportFieldType importFieldType(const ImportField& field)
 {
+    // A one-line text field may be made narrower than its kind's 255 bytes, as narrow as the
+    // values it will hold need.
+    const auto text = [&field](int32_t subtype) {
+        return ImportFieldType { 1, subtype, field.dataSize > 0 && field.dataSize < 255 ? field.dataSize : 255 };
+    };
     switch (field.kind) {
-    case ImportFieldKind::Text: return { 1, 2, 255 };
-    case ImportFieldKind::Email: return { 1, 3, 255 };
-    case ImportFieldKind::WebAddress: return { 1, 4, 255 };
-    case ImportFieldKind::Phone: return { 1, 5, 255 };
+    case ImportFieldKind::Text: return text(2);
+    case ImportFieldKind::Email: return text(3);
+    case ImportFieldKind::WebAddress: return text(4);
+    case ImportFieldKind::Phone: return text(5);
     case ImportFieldKind::CheckBox: return { 1, 6, 3 };
     case ImportFieldKind::Integer: return { 8, 9, 8 };
     case ImportFieldKind::Decimal: return { 8, 10, 8 };

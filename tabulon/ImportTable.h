@@ -22,10 +22,10 @@ namespace kelvra {
 
 // The kinds of field an importer makes: (type, subtype, data size) of the table's field types.
 enum class ImportFieldKind : uint8_t {
-    Text, // 1, 2, 255
-    Email, // 1, 3, 255
-    WebAddress, // 1, 4, 255
-    Phone, // 1, 5, 255
+    Text, // 1, 2, 255 (or less, see ImportField)
+    Email, // 1, 3, 255 (or less)
+    WebAddress, // 1, 4, 255 (or less)
+    Phone, // 1, 5, 255 (or less)
     CheckBox, // 1, 6, 3
     Integer, // 8, 9, 8
     Decimal, // 8, 10, 8
@@ -40,7 +40,9 @@ enum class ImportFieldKind : uint8_t {
 struct ImportField {
     std::string name;
     ImportFieldKind kind { ImportFieldKind::Text };
-    int32_t dataSize { 0 }; // CsvColumn only
+    // CsvColumn: its size. Text, Email, WebAddress, Phone: a size below 255 when the values need
+    // no more (0: 255).
+    int32_t dataSize { 0 };
 };
 
 struct ImportFieldType {

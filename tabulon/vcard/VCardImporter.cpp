@@ -10,6 +10,7 @@
 #include "tabulon/vcard/VCardContact.h"
 #include "tabulon/vcard/VCardReader.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -100,8 +101,19 @@ bool writeVCardContacts(const char* vcardPath, const char* outputPath, const VCa
     if (!read.sawCard && !isBlank(text))
         return false; // not a vCard file
 
+    // Memory follows the data: the one-line fields are as wide as the longest value the cards
+    // give them (at most 255 bytes), so a file of many near-empty cards makes small records.
+    std::vector<ImportField> fields = contactFields();
+    std::vector<size_t> longest(fields.size(), 0);
+    for (const vcard::Card& card : read.cards) {
+        const ContactValues values = contactFromVCard(card);
+        for (size_t i = 0; i < kContactSlotCount; ++i)
+            longest[i] = std::max(longest[i], oneLineText(values[i].text).size());
+    }
+    for (size_t i = 0; i < fields.size(); ++i)
+        fields[i].dataSize = int32_t(std::min<size_t>(longest[i], 254) + 1);
     ImportTable table;
-    if (!table.defineFields(contactFields()))
+    if (!table.defineFields(fields))
         return false;
     for (const vcard::Card& card : read.cards) {
         table.beginRecord();

@@ -113,11 +113,28 @@ TEST_F(VCardImport, EmptyFileGivesTheFieldsAndNoRecord)
             EXPECT_EQ(m_names[s], TabulonApp::text(kAddressBookFields[s].textId));
             EXPECT_EQ(m_table.fieldType(m_names[s].c_str()), t.type) << m_names[s];
             EXPECT_EQ(m_table.fieldSubtype(m_names[s].c_str()), t.subtype) << m_names[s];
-            EXPECT_EQ(m_table.fieldSize(m_names[s].c_str()), t.dataSize) << m_names[s];
+            // One-line texts are as wide as their longest value needs: here, nothing.
+            EXPECT_EQ(m_table.fieldSize(m_names[s].c_str()), t.type == 1 ? 1 : t.dataSize) << m_names[s];
         }
     }
     EXPECT_STREQ(name(S::Email), "E-mail");
     EXPECT_STREQ(name(S::Birthday), "Birthday");
+}
+
+// Memory follows the data: one-line fields are as wide as their longest value, so a thousand
+// empty cards make small records.
+TEST_F(VCardImport, FieldsAreAsWideAsTheirLongestValue)
+{
+    std::string file;
+    for (int i = 0; i < 1000; ++i)
+        file += "BEGIN:VCARD\r\nEND:VCARD\r\n";
+    file += card("N:Doe;Jo\r\nEMAIL:jo@example.org\r\n");
+    ASSERT_TRUE(import(file));
+    ASSERT_EQ(records(), 1001);
+    EXPECT_EQ(text(1000, S::Surname), "Doe");
+    EXPECT_EQ(m_table.fieldSize(name(S::Surname)), 4);
+    EXPECT_EQ(m_table.fieldSize(name(S::Email)), 15);
+    EXPECT_EQ(m_table.fieldSize(name(S::Company)), 1);
 }
 
 // The display name has no field: a card of a name and an address sets the e-mail field only.
