@@ -56,8 +56,8 @@ bool TabulonImportSource::writeTable(const ImportRequest& r, std::string& error,
         written = WriteExcelTable(r.sourcePath.c_str(), r.outputPath.c_str(), text, sizeof text);
         break;
     case ImportKind::Csv:
-        written = WriteCsvTable(r.sourcePath.c_str(), r.outputPath.c_str(), r.firstRowHoldsNames ? 1 : 0,
-            int(static_cast<unsigned char>(r.separator)));
+        written = WriteCsvTableInCharset(r.sourcePath.c_str(), r.outputPath.c_str(), r.firstRowHoldsNames ? 1 : 0,
+            int(static_cast<unsigned char>(r.separator)), r.charset.c_str());
         break;
     }
     // The library's own text names the file and covers the readers that have no error buffer.

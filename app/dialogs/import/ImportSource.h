@@ -36,6 +36,8 @@ struct ImportRequest {
     std::string tableName;
     bool firstRowHoldsNames { true };
     char separator { ',' };
+    // CSV: the character set of text without a byte-order mark that is not UTF-8 (an iconv name).
+    std::string charset { "WINDOWS-1252" };
 };
 
 class ImportSource {

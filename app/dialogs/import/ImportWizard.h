@@ -3,7 +3,8 @@
 //
 //   page 1  the kind of source (radio buttons 50-54, Excel first)
 //   page 2  the source file: typed or chosen with the file dialog; Next only for a readable file
-//   page 3  CSV: a preview of the file, whether its first row names the fields, the separator
+//   page 3  CSV: a preview of the file, whether its first row names the fields, the separator,
+//           the character set of text that is not UTF-8 (Windows-1252 first)
 //   page 4  Access: the database's tables; Outlook: the data file's contacts folders
 //   page 5  the source's fields beside the database's: pairs by equal name, added and removed by
 //           hand; Next copies the records and ends the wizard
@@ -20,8 +21,7 @@
 //              [x] pairs by name, by equivalent names and by hand  [x] copy with conversion
 //              (exchange/ImportJob.h)  [x] the library's failure texts and remarks shown
 //              [ ] progress of a long read (the library reports it; the wizard shows the wait
-//              cursor only)  [ ] a character set chosen for CSV text that is not UTF-8
-//              (Windows-1252 is taken)
+//              cursor only)  [x] a character set chosen for CSV text that is not UTF-8
 
 #include "app/dialogs/import/ImportSource.h"
 #include "exchange/ImportFile.h"
@@ -59,6 +59,7 @@ inline constexpr int32_t FirstRowNames = 69;
 inline constexpr int32_t FirstRowData = 70;
 inline constexpr int32_t Preview = 71;
 inline constexpr int32_t Question = 72;
+inline constexpr int32_t Charset = 73;
 inline constexpr int32_t Tables = 77;
 inline constexpr int32_t DatabaseFields = 86;
 inline constexpr int32_t SourceFields = 87;
@@ -112,6 +113,7 @@ inline constexpr int RecordsRefused = 679;
 inline constexpr int ReadOnly = 680;
 inline constexpr int NoFolders = 681;
 inline constexpr int RecordsAdded = 682;
+inline constexpr int CharsetQuestion = 683;
 } // namespace importWizardText
 
 // Shown when an Access database holds no table to import.
@@ -139,6 +141,7 @@ public:
     EditBox& pathBox() { return m_path; }
     ListBox& list(int32_t id);
     ComboBox& separatorCombo() { return m_separator; }
+    ComboBox& charsetCombo() { return m_charset; }
     MemoBox& preview() { return m_preview; }
     WindowText& tablesCaption() { return m_tablesCaption; }
 
@@ -202,6 +205,8 @@ private:
     Button m_firstRowData;
     WindowText m_separatorQuestion;
     ComboBox m_separator;
+    WindowText m_charsetQuestion;
+    ComboBox m_charset;
     // Page 4.
     WindowText m_tablesCaption;
     ListBox m_tables;

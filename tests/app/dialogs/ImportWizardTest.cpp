@@ -213,6 +213,7 @@ TEST_F(ImportWizardTest, EveryKindRunsItsPagesForwardAndBackWithItsFileTypes)
     EXPECT_EQ(source.requests[2].tableIndex, 0);
     EXPECT_EQ(source.requests[4].separator, ',');
     EXPECT_TRUE(source.requests[4].firstRowHoldsNames);
+    EXPECT_EQ(source.requests[4].charset, "WINDOWS-1252");
 }
 
 TEST_F(ImportWizardTest, NextOnTheFilePageOnlyForAFileThatCanBeRead)
@@ -289,6 +290,12 @@ TEST_F(ImportWizardTest, NoFieldOfEqualNameKeepsNextOffUntilAPairIsMade)
         { [] { clickId(importWizardId::Next); }, expectPage(3),
             [] { EXPECT_EQ(wizard()->preview().text(), "some bytes"); },
             [] { wizard()->separatorCombo().setCurSel(2); }, [] { clickId(importWizardId::FirstRowData); },
+            [] {
+                char first[32] {};
+                wizard()->charsetCombo().getText(0, first, sizeof first);
+                EXPECT_STREQ(first, "WINDOWS-1252");
+                wizard()->charsetCombo().setCurSel(7);
+            },
             [] { clickId(importWizardId::Next); }, expectPage(5),
             [] {
                 EXPECT_TRUE(items(wizard()->list(importWizardId::Pairs)).empty());
@@ -307,6 +314,7 @@ TEST_F(ImportWizardTest, NoFieldOfEqualNameKeepsNextOffUntilAPairIsMade)
     ASSERT_EQ(source.requests.size(), 1u);
     EXPECT_EQ(source.requests[0].separator, '\t');
     EXPECT_FALSE(source.requests[0].firstRowHoldsNames);
+    EXPECT_EQ(source.requests[0].charset, "SHIFT_JIS");
 }
 
 TEST_F(ImportWizardTest, FinishCopiesEveryRecordConvertedAndDeletesTheImportFile)
