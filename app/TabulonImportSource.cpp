@@ -10,7 +10,18 @@ namespace {
 constexpr size_t kErrorSize = 1024;
 }
 
-std::vector<std::string> TabulonImportSource::listTables(ImportKind kind, const std::string& path)
+namespace {
+
+std::string lastText(size_t (*get)(char*, size_t))
+{
+    std::string text(get(nullptr, 0), '\0');
+    get(text.data(), text.size() + 1);
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> TabulonImportSource::listTables(ImportKind kind, const std::string& path, std::string& error)
 {
     std::vector<std::string> names;
     const bool access = kind == ImportKind::Access;
@@ -22,10 +33,12 @@ std::vector<std::string> TabulonImportSource::listTables(ImportKind kind, const 
         const char* name = access ? GetAccesTable(i) : GetOutlookFolder(i);
         names.emplace_back(name ? name : "");
     }
+    if (names.empty())
+        error = lastText(TabulonLastError);
     return names;
 }
 
-bool TabulonImportSource::writeTable(const ImportRequest& r, std::string& error)
+bool TabulonImportSource::writeTable(const ImportRequest& r, std::string& error, std::string& notes)
 {
     char text[kErrorSize] {};
     bool written = false;
@@ -43,11 +56,15 @@ bool TabulonImportSource::writeTable(const ImportRequest& r, std::string& error)
         written = WriteExcelTable(r.sourcePath.c_str(), r.outputPath.c_str(), text, sizeof text);
         break;
     case ImportKind::Csv:
-        written = WriteCsvTable(r.sourcePath.c_str(), r.outputPath.c_str(), r.firstRowHoldsNames ? 1 : 0,
-            int(static_cast<unsigned char>(r.separator)));
+        written = WriteCsvTableInCharset(r.sourcePath.c_str(), r.outputPath.c_str(), r.firstRowHoldsNames ? 1 : 0,
+            int(static_cast<unsigned char>(r.separator)), r.charset.c_str());
         break;
     }
-    error.assign(text, strnlen(text, sizeof text));
+    // The library's own text names the file and covers the readers that have no error buffer.
+    error = written ? std::string() : lastText(TabulonLastError);
+    if (!written && error.empty())
+        error.assign(text, strnlen(text, sizeof text));
+    notes = written ? lastText(TabulonLastNotes) : std::string();
     return written;
 }
 

@@ -72,7 +72,8 @@ void sqliteCsv(benchmark::State& state)
     for (auto _ : state) {
         std::remove(output.c_str());
         std::string text;
-        if (!readCsvText(csv.c_str(), text)) {
+        std::string error;
+        if (!readCsvText(csv.c_str(), "", text, error)) {
             state.SkipWithError("read failed");
             break;
         }

@@ -4,6 +4,7 @@
 #include "core/PathNoCase.h"
 #include "core/table/FieldType.h"
 #include "core/table/Table.h"
+#include "exchange/FieldEquivalents.h"
 #include "exchange/ImportConversion.h"
 
 #include <cstring>
@@ -103,6 +104,20 @@ void ImportJob::pairByName()
                 addPair(int32_t(t), int32_t(s));
                 break;
             }
+        }
+    }
+    // Then the fields still free by the names that mean the same field, most likely first.
+    for (size_t t = 0; t < m_target.fields.size(); ++t) {
+        if (m_target.used[t])
+            continue;
+        bool paired = false;
+        for (std::string_view other : equivalentFieldNames(m_target.fields[t].name)) {
+            for (size_t s = 0; s < m_source.fields.size() && !paired; ++s) {
+                if (!m_source.used[s] && equalsNoCase(std::string(other), m_source.fields[s].name))
+                    paired = addPair(int32_t(t), int32_t(s));
+            }
+            if (paired)
+                break;
         }
     }
 }

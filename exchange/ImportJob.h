@@ -6,7 +6,9 @@
 // Both sides list their importable fields in field order; separators, calculated,
 // auto-incrementing and document fields are never paired. The job starts with the fields of equal
 // names paired (ASCII letters compared without case): each target field takes the first source
-// field of its name not yet taken. The user then adds and removes pairs.
+// field of its name not yet taken; then each target field still free takes the first free source
+// field named by one of its equivalents (FieldEquivalents.h: "Phone" and "Home phone", "Email"
+// and "E-mail" ...). The user then adds and removes pairs.
 //
 // The copy appends one record per live source record: a cleared record, every pair converted
 // into it (ImportConversion.h), then the database's own values for new records: the next auto

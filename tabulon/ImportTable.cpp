@@ -1,6 +1,8 @@
 #include "tabulon/ImportTable.h"
 
 #include "core/Utf8.h"
+#include "core/table/FieldDef.h"
+#include "tabulon/ImportReport.h"
 #include "tabulon/Tabulon.h"
 
 #include <algorithm>
@@ -10,11 +12,16 @@ namespace kelvra {
 
 ImportFieldType importFieldType(const ImportField& field)
 {
+    // A one-line text field may be made narrower than its kind's 255 bytes, as narrow as the
+    // values it will hold need.
+    const auto text = [&field](int32_t subtype) {
+        return ImportFieldType { 1, subtype, field.dataSize > 0 && field.dataSize < 255 ? field.dataSize : 255 };
+    };
     switch (field.kind) {
-    case ImportFieldKind::Text: return { 1, 2, 255 };
-    case ImportFieldKind::Email: return { 1, 3, 255 };
-    case ImportFieldKind::WebAddress: return { 1, 4, 255 };
-    case ImportFieldKind::Phone: return { 1, 5, 255 };
+    case ImportFieldKind::Text: return text(2);
+    case ImportFieldKind::Email: return text(3);
+    case ImportFieldKind::WebAddress: return text(4);
+    case ImportFieldKind::Phone: return text(5);
     case ImportFieldKind::CheckBox: return { 1, 6, 3 };
     case ImportFieldKind::Integer: return { 8, 9, 8 };
     case ImportFieldKind::Decimal: return { 8, 10, 8 };
@@ -62,6 +69,9 @@ ImportTable::~ImportTable()
 
 bool ImportTable::defineFields(const std::vector<ImportField>& fields)
 {
+    // Nothing is made for a count the table could not hold.
+    if (fields.size() > size_t(kMaxFields))
+        return false;
     std::set<std::string> taken;
     m_names.clear();
     m_names.reserve(fields.size());
@@ -100,7 +110,10 @@ void ImportTable::setText(int32_t field, std::string_view text)
         return;
     // Room for the terminator; a cut never splits a character.
     int32_t size = m_table.fieldSize(name);
-    std::string value = utf8::cut(text, size > 0 ? size_t(size - 1) : 0);
+    const size_t room = size > 0 ? size_t(size - 1) : 0;
+    if (text.size() > room)
+        ++m_cutValues;
+    std::string value = utf8::cut(text, room);
     m_table.setText(m_buffer, name, value.c_str(), int32_t(value.size() + 1));
 }
 
@@ -139,6 +152,9 @@ bool ImportTable::save(const char* outputPath)
 {
     m_table.setReuseFreeSlots(1);
     bool saved = m_table.saveToFile(outputPath) > 0;
+    if (saved && m_cutValues > 0)
+        importReport::note(std::to_string(m_cutValues) + (m_cutValues == 1 ? " value was" : " values were")
+            + " longer than its field and cut to fit.");
     TestTable(&m_table);
     return saved;
 }

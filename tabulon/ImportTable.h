@@ -22,10 +22,10 @@ namespace kelvra {
 
 // The kinds of field an importer makes: (type, subtype, data size) of the table's field types.
 enum class ImportFieldKind : uint8_t {
-    Text, // 1, 2, 255
-    Email, // 1, 3, 255
-    WebAddress, // 1, 4, 255
-    Phone, // 1, 5, 255
+    Text, // 1, 2, 255 (or less, see ImportField)
+    Email, // 1, 3, 255 (or less)
+    WebAddress, // 1, 4, 255 (or less)
+    Phone, // 1, 5, 255 (or less)
     CheckBox, // 1, 6, 3
     Integer, // 8, 9, 8
     Decimal, // 8, 10, 8
@@ -40,7 +40,9 @@ enum class ImportFieldKind : uint8_t {
 struct ImportField {
     std::string name;
     ImportFieldKind kind { ImportFieldKind::Text };
-    int32_t dataSize { 0 }; // CsvColumn only
+    // CsvColumn: its size. Text, Email, WebAddress, Phone: a size below 255 when the values need
+    // no more (0: 255).
+    int32_t dataSize { 0 };
 };
 
 struct ImportFieldType {
@@ -58,14 +60,16 @@ public:
     ImportTable& operator=(const ImportTable&) = delete;
 
     // Defines the fields in the order given. False when the table holds fewer fields than were
-    // given (more than the table's 200, or a data size that is not positive).
+    // given (more than the table's 200, refused before anything is made, or a data size that is
+    // not positive).
     bool defineFields(const std::vector<ImportField>& fields);
     int32_t fieldCount() const { return int32_t(m_names.size()); }
     // The name field i was defined with (after cutting and making it unique).
     const std::string& fieldName(int32_t i) const { return m_names[size_t(i)]; }
 
     // One record: beginRecord clears the buffer, the setters fill the values that are present
-    // (a value that does not fit its field is cut on a character boundary), addRecord appends it.
+    // (a value that does not fit its field is cut on a character boundary and counted: save notes
+    // the count in the import's remarks), addRecord appends it.
     void beginRecord();
     void setText(int32_t field, std::string_view text);
     void setNumber(int32_t field, double value);
@@ -87,6 +91,7 @@ private:
     Table m_table;
     std::vector<std::string> m_names;
     uint8_t* m_buffer { nullptr };
+    int64_t m_cutValues { 0 };
 };
 
 } // namespace kelvra

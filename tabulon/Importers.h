@@ -11,7 +11,10 @@ namespace kelvra {
 bool readAccessTableNames(const char* databasePath, std::vector<std::string>& names);
 bool writeAccessTable(const char* databasePath, const char* tableName, const char* outputPath);
 
-bool writeCsvTable(const char* textPath, const char* outputPath, bool firstRowHoldsNames, char separator);
+// CSV: text without a byte-order mark that is not valid UTF-8 is in fallbackCharset (an iconv
+// name; null or empty for Windows-1252).
+bool writeCsvTable(const char* textPath, const char* outputPath, bool firstRowHoldsNames, char separator,
+    const char* fallbackCharset = nullptr);
 
 // Excel: error receives why the import failed, when there is something to say.
 bool writeExcelTable(const char* workbookPath, const char* outputPath, std::string& error);

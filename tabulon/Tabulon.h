@@ -8,6 +8,11 @@
 // none shows a window. Calls run on the caller's thread, one at a time: the lists that the Get
 // exports keep are replaced by the next call of the same kind.
 //
+// The readers run in a process of their own (tabulon-worker, beside the library) under limits on
+// time, memory and the size of the table: a file that crashes, hangs or swamps a reader fails its
+// import with a message naming the file, and the caller's process is never touched. A caller may
+// ask for the readers in its own process instead (TabulonRunInProcess), as the fuzz targets do.
+//
 // Error buffers: the text that says why an import failed, cut to errorSize - 1 bytes and always
 // terminated; left as it was on success and for failures that have nothing to say.
 
@@ -33,7 +38,13 @@ TABULON_API bool WriteAccesTableFile(const char* databasePath, const char* table
 
 // Delimited text: firstRowHoldsNames says whether the first record names the columns; the
 // separator is the character in the low byte.
+// Text with a byte-order mark is read in its encoding, valid UTF-8 as UTF-8, and anything else as
+// Windows-1252; WriteCsvTableInCharset reads it in the named set instead (any name iconv knows,
+// "SHIFT_JIS", "KOI8-R" ...; null or "" for Windows-1252). Why a file was refused:
+// TabulonLastError.
 TABULON_API bool WriteCsvTable(const char* textPath, const char* outputPath, int firstRowHoldsNames, int separator);
+TABULON_API bool WriteCsvTableInCharset(const char* textPath, const char* outputPath, int firstRowHoldsNames,
+    int separator, const char* charsetName);
 
 // The first worksheet of an Excel workbook (.xls, .xlsx).
 TABULON_API bool WriteExcelTable(const char* workbookPath, const char* outputPath, char* errorText,
@@ -51,3 +62,18 @@ TABULON_API bool WriteOutlookExpressContacts(const char* vcardPath, const char* 
 
 // Receives a table that was just written or filled; does nothing.
 TABULON_API void TestTable(kelvra::Table* table);
+
+// Where the readers run: non-zero for the caller's own process, 0 (the default) for the worker.
+TABULON_API void TabulonRunInProcess(int inProcess);
+// The worker's limits: wall-clock seconds, megabytes of memory, megabytes of table file; 0 or
+// less keeps the default of that limit (120 s, 2048 MB, 1024 MB).
+TABULON_API void TabulonSetLimits(int seconds, int memoryMegabytes, int outputMegabytes);
+// Called on the caller's thread while a worker reads, with the part done of a total (both in the
+// reader's units); null for none.
+typedef void (*TabulonProgress)(long long done, long long total, void* context);
+TABULON_API void TabulonSetProgress(TabulonProgress progress, void* context);
+// What the last call had to say: why it failed, in a text naming the file (empty after a success),
+// and its remarks on an import that succeeded (lines; values cut to fit their field). Both copy
+// what fits into the buffer, always terminated, and answer the full length.
+TABULON_API size_t TabulonLastError(char* text, size_t size);
+TABULON_API size_t TabulonLastNotes(char* text, size_t size);

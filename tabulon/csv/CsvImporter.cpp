@@ -1,18 +1,29 @@
-// The CSV importer: one text column per field of a delimited file, as wide as its longest
-// value, named by the first record or by made-up names "<UI 376> k".
+// The CSV importer: one text column per field of a delimited file, named by the first record or
+// by made-up names "<UI 376> k".
 //
-// Records whose field count differs from the first record's fail the import, with one mercy:
-// in a file of more than one column an empty line (a record of one empty field) holds no data
-// and is passed over, so a trailing blank line no longer fails the whole file.
+// The text is split twice: once to learn the columns and how wide each must be, once to fill the
+// table, so that memory holds the text and the table and nothing as large again between them.
+// A column is as wide as its longest value, up to the importers' text length (255 bytes); a longer
+// value is cut and counted in the import's remarks, so a single long value never makes every row
+// of the table as long.
+//
+// Records whose field count differs from the first record's fail the import with a text saying
+// which, with these mercies: in a file of more than one column an empty line (a record of one
+// empty field) holds no data and is passed over, and fields beyond the first record's count that
+// are all empty (a trailing separator on every data row) are dropped. A first record of more than
+// 200 fields is refused before anything is made for them.
 
 #include "tabulon/Importers.h"
 
+#include "core/table/FieldDef.h"
+#include "tabulon/ImportReport.h"
 #include "tabulon/ImportTable.h"
 #include "tabulon/TabulonApp.h"
 #include "tabulon/csv/CsvSplitter.h"
 #include "tabulon/csv/CsvText.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,43 +34,73 @@ namespace {
 
 using Record = std::vector<std::string>;
 
+constexpr size_t kMaxColumnBytes = 255;
+
 bool usableSeparator(char separator)
 {
     auto c = static_cast<unsigned char>(separator);
     return c != 0 && c < 0x80 && c != '"' && c != '\r' && c != '\n';
 }
 
-bool isEmptyLine(const Record& record)
+bool isEmptyLine(const Record& record, size_t count)
 {
-    return record.size() == 1 && record[0].empty();
+    return count == 1 && record.size() == 1 && record[0].empty();
 }
 
-// Every record of the text with the first record's field count; false when one has another.
-bool collectRecords(std::string_view text, char separator, std::vector<Record>& records)
+// Walks the records of the text as the import takes them (see above), handing each to `take`;
+// false with the reason in `error` when a record does not fit.
+bool walkRecords(std::string_view text, char separator, const std::function<void(const Record&, size_t)>& take,
+    std::string& error)
 {
     CsvSplitter splitter(text, separator);
+    splitter.keepAtMost(size_t(kMaxFields) + 1);
     size_t fieldCount = 0; // 0 until a record that is not an empty line sets it
     size_t emptyLinesBefore = 0;
+    size_t line = 0;
     Record record;
     while (splitter.next(record)) {
-        if (isEmptyLine(record) && fieldCount != 1) {
+        ++line;
+        const size_t count = splitter.lastFieldCount();
+        if (isEmptyLine(record, count) && fieldCount != 1) {
             if (fieldCount == 0)
                 ++emptyLinesBefore;
             continue;
         }
         if (fieldCount == 0) {
-            fieldCount = record.size();
+            if (count > size_t(kMaxFields)) {
+                error = "The first record has " + std::to_string(count) + " fields; at most "
+                    + std::to_string(kMaxFields) + " can be imported.";
+                return false;
+            }
+            fieldCount = count;
             // Empty lines ahead of a one-column file are records of their own.
-            if (fieldCount == 1)
-                records.insert(records.end(), emptyLinesBefore, Record(1));
+            for (size_t i = 0; fieldCount == 1 && i < emptyLinesBefore; ++i)
+                take(Record(1), splitter.position());
         }
-        if (record.size() != fieldCount)
+        if (count > fieldCount) {
+            const bool extraEmpty = count <= record.size()
+                && std::all_of(record.begin() + long(fieldCount), record.end(),
+                    [](const std::string& f) { return f.empty(); });
+            if (extraEmpty)
+                record.resize(fieldCount);
+        }
+        if (record.size() != fieldCount || splitter.lastFieldCount() < fieldCount) {
+            error = "Record " + std::to_string(line) + " has " + std::to_string(count) + " fields where the first has "
+                + std::to_string(fieldCount) + ".";
             return false;
-        records.push_back(std::move(record));
+        }
+        take(record, splitter.position());
     }
-    if (fieldCount == 0)
-        records.assign(emptyLinesBefore, Record(1)); // nothing but empty lines: one column
-    return !records.empty();
+    if (fieldCount == 0) {
+        // Nothing but empty lines: one column of empty values.
+        for (size_t i = 0; i < emptyLinesBefore; ++i)
+            take(Record(1), text.size());
+    }
+    if (fieldCount == 0 && emptyLinesBefore == 0) {
+        error = "The file holds no records.";
+        return false;
+    }
+    return true;
 }
 
 std::string madeUpName(int k)
@@ -89,48 +130,79 @@ std::vector<std::string> columnNames(const Record* header, size_t count)
     return names;
 }
 
+bool fail(const std::string& text)
+{
+    importReport::fail(text);
+    return false;
+}
+
 } // namespace
 
-bool writeCsvTable(const char* textPath, const char* outputPath, bool firstRowHoldsNames, char separator)
+bool writeCsvTable(const char* textPath, const char* outputPath, bool firstRowHoldsNames, char separator,
+    const char* fallbackCharset)
 {
     if (!usableSeparator(separator))
-        return false;
+        return fail("The separator cannot be a quote, a line break or a character beyond ASCII.");
     std::string text;
-    if (!readCsvText(textPath, text))
-        return false;
-    std::vector<Record> records;
-    if (!collectRecords(text, separator, records))
-        return false;
-    text = std::string();
+    std::string error;
+    if (!readCsvText(textPath, fallbackCharset ? fallbackCharset : "", text, error))
+        return fail(error);
 
-    const size_t count = records.front().size();
-    const size_t firstData = firstRowHoldsNames ? 1 : 0;
-    std::vector<size_t> widths(count, 0);
-    for (size_t r = firstData; r < records.size(); ++r)
-        for (size_t j = 0; j < count; ++j)
-            widths[j] = std::max(widths[j], records[r][j].size());
+    // First pass: the columns, their names and widths.
+    Record header;
+    std::vector<size_t> widths;
+    bool first = true;
+    bool shaped = walkRecords(
+        text, separator,
+        [&](const Record& record, size_t) {
+            if (first) {
+                widths.assign(record.size(), 0);
+                if (firstRowHoldsNames)
+                    header = record;
+            }
+            if (!first || !firstRowHoldsNames) {
+                for (size_t j = 0; j < record.size(); ++j)
+                    widths[j] = std::max(widths[j], std::min(record[j].size(), kMaxColumnBytes));
+            }
+            first = false;
+        },
+        error);
+    if (!shaped)
+        return fail(error);
 
-    std::vector<std::string> names = columnNames(firstRowHoldsNames ? &records.front() : nullptr, count);
+    const size_t count = widths.size();
+    std::vector<std::string> names = columnNames(firstRowHoldsNames ? &header : nullptr, count);
     std::vector<ImportField> fields;
     fields.reserve(count);
-    for (size_t j = 0; j < count; ++j) {
-        if (widths[j] >= size_t(INT32_MAX))
-            return false;
+    for (size_t j = 0; j < count; ++j)
         fields.push_back({ std::move(names[j]), ImportFieldKind::CsvColumn, int32_t(widths[j] + 1) });
-    }
-
     ImportTable table;
     if (!table.defineFields(fields))
-        return false;
-    for (size_t r = firstData; r < records.size(); ++r) {
-        table.beginRecord();
-        for (size_t j = 0; j < count; ++j)
-            table.setText(int32_t(j), records[r][j]);
-        if (!table.addRecord())
-            return false;
-        records[r] = Record();
-    }
-    return table.save(outputPath);
+        return fail("The table for the file's columns could not be made.");
+
+    // Second pass: the records.
+    bool skipHeader = firstRowHoldsNames;
+    bool added = true;
+    walkRecords(
+        text, separator,
+        [&](const Record& record, size_t position) {
+            if (skipHeader || !added) {
+                skipHeader = false;
+                return;
+            }
+            table.beginRecord();
+            for (size_t j = 0; j < count; ++j)
+                table.setText(int32_t(j), record[j]);
+            added = table.addRecord();
+            importReport::progress(int64_t(position), int64_t(text.size()));
+        },
+        error);
+    if (!added)
+        return fail("A record could not be added to the table (out of memory).");
+    text = std::string();
+    if (!table.save(outputPath))
+        return fail("The table could not be written.");
+    return true;
 }
 
 } // namespace kelvra

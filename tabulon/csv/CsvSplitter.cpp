@@ -59,6 +59,11 @@ std::string CsvSplitter::fieldText(std::string_view raw)
 bool CsvSplitter::next(std::vector<std::string>& fields)
 {
     fields.clear();
+    m_lastCount = 0;
+    auto add = [&](std::string_view raw) {
+        if (++m_lastCount <= m_keep)
+            fields.push_back(fieldText(raw));
+    };
     const size_t n = m_text.size();
     size_t start = m_pos;
     for (size_t i = m_pos; i < n; ++i) {
@@ -70,7 +75,7 @@ bool CsvSplitter::next(std::vector<std::string>& fields)
         bool lineBreak = c == '\r' || c == '\n';
         if ((c != m_separator && !lineBreak) || m_quotesAhead % 2 != 0)
             continue;
-        fields.push_back(fieldText(m_text.substr(start, i - start)));
+        add(m_text.substr(start, i - start));
         // The separator is tried before a line break, CR LF before a lone CR.
         if (c != m_separator && c == '\r' && i + 1 < n && m_text[i + 1] == '\n')
             ++i;
@@ -80,11 +85,11 @@ bool CsvSplitter::next(std::vector<std::string>& fields)
             return true;
         }
     }
-    if (start < n || !fields.empty())
-        fields.push_back(fieldText(m_text.substr(start)));
+    if (start < n || m_lastCount > 0)
+        add(m_text.substr(start));
     m_pos = n;
     m_quotesAhead = 0;
-    return !fields.empty();
+    return m_lastCount > 0;
 }
 
 } // namespace kelvra

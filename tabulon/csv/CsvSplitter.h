@@ -12,6 +12,7 @@
 // with every inner quote doubled ("a ""b"" c") gives its inner text with the quotes undoubled,
 // any other field loses every double quote at both of its ends.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,13 @@ public:
 
     // The fields of the next record; false when the splitting has ended.
     bool next(std::vector<std::string>& fields);
+    // Keeps at most `count` fields of a record (the rest are counted, not kept), so that a line
+    // of a million separators costs no more than the fields an import can take.
+    void keepAtMost(size_t count) { m_keep = count; }
+    // The number of fields the last record had, kept or not.
+    size_t lastFieldCount() const { return m_lastCount; }
+    // How far the splitting has come, in bytes of the text.
+    size_t position() const { return m_pos; }
 
     // A field's text from the raw text between two splits.
     static std::string fieldText(std::string_view raw);
@@ -34,6 +42,8 @@ private:
     char m_separator;
     size_t m_pos { 0 };
     size_t m_quotesAhead { 0 }; // double quotes in m_text from m_pos to the end
+    size_t m_keep { SIZE_MAX };
+    size_t m_lastCount { 0 };
 };
 
 } // namespace kelvra

@@ -1,5 +1,6 @@
 #include "tabulon/csv/CsvText.h"
 
+#include "core/Charset.h"
 #include "core/Files.h"
 #include "core/Memory.h"
 #include "core/TextEncoding.h"
@@ -10,7 +11,7 @@ namespace kelvra {
 namespace {
 
 // Text that says it is UTF-8: an invalid byte becomes U+FFFD instead of turning the whole file
-// into Windows-1252.
+// into another set.
 std::string repairedUtf8(std::string_view text)
 {
     if (utf8::isValid(text))
@@ -23,21 +24,31 @@ std::string repairedUtf8(std::string_view text)
     return out;
 }
 
-std::string decode(std::string_view bytes)
+bool decode(std::string_view bytes, std::string_view fallback, std::string& out)
 {
-    if (size_t bom = encoding::utf8BomLength(bytes))
-        return repairedUtf8(bytes.substr(bom));
-    if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF"))
-        return encoding::utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
-    return encoding::legacyToUtf8(bytes);
+    if (size_t bom = encoding::utf8BomLength(bytes)) {
+        out = repairedUtf8(bytes.substr(bom));
+        return true;
+    }
+    if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) {
+        out = encoding::utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
+        return true;
+    }
+    if (encoding::isValidUtf8(bytes)) {
+        out = std::string(bytes);
+        return true;
+    }
+    return charset::toUtf8(bytes, fallback.empty() ? kDefaultCsvCharset : fallback, out);
 }
 
 } // namespace
 
-std::string csvTextFromBytes(std::string_view bytes)
+bool csvTextFromBytes(std::string_view bytes, std::string_view fallbackCharset, std::string& text)
 {
-    std::string decoded = decode(bytes);
-    std::string text;
+    std::string decoded;
+    if (!decode(bytes, fallbackCharset, decoded))
+        return false;
+    text.clear();
     text.reserve(decoded.size());
     for (size_t i = 0; i < decoded.size(); ++i) {
         char c = decoded[i];
@@ -45,18 +56,22 @@ std::string csvTextFromBytes(std::string_view bytes)
             continue;
         text += c == '\0' ? ' ' : c;
     }
-    return text;
+    return true;
 }
 
-bool readCsvText(const char* path, std::string& text)
+bool readCsvText(const char* path, std::string_view fallbackCharset, std::string& text, std::string& error)
 {
     int64_t size = 0;
     char* bytes = readWholeFile(path, size);
-    if (!bytes)
+    if (!bytes) {
+        error = "The file cannot be read, or it is empty.";
         return false;
-    text = csvTextFromBytes(std::string_view(bytes, size_t(size)));
+    }
+    const bool ok = csvTextFromBytes(std::string_view(bytes, size_t(size)), fallbackCharset, text);
     gfree(bytes);
-    return true;
+    if (!ok)
+        error = "The character set " + std::string(fallbackCharset) + " is not known.";
+    return ok;
 }
 
 } // namespace kelvra

@@ -73,22 +73,66 @@ std::string excelDateText(double serial, bool date1904)
     return dateTimeText(days != 0, y, mo, d, secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
 }
 
-std::string excelIsoDateText(std::string_view iso)
+std::string excelDurationText(double days)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 1e9)
+        return excelNumberText(days);
+    int64_t seconds = std::llround(days * 86400.0);
+    std::string sign = seconds < 0 ? "-" : "";
+    seconds = seconds < 0 ? -seconds : seconds;
+    auto two = [](int64_t v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+    return sign + std::to_string(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
+}
+
+std::string excelIsoDateText(std::string_view original)
 {
     int32_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    std::string_view iso = original;
+    // A zone at the end: the time stays as written.
+    if (!iso.empty() && (iso.back() == 'Z' || iso.back() == 'z'))
+        iso.remove_suffix(1);
+    else if (iso.size() > 16 && (iso[iso.size() - 6] == '+' || iso[iso.size() - 6] == '-') && iso[iso.size() - 3] == ':')
+        iso.remove_suffix(6);
+    bool roundUp = false;
     auto timeAt = [&](size_t pos) {
-        return iso.size() == pos + 8 && iso[pos + 2] == ':' && iso[pos + 5] == ':' && digits(iso, pos, 2, h)
-            && digits(iso, pos + 3, 2, mi) && digits(iso, pos + 6, 2, s);
+        std::string_view t = iso.substr(std::min(pos, iso.size()));
+        if (t.size() > 8 && t[8] == '.') {
+            size_t n = 9;
+            while (n < t.size() && t[n] >= '0' && t[n] <= '9')
+                ++n;
+            if (n == 9 || n != t.size())
+                return false;
+            roundUp = t[9] >= '5';
+            t = t.substr(0, 8);
+        }
+        return t.size() == 8 && t[2] == ':' && t[5] == ':' && digits(t, 0, 2, h) && digits(t, 3, 2, mi)
+            && digits(t, 6, 2, s);
+    };
+    auto withRounding = [&](bool hasDate) {
+        if (roundUp && ++s == 60) {
+            s = 0;
+            if (++mi == 60) {
+                mi = 0;
+                ++h;
+            }
+        }
+        if (h >= 24 && hasDate) {
+            // Rounded into the next day.
+            h -= 24;
+            int64_t days = calendar::daysFromCivil(y, mo, d) + 1;
+            calendar::civilFromDays(days, y, mo, d);
+        }
+        return dateTimeText(hasDate, y, mo, d, h % 24, mi, s);
     };
     bool date = iso.size() >= 10 && iso[4] == '-' && iso[7] == '-' && digits(iso, 0, 4, y) && digits(iso, 5, 2, mo)
         && digits(iso, 8, 2, d);
     if (date && iso.size() == 10)
         return dateTimeText(true, y, mo, d, 0, 0, 0);
     if (date && (iso[10] == ' ' || iso[10] == 'T') && timeAt(11))
-        return dateTimeText(true, y, mo, d, h, mi, s);
+        return withRounding(true);
     if (timeAt(0))
-        return dateTimeText(false, 0, 0, 0, h, mi, s);
-    return std::string(iso);
+        return withRounding(false);
+    return std::string(original);
 }
 
 } // namespace kelvra

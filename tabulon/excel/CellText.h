@@ -17,8 +17,12 @@ std::string excelNumberText(double value);
 std::string excelBoolText(bool value);
 // A serial outside the years 1900..9999 keeps its number form.
 std::string excelDateText(double serial, bool date1904);
+// A duration in days as elapsed time "h:mm:ss", the hours running on past 24 ("36:15:00"),
+// negative with a leading '-'.
+std::string excelDurationText(double days);
 // The ISO forms "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" (or with 'T') and "HH:MM:SS" in the form
-// above; a text of another shape comes back as it is.
+// above; the seconds may carry a fraction (rounded to the second) and the whole a zone ("Z",
+// "+01:00"; the time is kept as written); a text of another shape comes back as it is.
 std::string excelIsoDateText(std::string_view iso);
 
 } // namespace kelvra

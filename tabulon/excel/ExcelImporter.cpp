@@ -9,6 +9,7 @@
 #include "core/Files.h"
 #include "core/Utf8.h"
 #include "tabulon/ImportTable.h"
+#include "tabulon/ImportText.h"
 #include "tabulon/TabulonApp.h"
 #include "tabulon/excel/ExcelSheet.h"
 
@@ -46,7 +47,9 @@ bool readCell(const ExcelSheet& sheet, int32_t row, int32_t column, std::string&
         error = TabulonApp::text(TabulonText::CellHoldsError);
         return false;
     }
-    text = utf8::cut(cell.text, kMaxCellBytes);
+    // Every field the import makes holds one line: a line break typed in the cell, or a control
+    // character a _xHHHH_ escape gave, becomes a blank.
+    text = oneLineText(utf8::cut(sheet.textOf(cell), kMaxCellBytes));
     return true;
 }
 

@@ -23,4 +23,20 @@ const ExcelSheet::Cell& ExcelSheet::cell(int32_t row, int32_t column) const
     return size_t(column) < cells.size() ? cells[size_t(column)] : empty;
 }
 
+void ExcelSheet::setSharedStrings(std::string bytes, std::vector<uint32_t> ends)
+{
+    m_shared = std::move(bytes);
+    m_sharedEnds = std::move(ends);
+}
+
+std::string_view ExcelSheet::textOf(const Cell& cell) const
+{
+    if (cell.shared == kNoSharedString)
+        return cell.text;
+    if (cell.shared >= m_sharedEnds.size())
+        return {};
+    const uint32_t begin = cell.shared == 0 ? 0 : m_sharedEnds[cell.shared - 1];
+    return std::string_view(m_shared).substr(begin, m_sharedEnds[cell.shared] - begin);
+}
+
 } // namespace kelvra

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvra {
@@ -17,15 +18,28 @@ public:
     struct Cell {
         std::string text;
         bool error { false }; // an error value (#N/A, #DIV/0! ...): it has no text form
+        // A cell of a shared string refers to it (textOf): a string used by a million cells is
+        // kept once.
+        uint32_t shared { kNoSharedString };
     };
+    static constexpr uint32_t kNoSharedString = UINT32_MAX;
 
     // Row and column count from 0; cells outside the limits are dropped.
     void set(int32_t row, int32_t column, Cell cell);
     // The cell, or an empty one.
     const Cell& cell(int32_t row, int32_t column) const;
 
+    // The workbook's shared strings, each kept once: their bytes one after another and where
+    // each ends.
+    void setSharedStrings(std::string bytes, std::vector<uint32_t> ends);
+    uint32_t sharedStringCount() const { return uint32_t(m_sharedEnds.size()); }
+    // The text of a cell: its own, or the shared string it refers to.
+    std::string_view textOf(const Cell& cell) const;
+
 private:
     std::vector<std::vector<Cell>> m_rows;
+    std::string m_shared;
+    std::vector<uint32_t> m_sharedEnds;
 };
 
 // The first worksheet of a workbook file. False when the file cannot be read as a workbook of

@@ -21,6 +21,13 @@ std::string_view localName(const char* name)
     return cut == std::string_view::npos ? s : s.substr(cut + 1);
 }
 
+std::string_view namespaceOf(const char* name)
+{
+    std::string_view s(name);
+    size_t cut = s.rfind(kNamespaceSeparator);
+    return cut == std::string_view::npos ? std::string_view() : s.substr(0, cut);
+}
+
 struct ParseState {
     XlsxXmlHandler* handler;
     XML_Parser parser;
@@ -30,6 +37,7 @@ struct ParseState {
 void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     auto* state = static_cast<ParseState*>(data);
+    state->handler->elementNamespace = namespaceOf(name);
     state->handler->startElement(localName(name), attributes);
     if (state->handler->stopped)
         XML_StopParser(state->parser, XML_FALSE);
@@ -38,6 +46,7 @@ void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attribut
 void XMLCALL onEnd(void* data, const XML_Char* name)
 {
     auto* state = static_cast<ParseState*>(data);
+    state->handler->elementNamespace = namespaceOf(name);
     state->handler->endElement(localName(name));
     if (state->handler->stopped)
         XML_StopParser(state->parser, XML_FALSE);
@@ -119,7 +128,7 @@ bool XlsxPackage::open(const char* path)
     if (file < 0)
         return false;
     int error = 0;
-    m_zip = zip_fdopen(file, ZIP_CHECKCONS, &error);
+    m_zip = zip_fdopen(file, 0, &error);
     if (!m_zip)
         closeFile(file);
     return m_zip != nullptr;

@@ -4,7 +4,13 @@
 // Every part is parsed as a stream, so a part is never held whole in memory; a part that
 // inflates beyond its limit (kMaxPartBytes) is refused (a zip bomb). A part with a document type
 // declaration is refused too, so no entity is ever expanded or fetched.
-// Element and attribute names reach the handler without their namespace ("c", "id" for r:id).
+// Element and attribute names reach the handler without their namespace ("c", "id" for r:id);
+// the element's namespace is beside it (elementNamespace).
+//
+// The package is opened without libzip's strict consistency check (ZIP_CHECKCONS): writers leave
+// small inconsistencies between the central directory and the local headers that libzip itself
+// and every other reader accept; the size limit above and the refusal of document types hold all
+// the same.
 
 #include <cstdint>
 #include <string>
@@ -25,6 +31,9 @@ public:
 
     // Set by a handler that has read all it needs: the rest of the part is not parsed.
     bool stopped { false };
+    // The namespace of the element startElement and endElement are called for ("" for none):
+    // extensions repeat the main schema's element names in namespaces of their own.
+    std::string_view elementNamespace;
 
     // The value of the attribute of that (local) name, or null.
     static const char* attribute(const char** attributes, std::string_view name);

@@ -14,7 +14,10 @@
 // part of a cell's text; _xHHHH_ escapes give their character.
 //
 // Implemented: [x] shared, inline and formula strings  [x] numbers, booleans  [x] dates by format
-//              [x] 1904 date system  [x] error cells   [ ] encrypted packages (not a zip: refused)
+//              [x] durations ([h]:mm:ss) as elapsed time  [x] ISO dates (t="d") with fractions and
+//              zones  [x] the 1904 date system from the main workbookPr only  [x] error cells
+//              [x] shared strings kept once (each cut to the 255 bytes a cell can show)
+//              [ ] encrypted packages (not a zip: refused)
 
 #include "tabulon/excel/ExcelSheet.h"
 
@@ -65,6 +68,18 @@ std::string unescapeText(const std::string& text)
     return out;
 }
 
+bool isMainNamespace(std::string_view uri)
+{
+    return uri == "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+        || uri == "http://purl.oclc.org/ooxml/spreadsheetml/main";
+}
+
+// What a number format shows: a plain number, a date or time of day, or a duration ([h]:mm:ss,
+// [mm]:ss, [ss]: elapsed time that runs past 24 hours).
+enum class NumberKind : uint8_t { Number, Date, Duration };
+
+NumberKind formatKind(uint32_t id, const std::string* code);
+
 // A number format that shows a date or a time: one of the built-in date formats, or a format
 // code with a date or time letter outside quotes, escapes and [colour]/[$locale] brackets.
 bool isDateFormat(uint32_t id, const std::string* code)
@@ -103,6 +118,40 @@ bool isDateFormat(uint32_t id, const std::string* code)
     return false;
 }
 
+// [h], [hh], [m], [mm], [s], [ss] outside quotes: an elapsed-time format.
+bool hasElapsedPart(const std::string& code)
+{
+    bool quoted = false;
+    for (size_t i = 0; i < code.size(); ++i) {
+        char c = code[i];
+        if (quoted) {
+            quoted = c != '"';
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '\\') {
+            ++i;
+        } else if (c == '[') {
+            size_t close = code.find(']', i);
+            if (close == std::string::npos)
+                return false;
+            std::string_view inner(code.data() + i + 1, close - i - 1);
+            if (!inner.empty() && inner.find_first_not_of(inner[0]) == std::string_view::npos
+                && (inner[0] == 'h' || inner[0] == 'H' || inner[0] == 'm' || inner[0] == 'M' || inner[0] == 's'
+                    || inner[0] == 'S'))
+                return true;
+            i = close;
+        }
+    }
+    return false;
+}
+
+NumberKind formatKind(uint32_t id, const std::string* code)
+{
+    if (id == 46 || (code && hasElapsedPart(*code)))
+        return NumberKind::Duration;
+    return isDateFormat(id, code) ? NumberKind::Date : NumberKind::Number;
+}
+
 class WorkbookReader : public XlsxXmlHandler {
 public:
     void startElement(std::string_view name, const char** attributes) override
@@ -110,7 +159,9 @@ public:
         if (name == "sheet") {
             if (const char* id = attribute(attributes, "id"))
                 sheetIds.emplace_back(id);
-        } else if (name == "workbookPr") {
+        } else if (name == "workbookPr" && isMainNamespace(elementNamespace)) {
+            // Recent writers repeat a workbookPr of another namespace inside extLst, without
+            // date1904: only the main one says which date system the serials count in.
             date1904 = isTrue(attribute(attributes, "date1904"));
         }
     }
@@ -146,13 +197,13 @@ public:
     }
     void characters(std::string_view) override { }
 
-    // Which cell styles show dates, by style index.
-    std::vector<bool> dateStyles() const
+    // What each cell style shows, by style index.
+    std::vector<NumberKind> styleKinds() const
     {
-        std::vector<bool> out;
+        std::vector<NumberKind> out;
         for (uint32_t id : m_formats) {
             auto it = m_codes.find(id);
-            out.push_back(isDateFormat(id, it == m_codes.end() ? nullptr : &it->second));
+            out.push_back(formatKind(id, it == m_codes.end() ? nullptr : &it->second));
         }
         return out;
     }
@@ -214,7 +265,13 @@ public:
     void endElement(std::string_view name) override
     {
         if (name == "si" && m_inItem) {
-            strings.push_back(m_text.take());
+            // No cell shows more than its first 255 bytes.
+            bytes += utf8::cut(m_text.take(), kMaxSharedStringBytes);
+            if (bytes.size() > UINT32_MAX || ends.size() >= ExcelSheet::kNoSharedString) {
+                stopped = true;
+                tooMany = true;
+            }
+            ends.push_back(uint32_t(bytes.size()));
             m_inItem = false;
         } else if (m_inItem) {
             m_text.end(name);
@@ -226,9 +283,13 @@ public:
             m_text.characters(text);
     }
 
-    std::vector<std::string> strings;
+    // Every string once, one after another, and where each ends.
+    std::string bytes;
+    std::vector<uint32_t> ends;
+    bool tooMany { false };
 
 private:
+    static constexpr size_t kMaxSharedStringBytes = 255;
     RichTextCollector m_text;
     bool m_inItem { false };
 };
@@ -254,11 +315,9 @@ bool parseReference(std::string_view ref, int64_t& row, int64_t& column)
 
 class WorksheetReader : public XlsxXmlHandler {
 public:
-    WorksheetReader(ExcelSheet& sheet, const std::vector<std::string>& strings, const std::vector<bool>& dateStyles,
-        bool date1904)
+    WorksheetReader(ExcelSheet& sheet, const std::vector<NumberKind>& styleKinds, bool date1904)
         : m_sheet(sheet)
-        , m_strings(strings)
-        , m_dateStyles(dateStyles)
+        , m_styleKinds(styleKinds)
         , m_date1904(date1904)
     {
     }
@@ -285,7 +344,7 @@ public:
             m_type = type ? type : "n";
             uint64_t style = 0;
             const char* s = attribute(attributes, "s");
-            m_isDate = s && parseUnsigned(s, style) && style < m_dateStyles.size() && m_dateStyles[style];
+            m_kind = s && parseUnsigned(s, style) && style < m_styleKinds.size() ? m_styleKinds[style] : NumberKind::Number;
             m_value.clear();
             m_hasValue = false;
             m_inCell = true;
@@ -335,8 +394,11 @@ private:
             return { unescapeText(m_value) };
         if (m_type == "s") {
             uint64_t index = 0;
-            if (parseUnsigned(m_value, index) && index < m_strings.size())
-                return { m_strings[index] };
+            // A cell some writers leave without its index is an empty cell.
+            if (m_value.empty())
+                return {};
+            if (parseUnsigned(m_value, index) && index < m_sheet.sharedStringCount())
+                return { "", false, uint32_t(index) };
             return { "", true }; // a damaged reference: no text to give
         }
         if (m_type == "b")
@@ -351,19 +413,23 @@ private:
         auto r = std::from_chars(m_value.data(), m_value.data() + m_value.size(), number);
         if (r.ec != std::errc() || r.ptr != m_value.data() + m_value.size())
             return { "", true };
-        return { m_isDate ? excelDateText(number, m_date1904) : excelNumberText(number) };
+        switch (m_kind) {
+        case NumberKind::Date: return { excelDateText(number, m_date1904) };
+        case NumberKind::Duration: return { excelDurationText(number) };
+        case NumberKind::Number: break;
+        }
+        return { excelNumberText(number) };
     }
 
     ExcelSheet& m_sheet;
-    const std::vector<std::string>& m_strings;
-    const std::vector<bool>& m_dateStyles;
+    const std::vector<NumberKind>& m_styleKinds;
     bool m_date1904;
 
     int64_t m_row { -1 };
     int64_t m_column { -1 };
     std::string m_type;
     std::string m_value;
-    bool m_isDate { false };
+    NumberKind m_kind { NumberKind::Number };
     bool m_hasValue { false };
     bool m_inCell { false };
     bool m_inValue { false };
@@ -410,12 +476,15 @@ bool readXlsxSheet(const char* path, ExcelSheet& sheet, std::string& error)
     SharedStringsReader strings;
     if (const XlsxRelationship* rel = findByType(rels, "sharedStrings"); rel && !package.parse(rel->target, strings))
         return false;
+    if (strings.tooMany)
+        return false;
+    sheet.setSharedStrings(std::move(strings.bytes), std::move(strings.ends));
     StylesReader styles;
     if (const XlsxRelationship* rel = findByType(rels, "styles"); rel && !package.parse(rel->target, styles))
         return false;
-    std::vector<bool> dateStyles = styles.dateStyles();
+    std::vector<NumberKind> styleKinds = styles.styleKinds();
 
-    WorksheetReader worksheet(sheet, strings.strings, dateStyles, workbook.date1904);
+    WorksheetReader worksheet(sheet, styleKinds, workbook.date1904);
     if (!package.parse(sheetPart, worksheet))
         return false;
     error.clear();

@@ -3,12 +3,14 @@
 #include "core/TextEncoding.h"
 #include "platform/FileIo.h"
 #include "tabulon/ImportTable.h"
+#include "tabulon/ImportText.h"
 #include "tabulon/Importers.h"
 #include "tabulon/TabulonApp.h"
 #include "tabulon/vcard/AddressBookFields.h"
 #include "tabulon/vcard/VCardContact.h"
 #include "tabulon/vcard/VCardReader.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -73,9 +75,14 @@ void setContact(ImportTable& table, const ContactValues& values)
         auto field = int32_t(i);
         switch (kAddressBookFields[i].kind) {
         case ImportFieldKind::Date: table.setDate(field, v.date.month, v.date.day, v.date.year); break;
-        // Notes are kept whole, with their terminating zero.
-        case ImportFieldKind::MultiLineText: table.setBlob(field, v.text.c_str(), v.text.size() + 1); break;
-        default: table.setText(field, v.text); break;
+        // Notes are kept whole, with their terminating zero; no control character is stored but
+        // the notes' line breaks.
+        case ImportFieldKind::MultiLineText: {
+            const std::string text = multiLineText(v.text);
+            table.setBlob(field, text.c_str(), text.size() + 1);
+            break;
+        }
+        default: table.setText(field, oneLineText(v.text)); break;
         }
     }
 }
@@ -94,8 +101,19 @@ bool writeVCardContacts(const char* vcardPath, const char* outputPath, const VCa
     if (!read.sawCard && !isBlank(text))
         return false; // not a vCard file
 
+    // Memory follows the data: the one-line fields are as wide as the longest value the cards
+    // give them (at most 255 bytes), so a file of many near-empty cards makes small records.
+    std::vector<ImportField> fields = contactFields();
+    std::vector<size_t> longest(fields.size(), 0);
+    for (const vcard::Card& card : read.cards) {
+        const ContactValues values = contactFromVCard(card);
+        for (size_t i = 0; i < kContactSlotCount; ++i)
+            longest[i] = std::max(longest[i], oneLineText(values[i].text).size());
+    }
+    for (size_t i = 0; i < fields.size(); ++i)
+        fields[i].dataSize = int32_t(std::min<size_t>(longest[i], 254) + 1);
     ImportTable table;
-    if (!table.defineFields(contactFields()))
+    if (!table.defineFields(fields))
         return false;
     for (const vcard::Card& card : read.cards) {
         table.beginRecord();

@@ -188,14 +188,20 @@ public:
     }
 
 private:
+    // A line ends at LF, CR LF, a lone CR, or CR CR LF as some phones write it: a run of CRs
+    // and the LF after them are one line end.
     std::string_view nextPhysical()
     {
-        size_t nl = m_text.find('\n', m_pos);
-        size_t end = nl == std::string_view::npos ? m_text.size() : nl;
+        size_t end = m_text.find_first_of("\r\n", m_pos);
+        if (end == std::string_view::npos)
+            end = m_text.size();
         std::string_view line = m_text.substr(m_pos, end - m_pos);
-        m_pos = nl == std::string_view::npos ? m_text.size() : nl + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        size_t next = end;
+        while (next < m_text.size() && m_text[next] == '\r')
+            ++next;
+        if (next < m_text.size() && m_text[next] == '\n')
+            ++next;
+        m_pos = next;
         return line;
     }
 

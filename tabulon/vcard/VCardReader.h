@@ -3,7 +3,8 @@
 // each with its name, its parameters and its value decoded to UTF-8 text (escapes still in
 // place: only the property knows whether its value is structured).
 //
-// A file is a sequence of lines ended by CR LF or LF. A line that starts with a blank or a tab
+// A file is a sequence of lines ended by LF, CR LF, CR CR LF (as some phones write them) or a lone
+// CR. A line that starts with a blank or a tab
 // continues the one before it (the line break and that one character are dropped); in a
 // quoted-printable value a line that ends with "=" continues on the next line whatever that
 // starts with. A logical line is

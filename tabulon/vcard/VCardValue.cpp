@@ -1,5 +1,6 @@
 #include "tabulon/vcard/VCardValue.h"
 
+#include "core/Charset.h"
 #include "core/TextEncoding.h"
 
 namespace kelvra {
@@ -70,6 +71,12 @@ std::string toUtf8(std::string_view bytes, std::string_view charset)
     // control, writers that say Latin-1 mean Windows-1252.
     if (isSingleByteWesternSet(charset))
         return encoding::cp1252ToUtf8(bytes);
+    // Any other set iconv knows (SHIFT_JIS, GB2312, KOI8-R ...), before any escape is read: a
+    // trail byte 0x5C of a two-byte character is part of the character, never a backslash.
+    std::string out;
+    if (!charset.empty() && charset != "UTF-8" && charset != "US-ASCII" && charset != "ASCII"
+        && charset::toUtf8(bytes, charset, out))
+        return out;
     return encoding::legacyToUtf8(bytes);
 }
 

@@ -4,7 +4,8 @@
 // structured values (N, ADR, ORG) split at their unescaped semicolons.
 //
 // Implemented: [x] quoted-printable (soft breaks are joined by the line reader)  [x] CHARSET of
-//              UTF-8, Windows-1252, Latin-1 and ASCII; any other is read like text without one
+//              any set iconv knows (Latin-1 read as Windows-1252); one it does not know is read
+//              like text without one
 //              [x] \n \N \, \; \\ (3.0, 4.0), \; only (2.1)  [ ] base64 text (never a text value)
 
 #include <string>
@@ -22,8 +23,9 @@ std::string upperAscii(std::string_view text);
 // trailing "=" (a soft line break the reader did not join) is dropped.
 std::string decodeQuotedPrintable(std::string_view text);
 
-// Bytes in the declared character set (upper case) as UTF-8. Without a set (or with UTF-8 or one we do not
-// know) valid UTF-8 stays as it is and anything else is read as Windows-1252.
+// Bytes in the declared character set (upper case) as UTF-8, through iconv. Without a set (or
+// with UTF-8 or one iconv does not know) valid UTF-8 stays as it is and anything else is read as
+// Windows-1252.
 std::string toUtf8(std::string_view bytes, std::string_view charset);
 
 // A text value with its escapes resolved. legacyEscapes (version 2.1) resolves "\;" only: the

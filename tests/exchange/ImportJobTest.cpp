@@ -6,6 +6,11 @@
 
 #include "core/table/BlobStore.h"
 #include "exchange/ImportJob.h"
+#include "tests/support/Sandbox.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -141,12 +146,12 @@ protected:
             { "name", FieldType::Text, FieldType::General, 40 },
             { "PRICE", FieldType::Text, FieldType::General, 40 },
             { "Member", FieldType::Text, FieldType::General, 40 },
-            { "Town", FieldType::Text, FieldType::General, 40 },
+            { "Place", FieldType::Text, FieldType::General, 40 },
             { "Notes", FieldType::Memo, FieldType::MultiLineText, 0 },
         });
-        addTextRecord(source, { { "name", "Ann" }, { "PRICE", "12.5" }, { "Member", "Yes" }, { "Town", "Oslo" } });
-        addTextRecord(source, { { "name", "Bob" }, { "PRICE", "abc" }, { "Member", "no" }, { "Town", "Rome" } });
-        addTextRecord(source, { { "name", "Cy" }, { "PRICE", "1e3" }, { "Member", "1" }, { "Town", "Kyiv" } });
+        addTextRecord(source, { { "name", "Ann" }, { "PRICE", "12.5" }, { "Member", "Yes" }, { "Place", "Oslo" } });
+        addTextRecord(source, { { "name", "Bob" }, { "PRICE", "abc" }, { "Member", "no" }, { "Place", "Rome" } });
+        addTextRecord(source, { { "name", "Cy" }, { "PRICE", "1e3" }, { "Member", "1" }, { "Place", "Kyiv" } });
         // A record deleted in the source is no record to import.
         addTextRecord(source, { { "name", "Gone" } });
         ASSERT_EQ(source.deleteRecord(3, 0), 1);
@@ -159,7 +164,7 @@ protected:
 TEST_F(ImportCopyTest, EveryLiveSourceRecordIsAppendedConvertedWithAutoNumbersAndCalculatedValues)
 {
     ImportJob job(data, source, "Yes");
-    ASSERT_EQ(job.pairs().size(), 3u); // Town stays unpaired, Notes has no partner
+    ASSERT_EQ(job.pairs().size(), 3u); // Place stays unpaired, Notes has no partner
     const ImportCopyResult result = job.copyRecords();
     EXPECT_EQ(result.added, 3);
     EXPECT_EQ(result.refused, 0);
@@ -189,7 +194,7 @@ TEST_F(ImportCopyTest, AReadOnlyUserAddsNothingAndTheRefusalsAreCounted)
     data.setUser(3, AccessLevel::ReadOnly, 1);
     const size_t blobsBefore = BlobStore::instance().liveCount();
     ImportJob job(data, source, "Yes");
-    ASSERT_TRUE(job.addPair(job.targetPosition("City"), job.sourcePosition("Town")));
+    ASSERT_TRUE(job.addPair(job.targetPosition("City"), job.sourcePosition("Place")));
     const ImportCopyResult result = job.copyRecords();
     EXPECT_EQ(result.added, 0);
     EXPECT_EQ(result.refused, 3);
@@ -203,7 +208,7 @@ TEST_F(ImportCopyTest, AReadOnlyUserAddsNothingAndTheRefusalsAreCounted)
 TEST_F(ImportCopyTest, MemoValuesMoveIntoTheDatabaseWithoutLeaks)
 {
     FieldDef def {};
-    Table::defineField(&def, "Remarks", FieldType::Memo, FieldType::MultiLineText, 293, nullptr, AutoValue::None, nullptr,
+    Table::defineField(&def, "Minutes", FieldType::Memo, FieldType::MultiLineText, 293, nullptr, AutoValue::None, nullptr,
         0, 1, '+', nullptr);
     ASSERT_EQ(data.addFields(&def, 1), 1);
     uint8_t* r = source.newRecBuffer();
@@ -215,7 +220,7 @@ TEST_F(ImportCopyTest, MemoValuesMoveIntoTheDatabaseWithoutLeaks)
     const size_t blobsBefore = BlobStore::instance().liveCount();
     {
         ImportJob job(data, source, "Yes");
-        ASSERT_TRUE(job.addPair(job.targetPosition("Remarks"), job.sourcePosition("Notes")));
+        ASSERT_TRUE(job.addPair(job.targetPosition("Minutes"), job.sourcePosition("Notes")));
         EXPECT_EQ(job.copyRecords().added, 3);
     }
     // One new memo: Ann's; the others had none.
@@ -223,10 +228,64 @@ TEST_F(ImportCopyTest, MemoValuesMoveIntoTheDatabaseWithoutLeaks)
     uint8_t* copied = data.newRecBuffer();
     ASSERT_EQ(data.readRecord(copied, 1), 1);
     char text[32] {};
-    ASSERT_EQ(data.getBlobSize(copied, "Remarks"), 18);
-    data.getBlob(copied, "Remarks", text, 18);
+    ASSERT_EQ(data.getBlobSize(copied, "Minutes"), 18);
+    data.getBlob(copied, "Minutes", text, 18);
     EXPECT_STREQ(text, "line one\nline two");
     data.freeRecBuffer(copied);
+}
+
+} // namespace
+
+namespace {
+
+// The values of "<key>=" lines of a shipped text file, in file order.
+std::vector<std::string> linesOf(const std::string& path, const std::string& key)
+{
+    std::vector<std::string> out;
+    std::istringstream in(readFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind(key, 0) == 0)
+            out.push_back(line.substr(key.size()));
+    }
+    return out;
+}
+
+// The contact fields of a vCard or Outlook import (the shipped UI texts 400-448) pair with the
+// shipped Contacts template by themselves: phone, mobile, e-mail, web and the home address too,
+// not only the fields of equal names.
+TEST(ImportJobTest, ContactFilesPairWithTheShippedContactsTemplate)
+{
+    Table target;
+    // The specs point into these names.
+    const std::vector<std::string> targetNames
+        = linesOf(sourceDir() + "/assets/Templates/Contacts/Contacts.txt", "NAME=");
+    std::vector<FieldSpec> targetSpecs;
+    for (const std::string& name : targetNames)
+        targetSpecs.push_back({ name.c_str(), FieldType::Text, FieldType::General, 60 });
+    addFields(target, targetSpecs);
+    Table source;
+    std::vector<std::string> sourceNames;
+    for (const std::string& line : linesOf(sourceDir() + "/assets/Resources/strings.txt", "4")) {
+        const int id = std::atoi(("4" + line).c_str());
+        if (id >= 400 && id <= 447)
+            sourceNames.push_back(line.substr(line.find('=') + 1));
+    }
+    ASSERT_EQ(sourceNames.size(), 48u);
+    std::vector<FieldSpec> sourceSpecs;
+    for (const std::string& name : sourceNames)
+        sourceSpecs.push_back({ name.c_str(), FieldType::Text, FieldType::General, 60 });
+    addFields(source, sourceSpecs);
+    ImportJob job(target, source, "Yes");
+    const std::vector<std::string> lines = pairLines(job);
+    for (const char* expected : { "Last name <-> Last name", "First name <-> First name", "Company <-> Company",
+             "Home city <-> City", "Home street <-> Street", "Home postal code <-> Postcode",
+             "Home country <-> Country", "Home phone <-> Phone", "Mobile phone <-> Mobile", "E-mail <-> Email",
+             "Personal web page <-> Web", "Birthday <-> Birthday" }) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -132,16 +133,79 @@ TEST(CsvImporter, FailuresWriteNothing)
         { "more than 200 columns", wide + "\n", ',' },
         { "a quote cannot separate", "a\"b\n", '"' },
         { "a line feed cannot separate", "a\nb\n", '\n' },
+        { "a filled field beyond the first record's", "a,b\nc,d,e\n", ',' },
+    };
+    // Every refusal says why, after the file's name.
+    const char* reasons[] = {
+        "\u201cin.csv\u201d: The file cannot be read, or it is empty.",
+        "\u201cin.csv\u201d: Record 2 has 1 fields where the first has 2.",
+        "\u201cin.csv\u201d: Record 3 has 2 fields where the first has 1.",
+        "\u201cin.csv\u201d: The first record has 201 fields; at most 200 can be imported.",
+        "\u201cin.csv\u201d: The separator cannot be a quote, a line break or a character beyond ASCII.",
+        "\u201cin.csv\u201d: The separator cannot be a quote, a line break or a character beyond ASCII.",
+        "\u201cin.csv\u201d: Record 2 has 3 fields where the first has 2.",
     };
     ImportedTable t;
-    for (const Case& c : cases)
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         EXPECT_FALSE(importCsv(c.text, false, c.separator, t)) << c.name;
+        char error[256] {};
+        TabulonLastError(error, sizeof error);
+        EXPECT_STREQ(error, reasons[i]) << c.name;
+    }
 
     std::string output = inSandbox("out.tb");
     EXPECT_FALSE(WriteCsvTable(inSandbox("missing.csv").c_str(), output.c_str(), 1, ','));
     writeFile(inSandbox("in.csv"), "a,b\n");
     EXPECT_FALSE(WriteCsvTable(inSandbox("in.csv").c_str(), inSandbox("no-folder/out.tb").c_str(), 1, ','))
         << "a table that cannot be saved is a failure";
+}
+
+// Data rows that each end in one more separator than the header (as some programs write them)
+// import; the empty fields beyond the header are dropped.
+TEST(CsvImporter, EmptyFieldsBeyondTheHeaderAreDropped)
+{
+    ImportedTable t;
+    ASSERT_TRUE(importCsv("Name,Phone\nAnn,1,\nBob,2,,\nCleo,3\n", true, ',', t));
+    EXPECT_EQ(t.names(), (std::vector<std::string> { "Name", "Phone" }));
+    EXPECT_EQ(t.records, (Rows { { "Ann", "1" }, { "Bob", "2" }, { "Cleo", "3" } }));
+}
+
+// A column is as wide as its longest value up to 255 bytes: one long value neither makes every
+// row as long nor goes unsaid (it is cut on a character boundary and counted).
+TEST(CsvImporter, ColumnsAreAsWideAsTheirValuesUpToTheTextLength)
+{
+    ImportedTable t;
+    const std::string longValue = std::string(254, 'x') + "\xC3\xBC" + std::string(1000, 'y');
+    ASSERT_TRUE(importCsv("Name,Note\nAnn," + longValue + "\nBob,short\n", true, ',', t));
+    EXPECT_EQ(t.fields[0].dataSize, 4);
+    EXPECT_EQ(t.fields[1].dataSize, 256);
+    EXPECT_EQ(t.records, (Rows { { "Ann", std::string(254, 'x') }, { "Bob", "short" } }))
+        << "cut before the character that does not fit whole";
+    char notes[256] {};
+    TabulonLastNotes(notes, sizeof notes);
+    EXPECT_STREQ(notes, "1 value was longer than its field and cut to fit.");
+}
+
+// Small files that once made tables thousands of times their size: the table follows the data.
+TEST(CsvImporter, TheTableStaysInProportionToTheFile)
+{
+    // One value of 100 KB among 20,000 short rows (about 0.2 MB of text).
+    std::string text = "A,B\n" + std::string(100000, 'v') + ",b\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "a,b\n";
+    const std::string source = inSandbox("in.csv");
+    const std::string output = inSandbox("out.tb");
+    writeFile(source, text);
+    ASSERT_TRUE(WriteCsvTable(source.c_str(), output.c_str(), 1, ','));
+    EXPECT_LT(std::filesystem::file_size(output), 20000u * 300u);
+
+    // A megabyte of separators: refused before anything is made for its columns.
+    writeFile(source, std::string(1 << 20, ','));
+    EXPECT_FALSE(WriteCsvTable(source.c_str(), output.c_str(), 1, ','));
+    char error[256] {};
+    TabulonLastError(error, sizeof error);
+    EXPECT_STREQ(error, "\u201cin.csv\u201d: The first record has 1048577 fields; at most 200 can be imported.");
 }
 
 // The flag and the separator are read from their low bytes only.

@@ -118,19 +118,28 @@ TEST(CsvText, DecodesToUtf8WithLineFeeds)
     struct Case {
         const char* name;
         std::string bytes;
+        const char* charset; // the user's choice for text that is not UTF-8
         std::string expected;
     };
     const Case cases[] = {
-        { "UTF-8 stays", "M\xC3\xBCller\r\n", "M\xC3\xBCller\n" },
-        { "Windows-1252", "M\xFCller;\x80\n", "M\xC3\xBCller;\xE2\x82\xAC\n" },
-        { "UTF-8 byte-order mark", "\xEF\xBB\xBFName\n", "Name\n" },
-        { "UTF-16 LE", std::string("\xFF\xFEN\0\xFC\0\r\0\n\0", 10), "N\xC3\xBC\n" },
-        { "UTF-16 BE", std::string("\xFE\xFF\0N\0\xFC", 6), "N\xC3\xBC" },
-        { "CR before LF only", "a\r\rb\r\n", "a\r\rb\n" },
-        { "NUL is a blank", std::string("a\0b", 3), "a b" },
+        { "UTF-8 stays", "M\xC3\xBCller\r\n", "", "M\xC3\xBCller\n" },
+        { "UTF-8 stays whatever was chosen", "M\xC3\xBCller", "SHIFT_JIS", "M\xC3\xBCller" },
+        { "Windows-1252 by default", "M\xFCller;\x80\n", "", "M\xC3\xBCller;\xE2\x82\xAC\n" },
+        { "Shift-JIS chosen", "\x93\xFA\x96\x7B,\x83\x5C", "SHIFT_JIS", "\xE6\x97\xA5\xE6\x9C\xAC,\xE3\x82\xBD" },
+        { "a byte the set lacks", "a\x81", "SHIFT_JIS", "a\xEF\xBF\xBD" },
+        { "UTF-8 byte-order mark", "\xEF\xBB\xBFName\n", "", "Name\n" },
+        { "UTF-16 LE", std::string("\xFF\xFEN\0\xFC\0\r\0\n\0", 10), "", "N\xC3\xBC\n" },
+        { "UTF-16 BE", std::string("\xFE\xFF\0N\0\xFC", 6), "", "N\xC3\xBC" },
+        { "CR before LF only", "a\r\rb\r\n", "", "a\r\rb\n" },
+        { "NUL is a blank", std::string("a\0b", 3), "", "a b" },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(csvTextFromBytes(c.bytes), c.expected) << c.name;
+    for (const Case& c : cases) {
+        std::string text;
+        ASSERT_TRUE(csvTextFromBytes(c.bytes, c.charset, text)) << c.name;
+        EXPECT_EQ(text, c.expected) << c.name;
+    }
+    std::string text = "untouched";
+    EXPECT_FALSE(csvTextFromBytes("M\xFCller", "NO-SUCH-SET", text));
 }
 
 } // namespace

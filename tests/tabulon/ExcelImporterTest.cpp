@@ -293,7 +293,8 @@ TEST(ExcelImporter, XlsxCellForms)
         ImportResult r = importWorkbook(inSandbox("forms.xlsx"));
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.table.names(),
-            (std::vector<std::string> { "A", "Inline", "Rich", "Two\r\nlines _x0041_", "cached!", "1", "2", "3", "4", "5" }));
+            (std::vector<std::string> { "A", "Inline", "Rich", "Two  lines _x0041_", "cached!", "1", "2", "3", "4", "5" }))
+        << "a line break becomes a blank in a one-line field";
         ASSERT_EQ(r.table.records.size(), 1u);
         Rows expected { { "0.1", date1904 ? "1/1/1904" : "12:00:00 AM",
             date1904 ? "1/2/2004 12:00:00 PM" : "1/1/2000 12:00:00 PM", "36526.5", "1E+20",
@@ -338,6 +339,68 @@ TEST(ExcelImporter, HostileXlsxPartsFail)
     }
 }
 
+// Packages as recent writers save them: a second workbookPr in an extension's namespace that
+// does not reset the date system, an elapsed-time format, an ISO date with a fraction and a
+// zone, a shared-string cell without its index, escaped control characters, and a central
+// directory libzip's strict check would refuse.
+TEST(ExcelImporter, XlsxAsRecentWritersSaveIt)
+{
+    const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    FixtureSheet sheet { "S", { textCell(0, 0, "A") } };
+    ZipParts parts = xlsxParts({ sheet }, true);
+    setPart(parts, "xl/workbook.xml",
+        "<?xml version=\"1.0\"?><workbook xmlns=\"" + kMain
+            + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+              "<workbookPr date1904=\"1\"/><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+              "<extLst><ext uri=\"{B58B0392-4F1F-4190-BB64-5DF3571DCE5F}\" "
+              "xmlns:xcalcf=\"http://schemas.microsoft.com/office/spreadsheetml/2018/calcfeatures\">"
+              "<xcalcf:workbookPr/></ext></extLst></workbook>");
+    setPart(parts, "xl/_rels/workbook.xml.rels",
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"worksheets/one.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+        "Target=\"sharedStrings.xml\"/></Relationships>");
+    setPart(parts, "xl/styles.xml",
+        "<styleSheet xmlns=\"" + kMain
+            + "\"><numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"[h]:mm:ss\"/></numFmts>"
+              "<cellXfs count=\"3\"><xf numFmtId=\"0\"/><xf numFmtId=\"170\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>");
+    setPart(parts, "xl/sharedStrings.xml",
+        "<sst xmlns=\"" + kMain
+            + "\"><si><t>Name</t></si><si><t>Time</t></si><si><t>Day</t></si><si><t>Stamp</t></si><si><t>Empty</t></si>"
+              "<si><t>Note</t></si><si><t>two_x000D__x000A_lines_x0007_</t></si></sst>");
+    setPart(parts, "xl/worksheets/one.xml",
+        "<worksheet xmlns=\"" + kMain
+            + "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+              "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c><c r=\"E1\" t=\"s\"><v>4</v></c>"
+              "<c r=\"F1\" t=\"s\"><v>5</v></c></row>"
+              "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>Ann</t></is></c><c r=\"B2\" s=\"1\"><v>1.5104166666666667</v></c>"
+              "<c r=\"C2\" s=\"2\"><v>0</v></c><c r=\"D2\" t=\"d\"><v>2003-12-31T10:30:00.600Z</v></c>"
+              "<c r=\"E2\" t=\"s\"><v></v></c><c r=\"F2\" t=\"s\"><v>6</v></c></row></sheetData></worksheet>");
+    writeZip(inSandbox("recent.xlsx"), parts);
+    ImportResult r = importWorkbook(inSandbox("recent.xlsx"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.table.names(), (std::vector<std::string> { "Name", "Time", "Day", "Stamp", "Empty", "Note" }));
+    EXPECT_EQ(r.table.records,
+        (std::vector<std::vector<std::string>> {
+            { "Ann", "36:15:00", "1/1/1904", "12/31/2003 10:30:01 AM", "", "two  lines " } }));
+}
+
+// A workbook LibreOffice Calc saved (tools/make-workbook-fixtures.sh): the 1904 date system,
+// formula cells with their cached numbers and strings, a duration past 24 hours, booleans.
+TEST(ExcelImporter, XlsxSavedByLibreOffice)
+{
+    ImportResult r = importWorkbook(sourceDir() + "/tests/tabulon/data/contacts-1904.xlsx");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.table.names(),
+        (std::vector<std::string> { "Name", "Amount", "Total", "Joined", "Duration", "Member", "Label" }));
+    EXPECT_EQ(r.table.records,
+        (std::vector<std::vector<std::string>> { { "Ann", "12.5", "25", "12/31/2003", "36:15:00", "TRUE", "Ann 12.5" },
+            { "Bob", "-3", "-6", "3/15/1960", "0:30:00", "FALSE", "Bob -3" } }));
+}
+
 TEST(CellText, FormsOfNumbersAndDates)
 {
     struct Case {
@@ -366,6 +429,13 @@ TEST(CellText, FormsOfNumbersAndDates)
         { excelIsoDateText("2003-01-05 13:04:05"), "1/5/2003 1:04:05 PM" },
         { excelIsoDateText("00:30:00"), "12:30:00 AM" },
         { excelIsoDateText("soon"), "soon" },
+        { excelIsoDateText("2003-12-31T23:59:59.5"), "1/1/2004" },
+        { excelIsoDateText("2003-12-31T10:30:00.25+02:00"), "12/31/2003 10:30:00 AM" },
+        { excelIsoDateText("2003-12-31T10:30:00Z"), "12/31/2003 10:30:00 AM" },
+        { excelIsoDateText("2003-12-31T10:30:00."), "2003-12-31T10:30:00." },
+        { excelDurationText(1.5104166666666667), "36:15:00" },
+        { excelDurationText(-0.25), "-6:00:00" },
+        { excelDurationText(0), "0:00:00" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected);

@@ -207,7 +207,7 @@ public:
             definitionPages.push_back(m_file.newPage()); // MSysObjects lands on page 2
         for (size_t i = 0; i < tables.size(); ++i) {
             catalog.rows.push_back({ JetValue::of(definitionPages[i]), JetValue::str(tables[i]->name), JetValue::of(1),
-                JetValue::of(double(int32_t(tables[i]->flags))), JetValue::null() });
+                JetValue::of(double(int32_t(tables[i]->flags))), tables[i]->properties });
         }
 
         std::vector<std::vector<uint32_t>> dataPages(tables.size());
@@ -248,7 +248,7 @@ private:
     }
 
     // The 12-byte memo or OLE header with the data in the row, or in a chain of LVAL rows.
-    std::string longValue(const std::string& data)
+    std::string longValue(const std::string& data, bool loops = false)
     {
         std::string out;
         if (data.size() <= kInlineMemoLimit) {
@@ -263,6 +263,7 @@ private:
         for (size_t at = 0; at < data.size(); at += kLvalChunk)
             chunks.push_back(data.substr(at, kLvalChunk));
         uint32_t next = 0;
+        uint32_t last = 0;
         for (size_t k = chunks.size(); k-- > 0;) {
             uint32_t page = m_file.newPage();
             m_file.startRowPage(page, 0, "LVAL");
@@ -270,6 +271,15 @@ private:
             append32(row, next);
             row += chunks[k];
             next = m_file.addRow(page, row);
+            if (k + 1 == chunks.size())
+                last = next;
+        }
+        if (loops) {
+            // The last row's link, first in its row, bent back to the first row.
+            Page& p = m_file.page(last >> 8);
+            const size_t row = last & 0xFF;
+            const size_t start = (p[14 + 2 * row] | (p[15 + 2 * row] << 8)) & 0x1FFF;
+            put32(&p[start], next);
         }
         append32(out, uint32_t(data.size()));
         append32(out, next);
@@ -330,7 +340,7 @@ private:
             else if (c.type == JetType::Memo)
                 variable += longValue(utf16le(v.text));
             else if (c.type == JetType::OleObject)
-                variable += longValue(v.text);
+                variable += longValue(v.text, v.loops);
             else
                 variable += v.text;
         }

@@ -25,7 +25,8 @@
 // null (for a yes/no column, the value itself).
 //
 // Implemented: [x] yes/no, byte, integer, long, currency, single, double, date/time, text,
-//              memo (in the row, or in a chain of LVAL rows), binary, OLE  [ ] indexes
+//              memo (in the row, or in a chain of LVAL rows), binary, OLE  [x] table properties
+//              (their bytes only)  [x] a damaged LVAL chain that loops  [ ] indexes
 //              [ ] compressed text  [ ] more than one definition page per table
 
 #include <cstdint>
@@ -56,6 +57,9 @@ struct JetValue {
     int64_t currency { 0 }; // ten-thousandths
     bool boolean { false };
     std::string text; // UTF-8 (text and memo) or raw bytes (binary and OLE)
+    // A long value (memo, OLE) stored in LVAL rows whose last row points back to the first, as in
+    // a damaged file: a reader that follows the chain never reaches its end.
+    bool loops { false };
 
     static JetValue null() { return {}; }
     static JetValue of(double n) { return { Kind::Number, n, 0, false, {} }; }
@@ -63,6 +67,7 @@ struct JetValue {
     static JetValue yes(bool b) { return { Kind::Boolean, 0, 0, b, {} }; }
     static JetValue str(std::string s) { return { Kind::Text, 0, 0, false, std::move(s) }; }
     static JetValue bytes(std::string b) { return { Kind::Bytes, 0, 0, false, std::move(b) }; }
+    static JetValue loopingBytes(std::string b) { return { Kind::Bytes, 0, 0, false, std::move(b), true }; }
 };
 
 struct JetColumn {
@@ -75,6 +80,8 @@ struct JetTable {
     uint32_t flags { 0 }; // MSysObjects.Flags: 0x80000002 system, 0x1 hidden
     std::vector<JetColumn> columns;
     std::vector<std::vector<JetValue>> rows;
+    // The table's properties (MSysObjects.LvProp, read with the catalog); null by default.
+    JetValue properties {};
 };
 
 // The bytes of a database holding the tables, in catalog order.

@@ -113,11 +113,28 @@ TEST_F(VCardImport, EmptyFileGivesTheFieldsAndNoRecord)
             EXPECT_EQ(m_names[s], TabulonApp::text(kAddressBookFields[s].textId));
             EXPECT_EQ(m_table.fieldType(m_names[s].c_str()), t.type) << m_names[s];
             EXPECT_EQ(m_table.fieldSubtype(m_names[s].c_str()), t.subtype) << m_names[s];
-            EXPECT_EQ(m_table.fieldSize(m_names[s].c_str()), t.dataSize) << m_names[s];
+            // One-line texts are as wide as their longest value needs: here, nothing.
+            EXPECT_EQ(m_table.fieldSize(m_names[s].c_str()), t.type == 1 ? 1 : t.dataSize) << m_names[s];
         }
     }
     EXPECT_STREQ(name(S::Email), "E-mail");
     EXPECT_STREQ(name(S::Birthday), "Birthday");
+}
+
+// Memory follows the data: one-line fields are as wide as their longest value, so a thousand
+// empty cards make small records.
+TEST_F(VCardImport, FieldsAreAsWideAsTheirLongestValue)
+{
+    std::string file;
+    for (int i = 0; i < 1000; ++i)
+        file += "BEGIN:VCARD\r\nEND:VCARD\r\n";
+    file += card("N:Doe;Jo\r\nEMAIL:jo@example.org\r\n");
+    ASSERT_TRUE(import(file));
+    ASSERT_EQ(records(), 1001);
+    EXPECT_EQ(text(1000, S::Surname), "Doe");
+    EXPECT_EQ(m_table.fieldSize(name(S::Surname)), 4);
+    EXPECT_EQ(m_table.fieldSize(name(S::Email)), 15);
+    EXPECT_EQ(m_table.fieldSize(name(S::Company)), 1);
 }
 
 // The display name has no field: a card of a name and an address sets the e-mail field only.
@@ -315,6 +332,37 @@ TEST_F(VCardImport, ControlCharactersAndLineBreaks)
         "2.1")));
     EXPECT_EQ(text(0, S::JobTitle), "abc d, e");
     EXPECT_EQ(notes(0), std::string("one\ntwo\nthree") + '\0');
+
+    // C1 controls (U+0080..U+009F): the bytes Windows-1252 leaves unassigned, read from a card
+    // that says Latin-1, never reach a field.
+    ASSERT_TRUE(import(card("N;CHARSET=ISO-8859-1:Do\x81" "e;J\x9Do\r\nNOTE;CHARSET=ISO-8859-1:a\x8D" "b\r\n", "2.1")));
+    EXPECT_EQ(text(0, S::Surname), "Do e");
+    EXPECT_EQ(text(0, S::GivenName), "J o");
+    EXPECT_EQ(notes(0), std::string("a b") + '\0');
+}
+
+// Every line end phones and mail programs write, and names in the character set a card
+// declares, read before any escape: a Shift-JIS name whose second byte is 0x5C stays whole in
+// its field and moves no part of the name.
+TEST_F(VCardImport, LineEndsAndDeclaredCharacterSets)
+{
+    for (const char* end : { "\n", "\r\n", "\r\r\n", "\r" }) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        const std::string e = end;
+        ASSERT_TRUE(import("BEGIN:VCARD" + e + "VERSION:2.1" + e + "N:Doe;Jo" + e + "TEL;CELL:555" + e + "END:VCARD" + e
+            + "BEGIN:VCARD" + e + "VERSION:2.1" + e + "N:Roe;Al" + e + "END:VCARD" + e));
+        ASSERT_EQ(records(), 2);
+        EXPECT_EQ(text(0, S::Surname), "Doe");
+        EXPECT_EQ(text(0, S::MobilePhone), "555");
+        EXPECT_EQ(text(1, S::GivenName), "Al");
+    }
+    // "ソ" (0x83 0x5C) ends the surname; "日本" is the given name.
+    ASSERT_TRUE(import(card("N;CHARSET=SHIFT_JIS:\x83\x5C;\x93\xFA\x96\x7B\r\n"
+                            "ORG;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=83=5C=83=6E\r\n",
+        "2.1")));
+    EXPECT_EQ(text(0, S::Surname), "\xE3\x82\xBD");
+    EXPECT_EQ(text(0, S::GivenName), "\xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_EQ(text(0, S::Company), "\xE3\x82\xBD\xE3\x83\x8F");
 }
 
 // The size limits: a file above its limit is refused, a line above its limit is skipped and

@@ -34,7 +34,10 @@ TEST(VCardValue, QuotedPrintableAndCharsets)
     EXPECT_EQ(toUtf8("M\xC3\xBCller", "UTF-8"), "M\xC3\xBCller");
     EXPECT_EQ(toUtf8("M\xFCller", "UTF-8"), "M\xC3\xBCller") << "not UTF-8 after all: Windows-1252";
     EXPECT_EQ(toUtf8("M\xFCller", ""), "M\xC3\xBCller");
-    EXPECT_EQ(toUtf8("M\xC3\xBC", "SHIFT_JIS"), "M\xC3\xBC");
+    // Any set iconv knows, declared: Shift-JIS with a 0x5C trail byte (SO) that is no backslash.
+    EXPECT_EQ(toUtf8("\x93\xFA\x96\x7B\x83\x5C", "SHIFT_JIS"), "\xE6\x97\xA5\xE6\x9C\xAC\xE3\x82\xBD");
+    EXPECT_EQ(toUtf8("\xF0\xD2\xC9\xD7\xC5\xD4", "KOI8-R"), "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+    EXPECT_EQ(toUtf8("M\xC3\xBC", "X-NO-SUCH-SET"), "M\xC3\xBC") << "a set iconv does not know: as without one";
 }
 
 TEST(VCardValue, EscapesByVersion)

@@ -36,6 +36,8 @@ struct ImportRequest {
     std::string tableName;
     bool firstRowHoldsNames { true };
     char separator { ',' };
+    // CSV: the character set of text without a byte-order mark that is not UTF-8 (an iconv name).
+    std::string charset { "WINDOWS-1252" };
 };
 
 class ImportSource {
@@ -43,11 +45,12 @@ public:
     virtual ~ImportSource() = default;
 
     // The tables of an Access database or the contacts folders of an Outlook data file, in the
-    // library's order; empty when the file cannot be read or holds none.
-    virtual std::vector<std::string> listTables(ImportKind kind, const std::string& path) = 0;
+    // library's order; empty when the file cannot be read (`error` then says why) or holds none.
+    virtual std::vector<std::string> listTables(ImportKind kind, const std::string& path, std::string& error) = 0;
     // Writes the table file; false when the source could not be imported (`error` may then say
-    // why).
-    virtual bool writeTable(const ImportRequest& request, std::string& error) = 0;
+    // why). `notes` receives the library's remarks on an import that succeeded (values cut to fit
+    // their field), one per line.
+    virtual bool writeTable(const ImportRequest& request, std::string& error, std::string& notes) = 0;
     // Hands over the database table once imported records were copied into it.
     virtual void tableFilled(Table& table) { (void)table; }
 };

@@ -30,6 +30,12 @@ constexpr double kButtonWidth = 90;
 // Paths are not held to the old 259 characters; the file dialog hands back at most this many.
 constexpr int32_t kPathMaxLength = 4095;
 constexpr char kSeparators[] = { ',', ';', '\t' };
+// The character sets offered for CSV text that is neither UTF-8 nor marked: the sets of the
+// spreadsheet and mail programs that write such files, Windows-1252 first. The names are
+// iconv's and are shown as they are.
+constexpr const char* kCharsets[] = { "WINDOWS-1252", "ISO-8859-15", "WINDOWS-1250", "WINDOWS-1251", "KOI8-R",
+    "ISO-8859-7", "WINDOWS-1254", "SHIFT_JIS", "EUC-JP", "GB18030", "BIG5", "EUC-KR", "WINDOWS-1256",
+    "WINDOWS-1255", "CP850" };
 
 // The order of the kinds on page 1, top to bottom.
 constexpr ImportKind kKindOrder[] = { ImportKind::Excel, ImportKind::Csv, ImportKind::Access, ImportKind::Outlook,
@@ -173,6 +179,12 @@ void ImportWizard::createControls()
         m_separator.addString(uiText(text).c_str());
     m_separator.setCurSel(0);
     addToPage(3, m_separator);
+    makeLabel(m_charsetQuestion, 3, importWizardId::Question, importWizardText::CharsetQuestion, kCaptionText, false);
+    m_charset.createCombo(this, importWizardId::Charset, kControlStyle, comboStyle::OpenOnText, 0, 0, 0, 0);
+    for (const char* name : kCharsets)
+        m_charset.addString(name);
+    m_charset.setCurSel(0);
+    addToPage(3, m_charset);
     // Page 4.
     makeLabel(m_tablesCaption, 4, -1, importWizardText::TablesCaption, kCaptionText, true);
     m_tables.createList(this, importWizardId::Tables, kControlStyle, kStringList, 0, 0, 0, 0);
@@ -234,8 +246,10 @@ int ImportWizard::onLayout()
     at(m_firstRowQuestion, 35, 150, W - 205, 70);
     fit(m_firstRowNames, W - 170, 150);
     fit(m_firstRowData, W - 170 + m_firstRowNames.captionWidth() + 30 + 10, 150);
-    at(m_separatorQuestion, 35, 220, W - 205, 70);
+    at(m_separatorQuestion, 35, 220, W - 205, 35);
     at(m_separator, W - 170, 220, 135, kRowHeight);
+    at(m_charsetQuestion, 35, 262, W - 205, kRowHeight);
+    at(m_charset, W - 170, 258, 135, kRowHeight);
     // Page 4.
     at(m_tablesCaption, 32, 10, W - 205, 15);
     at(m_tables, 35, 35, W - 70, H - 121);
@@ -389,9 +403,13 @@ bool ImportWizard::runStep()
 bool ImportWizard::listTables()
 {
     m_tables.resetContent();
-    const std::vector<std::string> names = m_source.listTables(m_kind, m_path.text());
+    std::string error;
+    const std::vector<std::string> names = m_source.listTables(m_kind, m_path.text(), error);
     if (names.empty()) {
-        if (m_kind == ImportKind::Access)
+        // A file that could not be read says why; one that holds nothing to import says that.
+        if (!error.empty())
+            msgBox(this, (uiText(importWizardText::ImportFailed) + "\n\n" + error).c_str());
+        else if (m_kind == ImportKind::Access)
             msgBox(this, kNoDataTablesText);
         else
             msgBoxId(this, importWizardText::NoFolders);
@@ -421,17 +439,25 @@ bool ImportWizard::importTable()
     request.firstRowHoldsNames = m_firstRowNames.getCheck() != 0;
     const int32_t sel = m_separator.getCurSel();
     request.separator = kSeparators[sel >= 0 && sel < 3 ? sel : 0];
+    const int32_t set = m_charset.getCurSel();
+    request.charset = kCharsets[set >= 0 && size_t(set) < std::size(kCharsets) ? size_t(set) : 0];
 
     // The table is loaded afresh for every import: a source that wrote nothing readable is a
     // failed import, never the fields of the one before.
     std::string error;
+    std::string notes;
     auto imported = std::make_unique<Table>();
-    if (!m_file.valid() || !m_source.writeTable(request, error) || imported->loadFromFile(m_file.path().c_str()) != 1) {
-        // The user sees one text for every failure; the importer's own words go to the log.
+    if (!m_file.valid() || !m_source.writeTable(request, error, notes)
+        || imported->loadFromFile(m_file.path().c_str()) != 1) {
         consoleLog("import from %s failed%s%s", request.sourcePath.c_str(), error.empty() ? "" : ": ", error.c_str());
-        msgBoxId(this, importWizardText::ImportFailed);
+        // The library's words follow the wizard's own: what went wrong, with the file's name.
+        std::string text = uiText(importWizardText::ImportFailed);
+        if (!error.empty())
+            text += "\n\n" + error;
+        msgBox(this, text.c_str());
         return false;
     }
+    m_notes = notes;
     m_job.reset();
     m_imported = std::move(imported);
     m_page = 5;
@@ -532,8 +558,14 @@ void ImportWizard::finish()
     const ImportCopyResult result = m_job->copyRecords();
     m_source.tableFilled(m_target);
     endWaitCursor();
+    // The wizard ends by saying what it did: the records added, those refused, and what the
+    // library remarked on the source (values cut to fit their field).
+    std::string text = std::to_string(result.added) + " " + uiText(importWizardText::RecordsAdded);
     if (result.refused > 0)
-        msgBox(this, (std::to_string(result.refused) + " " + uiText(importWizardText::RecordsRefused)).c_str());
+        text += "\n" + std::to_string(result.refused) + " " + uiText(importWizardText::RecordsRefused);
+    if (!m_notes.empty())
+        text += "\n\n" + m_notes;
+    msgBox(this, text.c_str());
     endModal(result.added > 0 ? 1 : 0);
 }
 

@@ -3,20 +3,25 @@
 //
 //   page 1  the kind of source (radio buttons 50-54, Excel first)
 //   page 2  the source file: typed or chosen with the file dialog; Next only for a readable file
-//   page 3  CSV: a preview of the file, whether its first row names the fields, the separator
+//   page 3  CSV: a preview of the file, whether its first row names the fields, the separator,
+//           the character set of text that is not UTF-8 (Windows-1252 first)
 //   page 4  Access: the database's tables; Outlook: the data file's contacts folders
 //   page 5  the source's fields beside the database's: pairs by equal name, added and removed by
 //           hand; Next copies the records and ends the wizard
 //
 // Each step that imports (the last page before 5) has the ImportSource write the source into the
 // wizard's temporary table file, then loads that file into a new table: a failure of either says
-// so (UI text 673) and keeps the page, so page 5 never offers the fields of an earlier source.
-// The copy counts the records the database took and tells when some were refused; the wizard
-// answers 1 when records were added, 0 otherwise. A user who may only read the database is told
+// so (UI text 673, then the library's text naming the file) and keeps the page, so page 5 never
+// offers the fields of an earlier source. The copy counts the records the database took and ends
+// with a message of the records added and refused and the library's remarks (values cut); the
+// wizard answers 1 when records were added, 0 otherwise. A user who may only read the database is told
 // so and the wizard does not open. The temporary file is deleted when the wizard ends.
 //
 // Implemented: [x] five pages, the kinds' sequences, Back  [x] the file dialog (replaceable)
-//              [x] pairs by name and by hand  [x] copy with conversion (exchange/ImportJob.h)
+//              [x] pairs by name, by equivalent names and by hand  [x] copy with conversion
+//              (exchange/ImportJob.h)  [x] the library's failure texts and remarks shown
+//              [ ] progress of a long read (the library reports it; the wizard shows the wait
+//              cursor only)  [x] a character set chosen for CSV text that is not UTF-8
 
 #include "app/dialogs/import/ImportSource.h"
 #include "exchange/ImportFile.h"
@@ -54,6 +59,7 @@ inline constexpr int32_t FirstRowNames = 69;
 inline constexpr int32_t FirstRowData = 70;
 inline constexpr int32_t Preview = 71;
 inline constexpr int32_t Question = 72;
+inline constexpr int32_t Charset = 73;
 inline constexpr int32_t Tables = 77;
 inline constexpr int32_t DatabaseFields = 86;
 inline constexpr int32_t SourceFields = 87;
@@ -106,6 +112,8 @@ inline constexpr int FoldersCaption = 678;
 inline constexpr int RecordsRefused = 679;
 inline constexpr int ReadOnly = 680;
 inline constexpr int NoFolders = 681;
+inline constexpr int RecordsAdded = 682;
+inline constexpr int CharsetQuestion = 683;
 } // namespace importWizardText
 
 // Shown when an Access database holds no table to import.
@@ -133,6 +141,7 @@ public:
     EditBox& pathBox() { return m_path; }
     ListBox& list(int32_t id);
     ComboBox& separatorCombo() { return m_separator; }
+    ComboBox& charsetCombo() { return m_charset; }
     MemoBox& preview() { return m_preview; }
     WindowText& tablesCaption() { return m_tablesCaption; }
 
@@ -167,6 +176,8 @@ private:
     std::unique_ptr<Table> m_imported;
     std::unique_ptr<ImportJob> m_job;
     ImportKind m_kind { ImportKind::Excel };
+    // The library's remarks on the source last imported, shown when the records are copied.
+    std::string m_notes;
     int m_page { 1 };
     bool m_created { false };
     // The field positions of the job behind the items of the two field lists.
@@ -194,6 +205,8 @@ private:
     Button m_firstRowData;
     WindowText m_separatorQuestion;
     ComboBox m_separator;
+    WindowText m_charsetQuestion;
+    ComboBox m_charset;
     // Page 4.
     WindowText m_tablesCaption;
     ListBox m_tables;

@@ -25,13 +25,15 @@ struct Prepared {
 
 class FakeSource : public ImportSource {
 public:
-    std::vector<std::string> listTables(ImportKind kind, const std::string& path) override
+    std::vector<std::string> listTables(ImportKind kind, const std::string& path, std::string& error) override
     {
         calls.push_back("list " + std::to_string(int(kind)) + " " + path);
-        return tables;
+        error = listError;
+        return listError.empty() ? tables : std::vector<std::string> {};
     }
-    bool writeTable(const ImportRequest& r, std::string& error) override
+    bool writeTable(const ImportRequest& r, std::string& error, std::string& remarks) override
     {
+        remarks = notes;
         requests.push_back(r);
         calls.push_back("write " + std::to_string(int(r.kind)));
         if (fail) {
@@ -58,6 +60,8 @@ public:
 
     std::map<ImportKind, Prepared> prepared;
     std::vector<std::string> tables;
+    std::string listError;
+    std::string notes;
     bool fail { false };
     bool writeGarbage { false };
     std::vector<std::string> calls;
@@ -209,6 +213,7 @@ TEST_F(ImportWizardTest, EveryKindRunsItsPagesForwardAndBackWithItsFileTypes)
     EXPECT_EQ(source.requests[2].tableIndex, 0);
     EXPECT_EQ(source.requests[4].separator, ',');
     EXPECT_TRUE(source.requests[4].firstRowHoldsNames);
+    EXPECT_EQ(source.requests[4].charset, "WINDOWS-1252");
 }
 
 TEST_F(ImportWizardTest, NextOnTheFilePageOnlyForAFileThatCanBeRead)
@@ -264,8 +269,9 @@ TEST_F(ImportWizardTest, EqualNamesArrivePairedAndPairsAreAddedAndRemovedByHand)
                 EXPECT_EQ(items(wizard()->list(importWizardId::SourceFields)), std::vector<std::string> { "NAME" });
                 EXPECT_FALSE(wizard()->button(importWizardId::AddPair).isEnabled());
             },
-            [] { clickId(importWizardId::Next); } }));
+            [] { clickId(importWizardId::Next); }, answerBox() }));
     EXPECT_EQ(result, 1);
+    EXPECT_EQ(shown, "2 T682");
     ASSERT_EQ(data.liveCount(), 3);
     uint8_t* r = data.newRecBuffer();
     data.readRecord(r, 1);
@@ -284,6 +290,12 @@ TEST_F(ImportWizardTest, NoFieldOfEqualNameKeepsNextOffUntilAPairIsMade)
         { [] { clickId(importWizardId::Next); }, expectPage(3),
             [] { EXPECT_EQ(wizard()->preview().text(), "some bytes"); },
             [] { wizard()->separatorCombo().setCurSel(2); }, [] { clickId(importWizardId::FirstRowData); },
+            [] {
+                char first[32] {};
+                wizard()->charsetCombo().getText(0, first, sizeof first);
+                EXPECT_STREQ(first, "WINDOWS-1252");
+                wizard()->charsetCombo().setCurSel(7);
+            },
             [] { clickId(importWizardId::Next); }, expectPage(5),
             [] {
                 EXPECT_TRUE(items(wizard()->list(importWizardId::Pairs)).empty());
@@ -302,6 +314,7 @@ TEST_F(ImportWizardTest, NoFieldOfEqualNameKeepsNextOffUntilAPairIsMade)
     ASSERT_EQ(source.requests.size(), 1u);
     EXPECT_EQ(source.requests[0].separator, '\t');
     EXPECT_FALSE(source.requests[0].firstRowHoldsNames);
+    EXPECT_EQ(source.requests[0].charset, "SHIFT_JIS");
 }
 
 TEST_F(ImportWizardTest, ThePreviewShowsEachRowOfTheFileOnOneLine)
@@ -332,11 +345,14 @@ TEST_F(ImportWizardTest, ThePreviewShowsEachRowOfTheFileOnOneLine)
 TEST_F(ImportWizardTest, FinishCopiesEveryRecordConvertedAndDeletesTheImportFile)
 {
     std::string importFile;
+    source.notes = "3 values were cut";
     const int result = runPaced(concat(toFilePage(ImportKind::AddressBook),
         { [&] { importFile = wizard()->importFilePath(); }, [] { clickId(importWizardId::Next); },
-            [] { clickId(importWizardId::Next); } }));
+            [] { clickId(importWizardId::Next); }, answerBox() }));
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(endedByAction);
+    // The wizard ends by saying what it added and what the library remarked on the source.
+    EXPECT_EQ(shown, "2 T682\n\n3 values were cut");
     EXPECT_EQ(source.calls.back(), "filled");
     ASSERT_FALSE(importFile.empty());
     EXPECT_FALSE(fileExists(importFile));
@@ -371,22 +387,27 @@ TEST_F(ImportWizardTest, AFailedImportSaysSoAndKeepsThePage)
         bool fail;
         bool garbage;
         std::vector<std::string> tables;
+        std::string listError;
         int page; // where the failing step runs
         std::string text;
     };
     const std::vector<Case> cases = {
-        { "Excel importer fails", ImportKind::Excel, true, false, {}, 2, "T673" },
-        { "a table file that does not load", ImportKind::AddressBook, false, true, {}, 2, "T673" },
-        { "CSV importer fails", ImportKind::Csv, true, false, {}, 3, "T673" },
-        { "Access table fails", ImportKind::Access, true, false, { "People" }, 4, "T673" },
-        { "Access file without tables", ImportKind::Access, false, false, {}, 2, kNoDataTablesText },
-        { "Outlook file without contacts folders", ImportKind::Outlook, false, false, {}, 2, "T681" },
+        // The library's text follows the wizard's own.
+        { "Excel importer fails", ImportKind::Excel, true, false, {}, "", 2, "T673\n\nbroken" },
+        { "a table file that does not load", ImportKind::AddressBook, false, true, {}, "", 2, "T673" },
+        { "CSV importer fails", ImportKind::Csv, true, false, {}, "", 3, "T673\n\nbroken" },
+        { "Access table fails", ImportKind::Access, true, false, { "People" }, "", 4, "T673\n\nbroken" },
+        { "Access file without tables", ImportKind::Access, false, false, {}, "", 2, kNoDataTablesText },
+        { "Access file that cannot be listed", ImportKind::Access, false, false, {}, "reader stopped", 2,
+            "T673\n\nreader stopped" },
+        { "Outlook file without contacts folders", ImportKind::Outlook, false, false, {}, "", 2, "T681" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         source.fail = c.fail;
         source.writeGarbage = c.garbage;
         source.tables = c.tables;
+        source.listError = c.listError;
         shown.clear();
         Script script = toFilePage(c.kind);
         // Pages 3 and 4 are each one step after the file page.
