@@ -111,6 +111,19 @@ void LocalHttpServer::serve(int client)
         }
         return;
     }
+    if (reply.trickleMs > 0) {
+        const size_t step = size_t(reply.trickleBytes > 0 ? reply.trickleBytes : 1);
+        for (size_t at = 0; at < reply.body.size() && !m_stop; at += step) {
+            if (!sendAll(client, reply.body.substr(at, step)))
+                return;
+            // Wait the interval, or less when the client hangs up.
+            pollfd p { client, POLLIN, 0 };
+            if (::poll(&p, 1, reply.trickleMs) > 0 && ::recv(client, buffer, sizeof buffer, 0) <= 0)
+                return;
+        }
+        ::shutdown(client, SHUT_WR);
+        return;
+    }
     sendAll(client, reply.body);
     ::shutdown(client, SHUT_WR);
 }

@@ -20,6 +20,8 @@ struct HttpReply {
     bool sendLength { true };   // false: no Content-Length, the body ends when the connection does
     std::string location;       // sent as a Location header when not empty (redirects)
     bool stall { false };       // send the headers, then nothing until the client gives up
+    int trickleMs { 0 };        // when > 0: the body goes trickleBytes at a time, this far apart
+    int trickleBytes { 1 };
 };
 
 class LocalHttpServer {
