@@ -45,8 +45,11 @@ public:
             onProgress(done);
     }
 
+    void stay(int milliseconds) override { stays.push_back(milliseconds); }
+
     std::string logText;
     std::vector<std::string> events;
+    std::vector<int> stays;
     std::deque<bool> answers;
     int64_t lastDone { -1 };
     int64_t lastTotal { -1 };
