@@ -102,7 +102,9 @@ void LocalHttpServer::serve(int client)
     head += "Connection: close\r\n\r\n";
     if (!sendAll(client, head))
         return;
-    if (reply.stall) {
+    if (reply.stallAfter >= 0 && !sendAll(client, reply.body.substr(0, size_t(reply.stallAfter))))
+        return;
+    if (reply.stall || reply.stallAfter >= 0) {
         // Hold the connection open until the client hangs up or the test ends.
         while (!m_stop) {
             pollfd p { client, POLLIN, 0 };
