@@ -47,6 +47,14 @@ void UpdateMailbox::setupDownloadStarts()
     m_mail.total = 0;
 }
 
+void UpdateMailbox::setupStarted()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mail.hideWanted = true;
+    m_mail.showWanted = false;
+    m_shown = false;
+}
+
 void UpdateMailbox::stay(int milliseconds)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -67,6 +75,8 @@ UpdateMail UpdateMailbox::take()
     m_mail.progressChanged = false;
     mail.showWanted = m_mail.showWanted;
     m_mail.showWanted = false;
+    mail.hideWanted = m_mail.hideWanted;
+    m_mail.hideWanted = false;
     if (m_questionOpen && !m_questionTaken) {
         mail.question = m_mail.question;
         m_questionTaken = true;

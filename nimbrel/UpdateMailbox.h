@@ -28,7 +28,9 @@ struct UpdateMail {
     bool progressChanged { false };
     int64_t done { 0 };
     int64_t total { 0 };
-    bool showWanted { false };  // something to ask or to download: the window should show
+    bool hideWanted { false };  // the setup program runs: the window should step aside
+    bool showWanted { false };  // something to ask or to download: the window should show (after
+                                // any hiding)
     std::optional<UpdateQuestion> question; // handed over once; answer() it
 };
 
@@ -40,6 +42,7 @@ public:
     bool askYesNo(const std::string& text) override;
     void progress(int64_t done, int64_t total) override;
     void setupDownloadStarts() override;
+    void setupStarted() override;
     // Waits the time when the window is in view; returns at once when it is not, or closes.
     void stay(int milliseconds) override;
 

@@ -230,6 +230,7 @@ int UpdateRun::downloadAndRunSetup(const UpdateDescription& description)
         m_ui.log(messageText(updaterText::SetupNotStarted) + "\r\n");
         return 0;
     }
+    m_ui.setupStarted();
     return 1;
 }
 

@@ -59,6 +59,8 @@ public:
     virtual void setupDownloadStarts() { progress(0, 0); }
     // After "up to date": leave the log in view this long before the end.
     virtual void stay(int milliseconds) { (void)milliseconds; }
+    // The setup program runs: the window steps aside (a later question shows it again).
+    virtual void setupStarted() { }
 };
 
 struct UpdaterLaunchers {

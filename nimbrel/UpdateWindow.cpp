@@ -68,11 +68,13 @@ void UpdateProgressBar::draw()
         fillRect(Rect { split, inside.right, inside.top, inside.bottom }, 255, 255, 255, -1);
 }
 
-UpdateForm::UpdateForm(UpdateRun& run, UpdateMailbox& mailbox, std::atomic<bool>& workerDone, std::function<void()> showWindow)
+UpdateForm::UpdateForm(UpdateRun& run, UpdateMailbox& mailbox, std::atomic<bool>& workerDone,
+    std::function<void()> showWindow, std::function<void()> hideWindow)
     : m_run(run)
     , m_mailbox(mailbox)
     , m_workerDone(workerDone)
     , m_showWindow(std::move(showWindow))
+    , m_hideWindow(std::move(hideWindow))
 {
 }
 
@@ -122,6 +124,8 @@ void UpdateForm::pickUpMail()
         m_log.insertText(withoutCarriageReturns(mail.log).c_str(), m_log.textLength());
     if (mail.progressChanged)
         m_bar.setPosition(double(mail.total > 0 ? mail.done : 0), double(mail.total > 0 ? mail.total : 1));
+    if (mail.hideWanted && m_hideWindow)
+        m_hideWindow();
     if (mail.showWanted)
         showNow();
     if (mail.question) {
@@ -175,7 +179,7 @@ int runUpdateWindow(const UpdaterConfig& config, const UpdaterLaunchers& launche
     UpdateMailbox mailbox;
     UpdateRun run(config, mailbox, launchers);
     std::atomic<bool> workerDone { false };
-    auto form = std::make_unique<UpdateForm>(run, mailbox, workerDone, options.showWindow);
+    auto form = std::make_unique<UpdateForm>(run, mailbox, workerDone, options.showWindow, options.hideWindow);
     form->createForm(nullptr, -1, kUpdaterCaption, 0x82, 0, 0, kUpdateWindowWidth, kUpdateWindowHeight);
     if (!options.startHidden) {
         mailbox.setShown();

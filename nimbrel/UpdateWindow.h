@@ -11,10 +11,11 @@
 // closes it, so the line of the log that names the cause can be read.
 //
 // Started hidden (at the program's exit), the window shows itself only when the run has
-// something to ask or to download; a run that has neither ends without ever showing it.
+// something to ask or to download; a run that has neither ends without ever showing it. Once the
+// setup program has started the window hides; a new major version's offer shows it again.
 //
 // Implemented: [x] progress bar, log, Stop with its question, the stay  [x] hidden start
-//              [ ] hiding the window once the setup program runs: the updater ends right after
+//              [x] the window steps aside while the setup program runs
 
 #include "core/Date.h"
 #include "nimbrel/UpdateRun.h"
@@ -43,7 +44,8 @@ public:
     static constexpr int32_t StopId = 2;
     static constexpr int32_t LogId = 103;
 
-    UpdateForm(UpdateRun& run, UpdateMailbox& mailbox, std::atomic<bool>& workerDone, std::function<void()> showWindow);
+    UpdateForm(UpdateRun& run, UpdateMailbox& mailbox, std::atomic<bool>& workerDone, std::function<void()> showWindow,
+        std::function<void()> hideWindow);
 
     int onInitialUpdate() override;
     int onLayout() override;
@@ -64,6 +66,7 @@ private:
     UpdateMailbox& m_mailbox;
     std::atomic<bool>& m_workerDone;
     std::function<void()> m_showWindow;
+    std::function<void()> m_hideWindow;
     UpdateProgressBar m_bar;
     MemoBox m_log;
     Button m_stop;
@@ -75,8 +78,9 @@ private:
 struct UpdateWindowOptions {
     // Hidden until there is something to ask or to download.
     bool startHidden { false };
-    // Makes the program's window visible (it holds the update window).
+    // Makes the program's window visible (it holds the update window), and hides it again.
     std::function<void()> showWindow;
+    std::function<void()> hideWindow;
     Date today;
 };
 

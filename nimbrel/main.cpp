@@ -124,6 +124,7 @@ int main(int argc, char** argv)
     UpdateWindowOptions options;
     options.startHidden = quiet;
     options.showWindow = [&] { toolkit->showWindow(); };
+    options.hideWindow = [&] { toolkit->hideWindow(); };
     options.today = today;
     runUpdateWindow(config, {}, options);
     return 0;

@@ -96,6 +96,14 @@ void StandaloneToolkit::showWindow()
     m_shown = true;
 }
 
+void StandaloneToolkit::hideWindow()
+{
+    if (!m_window || !m_shown)
+        return;
+    m_window->hide();
+    m_shown = false;
+}
+
 void StandaloneToolkit::setTitle(const std::string& title)
 {
     if (m_window)

@@ -54,8 +54,9 @@ public:
     bool open(const StandaloneToolkitSettings& settings);
     // 0, or 1 once a screenshot could not be saved.
     int status() const { return m_status; }
-    // Shows a window that started hidden.
+    // Shows a window that started hidden; hides it again.
     void showWindow();
+    void hideWindow();
     bool windowShown() const { return m_shown; }
     void setTitle(const std::string& title);
     // The window's id on the platform (what its input events carry).

@@ -87,6 +87,11 @@ protected:
         UpdateWindowOptions options;
         options.startHidden = hidden;
         options.showWindow = [this] { toolkit->showWindow(); };
+        options.hideWindow = [this] {
+            ++hides;
+            startedWhenHidden = started.size();
+            toolkit->hideWindow();
+        };
         options.today = today;
         return runUpdateWindow(config, launchers, options);
     }
@@ -141,6 +146,8 @@ protected:
     std::unique_ptr<StandaloneToolkit> toolkit;
     bool timedOut { false };
     int shots { 0 };
+    int hides { 0 };
+    size_t startedWhenHidden { 0 };
     UpdateForm* form { nullptr };
 };
 
@@ -210,6 +217,37 @@ TEST_F(UpdateWindowTest, StopAnsweredNoLetsTheRunGoOn)
         });
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(state, UpdateRun::Failed);
+}
+
+TEST_F(UpdateWindowTest, TheStartedSetupHidesTheWindowAndAMajorVersionOfferShowsItAgain)
+{
+    if (!toolkit)
+        return;
+    const std::string program = setupProgram();
+    publish(release(6, setupSection(program) + "[PurchaseInfo]\nnew_major_version=3\nnew_major_version_web=https://kelvra.example/v3\n"));
+    serve("kvr-update.exe", program);
+    std::string offer = messageText(updaterText::MajorVersionOffer);
+    offer.replace(offer.find("%d"), 2, "3");
+
+    int state = -2;
+    launchers.startSetup = [&](const std::string&) {
+        started.push_back("setup");
+        return true;
+    };
+    play([&] { state = runWindow(true); },
+        {
+            { "the upgrade question", [&] { return boxSaying(messageText(updaterText::UpgradeQuestion)) != nullptr; },
+                [&] { click(*boxSaying(messageText(updaterText::UpgradeQuestion))->yesButton()); } },
+            { "the offer shows the window again after it stepped aside",
+                [&] { return hides == 1 && toolkit->windowShown() && boxSaying(offer) != nullptr; },
+                [&] { click(*boxSaying(offer)->noButton()); } },
+        });
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(startedWhenHidden, 1u) << "hidden once the setup program was started";
+    EXPECT_EQ(state, UpdateRun::Completed);
+    EXPECT_TRUE(opened.empty()) << "the offer was declined";
+    EXPECT_TRUE(dateRecorded());
 }
 
 TEST_F(UpdateWindowTest, AHiddenStartThatFindsNothingToAskNeverShowsTheWindow)
