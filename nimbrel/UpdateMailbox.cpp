@@ -110,6 +110,9 @@ bool UpdateMailbox::shown() const
 
 void UpdateMailbox::close()
 {
+    // First, while the worker still waits: a question it wakes from must find the run stopped.
+    if (auto action = std::move(m_closeAction))
+        action();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_closed = true;

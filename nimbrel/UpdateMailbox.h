@@ -12,6 +12,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -52,8 +53,10 @@ public:
     // The window is in view from now on.
     void setShown();
     bool shown() const;
-    // The window has gone: questions are answered No from now on, a stay ends.
+    // The window has gone: the close action runs (the run is stopped) before any waiting
+    // question or stay returns; questions are answered No from now on, a stay ends.
     void close();
+    void setCloseAction(std::function<void()> action) { m_closeAction = std::move(action); }
 
 private:
     bool ask(UpdateQuestion question);
@@ -66,6 +69,7 @@ private:
     bool m_answer { false };
     bool m_shown { false };
     bool m_closed { false };
+    std::function<void()> m_closeAction; // the window's thread only
 };
 
 } // namespace kelvra

@@ -132,7 +132,12 @@ void UpdateForm::pickUpMail()
         m_busy = true;
         const int answer = showUpdaterBox(this, mail.question->yesNo, mail.question->text);
         m_busy = false;
-        m_mailbox.answer(answer == msg::IdYes);
+        // The program ending under a question is a Stop, not a No: a declined upgrade would
+        // count as a completed check.
+        if (answer == -1)
+            m_mailbox.close();
+        else
+            m_mailbox.answer(answer == msg::IdYes);
     }
 }
 
@@ -178,6 +183,8 @@ int runUpdateWindow(const UpdaterConfig& config, const UpdaterLaunchers& launche
 {
     UpdateMailbox mailbox;
     UpdateRun run(config, mailbox, launchers);
+    // The window going away stops the run before the worker hears of it.
+    mailbox.setCloseAction([&run] { run.cancel(); });
     std::atomic<bool> workerDone { false };
     auto form = std::make_unique<UpdateForm>(run, mailbox, workerDone, options.showWindow, options.hideWindow);
     form->createForm(nullptr, -1, kUpdaterCaption, 0x82, 0, 0, kUpdateWindowWidth, kUpdateWindowHeight);
@@ -200,13 +207,11 @@ int runUpdateWindow(const UpdaterConfig& config, const UpdaterLaunchers& launche
     }
     form->runModal();
     // However the window ended (Stop, the end of the program), the worker must end before the
-    // run it works on: a cancelled download stops at its next block, a question is answered No.
-    mailbox.close();
-    if (worker.joinable()) {
-        if (!workerDone.load())
-            run.cancel();
+    // run it works on: a stopped download ends at its next block, a question is answered No.
+    if (!workerDone.load())
+        mailbox.close();
+    if (worker.joinable())
         worker.join();
-    }
     form.reset();
     return run.state();
 }

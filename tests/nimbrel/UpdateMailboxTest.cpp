@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -60,6 +61,26 @@ TEST(UpdateMailbox, AClosedWindowAnswersNoAndEndsAStay)
     // A stay of an hour ends at once once the window has gone.
     auto stay = std::async(std::launch::async, [&] { box.stay(3'600'000); });
     EXPECT_EQ(stay.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+TEST(UpdateMailbox, TheCloseActionRunsBeforeAWaitingQuestionReturns)
+{
+    // The window's end must stop the run before the worker takes a closed question for a No
+    // (a declined upgrade is a completed check).
+    UpdateMailbox box;
+    std::atomic<bool> stopped { false };
+    box.setCloseAction([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stopped.store(true);
+    });
+    auto waiting = std::async(std::launch::async, [&] {
+        const bool yes = box.askYesNo("Upgrade?");
+        return !yes && stopped.load();
+    });
+    UpdateMail seen;
+    ASSERT_TRUE(waitForQuestion(box, seen));
+    box.close();
+    EXPECT_TRUE(waiting.get()) << "the question returned before the run was stopped";
 }
 
 TEST(UpdateMailbox, AStayWaitsOnlyForAWindowInView)

@@ -250,6 +250,22 @@ TEST_F(UpdateWindowTest, TheStartedSetupHidesTheWindowAndAMajorVersionOfferShows
     EXPECT_TRUE(dateRecorded());
 }
 
+TEST_F(UpdateWindowTest, TheProgramEndingUnderTheUpgradeQuestionIsAStopNotADecline)
+{
+    if (!toolkit)
+        return;
+    publish(release(6, setupSection(setupProgram())));
+    serve("kvr-update.exe", setupProgram());
+    int state = -2;
+    play([&] { state = runWindow(true); },
+        { { "the upgrade question", [&] { return boxSaying(messageText(updaterText::UpgradeQuestion)) != nullptr; },
+            [&] { platform::gui::requestQuit(); } } });
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(state, UpdateRun::Failed);
+    EXPECT_FALSE(dateRecorded()) << "a declined upgrade would be recorded as a check";
+    EXPECT_FALSE(wasRequested("kvr-update.exe"));
+}
+
 TEST_F(UpdateWindowTest, AHiddenStartThatFindsNothingToAskNeverShowsTheWindow)
 {
     if (!toolkit)
