@@ -94,19 +94,23 @@ int UpdateRun::run(const Date& today)
     } else if (readDescription(description)) {
         const int newer = compareVersions(description);
         if (newer == 1) {
-            if (!m_ui.askYesNo(messageText(updaterText::UpgradeQuestion)) || downloadAndRunSetup(description) == 1)
+            const bool yes = m_ui.askYesNo(messageText(updaterText::UpgradeQuestion));
+            // Stopped under the question is not a No: a declined upgrade is a completed check.
+            if (!cancelled() && (!yes || downloadAndRunSetup(description) == 1))
                 state = Completed;
         } else if (newer == 0) {
             m_ui.log(messageText(updaterText::UpToDate));
             m_ui.log("\r\n");
+            // Completed before the stay: closing the window while it stays loses nothing.
             state = Completed;
+            m_state.store(Completed);
             m_ui.stay(kUpToDateStayMs);
         }
         if (state == Completed && !cancelled())
             offerMajorVersion(description);
     }
-    if (cancelled())
-        state = Failed;
+    // A stop before the check completed leaves it Failed (a stopped download, a stopped
+    // question); after, it only cuts the major-version offer short.
     m_state.store(state);
     if (state == Completed && !m_config.settingsPath.empty())
         recordCheckDate(m_config.settingsPath, today);

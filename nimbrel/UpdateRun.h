@@ -80,6 +80,8 @@ public:
     UpdateRun(UpdaterConfig config, UpdaterUi& ui, UpdaterLaunchers launchers = {});
 
     // The whole run; answers Completed or Failed. On Completed today is recorded as the last check.
+    // state() is Completed from the moment the check has completed (during the stay of "up to
+    // date", for one); cancel() then no longer undoes it.
     int run(const Date& today);
     void cancel() { m_cancel.store(true); }
     int state() const { return m_state.load(); }

@@ -325,6 +325,29 @@ TEST_F(UpdaterTest, StopDuringTheSetupDownloadLeavesNoFileAndNoRecord)
     EXPECT_FALSE(dateRecorded());
 }
 
+TEST_F(UpdaterTest, AStopCountsOnlyBeforeTheCheckHasCompleted)
+{
+    // Stopped under the upgrade question: not a decline, so not a completed check.
+    publish(release(6, setupSection(setupProgram())));
+    {
+        UpdateRun update(config, ui, launchers);
+        ui.onAsk = [&] { update.cancel(); };
+        EXPECT_EQ(update.run(today), UpdateRun::Failed);
+    }
+    EXPECT_FALSE(dateRecorded());
+
+    // Closed while "up to date" stays in view: the check had completed.
+    ui = RecordingUi();
+    publish(release(5));
+    UpdateRun update(config, ui, launchers);
+    ui.onStay = [&] {
+        EXPECT_EQ(update.state(), UpdateRun::Completed) << "Stop closes without a question now";
+        update.cancel();
+    };
+    EXPECT_EQ(update.run(today), UpdateRun::Completed);
+    EXPECT_TRUE(dateRecorded());
+}
+
 TEST_F(UpdaterTest, RunningAsRootInstallsNothing)
 {
     publish(release(6, setupSection(setupProgram())));
