@@ -69,12 +69,13 @@ void UpdateProgressBar::draw()
 }
 
 UpdateForm::UpdateForm(UpdateRun& run, UpdateMailbox& mailbox, std::atomic<bool>& workerDone,
-    std::function<void()> showWindow, std::function<void()> hideWindow)
+    std::function<void()> showWindow, std::function<void()> hideWindow, const std::atomic<bool>* stopRequested)
     : m_run(run)
     , m_mailbox(mailbox)
     , m_workerDone(workerDone)
     , m_showWindow(std::move(showWindow))
     , m_hideWindow(std::move(hideWindow))
+    , m_stopRequested(stopRequested)
 {
 }
 
@@ -102,7 +103,15 @@ int UpdateForm::onLayout()
 int UpdateForm::onTimer()
 {
     Form::onTimer();
-    if (m_busy || ended())
+    if (ended())
+        return 0;
+    if (m_stopRequested && m_stopRequested->load()) {
+        m_stopped = true;
+        m_mailbox.close();
+        endModal(StopId);
+        return 0;
+    }
+    if (m_busy)
         return 0;
     pickUpMail();
     if (m_workerDone.load() && !m_finished)
@@ -186,7 +195,8 @@ int runUpdateWindow(const UpdaterConfig& config, const UpdaterLaunchers& launche
     // The window going away stops the run before the worker hears of it.
     mailbox.setCloseAction([&run] { run.cancel(); });
     std::atomic<bool> workerDone { false };
-    auto form = std::make_unique<UpdateForm>(run, mailbox, workerDone, options.showWindow, options.hideWindow);
+    auto form = std::make_unique<UpdateForm>(
+        run, mailbox, workerDone, options.showWindow, options.hideWindow, options.stopRequested);
     form->createForm(nullptr, -1, kUpdaterCaption, 0x82, 0, 0, kUpdateWindowWidth, kUpdateWindowHeight);
     if (!options.startHidden) {
         mailbox.setShown();

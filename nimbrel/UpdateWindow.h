@@ -45,7 +45,7 @@ public:
     static constexpr int32_t LogId = 103;
 
     UpdateForm(UpdateRun& run, UpdateMailbox& mailbox, std::atomic<bool>& workerDone, std::function<void()> showWindow,
-        std::function<void()> hideWindow);
+        std::function<void()> hideWindow, const std::atomic<bool>* stopRequested = nullptr);
 
     int onInitialUpdate() override;
     int onLayout() override;
@@ -67,6 +67,7 @@ private:
     std::atomic<bool>& m_workerDone;
     std::function<void()> m_showWindow;
     std::function<void()> m_hideWindow;
+    const std::atomic<bool>* m_stopRequested;
     UpdateProgressBar m_bar;
     MemoBox m_log;
     Button m_stop;
@@ -82,6 +83,9 @@ struct UpdateWindowOptions {
     std::function<void()> showWindow;
     std::function<void()> hideWindow;
     Date today;
+    // Set from outside (a signal handler: Ctrl+C, a shutdown): the window closes as after a
+    // confirmed Stop, and a download stops leaving no file.
+    const std::atomic<bool>* stopRequested { nullptr };
 };
 
 // The size of the program's window that holds the update window.

@@ -21,6 +21,7 @@
 #include "nimbrel/UpdaterTexts.h"
 #include "widgets/gl/StandaloneToolkit.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -31,13 +32,24 @@ using namespace kelvra;
 namespace {
 
 UpdateRun* g_run = nullptr;
+std::atomic<bool> g_stopRequested { false };
 
-// Without a window: Ctrl+C or a shutdown stops a download at its next block; nothing
-// half-downloaded stays.
+// Ctrl+C or a shutdown stops a download at its next block; nothing half-downloaded stays. With a
+// window the window closes as after a confirmed Stop.
 void onStopSignal(int)
 {
+    g_stopRequested.store(true);
     if (g_run)
         g_run->cancel();
+}
+
+void catchStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 const char* const kUsage =
@@ -67,11 +79,7 @@ int runWithoutWindow(const UpdaterConfig& config, const Date& today)
     DesktopUi ui;
     UpdateRun run(config, ui);
     g_run = &run;
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    catchStopSignals();
     run.run(today);
     g_run = nullptr;
     return 0;
@@ -126,6 +134,8 @@ int main(int argc, char** argv)
     options.showWindow = [&] { toolkit->showWindow(); };
     options.hideWindow = [&] { toolkit->hideWindow(); };
     options.today = today;
+    options.stopRequested = &g_stopRequested;
+    catchStopSignals();
     runUpdateWindow(config, {}, options);
     return 0;
 }

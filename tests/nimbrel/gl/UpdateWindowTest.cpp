@@ -93,6 +93,7 @@ protected:
             toolkit->hideWindow();
         };
         options.today = today;
+        options.stopRequested = &stopRequested;
         return runUpdateWindow(config, launchers, options);
     }
 
@@ -147,6 +148,7 @@ protected:
     bool timedOut { false };
     int shots { 0 };
     int hides { 0 };
+    std::atomic<bool> stopRequested { false };
     size_t startedWhenHidden { 0 };
     UpdateForm* form { nullptr };
 };
@@ -187,6 +189,34 @@ TEST_F(UpdateWindowTest, TheDownloadShowsItsProgressAndStopAsksAndStopsLeavingNo
     EXPECT_FALSE(dateRecorded()) << "a stopped run is not a check";
     EXPECT_TRUE(fileExists(std::string(NIMBREL_ARTEFACTS) + "/update-window-progress.png"));
     EXPECT_TRUE(fileExists(std::string(NIMBREL_ARTEFACTS) + "/update-window-stop-question.png"));
+}
+
+TEST_F(UpdateWindowTest, AStopFromOutsideEndsTheDownloadLeavingNoFile)
+{
+    if (!toolkit)
+        return;
+    // What Ctrl+C or a shutdown does through the program's signal handler.
+    const std::string program(400 * 1024, 'p');
+    publish(release(6, setupSection(program)));
+    HttpReply half(200, program);
+    half.stallAfter = int64_t(program.size() / 2);
+    serve("kvr-update.exe", half);
+    int state = -2;
+    play([&] { state = runWindow(true); },
+        {
+            { "the upgrade question", [&] { return boxSaying(messageText(updaterText::UpgradeQuestion)) != nullptr; },
+                [&] { click(*boxSaying(messageText(updaterText::UpgradeQuestion))->yesButton()); } },
+            { "half of it has come",
+                [&] {
+                    form = dynamic_cast<UpdateForm*>(WindowManager::topForm());
+                    return form && form->bar().position() >= double(program.size()) / 2;
+                },
+                [&] { stopRequested.store(true); } },
+        });
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(state, UpdateRun::Failed);
+    EXPECT_EQ(filesLeft(), 0);
+    EXPECT_FALSE(dateRecorded());
 }
 
 TEST_F(UpdateWindowTest, StopAnsweredNoLetsTheRunGoOn)
