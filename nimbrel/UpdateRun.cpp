@@ -35,8 +35,6 @@ std::string withValue(std::string text, const std::string& value)
     return text;
 }
 
-// How long "up to date" stays in view.
-constexpr int kUpToDateStayMs = 3000;
 
 // The whole file, at most `limit` bytes; false when it cannot be read.
 bool readSmallFile(const std::string& path, int64_t limit, std::string& out)
@@ -104,7 +102,7 @@ int UpdateRun::run(const Date& today)
             // Completed before the stay: closing the window while it stays loses nothing.
             state = Completed;
             m_state.store(Completed);
-            m_ui.stay(kUpToDateStayMs);
+            m_ui.stay(m_config.upToDateStayMilliseconds);
         }
         if (state == Completed && !cancelled())
             offerMajorVersion(description);

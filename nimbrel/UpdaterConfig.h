@@ -30,6 +30,8 @@ struct UpdaterConfig {
     // A download that receives fewer bytes than this in lowSpeedSeconds ends as stalled.
     int64_t lowSpeedBytes { 1024 };
     int lowSpeedSeconds { 30 };
+    // How long "up to date" stays in view before the window closes by itself.
+    int upToDateStayMilliseconds { 3000 };
 };
 
 // The release key built into this program (32 raw bytes), "" when the build named none.

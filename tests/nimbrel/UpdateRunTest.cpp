@@ -195,7 +195,8 @@ TEST_F(UpdaterTest, AnUnreachableServerIsLoggedAndShownAndNotRecorded)
 TEST_F(UpdaterTest, AnyOtherFailedDownloadIsOnlyLoggedWithItsCause)
 {
     using platform::DownloadResult;
-    HttpReply trickle(200, release(5));
+    // 10 bytes a second: the whole description would take 20 s.
+    HttpReply trickle(200, release(5, "[Pad]\nx=" + std::string(180, 'x') + "\n"));
     trickle.trickleMs = 100;
     trickle.trickleBytes = 1;
     HttpReply toFile(302);
@@ -214,8 +215,7 @@ TEST_F(UpdaterTest, AnyOtherFailedDownloadIsOnlyLoggedWithItsCause)
         { "plain http outside tests", [&] { publish(release(5)); config.allowLoopbackHttp = false; },
             failedLine("update.ini", DownloadResult::NotAWebAddress) },
     };
-    // A limit the trickle (10 bytes a second) stays under; the whole description would take
-    // seconds longer, well inside the total time-out.
+    // A limit the trickle (10 bytes a second) stays under, well inside the total time-out.
     config.lowSpeedBytes = 100;
     config.lowSpeedSeconds = 1;
     for (const auto& c : cases) {

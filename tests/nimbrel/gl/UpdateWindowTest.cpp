@@ -50,6 +50,10 @@ protected:
             KELVRA_NO_DISPLAY("the toolkit's window could not be opened");
         }
         std::filesystem::create_directories(NIMBREL_ARTEFACTS);
+        // A download held back by the server waits for the person, however slow the machine;
+        // a test that wants the low-speed limit sets one.
+        config.totalTimeoutSeconds = 300;
+        config.lowSpeedSeconds = 0;
     }
 
     void TearDown() override
@@ -314,19 +318,23 @@ TEST_F(UpdateWindowTest, UpToDateStaysInViewThenCloses)
     if (!toolkit)
         return;
     publish(release(5));
+    // A stay long enough for any machine; the person ends it with the button.
+    config.upToDateStayMilliseconds = 600'000;
     int state = -2;
-    std::string logged;
     play([&] { state = runWindow(false); },
-        { { "up to date is logged",
-            [&] {
-                auto* f = dynamic_cast<UpdateForm*>(WindowManager::topForm());
-                return f && f->log().text().find(messageText(updaterText::UpToDate)) != std::string::npos;
-            },
-            [&] { shoot("update-window-up-to-date.png"); } } });
+        {
+            { "up to date is logged",
+                [&] {
+                    form = dynamic_cast<UpdateForm*>(WindowManager::topForm());
+                    return form && form->log().text().find(messageText(updaterText::UpToDate)) != std::string::npos;
+                },
+                [&] { shoot("update-window-up-to-date.png"); } },
+            { "the window is still there; the button closes it without a question", [&] { return shots == 1; },
+                [&] { click(form->stopButton()); } },
+        });
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(state, UpdateRun::Completed);
-    EXPECT_EQ(shots, 1) << "the window was still there to be shot";
-    EXPECT_TRUE(dateRecorded());
+    EXPECT_TRUE(dateRecorded()) << "closing during the stay keeps the completed check";
 }
 
 TEST_F(UpdateWindowTest, AFailureInViewStaysWithItsCauseUntilClosed)
