@@ -29,12 +29,9 @@ int writeDate(IniWriteBatch& batch, const Date& date)
     return 1;
 }
 
-int resetToWeekly(const std::string& iniPath, const Date& today)
+int resetToWeekly(const std::string& iniPath)
 {
-    IniWriteBatch batch(iniPath);
-    batch.setInt(kInfo, "period", updatePeriod::Weekly);
-    writeDate(batch, today);
-    return batch.commit();
+    return writeIniInt(iniPath, kInfo, "period", updatePeriod::Weekly);
 }
 
 bool isCalendarDate(const Date& date)
@@ -73,8 +70,8 @@ int writeUpdatePeriod(const std::string& iniPath, int32_t period)
 std::string readUpdateServer(const std::string& iniPath)
 {
     std::string address;
-    if (!readIniString(iniPath, "Server", "address", address) || address.empty())
-        address = kDefaultUpdateServer;
+    if (!readIniString(iniPath, "Server", "address", address))
+        address.clear();
     while (!address.empty() && address.back() == '/')
         address.pop_back();
     return address;
@@ -84,7 +81,7 @@ int isUpdateDue(const std::string& iniPath, const Date& today)
 {
     int32_t period = 0;
     if (!readNumber(iniPath, "period", period)) {
-        resetToWeekly(iniPath, today);
+        resetToWeekly(iniPath);
         return 1;
     }
     if (period == updatePeriod::Never)
@@ -95,7 +92,7 @@ int isUpdateDue(const std::string& iniPath, const Date& today)
         return 1;
     const int64_t days = Date::daysSinceEpoch(today) - Date::daysSinceEpoch(last);
     if (days < 0) {
-        resetToWeekly(iniPath, today);
+        resetToWeekly(iniPath);
         return 1;
     }
     switch (period) {

@@ -7,7 +7,7 @@
 //   last_day, last_month, last_year the local date of the last completed check
 //
 // and, section "Server", "address": the scheme and host of the update server (the release path
-// follows it), "https://update.kelvra.org" when missing.
+// follows it). There is no built-in server: without an address no check is ever made.
 //
 // A key that is missing or empty counts as missing; any other value is read as atoi reads it
 // ("12abc" is 12, "abc" is 0). Both programs read and write the file through the ini engine,
@@ -29,7 +29,6 @@ constexpr int32_t Monthly = 2;
 constexpr int32_t Never = 3;
 } // namespace updatePeriod
 
-inline constexpr const char* kDefaultUpdateServer = "https://update.kelvra.org";
 // What follows the server's address in every address the updater fetches.
 inline constexpr const char* kUpdateReleasePath = "/update/kelvra/usa/kvr/version1";
 
@@ -40,12 +39,13 @@ int getUpdaterIniPath(std::string& out);
 int32_t readUpdatePeriod(const std::string& iniPath, int32_t fallback = updatePeriod::Weekly);
 int writeUpdatePeriod(const std::string& iniPath, int32_t period);
 
-// The update server's scheme and host (no trailing "/").
+// The update server's scheme and host (no trailing "/"); "" when none is set.
 std::string readUpdateServer(const std::string& iniPath);
 
 // 1 when a check is due on `today`, else 0. A missing period (or a missing file) becomes period 1
-// with today as the last check, and is due; so is a last check dated after today (the clock was
-// set back), which is reset the same way. A missing or impossible last date is due without any
+// and is due; so is a last check dated after today (the clock was set back), whose period is
+// reset the same way. Only a completed check writes a date (recordCheckDate): a check that fails
+// leaves the next one due, at the next exit. A missing or impossible last date is due without any
 // write. Weekly is due after more than 7 days, monthly after more than 30.
 int isUpdateDue(const std::string& iniPath, const Date& today);
 // The same on nimbrel.ini and the local date.

@@ -1,5 +1,5 @@
 #pragma once
-// The updater's face on the desktop: the log and the download progress on standard output, boxes
+// The updater without a window (no display, no GL): the log and the download progress on standard output, boxes
 // and questions as the desktop's own message boxes (caption "Update...").
 
 #include "nimbrel/UpdateRun.h"

@@ -27,6 +27,15 @@ bool startsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
+// The first "%s" of `text` replaced by `value`.
+std::string withValue(std::string text, const std::string& value)
+{
+    if (const size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
+
 // The whole file, at most `limit` bytes; false when it cannot be read.
 bool readSmallFile(const std::string& path, int64_t limit, std::string& out)
 {
@@ -78,21 +87,28 @@ int UpdateRun::run(const Date& today)
 
     int state = Failed;
     UpdateDescription description;
-    if (readDescription(description)) {
+    if (m_config.serverAddress.empty()) {
+        m_ui.log(messageText(updaterText::NoServer) + "\r\n");
+    } else if (readDescription(description)) {
         const int newer = compareVersions(description);
         if (newer == 1) {
-            if (!m_ui.askYesNo(messageText(updaterText::UpgradeQuestion)) || downloadAndRunSetup(description) == 1)
+            const bool yes = m_ui.askYesNo(messageText(updaterText::UpgradeQuestion));
+            // Stopped under the question is not a No: a declined upgrade is a completed check.
+            if (!cancelled() && (!yes || downloadAndRunSetup(description) == 1))
                 state = Completed;
         } else if (newer == 0) {
             m_ui.log(messageText(updaterText::UpToDate));
             m_ui.log("\r\n");
+            // Completed before the stay: closing the window while it stays loses nothing.
             state = Completed;
+            m_state.store(Completed);
+            m_ui.stay(m_config.upToDateStayMilliseconds);
         }
         if (state == Completed && !cancelled())
             offerMajorVersion(description);
     }
-    if (cancelled())
-        state = Failed;
+    // A stop before the check completed leaves it Failed (a stopped download, a stopped
+    // question); after, it only cuts the major-version offer short.
     m_state.store(state);
     if (state == Completed && !m_config.settingsPath.empty())
         recordCheckDate(m_config.settingsPath, today);
@@ -106,6 +122,9 @@ UpdateRun::Fetch UpdateRun::fetch(const std::string& name, int64_t maxBytes, pla
     limits.maxBytes = maxBytes;
     limits.connectTimeoutSeconds = m_config.connectTimeoutSeconds;
     limits.totalTimeoutSeconds = m_config.totalTimeoutSeconds;
+    limits.lowSpeedBytes = m_config.lowSpeedBytes;
+    limits.lowSpeedSeconds = m_config.lowSpeedSeconds;
+    limits.caFile = m_config.caFile;
     limits.httpsOnly = !(m_config.allowLoopbackHttp && startsWith(url, "http://127.0.0.1:"));
     limits.progress = [this](int64_t received, int64_t expected) {
         m_ui.progress(m_base + received, expected > 0 ? m_base + expected : 0);
@@ -117,8 +136,16 @@ UpdateRun::Fetch UpdateRun::fetch(const std::string& name, int64_t maxBytes, pla
     if (result != platform::DownloadResult::Ok) {
         if (quiet)
             return Fetch::Failed;
-        m_ui.log("\r\n" + messageText(updaterText::ServerUnreachableLog) + "\r\n");
-        m_ui.message(messageText(updaterText::ServerUnreachableBox));
+        if (result == platform::DownloadResult::Unreachable) {
+            // Nothing answered: the one failure with a box, since the user can do something
+            // about it (the connection, a filter).
+            m_ui.log("\r\n" + messageText(updaterText::ServerUnreachableLog) + "\r\n");
+            m_ui.message(messageText(updaterText::ServerUnreachableBox));
+            return Fetch::Failed;
+        }
+        m_ui.log(withValue(withValue(messageText(updaterText::DownloadFailed), name),
+                     platform::downloadResultText(result))
+            + "\r\n");
         return Fetch::Failed;
     }
     struct stat st {};
@@ -150,7 +177,6 @@ bool UpdateRun::readDescription(UpdateDescription& out)
         return true;
     case DescriptionResult::BadSignature:
         m_ui.log(messageText(updaterText::NotSigned) + "\r\n");
-        m_ui.message(messageText(updaterText::NotSigned));
         return false;
     case DescriptionResult::NoVersion:
         m_ui.message(messageText(updaterText::ServerIniError));
@@ -174,13 +200,14 @@ int UpdateRun::downloadAndRunSetup(const UpdateDescription& description)
 {
     m_ui.log(messageText(updaterText::Downloading));
     m_ui.log("\r\n");
-    m_ui.progress(0, 0);
+    m_ui.setupDownloadStarts();
+    // The setup program is only ever refused in the log: no box, as for any failed download.
     if (!description.hasSetupCheck()) {
-        m_ui.message(messageText(updaterText::NoSetupChecksum));
+        m_ui.log(messageText(updaterText::NoSetupChecksum) + "\r\n");
         return 0;
     }
     if (m_launchers.runsAsRoot()) {
-        m_ui.message(messageText(updaterText::RunningAsRoot));
+        m_ui.log(messageText(updaterText::RunningAsRoot) + "\r\n");
         return 0;
     }
     platform::DownloadedFile setup;
@@ -192,20 +219,20 @@ int UpdateRun::downloadAndRunSetup(const UpdateDescription& description)
     if (!platform::sha256OfFile(setup.path(), digest, size) || size != description.setupSize
         || digest != description.setupSha256) {
         m_ui.log(messageText(updaterText::SetupDamaged) + "\r\n");
-        m_ui.message(messageText(updaterText::SetupDamaged));
         return 0; // the file goes with `setup`
     }
     if (::chmod(setup.path().c_str(), 0700) != 0) {
-        m_ui.message(messageText(updaterText::SetupNotStarted));
+        m_ui.log(messageText(updaterText::SetupNotStarted) + "\r\n");
         return 0;
     }
     // From here the file belongs to the setup program; the next run removes it.
     const std::string path = setup.release();
     if (!m_launchers.startSetup(path)) {
         ::unlink(path.c_str());
-        m_ui.message(messageText(updaterText::SetupNotStarted));
+        m_ui.log(messageText(updaterText::SetupNotStarted) + "\r\n");
         return 0;
     }
+    m_ui.setupStarted();
     return 1;
 }
 

@@ -6,6 +6,18 @@
 // the setup started) records today as the last check in nimbrel.ini; a failed or cancelled one
 // records nothing, so the program starts the updater again at its next exit.
 //
+// What a failure shows:
+//   server unreachable (no name, no connection)  the log's "unreachable" line, then its box
+//   any other failed download                    a log line naming the file and the cause
+//                                                (certificate refused, too large, redirected,
+//                                                stalled, ...), no box
+//   description unsigned or badly signed         a log line, no box
+//   description without [Info] version_e         its box
+//   version.ini missing or without version_e     its box
+//   setup not published, damaged, not started    a log line, no box
+//   no server set                                a log line, and nothing is fetched
+// The state is Failed in every one of them, and no date is recorded.
+//
 // Everything the user sees goes through UpdaterUi, and everything started through
 // UpdaterLaunchers, so tests run a whole update against a loopback server with no window and no
 // real process. cancel() may be called from any thread (or a signal handler): a running download
@@ -14,7 +26,7 @@
 // Implemented: [x] signed description (Ed25519), https only, size caps on every download
 //              [x] setup checked by size and SHA-256 before it is made executable and started
 //              [x] the major-version offer (https:// pages only)  [x] leftovers of earlier runs removed
-//              [ ] a window of its own with a progress bar: progress goes to UpdaterUi::progress
+//              [x] every cause of a failed download named in the log; a low-speed limit
 
 #include "core/Date.h"
 #include "nimbrel/UpdateDescription.h"
@@ -43,6 +55,12 @@ public:
         (void)done;
         (void)total;
     }
+    // The setup program's download begins: the bar starts empty (and a hidden window shows).
+    virtual void setupDownloadStarts() { progress(0, 0); }
+    // After "up to date": leave the log in view this long before the end.
+    virtual void stay(int milliseconds) { (void)milliseconds; }
+    // The setup program runs: the window steps aside (a later question shows it again).
+    virtual void setupStarted() { }
 };
 
 struct UpdaterLaunchers {
@@ -62,6 +80,8 @@ public:
     UpdateRun(UpdaterConfig config, UpdaterUi& ui, UpdaterLaunchers launchers = {});
 
     // The whole run; answers Completed or Failed. On Completed today is recorded as the last check.
+    // state() is Completed from the moment the check has completed (during the stay of "up to
+    // date", for one); cancel() then no longer undoes it.
     int run(const Date& today);
     void cancel() { m_cancel.store(true); }
     int state() const { return m_state.load(); }

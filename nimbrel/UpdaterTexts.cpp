@@ -29,6 +29,9 @@ const char* const kTexts[] = {
     "and nothing was installed.",
     "The updater does not install updates while it runs as the system administrator (root).",
     "The setup program could not be started.",
+    "The download of %s failed: %s.",
+    "No update server is set, so there is nothing to check. The address goes into nimbrel.ini, section "
+    "[Server], key address (for example address=https://updates.example.org).",
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The updater's own texts, in English as its windows have always shown them. Texts 0..11 are the
 // classic ones; 12 and up say what the checks of the release description and of the downloaded
-// setup program found. Every box has the caption kUpdaterCaption.
+// setup program found, why a download failed, and that no server is set. Every box has the caption kUpdaterCaption.
 
 #include <string>
 
@@ -27,6 +27,8 @@ constexpr int NoSetupChecksum = 13;
 constexpr int SetupDamaged = 14;
 constexpr int RunningAsRoot = 15;
 constexpr int SetupNotStarted = 16;
+constexpr int DownloadFailed = 17; // "%s": the file, "%s": the cause
+constexpr int NoServer = 18;
 } // namespace updaterText
 
 // Text n; an unknown n gives "".

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -38,6 +39,8 @@ void initCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
 struct Sink {
     int fd { -1 };
     int64_t received { 0 };
@@ -45,9 +48,58 @@ struct Sink {
     bool tooLarge { false };
     bool writeFailed { false };
     bool cancelled { false };
+    bool stalled { false };
     const std::function<bool(int64_t, int64_t)>* progress { nullptr };
     CURL* curl { nullptr };
+    // The low-speed window: its start, and the bytes received by then.
+    int64_t lowSpeedBytes { 0 };
+    int lowSpeedSeconds { 0 };
+    SteadyClock::time_point windowStart {};
+    int64_t windowBytes { 0 };
 };
+
+int64_t announcedLength(CURL* curl)
+{
+    curl_off_t expected = -1;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) != CURLE_OK || expected < 0)
+        return 0;
+    return int64_t(expected);
+}
+
+bool connected(CURL* curl)
+{
+    curl_off_t connectTime = 0;
+    return curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK && connectTime > 0;
+}
+
+// libcurl calls this many times a second, data or not: the place to notice a cancel while
+// connecting or waiting, and a transfer slower than the low-speed limit.
+int onTick(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    Sink& sink = *static_cast<Sink*>(user);
+    if (sink.progress && *sink.progress && !(*sink.progress)(sink.received, announcedLength(sink.curl))) {
+        sink.cancelled = true;
+        return 1;
+    }
+    if (sink.lowSpeedSeconds <= 0)
+        return 0;
+    const SteadyClock::time_point now = SteadyClock::now();
+    // The window starts once the connection stands: a slow connect is the connect time-out's.
+    if (!connected(sink.curl) || sink.windowStart == SteadyClock::time_point {}) {
+        sink.windowStart = now;
+        sink.windowBytes = sink.received;
+        return 0;
+    }
+    if (now - sink.windowStart < std::chrono::seconds(sink.lowSpeedSeconds))
+        return 0;
+    if (sink.received - sink.windowBytes < sink.lowSpeedBytes) {
+        sink.stalled = true;
+        return 1;
+    }
+    sink.windowStart = now;
+    sink.windowBytes = sink.received;
+    return 0;
+}
 
 size_t onData(char* data, size_t size, size_t count, void* user)
 {
@@ -63,10 +115,7 @@ size_t onData(char* data, size_t size, size_t count, void* user)
     }
     sink.received += int64_t(bytes);
     if (sink.progress && *sink.progress) {
-        curl_off_t expected = -1;
-        if (curl_easy_getinfo(sink.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected) != CURLE_OK || expected < 0)
-            expected = 0;
-        if (!(*sink.progress)(sink.received, int64_t(expected))) {
+        if (!(*sink.progress)(sink.received, announcedLength(sink.curl))) {
             sink.cancelled = true;
             return 0;
         }
@@ -84,6 +133,25 @@ struct CurlHandle {
 };
 
 } // namespace
+
+const char* downloadResultText(DownloadResult result)
+{
+    switch (result) {
+    case DownloadResult::Ok: return "done";
+    case DownloadResult::NotAWebAddress: return "not an address that may be fetched";
+    case DownloadResult::TooLarge: return "too large";
+    case DownloadResult::TimedOut: return "timed out";
+    case DownloadResult::Stalled: return "stalled (too slow)";
+    case DownloadResult::HttpError: return "refused by the server";
+    case DownloadResult::NoFile: return "could not be stored";
+    case DownloadResult::Cancelled: return "cancelled";
+    case DownloadResult::Unreachable: return "server unreachable";
+    case DownloadResult::CertificateRefused: return "certificate refused";
+    case DownloadResult::RedirectRefused: return "redirected to an address that is refused";
+    case DownloadResult::Failed: return "failed";
+    }
+    return "failed";
+}
 
 bool isWebAddress(const std::string& text)
 {
@@ -144,6 +212,8 @@ DownloadResult downloadToFile(const std::string& url, const std::string& folder,
     sink.maxBytes = limits.maxBytes;
     sink.progress = &limits.progress;
     sink.curl = curl;
+    sink.lowSpeedBytes = limits.lowSpeedBytes;
+    sink.lowSpeedSeconds = limits.lowSpeedSeconds;
     char errorText[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -164,6 +234,11 @@ DownloadResult downloadToFile(const std::string& url, const std::string& folder,
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onTick);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    if (!limits.caFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, limits.caFile.c_str());
 
     const CURLcode code = curl_easy_perform(curl);
     if (sink.cancelled)
@@ -172,12 +247,31 @@ DownloadResult downloadToFile(const std::string& url, const std::string& folder,
         return DownloadResult::TooLarge;
     if (sink.writeFailed)
         return DownloadResult::NoFile;
-    if (code == CURLE_OPERATION_TIMEDOUT)
-        return DownloadResult::TimedOut;
-    if (code == CURLE_HTTP_RETURNED_ERROR)
+    if (sink.stalled)
+        return DownloadResult::Stalled;
+    switch (code) {
+    case CURLE_OK:
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return DownloadResult::Unreachable;
+    case CURLE_OPERATION_TIMEDOUT:
+        return connected(curl) ? DownloadResult::TimedOut : DownloadResult::Unreachable;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return DownloadResult::CertificateRefused;
+    case CURLE_HTTP_RETURNED_ERROR:
         return DownloadResult::HttpError;
-    if (code != CURLE_OK)
+    case CURLE_UNSUPPORTED_PROTOCOL: {
+        // A refused scheme after a redirect: the address the server sent is the one refused.
+        long redirects = 0;
+        if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects) == CURLE_OK && redirects > 0)
+            return DownloadResult::RedirectRefused;
         return DownloadResult::Failed;
+    }
+    default:
+        return DownloadResult::Failed;
+    }
     out = std::move(file);
     return DownloadResult::Ok;
 }

@@ -6,8 +6,9 @@
 #
 # Rooms of one rank (design and exchange) stay apart. Tabulon and Nimbrel stand beside the
 # program: they include only platform/ (no display, no sound) and core/ besides their own files,
-# except that Nimbrel may also include platform/gui/ (its windows are the desktop's message
-# boxes); the program (app/ only) may include Tabulon's interface (it links the library), nothing includes
+# except that Nimbrel may also include platform/gui/ (the desktop's message boxes) and the
+# toolkit, widgets/ and widgets/gl/ (its windows are toolkit forms in a window of its own); the
+# program (app/ only) may include Tabulon's interface (it links the library), nothing includes
 # Nimbrel.
 # tests/, bench/, tools/ and the toolkit gallery may include anything.
 #
@@ -53,7 +54,7 @@ find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z |
         wrong = 1
       if (file ~ /^(tabulon|nimbrel)\// && room(inc) != room(file) &&
           !(inc ~ /^core\// || (inc ~ /^platform\// && inc !~ /^platform\/(gui|audio)\//) ||
-            (file ~ /^nimbrel\// && inc ~ /^platform\/gui\//)))
+            (file ~ /^nimbrel\// && inc ~ /^(platform\/gui|widgets)\//)))
         wrong = 1
       if (wrong) { print file " includes " inc ", a room above it or beside it"; bad = 1 }
     }

@@ -15,8 +15,12 @@ std::string updaterProgramPath()
 
 int launchUpdater(int kind, const UpdaterStarter& start)
 {
-    if (kind == updaterLaunch::WhenDue && isUpdateDue() == 0)
-        return kUpdaterNotDue;
+    if (kind == updaterLaunch::WhenDue) {
+        std::string iniPath;
+        getUpdaterIniPath(iniPath);
+        if (readUpdateServer(iniPath).empty() || isUpdateDue() == 0)
+            return kUpdaterNotDue;
+    }
     const std::string program = updaterProgramPath();
     if (program.empty())
         return kUpdaterNotStarted;

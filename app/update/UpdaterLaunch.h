@@ -1,7 +1,8 @@
 #pragma once
 // Kelvra's side of updating: it never looks for updates itself. At its exit it starts the updater
 // (nimbrel, beside the kelvra executable) when a check is due by nimbrel.ini (see
-// core/UpdaterSettings.h), and does not wait for it; nothing of the check comes back.
+// core/UpdaterSettings.h), and does not wait for it; nothing of the check comes back. With no
+// update server set in nimbrel.ini no check is ever due, and the file is left as it is.
 
 #include <functional>
 #include <string>
@@ -14,7 +15,7 @@ using UpdaterStarter = std::function<bool(const std::vector<std::string>& argv)>
 
 namespace updaterLaunch {
 constexpr int Setup = 1;     // nimbrel "setup": its own settings dialog
-constexpr int WhenDue = 2;   // nimbrel "startupdate", only when a check is due
+constexpr int WhenDue = 2;   // nimbrel "startupdate", only when a server is set and a check is due
 // Any other kind: "startupdate" at once.
 } // namespace updaterLaunch
 

@@ -19,12 +19,6 @@ std::string updaterIni()
     return path;
 }
 
-std::string todayText()
-{
-    Date today;
-    Date::today(today);
-    return std::to_string(today.day) + "/" + std::to_string(today.month) + "/" + std::to_string(today.year);
-}
 
 std::string storedDate()
 {
@@ -35,8 +29,22 @@ std::string storedDate()
     return std::to_string(d) + "/" + std::to_string(m) + "/" + std::to_string(y);
 }
 
-TEST_F(AppTest, TheFirstExitStartsTheUpdaterAndSetsAWeeklyPeriodFromToday)
+const std::string kServer = "[Server]\naddress=https://updates.example.org\n";
+
+TEST_F(AppTest, WithoutAnUpdateServerNoExitStartsTheUpdaterOrWritesItsFile)
 {
+    openContacts({ "Ann" });
+    EXPECT_EQ(app->onExit(), 1);
+    EXPECT_TRUE(updaterStarts.empty());
+    EXPECT_FALSE(fileExists(updaterIni()));
+
+    writeFile(updaterIni(), "[Info]\nperiod=0\n");
+    EXPECT_EQ(launchUpdater(updaterLaunch::WhenDue), kUpdaterNotDue) << "a check every exit, but no server";
+}
+
+TEST_F(AppTest, TheFirstExitWithAServerStartsTheUpdaterAndSetsAWeeklyPeriodButNoCheckDate)
+{
+    writeFile(updaterIni(), kServer);
     openContacts({ "Ann" });
     EXPECT_EQ(app->onExit(), 1);
     const std::vector<std::vector<std::string>> expected { { platform::executableFolder() + "nimbrel", "startupdate" } };
@@ -44,7 +52,13 @@ TEST_F(AppTest, TheFirstExitStartsTheUpdaterAndSetsAWeeklyPeriodFromToday)
     int32_t period = 0;
     EXPECT_EQ(readIniInt(updaterIni(), "Info", "period", period), 1);
     EXPECT_EQ(period, 1);
-    EXPECT_EQ(storedDate(), todayText());
+    // Only the updater records a check, once it has completed one: should this one fail, the
+    // next exit starts it again.
+    EXPECT_EQ(storedDate(), "0/0/0");
+    TearDown();
+    SetUp();
+    EXPECT_EQ(app->onExit(), 1);
+    EXPECT_EQ(updaterStarts.size(), 1u);
 }
 
 TEST_F(AppTest, ExitStartsTheUpdaterOnlyWhenACheckIsDue)
@@ -72,11 +86,11 @@ TEST_F(AppTest, ExitStartsTheUpdaterOnlyWhenACheckIsDue)
         std::string file;
         bool starts;
     } cases[] = {
-        { "weekly, checked 3 days ago", "[Info]\nperiod=1\n" + daysAgo(3), false },
-        { "weekly, checked 9 days ago", "[Info]\nperiod=1\n" + daysAgo(9), true },
-        { "monthly, checked 9 days ago", "[Info]\nperiod=2\n" + daysAgo(9), false },
-        { "never", "[Info]\nperiod=3\n" + daysAgo(400), false },
-        { "a check every exit", "[Info]\nperiod=0\n" + daysAgo(0), true },
+        { "weekly, checked 3 days ago", kServer + "[Info]\nperiod=1\n" + daysAgo(3), false },
+        { "weekly, checked 9 days ago", kServer + "[Info]\nperiod=1\n" + daysAgo(9), true },
+        { "monthly, checked 9 days ago", kServer + "[Info]\nperiod=2\n" + daysAgo(9), false },
+        { "never", kServer + "[Info]\nperiod=3\n" + daysAgo(400), false },
+        { "a check every exit", kServer + "[Info]\nperiod=0\n" + daysAgo(0), true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,7 +114,7 @@ TEST_F(AppTest, AnExitThatStaysOpenStartsNoUpdater)
 
 TEST(UpdaterLaunch, KindsChooseTheArgumentAndAFailedStartIsReported)
 {
-    writeFile(updaterIni(), "[Info]\nperiod=3\n");
+    writeFile(updaterIni(), kServer + "[Info]\nperiod=3\n");
     std::vector<std::vector<std::string>> starts;
     bool startWorks = true;
     const UpdaterStarter start = [&](const std::vector<std::string>& argv) {

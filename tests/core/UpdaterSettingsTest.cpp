@@ -95,30 +95,33 @@ TEST_F(UpdaterSettingsTest, DatesBeyondTheOldRangeStillCount)
     EXPECT_EQ(isUpdateDue(ini, date(2036, 2, 1)), 1);
 }
 
-TEST_F(UpdaterSettingsTest, AMissingPeriodOrAFutureDateResetsToWeeklyFromToday)
+TEST_F(UpdaterSettingsTest, AMissingPeriodOrAFutureDateResetsToWeeklyAndStaysDueUntilACheckCompletes)
 {
     const Date today = date(2026, 3, 15);
     const struct {
         const char* what;
         std::string file; // "" : no file at all
+        bool dueNextDay;  // a check on the stored date is less than a week before the next day
     } cases[] = {
-        { "no file", "" },
-        { "no period", "[Info]\nlast_day=1\nlast_month=1\nlast_year=2026\n" },
-        { "empty period", "[Info]\nperiod=\nlast_day=1\nlast_month=1\nlast_year=2026\n" },
-        { "last check after today", "[Info]\nperiod=2\nlast_day=16\nlast_month=3\nlast_year=2026\n" },
+        { "no file", "", true },
+        { "no period", "[Info]\nlast_day=1\nlast_month=1\nlast_year=2026\n", true },
+        { "empty period", "[Info]\nperiod=\nlast_day=1\nlast_month=1\nlast_year=2026\n", true },
+        { "last check after today", "[Info]\nperiod=2\nlast_day=16\nlast_month=3\nlast_year=2026\n", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(ini);
         if (!c.file.empty())
             writeFile(ini, c.file);
+        const int lastDayBefore = stored("last_day");
         EXPECT_EQ(isUpdateDue(ini, today), 1);
         EXPECT_EQ(stored("period"), 1);
-        EXPECT_EQ(stored("last_day"), 15);
-        EXPECT_EQ(stored("last_month"), 3);
-        EXPECT_EQ(stored("last_year"), 2026);
-        // The reset date is now the last check: a week later it is not due yet.
-        EXPECT_EQ(isUpdateDue(ini, date(2026, 3, 22)), 0);
+        EXPECT_EQ(stored("last_day"), lastDayBefore) << "no check was made: no date is written";
+        // The check that follows may fail: the next exit, the next day, tries again.
+        EXPECT_EQ(isUpdateDue(ini, date(2026, 3, 16)), c.dueNextDay ? 1 : 0);
+        // Once one completes, the week counts from it.
+        recordCheckDate(ini, date(2026, 3, 16));
+        EXPECT_EQ(isUpdateDue(ini, date(2026, 3, 23)), 0);
     }
 }
 
@@ -149,10 +152,12 @@ TEST_F(UpdaterSettingsTest, ACompletedCheckRecordsTodayAndKeepsThePeriod)
     EXPECT_EQ(stored("last_month"), 4);
 }
 
-TEST_F(UpdaterSettingsTest, PeriodAndServerFallBackWhenMissing)
+TEST_F(UpdaterSettingsTest, PeriodFallsBackWhenMissingAndThereIsNoBuiltInServer)
 {
     EXPECT_EQ(readUpdatePeriod(ini), updatePeriod::Weekly);
-    EXPECT_EQ(readUpdateServer(ini), kDefaultUpdateServer);
+    EXPECT_EQ(readUpdateServer(ini), "");
+    writeFile(ini, "[Server]\naddress=\n");
+    EXPECT_EQ(readUpdateServer(ini), "");
     writeFile(ini, "[Info]\nperiod=12abc\n[Server]\naddress=https://mirror.example.org/\n");
     EXPECT_EQ(readUpdatePeriod(ini), 12) << "read as atoi reads it";
     EXPECT_EQ(readUpdateServer(ini), "https://mirror.example.org");

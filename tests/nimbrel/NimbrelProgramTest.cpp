@@ -1,6 +1,8 @@
 // The nimbrel program itself, run for real with the arguments that reach no network, and the
 // release tool whose output it must accept.
 
+#include "core/IniFile.h"
+#include "core/UpdaterSettings.h"
 #include "nimbrel/UpdateDescription.h"
 #include "platform/Signing.h"
 #include "tests/support/Sandbox.h"
@@ -81,6 +83,18 @@ TEST(NimbrelProgram, AWritePastTheFileSizeLimitFailsWithoutEndingIt)
     EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 127) << status;
     EXPECT_EQ(kelvra::test::readFile(out), "Usage: nimbrel [") << "it wrote up to the limit";
+}
+
+TEST(NimbrelProgram, WithoutAnUpdateServerACheckFetchesNothingAndRecordsNothing)
+{
+    std::string ini;
+    kelvra::getUpdaterIniPath(ini);
+    // Without a display the run falls back to its log on standard output.
+    const Result run = runProgram("env", std::string("-u DISPLAY -u WAYLAND_DISPLAY '") + NIMBREL_PROGRAM + "' startupdate");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("No update server is set"), std::string::npos) << run.output;
+    std::string text;
+    EXPECT_FALSE(kelvra::readIniString(ini, "Info", "last_day", text)) << "no check was made";
 }
 
 TEST(SignUpdate, ADescriptionItSignsIsOneTheUpdaterAccepts)

@@ -5,6 +5,7 @@
 #include "tests/nimbrel/UpdaterFixture.h"
 
 #include "nimbrel/UpdaterTexts.h"
+#include "tests/support/LocalTlsServer.h"
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -13,6 +14,15 @@ namespace {
 
 std::string message(int n) { return "message " + messageText(n); }
 std::string question(int n) { return "ask " + messageText(n); }
+// The log line of a failed download.
+std::string failedLine(const std::string& name, platform::DownloadResult cause)
+{
+    std::string text = messageText(updaterText::DownloadFailed);
+    text.replace(text.find("%s"), 2, name);
+    text.replace(text.find("%s"), 2, platform::downloadResultText(cause));
+    return text + "\r\n";
+}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(UpdaterTest, ARunWithNoNewerReleaseIsUpToDateAndRecordsTheCheck)
 {
@@ -24,6 +34,7 @@ TEST_F(UpdaterTest, ARunWithNoNewerReleaseIsUpToDateAndRecordsTheCheck)
         EXPECT_EQ(run(), UpdateRun::Completed);
         EXPECT_NE(ui.logText.find(messageText(updaterText::UpToDate)), std::string::npos) << ui.logText;
         EXPECT_TRUE(ui.events.empty()) << "nothing asked, nothing shown";
+        EXPECT_EQ(ui.stays, (std::vector<int> { 3000 })) << "the log stays in view";
         EXPECT_TRUE(dateRecorded());
         EXPECT_FALSE(wasRequested("kvr-update.exe"));
         EXPECT_EQ(filesLeft(), 0) << "the description and its signature are not kept";
@@ -61,6 +72,7 @@ TEST_F(UpdaterTest, ANewerReleaseDeclinedDownloadsNothingAndRecordsTheCheck)
     EXPECT_EQ(run(), UpdateRun::Completed);
     EXPECT_FALSE(wasRequested("kvr-update.exe"));
     EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(ui.stays.empty()) << "only up to date stays";
     EXPECT_TRUE(dateRecorded());
 }
 
@@ -75,15 +87,17 @@ TEST_F(UpdaterTest, ASetupThatIsNotThePublishedOneIsNeverStarted)
         const char* what;
         std::string description;
         HttpReply setup;
-        std::string shown;
+        std::string logged;
     } cases[] = {
-        { "one byte changed", release(6, setupSection(program)), HttpReply { 200, tampered }, message(updaterText::SetupDamaged) },
-        { "cut short", release(6, setupSection(program)), truncated, message(updaterText::SetupDamaged) },
-        { "longer than published", release(6, setupSection(program)), longer, message(updaterText::ServerUnreachableBox) },
-        { "server error", release(6, setupSection(program)), HttpReply { 500, "" }, message(updaterText::ServerUnreachableBox) },
-        { "no size or checksum published", release(6), HttpReply { 200, program }, message(updaterText::NoSetupChecksum) },
+        { "one byte changed", release(6, setupSection(program)), HttpReply { 200, tampered }, messageText(updaterText::SetupDamaged) },
+        { "cut short", release(6, setupSection(program)), truncated, messageText(updaterText::SetupDamaged) },
+        { "longer than published", release(6, setupSection(program)), longer,
+            failedLine("kvr-update.exe", platform::DownloadResult::TooLarge) },
+        { "server error", release(6, setupSection(program)), HttpReply { 500, "" },
+            failedLine("kvr-update.exe", platform::DownloadResult::HttpError) },
+        { "no size or checksum published", release(6), HttpReply { 200, program }, messageText(updaterText::NoSetupChecksum) },
         { "a checksum that is not hex", release(6, "[Setup]\nsize=3060\nsha256=xyz\n"), HttpReply { 200, program },
-            message(updaterText::NoSetupChecksum) },
+            messageText(updaterText::NoSetupChecksum) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,8 +108,8 @@ TEST_F(UpdaterTest, ASetupThatIsNotThePublishedOneIsNeverStarted)
         serve("kvr-update.exe", c.setup);
         EXPECT_EQ(run(), UpdateRun::Failed);
         EXPECT_TRUE(started.empty());
-        ASSERT_EQ(ui.events.size(), 2u);
-        EXPECT_EQ(ui.events[1], c.shown);
+        EXPECT_EQ(ui.events, (std::vector<std::string> { question(updaterText::UpgradeQuestion) })) << "no box";
+        EXPECT_TRUE(contains(ui.logText, c.logged)) << ui.logText;
         EXPECT_EQ(filesLeft(), 0) << "nothing of the download stays";
         EXPECT_FALSE(dateRecorded()) << "the program starts the updater again next time";
     }
@@ -135,7 +149,8 @@ TEST_F(UpdaterTest, OnlyADescriptionSignedByTheReleaseKeyIsRead)
             serve("update.ini.sig", c.signature);
         serve("kvr-update.exe", setupProgram());
         EXPECT_EQ(run(), UpdateRun::Failed);
-        EXPECT_EQ(ui.events, (std::vector<std::string> { message(updaterText::NotSigned) })) << "no upgrade offered";
+        EXPECT_TRUE(ui.events.empty()) << "no upgrade offered, no box";
+        EXPECT_TRUE(contains(ui.logText, messageText(updaterText::NotSigned) + "\r\n")) << ui.logText;
         EXPECT_FALSE(wasRequested("kvr-update.exe"));
         EXPECT_FALSE(dateRecorded());
     }
@@ -169,34 +184,96 @@ TEST_F(UpdaterTest, MissingVersionsFailTheRunWithTheirMessages)
 
 TEST_F(UpdaterTest, AnUnreachableServerIsLoggedAndShownAndNotRecorded)
 {
+    server.reset(); // nobody listening
+    EXPECT_EQ(run(), UpdateRun::Failed);
+    EXPECT_EQ(ui.events, (std::vector<std::string> { message(updaterText::ServerUnreachableBox) }));
+    EXPECT_TRUE(contains(ui.logText, "\r\n" + messageText(updaterText::ServerUnreachableLog) + "\r\n"));
+    EXPECT_FALSE(dateRecorded()) << "the next exit tries again";
+    EXPECT_EQ(filesLeft(), 0);
+}
+
+TEST_F(UpdaterTest, AnyOtherFailedDownloadIsOnlyLoggedWithItsCause)
+{
+    using platform::DownloadResult;
+    // 10 bytes a second: the whole description would take 20 s.
+    HttpReply trickle(200, release(5, "[Pad]\nx=" + std::string(180, 'x') + "\n"));
+    trickle.trickleMs = 100;
+    trickle.trickleBytes = 1;
+    HttpReply toFile(302);
+    toFile.location = "file:///etc/passwd";
     const struct {
         const char* what;
         std::function<void()> arrange;
+        std::string logged;
     } cases[] = {
-        { "no release published", [] {} },
-        { "server error", [this] { serve("update.ini", HttpReply { 500, "" }); } },
-        { "description too large", [this] { publish(release(5, std::string(70 * 1024, ';'))); } },
-        { "nobody listening", [this] { server.reset(); } },
+        { "no release published", [] {}, failedLine("update.ini", DownloadResult::HttpError) },
+        { "server error", [&] { serve("update.ini", HttpReply { 500, "" }); }, failedLine("update.ini", DownloadResult::HttpError) },
+        { "description too large", [&] { publish(release(5, std::string(70 * 1024, ';'))); },
+            failedLine("update.ini", DownloadResult::TooLarge) },
+        { "a few bytes at a time", [&] { serve("update.ini", trickle); }, failedLine("update.ini", DownloadResult::Stalled) },
+        { "redirected to a file", [&] { serve("update.ini", toFile); }, failedLine("update.ini", DownloadResult::RedirectRefused) },
+        { "plain http outside tests", [&] { publish(release(5)); config.allowLoopbackHttp = false; },
+            failedLine("update.ini", DownloadResult::NotAWebAddress) },
     };
+    // A limit the trickle (10 bytes a second) stays under, well inside the total time-out.
+    config.lowSpeedBytes = 100;
+    config.lowSpeedSeconds = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ui = RecordingUi();
+        unpublish("update.ini");
+        unpublish("update.ini.sig");
+        config.allowLoopbackHttp = true;
         c.arrange();
         EXPECT_EQ(run(), UpdateRun::Failed);
-        EXPECT_EQ(ui.events, (std::vector<std::string> { message(updaterText::ServerUnreachableBox) }));
-        EXPECT_NE(ui.logText.find("\r\n" + messageText(updaterText::ServerUnreachableLog) + "\r\n"), std::string::npos);
+        EXPECT_TRUE(ui.events.empty()) << "no box";
+        EXPECT_TRUE(contains(ui.logText, c.logged)) << ui.logText;
+        EXPECT_FALSE(contains(ui.logText, messageText(updaterText::ServerUnreachableLog))) << "the cause, not unreachable";
         EXPECT_FALSE(dateRecorded());
         EXPECT_EQ(filesLeft(), 0);
     }
 }
 
-TEST_F(UpdaterTest, APlainHttpServerIsRefusedOutsideTests)
+TEST_F(UpdaterTest, AnHttpsServerIsTrustedOnlyByItsCertificateAndNeverSendsUsToHttp)
+{
+    test::LocalTlsServer tls;
+    if (!tls.ok())
+        GTEST_SKIP() << "the openssl program is not installed";
+    const std::string description = release(5);
+    tls.serve(std::string(kRelease) + "update.ini", 200, description);
+    tls.serve(std::string(kRelease) + "update.ini.sig", 200, platform::signDetached(description, secretKey));
+    config.serverAddress = tls.url("");
+    config.allowLoopbackHttp = false;
+
+    // The system's trust store does not know the test's certificate.
+    EXPECT_EQ(run(), UpdateRun::Failed);
+    EXPECT_TRUE(ui.events.empty());
+    EXPECT_TRUE(contains(ui.logText, failedLine("update.ini", platform::DownloadResult::CertificateRefused))) << ui.logText;
+    EXPECT_FALSE(dateRecorded());
+
+    ui = RecordingUi();
+    config.caFile = tls.certificate();
+    EXPECT_EQ(run(), UpdateRun::Completed) << ui.logText;
+    std::filesystem::remove(config.settingsPath);
+
+    ui = RecordingUi();
+    tls.serve(std::string(kRelease) + "update.ini", 302, "", "Location: " + server->url(std::string(kRelease) + "update.ini") + "\r\n");
+    publish(release(5));
+    EXPECT_EQ(run(), UpdateRun::Failed);
+    EXPECT_TRUE(contains(ui.logText, failedLine("update.ini", platform::DownloadResult::RedirectRefused))) << ui.logText;
+    EXPECT_FALSE(wasRequested("update.ini")) << "nothing reached the plain http server";
+    EXPECT_FALSE(dateRecorded());
+}
+
+TEST_F(UpdaterTest, WithoutAServerNothingIsFetchedOrRecorded)
 {
     publish(release(5));
-    config.allowLoopbackHttp = false;
+    config.serverAddress.clear();
     EXPECT_EQ(run(), UpdateRun::Failed);
-    EXPECT_TRUE(requested.empty()) << "no request left the updater";
-    EXPECT_EQ(ui.events, (std::vector<std::string> { message(updaterText::ServerUnreachableBox) }));
+    EXPECT_FALSE(wasRequested("update.ini"));
+    EXPECT_TRUE(ui.events.empty());
+    EXPECT_TRUE(contains(ui.logText, messageText(updaterText::NoServer))) << ui.logText;
+    EXPECT_FALSE(dateRecorded());
 }
 
 TEST_F(UpdaterTest, TheMajorVersionOfferOpensOnlyAnHttpsPage)
@@ -248,6 +325,29 @@ TEST_F(UpdaterTest, StopDuringTheSetupDownloadLeavesNoFileAndNoRecord)
     EXPECT_FALSE(dateRecorded());
 }
 
+TEST_F(UpdaterTest, AStopCountsOnlyBeforeTheCheckHasCompleted)
+{
+    // Stopped under the upgrade question: not a decline, so not a completed check.
+    publish(release(6, setupSection(setupProgram())));
+    {
+        UpdateRun update(config, ui, launchers);
+        ui.onAsk = [&] { update.cancel(); };
+        EXPECT_EQ(update.run(today), UpdateRun::Failed);
+    }
+    EXPECT_FALSE(dateRecorded());
+
+    // Closed while "up to date" stays in view: the check had completed.
+    ui = RecordingUi();
+    publish(release(5));
+    UpdateRun update(config, ui, launchers);
+    ui.onStay = [&] {
+        EXPECT_EQ(update.state(), UpdateRun::Completed) << "Stop closes without a question now";
+        update.cancel();
+    };
+    EXPECT_EQ(update.run(today), UpdateRun::Completed);
+    EXPECT_TRUE(dateRecorded());
+}
+
 TEST_F(UpdaterTest, RunningAsRootInstallsNothing)
 {
     publish(release(6, setupSection(setupProgram())));
@@ -256,7 +356,8 @@ TEST_F(UpdaterTest, RunningAsRootInstallsNothing)
     launchers.runsAsRoot = [] { return true; };
     EXPECT_EQ(run(), UpdateRun::Failed);
     EXPECT_FALSE(wasRequested("kvr-update.exe"));
-    EXPECT_EQ(ui.events.back(), message(updaterText::RunningAsRoot));
+    EXPECT_EQ(ui.events, (std::vector<std::string> { question(updaterText::UpgradeQuestion) }));
+    EXPECT_TRUE(contains(ui.logText, messageText(updaterText::RunningAsRoot))) << ui.logText;
 }
 
 TEST_F(UpdaterTest, TheProgramsConfigurationDownloadsIntoAPrivateCacheFolder)
@@ -268,8 +369,10 @@ TEST_F(UpdaterTest, TheProgramsConfigurationDownloadsIntoAPrivateCacheFolder)
     EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
         std::filesystem::perms::owner_all);
     EXPECT_FALSE(own.allowLoopbackHttp);
-    EXPECT_EQ(own.serverAddress, kDefaultUpdateServer);
-    EXPECT_EQ(buildUpdateUrl(own, "update.ini"), std::string(kDefaultUpdateServer) + "/update/kelvra/usa/kvr/version1/update.ini");
+    EXPECT_EQ(own.serverAddress, "") << "no server is built in";
+    writeFile(own.settingsPath, "[Server]\naddress=https://updates.example.org/\n");
+    ASSERT_TRUE(updaterConfig(own));
+    EXPECT_EQ(buildUpdateUrl(own, "update.ini"), "https://updates.example.org/update/kelvra/usa/kvr/version1/update.ini");
 
     // A folder opened up by someone is closed again before anything lands in it.
     std::filesystem::permissions(folder, std::filesystem::perms::all);

@@ -31,6 +31,8 @@ public:
     bool askYesNo(const std::string& text) override
     {
         events.push_back("ask " + text);
+        if (onAsk)
+            onAsk();
         if (answers.empty())
             return false;
         const bool answer = answers.front();
@@ -45,12 +47,22 @@ public:
             onProgress(done);
     }
 
+    void stay(int milliseconds) override
+    {
+        stays.push_back(milliseconds);
+        if (onStay)
+            onStay();
+    }
+
     std::string logText;
     std::vector<std::string> events;
+    std::vector<int> stays;
     std::deque<bool> answers;
     int64_t lastDone { -1 };
     int64_t lastTotal { -1 };
     std::function<void(int64_t)> onProgress;
+    std::function<void()> onStay;
+    std::function<void()> onAsk;
 };
 
 class UpdaterTest : public testing::Test {

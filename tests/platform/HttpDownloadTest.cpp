@@ -1,6 +1,7 @@
 #include "platform/HttpDownload.h"
 
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/LocalTlsServer.h"
 #include "tests/support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ TEST_F(HttpDownloadTest, RefusedDownloadsLeaveNoFile)
         { server.url("/big-with-length"), DownloadResult::TooLarge },
         { server.url("/big-without-length"), DownloadResult::TooLarge },
         { server.url("/missing"), DownloadResult::HttpError },
-        { server.url("/to-file"), DownloadResult::Failed },
+        { server.url("/to-file"), DownloadResult::RedirectRefused },
         { "file:///etc/passwd", DownloadResult::NotAWebAddress },
         { "ftp://127.0.0.1/x", DownloadResult::NotAWebAddress },
         { "/etc/passwd", DownloadResult::NotAWebAddress },
@@ -134,6 +135,70 @@ TEST_F(HttpDownloadTest, AServerThatStallsTimesOut)
     DownloadedFile file;
     EXPECT_EQ(downloadToFile(server.url("/slow"), m_folder, file, limits), DownloadResult::TimedOut);
     EXPECT_EQ(filesInFolder(), 0);
+}
+
+TEST_F(HttpDownloadTest, ATransferSlowerThanTheLowSpeedLimitEndsAsStalled)
+{
+    // Two bytes every 100 ms: 20 bytes a second, under a limit of 100 bytes a second, and the
+    // whole body would take 30 s, far inside the total time-out.
+    const std::string body = pattern(600);
+    LocalHttpServer server([&](const std::string& path) {
+        HttpReply reply(200, body);
+        reply.trickleMs = 100;
+        reply.trickleBytes = path == "/trickle" ? 2 : 200;
+        return reply;
+    });
+    ASSERT_TRUE(server.ok());
+    DownloadLimits limits;
+    limits.totalTimeoutSeconds = 120;
+    limits.lowSpeedBytes = 100;
+    limits.lowSpeedSeconds = 1;
+    DownloadedFile file;
+    EXPECT_EQ(downloadToFile(server.url("/trickle"), m_folder, file, limits), DownloadResult::Stalled);
+    EXPECT_FALSE(file.valid());
+    EXPECT_EQ(filesInFolder(), 0);
+
+    // 2000 bytes a second passes the same limit.
+    EXPECT_EQ(downloadToFile(server.url("/steady"), m_folder, file, limits), DownloadResult::Ok);
+    EXPECT_EQ(kelvra::test::readFile(file.path()), body);
+}
+
+TEST_F(HttpDownloadTest, EachCauseOfAFailureHasItsOwnResult)
+{
+    kelvra::test::LocalTlsServer tls;
+    if (!tls.ok())
+        GTEST_SKIP() << "the openssl program is not installed";
+    tls.serve("/ok", 200, "secure");
+    tls.serve("/to-http", 302, "", "Location: http://127.0.0.1:1/plain\r\n");
+
+    DownloadLimits trusting;
+    trusting.httpsOnly = true;
+    trusting.caFile = tls.certificate();
+    DownloadLimits systemStore;
+    systemStore.httpsOnly = true;
+    DownloadLimits quick;
+    quick.connectTimeoutSeconds = 5;
+    const struct {
+        const char* what;
+        std::string url;
+        const DownloadLimits& limits;
+        DownloadResult expected;
+    } cases[] = {
+        { "trusted certificate", tls.url("/ok"), trusting, DownloadResult::Ok },
+        { "self-signed certificate", tls.url("/ok"), systemStore, DownloadResult::CertificateRefused },
+        { "https redirected to http", tls.url("/to-http"), trusting, DownloadResult::RedirectRefused },
+        { "nobody listening", "http://127.0.0.1:1/x", quick, DownloadResult::Unreachable },
+        { "no such host", "http://kelvra-update.invalid/x", quick, DownloadResult::Unreachable },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DownloadedFile file;
+        EXPECT_EQ(downloadToFile(c.url, m_folder, file, c.limits), c.expected);
+        if (c.expected == DownloadResult::Ok)
+            EXPECT_EQ(kelvra::test::readFile(file.path()), "secure");
+        else
+            EXPECT_EQ(filesInFolder(), 0);
+    }
 }
 
 TEST_F(HttpDownloadTest, AFolderThatCannotTakeTheFileIsReported)

@@ -102,13 +102,28 @@ void LocalHttpServer::serve(int client)
     head += "Connection: close\r\n\r\n";
     if (!sendAll(client, head))
         return;
-    if (reply.stall) {
+    if (reply.stallAfter >= 0 && !sendAll(client, reply.body.substr(0, size_t(reply.stallAfter))))
+        return;
+    if (reply.stall || reply.stallAfter >= 0) {
         // Hold the connection open until the client hangs up or the test ends.
         while (!m_stop) {
             pollfd p { client, POLLIN, 0 };
             if (::poll(&p, 1, 20) > 0 && ::recv(client, buffer, sizeof buffer, 0) <= 0)
                 return;
         }
+        return;
+    }
+    if (reply.trickleMs > 0) {
+        const size_t step = size_t(reply.trickleBytes > 0 ? reply.trickleBytes : 1);
+        for (size_t at = 0; at < reply.body.size() && !m_stop; at += step) {
+            if (!sendAll(client, reply.body.substr(at, step)))
+                return;
+            // Wait the interval, or less when the client hangs up.
+            pollfd p { client, POLLIN, 0 };
+            if (::poll(&p, 1, reply.trickleMs) > 0 && ::recv(client, buffer, sizeof buffer, 0) <= 0)
+                return;
+        }
+        ::shutdown(client, SHUT_WR);
         return;
     }
     sendAll(client, reply.body);

@@ -4,6 +4,7 @@
 // answers every request through the handler the test gives.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -20,6 +21,9 @@ struct HttpReply {
     bool sendLength { true };   // false: no Content-Length, the body ends when the connection does
     std::string location;       // sent as a Location header when not empty (redirects)
     bool stall { false };       // send the headers, then nothing until the client gives up
+    int64_t stallAfter { -1 };  // when >= 0: send this much of the body, then stall
+    int trickleMs { 0 };        // when > 0: the body goes trickleBytes at a time, this far apart
+    int trickleBytes { 1 };
 };
 
 class LocalHttpServer {

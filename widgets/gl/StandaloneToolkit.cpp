@@ -83,9 +83,39 @@ bool StandaloneToolkit::open(const StandaloneToolkitSettings& settings)
         return 16;
     });
     platform::gui::startTimer(1, 100);
-    if (m_settings.screenshot.empty())
-        window.show();
+    if (m_settings.screenshot.empty() && !m_settings.startHidden)
+        showWindow();
     return true;
+}
+
+void StandaloneToolkit::showWindow()
+{
+    if (!m_window || m_shown)
+        return;
+    m_window->show();
+    m_shown = true;
+}
+
+void StandaloneToolkit::hideWindow()
+{
+    if (!m_window || !m_shown)
+        return;
+    m_window->hide();
+    m_shown = false;
+}
+
+void StandaloneToolkit::setTitle(const std::string& title)
+{
+    if (m_window)
+        m_window->setTitle(title);
+}
+
+uint32_t StandaloneToolkit::windowId() const { return m_window ? m_window->id() : 0; }
+
+void StandaloneToolkit::saveNextFrame(const std::string& path, std::function<void(bool)> saved)
+{
+    m_nextFrameFile = path;
+    m_nextFrameSaved = std::move(saved);
 }
 
 // The scene under the toolkit: a gradient far behind every window; then the toolkit's pass. A
@@ -106,6 +136,12 @@ void StandaloneToolkit::drawFrame()
     GLDraw::gradientRect(Rect { 0, double(w), 0, double(h) }, t.r, t.g, t.b, b.r, b.g, b.b);
     m_parts->painter.restoreSceneProjection();
     WindowManager::drawAll();
+    if (!m_nextFrameFile.empty()) {
+        const bool saved = savePng(captureBackBuffer(w, h), m_nextFrameFile);
+        m_nextFrameFile.clear();
+        if (auto report = std::move(m_nextFrameSaved))
+            report(saved);
+    }
     if (m_settings.screenshot.empty() || (m_settings.settled && !m_settings.settled()) || ++m_settledFrames != 3)
         return;
     if (!savePng(captureBackBuffer(m_settings.width, m_settings.height), m_settings.screenshot)) {

@@ -11,6 +11,7 @@
 // screenshot file the window stays hidden and the program's loop is ended once the shot is saved.
 //
 // Implemented: [x] set-up and tear-down  [x] the gradient scene  [x] screenshot after settling
+//              [x] a hidden start, shown on request  [x] a frame saved while the program goes on
 
 #include "widgets/Painter.h"
 
@@ -38,6 +39,8 @@ struct StandaloneToolkitSettings {
     // there as a PNG picture and the loop is asked to quit.
     std::string screenshot;
     std::function<bool()> settled;
+    // The window stays hidden until showWindow() (a program that may have nothing to show).
+    bool startHidden { false };
 };
 
 class StandaloneToolkit {
@@ -51,6 +54,16 @@ public:
     bool open(const StandaloneToolkitSettings& settings);
     // 0, or 1 once a screenshot could not be saved.
     int status() const { return m_status; }
+    // Shows a window that started hidden; hides it again.
+    void showWindow();
+    void hideWindow();
+    bool windowShown() const { return m_shown; }
+    void setTitle(const std::string& title);
+    // The window's id on the platform (what its input events carry).
+    uint32_t windowId() const;
+    // Saves the next frame drawn as a PNG at `path` (the program goes on); `saved` is called on
+    // the program's thread with whether it worked.
+    void saveNextFrame(const std::string& path, std::function<void(bool saved)> saved = {});
 
 private:
     struct Parts;
@@ -62,6 +75,9 @@ private:
     std::unique_ptr<Parts> m_parts;
     int m_status { 0 };
     int m_settledFrames { 0 };
+    bool m_shown { false };
+    std::string m_nextFrameFile;
+    std::function<void(bool)> m_nextFrameSaved;
 };
 
 } // namespace kelvra
