@@ -23,8 +23,7 @@ enum : int {
 // "." and ".." are never examined. A folder that cannot be read gives an empty list and, when
 // `listed` is given, false in it.
 //
-// listFiles, which answers the same names as a String table, will wrap this once the String
-// table exists.
+// listFiles (core/ListFiles.h) answers the same names as a String list.
 std::vector<std::string> listFileNames(const std::string& folder, const char* pattern, int limit, int kind,
                                        bool* listed = nullptr);
 

@@ -8,14 +8,31 @@ namespace kelvra {
 namespace {
 std::atomic<EventFlusher> g_flusher { nullptr };
 std::atomic<bool> g_restarted { false };
+std::atomic<bool> g_windowOpen { false };
+
+void flush(PendingEventKind kind)
+{
+    if (!g_windowOpen.load())
+        return;
+    if (EventFlusher flusher = g_flusher.load())
+        flusher(kind);
 }
+} // namespace
 
 void osStartupHook()
 {
+    g_windowOpen.store(true);
 }
 
 void osShutdownHook()
 {
+    g_windowOpen.store(false);
+    g_flusher.store(nullptr);
+}
+
+bool osWindowOpen()
+{
+    return g_windowOpen.load();
 }
 
 int setGammaRamp(float)
@@ -25,14 +42,12 @@ int setGammaRamp(float)
 
 void flushMouseMessage()
 {
-    if (EventFlusher flusher = g_flusher.load())
-        flusher(PendingEventKind::Mouse);
+    flush(PendingEventKind::Mouse);
 }
 
 void flushKeyMessage()
 {
-    if (EventFlusher flusher = g_flusher.load())
-        flusher(PendingEventKind::Key);
+    flush(PendingEventKind::Key);
 }
 
 void setEventFlusher(EventFlusher flusher)

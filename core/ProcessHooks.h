@@ -3,20 +3,27 @@
 // shut-down hooks, the display gamma hook, the dropping of one pending mouse or key event, the
 // restart flag of the single-instance start, and a float power.
 //
-// Implemented: [x] hooks (do nothing)  [x] gamma hook (leaves the display alone, answers 1)
+// Implemented: [x] start-up and shut-down hooks, called by the frame as it makes and destroys
+//                  its window  [x] gamma hook (leaves the display alone, answers 1)
 //              [x] event dropping through a flusher the frame installs (the core has no event queue)
 //              [x] restart flag set by the program entry
 
 namespace kelvra {
 
+// The frame calls the start-up hook as it makes its window and the shut-down hook once the
+// window is gone. Events can be dropped only in between: the shut-down hook forgets the flusher,
+// whose event queue went with the window.
 void osStartupHook();
 void osShutdownHook();
+// True between the start-up and the shut-down hook.
+bool osWindowOpen();
 
 // Answers 1 and leaves the display's gamma ramp as it is.
 int setGammaRamp(float gamma);
 
 // Remove one pending mouse event (motion, buttons) or one pending key event of the UI thread, if
-// any. They do nothing until the frame installs the function that reaches its event queue.
+// any. They do nothing unless the window is open and the frame has installed the function that
+// reaches its event queue.
 void flushMouseMessage();
 void flushKeyMessage();
 enum class PendingEventKind { Mouse, Key };

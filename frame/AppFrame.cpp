@@ -229,8 +229,23 @@ void AppFrame::readSettings()
             m_settings.placement[i] = p[i];
 }
 
+namespace {
+
+// The core's flushMouseMessage and flushKeyMessage reach the loop's pending input through this.
+void flushPendingInput(PendingEventKind kind)
+{
+    if (kind == PendingEventKind::Mouse)
+        platform::gui::removePendingMessage(WM_MOUSEMOVE, WM_MBUTTONDBLCLK);
+    else
+        platform::gui::removePendingMessage(WM_KEYDOWN, WM_KEYLAST);
+}
+
+} // namespace
+
 int AppFrame::sysCreate()
 {
+    osStartupHook();
+    setEventFlusher(flushPendingInput);
     SoundRegistry::init();
     readSettings();
     if (!beforeCreate())
@@ -332,6 +347,7 @@ int AppFrame::sysDestroy()
     else
         savePlacement();
     m_window.reset();
+    osShutdownHook();
     return 1;
 }
 
@@ -339,6 +355,7 @@ bool AppFrame::osCreateWindow()
 {
     if (!sysCreate()) {
         m_window.reset();
+        osShutdownHook();
         return false;
     }
     platform::gui::GlWindow& w = *m_window;
@@ -705,6 +722,8 @@ int kelvraMain(int argc, char** argv)
     platform::gui::releaseRestartLock();
     // The display connection closes with the process. Closing it here would unload the GL
     // driver first, and what the driver keeps for the process would show up as lost memory.
+    // A normal run ends with status 0, as shells, session managers and scripts read success on
+    // Linux; 1 is kept for "another instance runs" and 255 for a start that failed.
     return 0;
 }
 

@@ -11,8 +11,7 @@
 //              [x] paused banner and frame-rate line
 //              [x] six input states, routing, key bindings, key queue  [x] frame hit test,
 //                  caption buttons, caption drag, frame drawn in GL, cut corners
-//              [ ] settings from the user ini, sounds, fonts, primitives (not in this build
-//                  yet: the steps that need them are listed where they belong)
+//              [x] settings from the user ini, sounds, fonts, primitives
 
 #include "core/Rect.h"
 #include "frame/FramePacer.h"

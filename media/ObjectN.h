@@ -18,7 +18,7 @@
 // face textures and sets normals. UI thread only, with the GL context current.
 //
 // Implemented: [x] load, draw, queries, log lines  [x] one list per cube, GL_QUADS only (safe in
-// selection passes)  [ ] nothing left out.
+// selection passes)
 
 #include "media/GLSmartTexture.h"
 #include "media/ObjectNDescription.h"

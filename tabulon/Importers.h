@@ -7,8 +7,11 @@
 
 namespace kelvra {
 
-// Access: the names of the user tables (false when the database cannot be read), one table.
+// Access: the names of the user tables, linked ones among them (false when the database cannot
+// be read), one table. A linked table's rows come from the database that holds them; error
+// receives why they could not be had (the file is not there, an ODBC source, ...).
 bool readAccessTableNames(const char* databasePath, std::vector<std::string>& names);
+bool writeAccessTable(const char* databasePath, const char* tableName, const char* outputPath, std::string& error);
 bool writeAccessTable(const char* databasePath, const char* tableName, const char* outputPath);
 
 // CSV: text without a byte-order mark that is not valid UTF-8 is in fallbackCharset (an iconv

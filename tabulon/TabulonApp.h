@@ -26,6 +26,9 @@ inline constexpr int32_t NoFolderChosen = 375;
 inline constexpr int32_t CsvColumnPrefix = 376;
 inline constexpr int32_t DateHalfSuffix = 377;
 inline constexpr int32_t TimeHalfSuffix = 378;
+inline constexpr int32_t LinkedFileMissing = 379;  // table, database path
+inline constexpr int32_t LinkedToDataSource = 380; // table, connect text
+inline constexpr int32_t LinkedFileUnreadable = 381; // table, database path
 inline constexpr int32_t FirstContactField = 400; // 400..448: the names of the contact fields
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/filter/FilterNameList.h"
 #include "app/print/PrintData.h"
+#include "core/GlobalParam.h"
 #include "core/table/FieldType.h"
 #include "exchange/SummaryAggregates.h"
 #include "core/table/Table.h"
@@ -81,6 +82,10 @@ PrintSetupWindow::PrintSetupWindow(Table& table, Table* filters, bool singleReco
 {
     for (const std::string& name : printableFields(table, singleRecord))
         m_printable.push_back({ name, table.fieldType(name.c_str()), table.fieldSubtype(name.c_str()) });
+    m_portraitPicture = "orientation-portrait.png";
+    GlobalParam::uiSharePath(m_portraitPicture);
+    m_landscapePicture = "orientation-landscape.png";
+    GlobalParam::uiSharePath(m_landscapePicture);
 }
 
 int PrintSetupWindow::printableIndex(const std::string& name) const
@@ -121,11 +126,12 @@ void PrintSetupWindow::createControls()
     createLabel(*this, m_orientationLabel, printSetupText::Orientation);
     m_portrait.createRadio(this, printSetupId::Portrait, 100, uiText(printSetupText::Portrait).c_str(), 0, 0, 0, 0);
     m_landscape.createRadio(this, printSetupId::Landscape, 100, uiText(printSetupText::Landscape).c_str(), 0, 0, 0, 0);
+    m_orientationPicture.createCanvas(this);
     createLabel(*this, m_layoutLabel, printSetupText::Layout);
     m_tableLayout.createRadio(this, printSetupId::TableLayout, 101, uiText(printSetupText::TableLayout).c_str(), 0, 0, 0, 0);
     m_blocks.createRadio(this, printSetupId::BlocksLayout, 101, uiText(printSetupText::Blocks).c_str(), 0, 0, 0, 0);
     m_stepControls[0] = { &m_explanation, &m_fontLabel, &m_font, &m_sizeLabel, &m_size, &m_orientationLabel,
-        &m_portrait, &m_landscape, &m_layoutLabel, &m_tableLayout, &m_blocks };
+        &m_portrait, &m_landscape, &m_orientationPicture, &m_layoutLabel, &m_tableLayout, &m_blocks };
 
     // Step 2: columns.
     createLabel(*this, m_availableLabel, printSetupText::Available);
@@ -188,21 +194,26 @@ int PrintSetupWindow::onInitialUpdate()
             break;
         }
     }
-    int32_t font = m_font.getCount() > 0 ? 0 : -1;
-    for (int32_t i = 0; i < m_font.getCount(); ++i) {
-        char text[kPrintFontNameSize] {};
-        m_font.getText(i, text, sizeof text);
-        if (equalNoCase(text, m_stored.fontName)) {
-            font = i;
-            break;
-        }
-    }
+    const auto findFont = [this](const std::string& family) {
+        for (int32_t i = 0; i < m_font.getCount() && !family.empty(); ++i)
+            if (equalNoCase(m_font.list().itemText(i), family))
+                return i;
+        return int32_t(-1);
+    };
+    int32_t font = findFont(m_stored.fontName);
+    // A family that is not installed: the one fontconfig puts in its place (a sans face for
+    // "Arial"), which the printout gets as well, rather than whatever sorts first.
+    if (font < 0)
+        font = findFont(platform::matchedFontFamily(m_stored.fontName));
+    if (font < 0 && m_font.getCount() > 0)
+        font = 0;
     if (font >= 0)
         m_font.setCurSel(font);
     m_tableLayout.setCheck(m_stored.layout == PrintArrangement::Table);
     m_blocks.setCheck(m_stored.layout != PrintArrangement::Table);
     m_portrait.setCheck(m_stored.orientation == 0);
     m_landscape.setCheck(m_stored.orientation != 0);
+    showOrientation();
     m_step = 1;
     showStep();
     return 1;
@@ -230,6 +241,7 @@ int PrintSetupWindow::onLayout()
     m_orientationLabel.move(L + 22, T + P + 132, labelWidth(m_orientationLabel), kRow);
     m_portrait.move(L + 25, T + P + 157, m_portrait.captionWidth() + 30, kRow);
     m_landscape.move(L + 25, T + P + 182, m_landscape.captionWidth() + 30, kRow);
+    m_orientationPicture.move(L + 137, T + P + 132, 64, 64);
     m_layoutLabel.move(L + 312, T + P, labelWidth(m_layoutLabel), kRow);
     m_tableLayout.move(L + 315, T + P + 25, m_tableLayout.captionWidth() + 30, kRow);
     m_blocks.move(L + 315, T + P + 50, m_blocks.captionWidth() + 30, kRow);
@@ -285,6 +297,11 @@ void PrintSetupWindow::showStep()
         m_tableLayout.show(0);
         m_blocks.show(0);
     }
+}
+
+void PrintSetupWindow::showOrientation()
+{
+    m_orientationPicture.setPicture(m_landscape.getCheck() ? m_landscapePicture : m_portraitPicture);
 }
 
 void PrintSetupWindow::updateListButtons()
@@ -578,6 +595,10 @@ int PrintSetupWindow::onMessage(const Message& message)
         return 1;
     case printSetupId::RemoveAll:
         moveAll(m_chosen, m_available);
+        return 1;
+    case printSetupId::Portrait:
+    case printSetupId::Landscape:
+        showOrientation();
         return 1;
     case printSetupId::Available:
     case printSetupId::Chosen:

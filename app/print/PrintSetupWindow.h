@@ -8,8 +8,10 @@
 //
 // Implemented: [x] the five steps with Back, Next and Cancel  [x] column moves  [x] sort cascade
 //                  and the duplicate check  [x] summary masks per field  [x] single-record mode
-//              [ ] the orientation pictures beside the orientation radios
+//              [x] the orientation picture beside the orientation radios
+//              [x] the stored font, or the family fontconfig puts in its place when it is missing
 
+#include "app/print/PrintPreviewCanvas.h"
 #include "app/print/PrintSettings.h"
 #include "widgets/Form.h"
 #include "widgets/controls/Button.h"
@@ -93,7 +95,9 @@ public:
     int step() const { return m_step; }
     ComboBox& fontBox() { return m_font; }
     ComboBox& sizeBox() { return m_size; }
+    Button& portraitRadio() { return m_portrait; }
     Button& landscapeRadio() { return m_landscape; }
+    PrintPreviewCanvas& orientationPicture() { return m_orientationPicture; }
     Button& blocksRadio() { return m_blocks; }
     ListBox& availableList() { return m_available; }
     ListBox& chosenList() { return m_chosen; }
@@ -116,6 +120,7 @@ private:
 
     void createControls();
     void showStep();
+    void showOrientation();
     void updateListButtons();
     void prepareStep();
     void prepareColumns();
@@ -155,6 +160,9 @@ private:
     WindowText m_orientationLabel;
     Button m_portrait;
     Button m_landscape;
+    PrintPreviewCanvas m_orientationPicture;
+    std::string m_portraitPicture;
+    std::string m_landscapePicture;
     WindowText m_layoutLabel;
     Button m_tableLayout;
     Button m_blocks;

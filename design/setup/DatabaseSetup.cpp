@@ -5,6 +5,7 @@
 #include "design/setup/DefaultDataFields.h"
 #include "design/setup/RecordTransfer.h"
 #include "design/templates/DatabaseTemplate.h"
+#include "widgets/WaitCursor.h"
 
 #include <cstring>
 
@@ -185,8 +186,21 @@ void replaceUsersTable(DatabaseSetup& setup, MemDBFile& document)
         replaceWithCopy(*users, *setup.users);
 }
 
+namespace {
+
+// A rebuild copies every record: the user sees the wait cursor until it is done, however it ends.
+struct WaitCursorShown {
+    WaitCursorShown() { beginWaitCursor(); }
+    ~WaitCursorShown() { endWaitCursor(); }
+    WaitCursorShown(const WaitCursorShown&) = delete;
+    WaitCursorShown& operator=(const WaitCursorShown&) = delete;
+};
+
+} // namespace
+
 int applyStructureChanges(DatabaseSetup& setup, MemDBFile& document)
 {
+    WaitCursorShown wait;
     Table* open = document.tableByName("DATA");
     if (open && setup.data) {
         Table& working = *setup.data;

@@ -72,7 +72,7 @@ int32_t loadTemplateIntoSetup(DatabaseSetup& setup, const std::string& templateF
 // The steps of end, by setup mode.
 void replaceUsersTable(DatabaseSetup& setup, MemDBFile& document);
 // 0 when DATA could not be rebuilt (memory ran short): the database then keeps its fields and
-// records, and LISTITEM is not replaced either.
+// records, and LISTITEM is not replaced either. The wait cursor shows while it works.
 int applyStructureChanges(DatabaseSetup& setup, MemDBFile& document);
 
 // The fields and sort-key wizards change the structure: only a user with full access (the owner,

@@ -26,7 +26,7 @@
 // character boundary.
 //
 // Implemented: [x] reading a template into DATA and LISTITEM  [x] one field section
-//              [ ] the plain-text field report (no step of the program asks for it)
+//              [x] the plain-text field report: design/templates/FieldReport.h
 
 #include <cstdint>
 #include <string>

@@ -138,6 +138,48 @@ bool pumpOnce()
     return !s.quit;
 }
 
+bool removePendingMessage(uint32_t first, uint32_t last)
+{
+    PumpState& s = state();
+    const auto inRange = [first, last](const WinMessage& m) { return m.message >= first && m.message <= last; };
+    auto queued = std::find_if(s.queue.begin(), s.queue.end(), inRange);
+    if (queued != s.queue.end()) {
+        s.queue.erase(queued);
+        return true;
+    }
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
+        return false;
+    // The SDL events whose translations can fall in the range: pointer motion and buttons for
+    // the mouse messages, keys and text for the key messages.
+    struct Span {
+        uint32_t wmFirst, wmLast, sdlFirst, sdlLast;
+    };
+    static constexpr Span spans[] {
+        { WM_MOUSEMOVE, WM_MBUTTONDBLCLK, SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP },
+        { WM_KEYDOWN, WM_KEYLAST, SDL_KEYDOWN, SDL_TEXTINPUT },
+    };
+    SDL_PumpEvents();
+    for (const Span& span : spans) {
+        if (last < span.wmFirst || first > span.wmLast)
+            continue;
+        SDL_Event event;
+        // Each event taken is removed from SDL's queue, so this ends.
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, span.sdlFirst, span.sdlLast) == 1) {
+            std::vector<WinMessage> messages;
+            s.translator.translate(event, messages);
+            auto hit = std::find_if(messages.begin(), messages.end(), inRange);
+            const bool removed = hit != messages.end();
+            if (removed)
+                messages.erase(hit);
+            for (const WinMessage& m : messages)
+                s.queue.push_back(m);
+            if (removed)
+                return true;
+        }
+    }
+    return false;
+}
+
 void requestQuit()
 {
     state().quit = true;

@@ -12,6 +12,7 @@
 // Implemented: [x] posted-message queue  [x] 100 ms window timer on the monotonic clock (fake
 //              clocks step it)  [x] pollers (the raise socket)  [x] sticky quit flag
 //              [x] re-entrant: a handler may run a nested loop
+//              [x] removal of one pending mouse or key message (queued or not yet delivered)
 
 #include "platform/gui/EventTranslator.h"
 #include "platform/gui/WinMessages.h"
@@ -44,6 +45,12 @@ EventTranslator& eventTranslator();
 
 // One pass of the loop. False once a quit was requested: the caller's loop ends.
 bool pumpOnce();
+
+// Removes one pending message numbered first..last: the first queued one, else one from the
+// input the display has not delivered yet. Such input is translated first, so the key and
+// button state stays true and the other messages it stands for keep their turn. True when one
+// was removed.
+bool removePendingMessage(uint32_t first, uint32_t last);
 
 void requestQuit();
 bool quitRequested();

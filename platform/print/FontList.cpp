@@ -43,4 +43,27 @@ std::vector<std::string> outlineFontFamilies()
     return sorted;
 }
 
+std::string matchedFontFamily(const std::string& family)
+{
+    if (family.empty())
+        return {};
+    std::string matched;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return {};
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* font = FcFontMatch(nullptr, pattern, &result)) {
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch && name)
+            matched = reinterpret_cast<const char*>(name);
+        FcPatternDestroy(font);
+    }
+    FcPatternDestroy(pattern);
+    return matched;
+}
+
 } // namespace kelvra::platform

@@ -39,6 +39,22 @@ namespace {
 // Catalog flags of the tables a user never sees.
 constexpr int kSystemObject = int(0x80000002u);
 constexpr int kHiddenObject = 0x1;
+// Catalog types of linked tables: a table of another Access database, and an ODBC source (libmdb
+// names the value 4 after reports, which the catalog keeps under negative types).
+constexpr int kAccessLink = MDB_LINKED_TABLE;
+constexpr int kOdbcLink = 4;
+
+bool isUserTable(const MdbCatalogEntry* entry)
+{
+    const int type = entry->object_type;
+    return (type == MDB_TABLE || type == kAccessLink || type == kOdbcLink)
+        && !(entry->flags & (kSystemObject | kHiddenObject));
+}
+
+bool isLink(const MdbCatalogEntry* entry)
+{
+    return entry->object_type == kAccessLink || entry->object_type == kOdbcLink;
+}
 
 bool isBoundType(int type)
 {
@@ -91,16 +107,57 @@ std::unique_ptr<AccessDatabase> AccessDatabase::open(const std::string& path)
 bool AccessDatabase::userTables(std::vector<std::string>& names)
 {
     names.clear();
-    GPtrArray* catalog = mdb_read_catalog(m_handle->mdb, MDB_TABLE);
+    GPtrArray* catalog = mdb_read_catalog(m_handle->mdb, MDB_ANY);
     if (!catalog)
         return false;
     for (guint i = 0; i < catalog->len; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
-        if (entry->object_type != MDB_TABLE || (entry->flags & (kSystemObject | kHiddenObject)))
-            continue;
-        names.push_back(libraryText(entry->object_name, sizeof entry->object_name));
+        if (isUserTable(entry))
+            names.push_back(libraryText(entry->object_name, sizeof entry->object_name));
     }
     return true;
+}
+
+bool AccessDatabase::linkOf(const std::string& name, AccessLink& link)
+{
+    GPtrArray* catalog = mdb_read_catalog(m_handle->mdb, MDB_ANY);
+    if (!catalog)
+        return false;
+    bool linked = false;
+    for (guint i = 0; i < catalog->len && !linked; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
+        linked = isUserTable(entry) && isLink(entry) && name == entry->object_name;
+    }
+    if (!linked)
+        return false;
+    // The catalog entry does not carry where the data lives: the catalog table's own row does.
+    std::unique_ptr<AccessTable> objects = openTable("MSysObjects");
+    if (!objects)
+        return false;
+    const std::vector<AccessColumn>& columns = objects->columns();
+    const auto column = [&columns](const char* wanted) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].name == wanted)
+                return int(i);
+        return -1;
+    };
+    const int nameAt = column("Name"), typeAt = column("Type"), databaseAt = column("Database"),
+              foreignAt = column("ForeignName"), connectAt = column("Connect");
+    if (nameAt < 0 || typeAt < 0)
+        return false;
+    const auto text = [&objects](int at) { return at < 0 ? std::string() : objects->cell(size_t(at)).text; };
+    while (objects->nextRow()) {
+        const AccessCell type = objects->cell(size_t(typeAt));
+        if (type.null || (type.integer != kAccessLink && type.integer != kOdbcLink) || text(nameAt) != name)
+            continue;
+        link = AccessLink {};
+        link.odbc = type.integer == kOdbcLink;
+        link.database = text(databaseAt);
+        link.foreignName = text(foreignAt);
+        link.connect = text(connectAt);
+        return true;
+    }
+    return false;
 }
 
 std::unique_ptr<AccessTable> AccessDatabase::openTable(const std::string& name)

@@ -4,10 +4,15 @@
 // row by row, each value as its column type's raw form (numbers and dates as libmdb stores
 // them, text and memos as UTF-8), so the mapping to fields (AccessFields.h) needs no libmdb.
 //
+// Linked tables are user tables too, but their rows live elsewhere: an Access link names another
+// database file and the table's name there (MSysObjects.Database and .ForeignName, catalog type
+// 6), an ODBC link a data source (.Connect, catalog type 4). linkOf tells where; the importer
+// opens the other file (AccessImporter.cpp).
+//
 // Implemented: [x] Jet 3 and Jet 4 files, unencrypted .accdb  [x] user tables (system and
-//              hidden tables left out)  [x] every column type's value  [ ] linked tables (their
-//              data lives in other files; libmdb lists them under their own kind)  [ ] memos
-//              longer than kMemoBytes (cut there, on a character boundary)
+//              hidden tables left out)  [x] every column type's value  [x] linked tables, listed
+//              in catalog order with where their data lives  [ ] memos longer than kMemoBytes
+//              (cut there, on a character boundary)
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +46,14 @@ struct AccessColumn {
 // One value of a row. Numbers are decoded from their stored form: integer for yes/no (0, 1),
 // byte, integer and long; currency in ten-thousandths; real for single, double and date/time
 // (days since 1899-12-30, the fraction the time of day).
+// Where a linked table's data lives.
+struct AccessLink {
+    bool odbc { false };     // an ODBC data source, named by connect
+    std::string database;    // an Access link: the other database's path as the linking file stores it
+    std::string foreignName; // the table's name in that database; empty: the same name
+    std::string connect;
+};
+
 struct AccessCell {
     bool null { true };
     int64_t integer { 0 };
@@ -58,11 +71,15 @@ public:
     AccessDatabase(const AccessDatabase&) = delete;
     AccessDatabase& operator=(const AccessDatabase&) = delete;
 
-    // The names of the user tables in catalog order; false when the catalog cannot be read.
+    // The names of the user tables in catalog order, linked ones among them; false when the
+    // catalog cannot be read.
     bool userTables(std::vector<std::string>& names);
 
-    // The table of that name (compared exactly), or null when there is none or its definition
-    // cannot be read.
+    // True, with `link` filled, when the user table of that name (compared exactly) is linked.
+    bool linkOf(const std::string& name, AccessLink& link);
+
+    // The table of that name (compared exactly) whose rows this file holds, or null when there
+    // is none (a linked table among them) or its definition cannot be read.
     std::unique_ptr<AccessTable> openTable(const std::string& name);
 
     // Memo text beyond this many bytes is cut.

@@ -3,15 +3,67 @@
 // A database that cannot be read, a table that is not there and a definition that cannot be
 // read all fail the import: no file is written, so the wizard never mistakes them for a table
 // without fields. Only the first 200 fields a table can hold are made.
+//
+// A linked table is read from the database that holds its rows (LinkedDatabasePath.h), under its
+// name there; that table may be linked again, a few steps deep. Where the rows cannot be had (the
+// file is not there, an ODBC source, an unreadable file or links that go round) the import fails
+// and says which table and which place.
 
 #include "tabulon/Importers.h"
 
 #include "core/table/FieldDef.h"
 #include "tabulon/ImportTable.h"
+#include "tabulon/TabulonApp.h"
 #include "tabulon/access/AccessDatabase.h"
 #include "tabulon/access/AccessFields.h"
+#include "tabulon/access/LinkedDatabasePath.h"
 
 namespace kelvra {
+
+namespace {
+
+// Links to links are rare; more steps than this go round in a circle.
+constexpr int kMaxLinkSteps = 8;
+
+// The UI text with each "%s" replaced by the next value.
+std::string linkText(int32_t textId, const std::string& table, const std::string& place)
+{
+    std::string text = TabulonApp::text(textId);
+    for (const std::string* value : { &table, &place }) {
+        const size_t at = text.find("%s");
+        if (at == std::string::npos)
+            break;
+        text.replace(at, 2, "\"" + *value + "\"");
+    }
+    return text;
+}
+
+bool writeRows(AccessTable& source, const char* outputPath)
+{
+    AccessFieldPlan plan = planAccessFields(source.columns());
+    if (plan.fields.size() > size_t(kMaxFields))
+        plan.fields.resize(size_t(kMaxFields));
+    ImportTable table;
+    if (!table.defineFields(plan.fields))
+        return false;
+
+    const std::vector<AccessColumn>& columns = source.columns();
+    while (source.nextRow()) {
+        table.beginRecord();
+        for (size_t i = 0; i < columns.size(); ++i) {
+            int32_t first = plan.firstField[i];
+            // A date column whose time half fell beyond the field limit keeps neither.
+            if (first < 0 || first + (columns[i].type == AccessType::DateTime ? 1 : 0) >= table.fieldCount())
+                continue;
+            setAccessValue(table, first, columns[i].type, source.cell(i));
+        }
+        if (!table.addRecord())
+            return false;
+    }
+    return table.save(outputPath);
+}
+
+} // namespace
 
 bool readAccessTableNames(const char* databasePath, std::vector<std::string>& names)
 {
@@ -22,34 +74,44 @@ bool readAccessTableNames(const char* databasePath, std::vector<std::string>& na
 
 bool writeAccessTable(const char* databasePath, const char* tableName, const char* outputPath)
 {
-    std::unique_ptr<AccessDatabase> db = AccessDatabase::open(databasePath ? databasePath : "");
-    if (!db || !tableName)
-        return false;
-    std::unique_ptr<AccessTable> source = db->openTable(tableName);
-    if (!source)
-        return false;
+    std::string error;
+    return writeAccessTable(databasePath, tableName, outputPath, error);
+}
 
-    AccessFieldPlan plan = planAccessFields(source->columns());
-    if (plan.fields.size() > size_t(kMaxFields))
-        plan.fields.resize(size_t(kMaxFields));
-    ImportTable table;
-    if (!table.defineFields(plan.fields))
+bool writeAccessTable(const char* databasePath, const char* tableName, const char* outputPath, std::string& error)
+{
+    if (!tableName)
         return false;
-
-    const std::vector<AccessColumn>& columns = source->columns();
-    while (source->nextRow()) {
-        table.beginRecord();
-        for (size_t i = 0; i < columns.size(); ++i) {
-            int32_t first = plan.firstField[i];
-            // A date column whose time half fell beyond the field limit keeps neither.
-            if (first < 0 || first + (columns[i].type == AccessType::DateTime ? 1 : 0) >= table.fieldCount())
-                continue;
-            setAccessValue(table, first, columns[i].type, source->cell(i));
-        }
-        if (!table.addRecord())
+    const std::string asked = tableName;
+    std::string path = databasePath ? databasePath : "";
+    std::string name = asked;
+    for (int step = 0; step <= kMaxLinkSteps; ++step) {
+        std::unique_ptr<AccessDatabase> db = AccessDatabase::open(path);
+        if (!db) {
+            if (step > 0)
+                error = linkText(TabulonText::LinkedFileUnreadable, asked, path);
             return false;
+        }
+        if (std::unique_ptr<AccessTable> source = db->openTable(name))
+            return writeRows(*source, outputPath);
+        AccessLink link;
+        if (!db->linkOf(name, link))
+            return false;
+        if (link.odbc) {
+            error = linkText(TabulonText::LinkedToDataSource, asked, link.connect);
+            return false;
+        }
+        const std::string next = linkedDatabasePath(path, link.database);
+        if (next.empty()) {
+            error = linkText(TabulonText::LinkedFileMissing, asked, link.database);
+            return false;
+        }
+        path = next;
+        if (!link.foreignName.empty())
+            name = link.foreignName;
     }
-    return table.save(outputPath);
+    error = linkText(TabulonText::LinkedFileUnreadable, asked, path);
+    return false;
 }
 
 } // namespace kelvra

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -162,4 +163,33 @@ TEST_F(ShippedAssets, EveryBoxModelReadsWithItsFacePictures)
     ASSERT_GE(table.size(), 2u);
     EXPECT_FLOAT_EQ(table[1].corners[1][1], table[0].corners[3][1]);
     EXPECT_FLOAT_EQ(table[1].corners[2][1], table[0].corners[3][1]);
+}
+
+TEST_F(ShippedAssets, ThePrintSetupHasAnOrientationPictureForEachWayOfThePage)
+{
+    // Drawn over a 64 x 64 face, so they are that size and not stretched; the sheet stands
+    // upright in one and lies on its side in the other.
+    std::vector<int> inked;
+    for (const char* name : { "orientation-portrait.png", "orientation-landscape.png" }) {
+        SCOPED_TRACE(name);
+        int w = 0, h = 0;
+        const PixelBuffer pixels = decodeImageARGB(GlobalParam::uiShareFile(name), w, h);
+        ASSERT_TRUE(pixels);
+        ASSERT_EQ(w, 64);
+        ASSERT_EQ(h, 64);
+        int left = 64, right = -1, top = 64, bottom = -1;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (pixels[size_t(y * 64 + x) * 4 + 3] == 255) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        inked.push_back(right - left + 1);
+        inked.push_back(bottom - top + 1);
+    }
+    ASSERT_EQ(inked.size(), 4u);
+    EXPECT_LT(inked[0], inked[1]) << "the portrait sheet is taller than wide";
+    EXPECT_GT(inked[2], inked[3]) << "the landscape sheet is wider than tall";
 }

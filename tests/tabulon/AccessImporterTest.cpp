@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -315,6 +316,108 @@ TEST_F(AccessImport, OpenDatabaseIsClosedOnExec)
         EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
     }
     EXPECT_EQ(descriptors, 1);
+}
+
+namespace {
+
+JetTable ordersTable(const std::string& name)
+{
+    return { name, 0, { { "Item", JetType::Text }, { "Amount", JetType::Long } },
+        { { JetValue::str("Pears"), JetValue::of(3) }, { JetValue::str("Plums"), JetValue::of(12) } } };
+}
+
+} // namespace
+
+// Linked tables are user tables too, in catalog order among the others; hidden links stay out.
+TEST_F(AccessImport, LinkedTablesAreListedWithTheOthers)
+{
+    writeFile(databasePath(),
+        writeJet4Database({ { "Contacts", 0, { { "A", JetType::Long } }, {} } },
+            { { "Orders", "C:\\Data\\orders.mdb", "Orders" }, { "Old orders", "C:\\Data\\old.mdb", "Orders", false, "", 0x1 },
+                { "Remote", "", "dbo.Remote", true, "ODBC;DSN=Shop" } }));
+    std::vector<std::string> names;
+    ASSERT_TRUE(readAccessTableNames(databasePath().c_str(), names));
+    EXPECT_EQ(names, (std::vector<std::string> { "Contacts", "Orders", "Remote" }));
+    ASSERT_EQ(GetAccesTables(databasePath().c_str()), 3);
+    EXPECT_STREQ(GetAccesTable(1), "Orders");
+
+    std::unique_ptr<AccessDatabase> db = AccessDatabase::open(databasePath());
+    ASSERT_TRUE(db);
+    AccessLink link;
+    ASSERT_TRUE(db->linkOf("Orders", link));
+    EXPECT_FALSE(link.odbc);
+    EXPECT_EQ(link.database, "C:\\Data\\orders.mdb");
+    EXPECT_EQ(link.foreignName, "Orders");
+    ASSERT_TRUE(db->linkOf("Remote", link));
+    EXPECT_TRUE(link.odbc);
+    EXPECT_EQ(link.connect, "ODBC;DSN=Shop");
+    EXPECT_FALSE(db->linkOf("Contacts", link)) << "a table of its own is no link";
+    EXPECT_FALSE(db->linkOf("Old orders", link)) << "hidden";
+    EXPECT_FALSE(db->openTable("Orders")) << "a link has no rows of its own";
+}
+
+// The rows of a linked table come from the database that holds them, under the table's name
+// there, wherever the link's stored path can be found on this machine.
+TEST_F(AccessImport, ALinkedTableIsReadFromTheDatabaseThatHoldsIt)
+{
+    const std::string sub = Sandbox::current()->path("shop");
+    writeFile(sub + "/orders.mdb", writeJet4Database({ ordersTable("Bestellungen") }));
+    writeFile(Sandbox::current()->path("beside.mdb"), writeJet4Database({ ordersTable("Bestellungen") }));
+    struct Case {
+        const char* what;
+        std::string stored;
+    };
+    const Case cases[] = {
+        { "an absolute path here", sub + "/orders.mdb" },
+        { "a Windows path relative to the linking file", "shop\\orders.mdb" },
+        { "a Windows drive path, found under its name beside the linking file", "C:\\Users\\Ann\\beside.mdb" },
+        { "a network path, likewise", "\\\\server\\share\\beside.mdb" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(databasePath(), writeJet4Database({}, { { "Orders", c.stored, "Bestellungen" } }));
+        std::string error;
+        ASSERT_TRUE(writeAccessTable(databasePath().c_str(), "Orders", outputPath().c_str(), error)) << error;
+        ASSERT_EQ(m_table.loadFromFile(outputPath().c_str()), 1);
+        ASSERT_EQ(m_table.liveCount(), 2);
+        EXPECT_EQ(text(0, "Item"), "Pears");
+        EXPECT_EQ(number(1, "Amount"), 12.0);
+        std::remove(outputPath().c_str());
+    }
+}
+
+// Where the rows cannot be had the import fails, writes nothing and says which table and place.
+TEST_F(AccessImport, ALinkWhoseRowsCannotBeHadFailsAndSaysWhere)
+{
+    writeFile(Sandbox::current()->path("damaged.mdb"), "not a database");
+    writeFile(databasePath(),
+        writeJet4Database({}, { { "Orders", "C:\\Data\\gone.mdb", "Orders" }, { "Remote", "", "", true, "ODBC;DSN=Shop" },
+                                  { "Damaged", "damaged.mdb", "Orders" },
+                                  // Linked to itself: the links go round and the reader stops.
+                                  { "Round", "contacts.mdb", "Round" } }));
+    struct Case {
+        const char* table;
+        int32_t textId;
+        std::string place;
+    };
+    const Case cases[] = {
+        { "Orders", TabulonText::LinkedFileMissing, "C:\\Data\\gone.mdb" },
+        { "Remote", TabulonText::LinkedToDataSource, "ODBC;DSN=Shop" },
+        { "Damaged", TabulonText::LinkedFileUnreadable, "damaged.mdb" },
+        { "Round", TabulonText::LinkedFileUnreadable, "contacts.mdb" },
+    };
+    ASSERT_STRNE(TabulonApp::text(TabulonText::LinkedFileMissing), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        std::string error;
+        EXPECT_FALSE(writeAccessTable(databasePath().c_str(), c.table, outputPath().c_str(), error));
+        EXPECT_FALSE(kelvra::test::fileExists(outputPath()));
+        EXPECT_NE(error.find(std::string("\"") + c.table + "\""), std::string::npos) << error;
+        EXPECT_NE(error.find(c.place), std::string::npos) << error;
+        const std::string start(TabulonApp::text(c.textId), 0, 9);
+        EXPECT_EQ(error.substr(0, start.size()), start) << error;
+        EXPECT_FALSE(WriteAccesTableFile(databasePath().c_str(), c.table, outputPath().c_str()));
+    }
 }
 
 TEST(AccessFields, OleDatesSplitIntoDayAndTime)

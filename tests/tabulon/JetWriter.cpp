@@ -186,7 +186,7 @@ void writeHeader(Page& p)
 
 class DatabaseBuilder {
 public:
-    std::string build(const std::vector<JetTable>& userTables)
+    std::string build(const std::vector<JetTable>& userTables, const std::vector<JetLink>& links)
     {
         m_file.newPage(); // 0: header
         m_file.newPage(); // 1: maps
@@ -197,7 +197,8 @@ public:
         catalog.name = "MSysObjects";
         catalog.flags = 0x80000002;
         catalog.columns = { { "Id", JetType::Long }, { "Name", JetType::Text }, { "Type", JetType::Integer },
-            { "Flags", JetType::Long }, { "LvProp", JetType::OleObject } };
+            { "Flags", JetType::Long }, { "LvProp", JetType::OleObject }, { "Database", JetType::Memo },
+            { "ForeignName", JetType::Text }, { "Connect", JetType::Memo } };
 
         std::vector<const JetTable*> tables { &catalog };
         for (const JetTable& t : userTables)
@@ -208,6 +209,16 @@ public:
         for (size_t i = 0; i < tables.size(); ++i) {
             catalog.rows.push_back({ JetValue::of(definitionPages[i]), JetValue::str(tables[i]->name), JetValue::of(1),
                 JetValue::of(double(int32_t(tables[i]->flags))), tables[i]->properties });
+        }
+
+        // Links have no definition page: their ids only have to differ from the tables' pages.
+        for (size_t k = 0; k < links.size(); ++k) {
+            const JetLink& l = links[k];
+            catalog.rows.push_back({ JetValue::of(double(0x10000 + k)), JetValue::str(l.name), JetValue::of(l.odbc ? 4 : 6),
+                JetValue::of(double(int32_t(l.flags))), JetValue::null(),
+                l.database.empty() ? JetValue::null() : JetValue::str(l.database),
+                l.foreignName.empty() ? JetValue::null() : JetValue::str(l.foreignName),
+                l.connect.empty() ? JetValue::null() : JetValue::str(l.connect) });
         }
 
         std::vector<std::vector<uint32_t>> dataPages(tables.size());
@@ -412,9 +423,9 @@ private:
 
 } // namespace
 
-std::string writeJet4Database(const std::vector<JetTable>& tables)
+std::string writeJet4Database(const std::vector<JetTable>& tables, const std::vector<JetLink>& links)
 {
-    return DatabaseBuilder().build(tables);
+    return DatabaseBuilder().build(tables, links);
 }
 
 } // namespace kelvra::test

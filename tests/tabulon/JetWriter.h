@@ -7,7 +7,8 @@
 //            Jet 4 file uses, and hold zeros (no encryption key, no password)
 //   page 1   the usage and free-space maps of every table, one row each (map type 0: a start
 //            page and a bitmap of pages)
-//   page 2   the table definition of MSysObjects (Id, Name, Type, Flags, LvProp), the catalog
+//   page 2   the table definition of MSysObjects (Id, Name, Type, Flags, LvProp, Database,
+//            ForeignName, Connect), the catalog: the tables first, then the links
 //   page 3.. one table definition per table, then the data pages of each table, and long-value
 //            (LVAL) pages for memos too long to stay in their row
 //
@@ -26,7 +27,8 @@
 //
 // Implemented: [x] yes/no, byte, integer, long, currency, single, double, date/time, text,
 //              memo (in the row, or in a chain of LVAL rows), binary, OLE  [x] table properties
-//              (their bytes only)  [x] a damaged LVAL chain that loops  [ ] indexes
+//              (their bytes only)  [x] a damaged LVAL chain that loops  [x] linked tables
+//              [ ] indexes
 //              [ ] compressed text  [ ] more than one definition page per table
 
 #include <cstdint>
@@ -84,7 +86,19 @@ struct JetTable {
     JetValue properties {};
 };
 
-// The bytes of a database holding the tables, in catalog order.
-std::string writeJet4Database(const std::vector<JetTable>& tables);
+// A linked table: a catalog entry without data of its own. An Access link (catalog type 6) names
+// the database file that holds the data and the table's name there; an ODBC link (type 4) a
+// connect text.
+struct JetLink {
+    std::string name;
+    std::string database;    // MSysObjects.Database
+    std::string foreignName; // MSysObjects.ForeignName
+    bool odbc { false };
+    std::string connect {};  // MSysObjects.Connect
+    uint32_t flags { 0 };
+};
+
+// The bytes of a database holding the tables and then the links, in catalog order.
+std::string writeJet4Database(const std::vector<JetTable>& tables, const std::vector<JetLink>& links = {});
 
 } // namespace kelvra::test

@@ -4,7 +4,13 @@
 #include "tests/core/database/DatabaseFixture.h"
 
 #include "app/print/PrintSetupWindow.h"
+#include "core/GlobalParam.h"
+#include "platform/print/FontList.h"
 #include "widgets/Message.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -216,3 +222,122 @@ TEST_F(PrintSetupWindowTest, SingleRecordModeFinishesOnTheFirstStepWithEveryFiel
 }
 
 } // namespace
+
+namespace {
+
+// The pictures the window drew in the last frame: their handles, each checked to fill the 64 x 64
+// face untinted and opaque.
+std::vector<PictureHandle> drawnPictures(const RecordingPainter& paint)
+{
+    std::vector<PictureHandle> handles;
+    for (const RecordingPainter::Call& c : paint.callsNamed("picture")) {
+        EXPECT_EQ(c.rect.right - c.rect.left, 64);
+        EXPECT_EQ(c.rect.bottom - c.rect.top, 64);
+        EXPECT_EQ(c.color.r, 255);
+        EXPECT_EQ(c.color.g, 255);
+        EXPECT_EQ(c.color.b, 255);
+        EXPECT_EQ(c.color.a, 255);
+        handles.push_back(PictureHandle(c.value));
+    }
+    return handles;
+}
+
+} // namespace
+
+TEST_F(PrintSetupWindowTest, TheOrientationPictureFollowsTheStoredOrientationAndTheRadios)
+{
+    std::string portraitPath = "orientation-portrait.png";
+    GlobalParam::uiSharePath(portraitPath);
+    std::string landscapePath = "orientation-landscape.png";
+    GlobalParam::uiSharePath(landscapePath);
+    const PictureHandle portrait = paint.addPicture(portraitPath, 64, 64);
+    const PictureHandle landscape = paint.addPicture(landscapePath, 64, 64);
+    const auto drawn = [this] {
+        paint.clear();
+        frame();
+        return drawnPictures(paint);
+    };
+
+    script = {
+        [&] {
+            EXPECT_EQ(window()->orientationPicture().picturePath(), portraitPath);
+            EXPECT_EQ(drawn(), std::vector<PictureHandle> { portrait });
+            click(printSetupId::Landscape);
+        },
+        [&] {
+            EXPECT_TRUE(window()->landscapeRadio().getCheck());
+            EXPECT_EQ(drawn(), std::vector<PictureHandle> { landscape });
+            click(printSetupId::Portrait);
+        },
+        [&] {
+            EXPECT_EQ(drawn(), std::vector<PictureHandle> { portrait });
+            click(printSetupId::Cancel);
+        },
+    };
+    EXPECT_EQ(open(), 0);
+
+    // The record card's setup shows the page step too, and starts from a stored landscape page.
+    currentPrintSettings().orientation = 1;
+    script = {
+        [&] {
+            EXPECT_EQ(drawn(), std::vector<PictureHandle> { landscape });
+            click(printSetupId::Cancel);
+        },
+    };
+    EXPECT_EQ(open(true), 0);
+}
+
+namespace {
+
+// What fontconfig's own tool says stands in for a family.
+std::string fcMatch(const std::string& family)
+{
+    const std::string command = "fc-match -f '%{family[0]}' '" + family + ":outline=True' 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+bool sameFamily(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+} // namespace
+
+// The default "Arial" on a system without it: the box offers the sans face fontconfig prints
+// "Arial" text with, not the first family of the list (a serif here).
+TEST_F(PrintSetupWindowTest, AStoredFontThatIsNotInstalledOffersTheFamilyFontconfigPutsInItsPlace)
+{
+    const std::vector<std::string> installed = platform::outlineFontFamilies();
+    ASSERT_FALSE(installed.empty());
+    for (const std::string& family : installed)
+        if (sameFamily(family, "Arial"))
+            GTEST_SKIP() << "Arial is installed here: nothing stands in for it";
+    const std::string stand = fcMatch("Arial");
+    ASSERT_FALSE(stand.empty()) << "fc-match gave no family";
+    const auto at = std::find(installed.begin(), installed.end(), stand);
+    ASSERT_NE(at, installed.end()) << stand;
+    ASSERT_NE(at, installed.begin()) << "the stand-in sorts first: this test could not tell the two apart";
+    EXPECT_EQ(platform::matchedFontFamily("Arial"), stand);
+    EXPECT_EQ(platform::matchedFontFamily(installed.front()), installed.front()) << "an installed family is itself";
+    EXPECT_EQ(platform::matchedFontFamily(""), "");
+
+    PrintSetupWindow::setFontList(installed);
+    ASSERT_EQ(currentPrintSettings().fontName, "Arial");
+    script = {
+        [&] {
+            ComboBox& box = window()->fontBox();
+            ASSERT_GE(box.getCurSel(), 0);
+            EXPECT_EQ(box.list().itemText(box.getCurSel()), stand);
+            click(printSetupId::Cancel);
+        },
+    };
+    EXPECT_EQ(open(), 0);
+}

@@ -6,6 +6,7 @@
 #include "design/setup/FieldChangeLog.h"
 #include "core/Memory.h"
 #include "tests/core/database/DatabaseFixture.h"
+#include "widgets/ToolkitPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +220,12 @@ TEST_F(SetupTest, ARebuildKeepsRecordHeadersValuesTheLoginAndTheRecycleBin)
         0, nullptr);
     ASSERT_EQ(working.addFields(&twice, 1), 1);
     logFieldAdded(*working.field("Twice"));
+    const size_t shapes = settablePlatform().cursorHistory().size();
     DatabaseSetup::end(setup, 1, &doc);
+    // The wait cursor shows while the records are copied, and goes when they are.
+    const std::vector<int>& history = settablePlatform().cursorHistory();
+    EXPECT_EQ(std::vector<int>(history.begin() + long(shapes), history.end()),
+        (std::vector<int> { cursorId::Wait, cursorId::Arrow }));
 
     Table* after = doc.tableByName("DATA");
     ASSERT_NE(after, nullptr);
@@ -435,6 +441,7 @@ TEST_F(SetupTest, ARebuildThatRunsOutOfMemoryKeepsTheRecordsAndFields)
         setGmallocFailAfter(-1);
         DatabaseSetup::end(setup, 0, &doc);
         EXPECT_EQ(applied, 0);
+        EXPECT_EQ(settablePlatform().currentCursor(), cursorId::Arrow) << "the failed rebuild left the wait cursor";
         EXPECT_EQ(doc.tableByName("DATA"), data);
         EXPECT_TRUE(data->hasField("City"));
         EXPECT_EQ(liveRecords(*data), records);

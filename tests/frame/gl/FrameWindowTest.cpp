@@ -1,9 +1,11 @@
+#include "core/ProcessHooks.h"
 #include "frame/AppFrame.h"
 #include "frame/Effect.h"
 #include "frame/FadeRectEffect.h"
 #include "frame/Scene.h"
 #include "platform/Clock.h"
 #include "platform/gui/GlWindow.h"
+#include "platform/gui/InputState.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WinMessages.h"
 #include "tests/support/gl/PumpUntil.h"
@@ -314,6 +316,72 @@ TEST_F(FrameWindowFixture, DraggingACornerResizesBothWaysAndStopsAtTheSmallestSi
     EXPECT_EQ(h, 599);
     EXPECT_EQ(x + w, right);
     EXPECT_EQ(y + h, bottom);
+}
+
+namespace {
+
+void pushKey(Uint32 window, bool down, SDL_Scancode scancode, SDL_Keycode key)
+{
+    SDL_Event e {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = window;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+} // namespace
+
+TEST_F(FrameWindowFixture, PendingMouseAndKeyMessagesAreFlushedOnlyWhileTheWindowExists)
+{
+    routeThroughTheFrame(app);
+    EXPECT_TRUE(kelvra::test::pumpUntilQuiet());
+    std::vector<uint32_t> seen;
+    platform::gui::setWindowProcedure([this, &seen](const WinMessage& m) {
+        seen.push_back(m.message);
+        return app.wndProc(m);
+    });
+    int w, h;
+    app.window()->size(w, h);
+    const Uint32 id = app.window()->id();
+
+    // One flush drops one message: the first pending of its kind, whether the loop has already
+    // queued it or the display has not delivered it yet.
+    pushMotion(id, w / 2, h / 2);
+    pushButton(id, true, w / 2, h / 2);
+    pushButton(id, false, w / 2, h / 2);
+    pushKey(id, true, SDL_SCANCODE_B, SDLK_b);
+    pushKey(id, false, SDL_SCANCODE_B, SDLK_b);
+    flushMouseMessage();
+    flushKeyMessage();
+    EXPECT_TRUE(kelvra::test::pumpUntilQuiet());
+    const auto count = [&seen](uint32_t message) { return std::count(seen.begin(), seen.end(), message); };
+    EXPECT_EQ(count(WM_MOUSEMOVE), 0);
+    EXPECT_EQ(count(WM_LBUTTONDOWN), 1);
+    EXPECT_EQ(count(WM_LBUTTONUP), 1);
+    EXPECT_EQ(count(WM_KEYDOWN), 0);
+    EXPECT_EQ(count(WM_KEYUP), 1);
+
+    // A dropped release still releases the key: what is held stays true.
+    pushKey(id, true, SDL_SCANCODE_C, SDLK_c);
+    EXPECT_TRUE(kelvra::test::pumpUntilQuiet());
+    ASSERT_TRUE(platform::gui::isKeyDown('C'));
+    seen.clear();
+    pushKey(id, false, SDL_SCANCODE_C, SDLK_c);
+    flushKeyMessage();
+    EXPECT_TRUE(kelvra::test::pumpUntilQuiet());
+    EXPECT_EQ(count(WM_KEYUP), 0);
+    EXPECT_FALSE(platform::gui::isKeyDown('C')) << "the dropped release left the key held";
+
+    // With the window gone nothing reaches the loop's input.
+    app.sysDestroy();
+    EXPECT_FALSE(osWindowOpen());
+    pushMotion(id, 10, 10);
+    flushMouseMessage();
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION), 1);
+    SDL_FlushEvent(SDL_MOUSEMOTION);
 }
 
 namespace {
