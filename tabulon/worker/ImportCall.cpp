@@ -58,7 +58,7 @@ WorkerAnswer runImportCall(const WorkerCall& call)
     if (op == "access-tables") {
         ok = readAccessTableNames(source, answer.list);
     } else if (op == "access") {
-        ok = writeAccessTable(source, call.operands[0].c_str(), output);
+        ok = writeAccessTable(source, call.operands[0].c_str(), output, error);
     } else if (op == "csv") {
         ok = writeCsvTable(source, output, call.operands[0] == "1",
             char(std::strtol(call.operands[1].c_str(), nullptr, 10)), call.operands[2].c_str());

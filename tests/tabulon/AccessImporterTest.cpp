@@ -416,7 +416,11 @@ TEST_F(AccessImport, ALinkWhoseRowsCannotBeHadFailsAndSaysWhere)
         EXPECT_NE(error.find(c.place), std::string::npos) << error;
         const std::string start(TabulonApp::text(c.textId), 0, 9);
         EXPECT_EQ(error.substr(0, start.size()), start) << error;
+        // The library's own call, through its worker, hands the same reason on.
         EXPECT_FALSE(WriteAccesTableFile(databasePath().c_str(), c.table, outputPath().c_str()));
+        std::string last(TabulonLastError(nullptr, 0), '\0');
+        TabulonLastError(last.data(), last.size() + 1);
+        EXPECT_NE(last.find(c.place), std::string::npos) << last;
     }
 }
 
