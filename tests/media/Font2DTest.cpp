@@ -161,8 +161,9 @@ TEST(FontLocator, FallbackFilesHaveTheCharacterTheFaceLacks)
                 ASSERT_TRUE(face) << ref.path;
                 EXPECT_TRUE(face->hasGlyph(cp)) << ref.path;
                 // A character the own face has comes from the own face first.
-                if (own->hasGlyph(cp) && weight == 400)
+                if (own->hasGlyph(cp) && weight == 400) {
                     EXPECT_EQ(ref.path, dejaVuSans());
+                }
             }
         }
     }
