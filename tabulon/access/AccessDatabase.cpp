@@ -5,6 +5,7 @@
 
 #include <mdbtools.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,6 +64,38 @@ std::string libraryText(const char* buffer, size_t capacity)
     if (encoding::isValidUtf8(text.substr(0, utf8::completeLength(text))))
         return std::string(text.substr(0, utf8::completeLength(text)));
     return encoding::cp1252ToUtf8(text);
+}
+
+// A numeric value: a sign byte (0x80 negative), then a 128-bit integer as four 32-bit
+// little-endian words, the most significant first; the column's scale places the point.
+double numericValue(const unsigned char* p, int scale)
+{
+    long double value = 0;
+    for (int word = 0; word < 4; ++word) {
+        const unsigned char* w = p + 1 + 4 * word;
+        uint32_t v = uint32_t(w[0]) | uint32_t(w[1]) << 8 | uint32_t(w[2]) << 16 | uint32_t(w[3]) << 24;
+        value = value * 4294967296.0L + v;
+    }
+    // A damaged definition may claim any scale; Access allows 0..28.
+    for (int i = 0; i < std::clamp(scale, 0, 28); ++i)
+        value /= 10;
+    return double((p[0] & 0x80) ? -value : value);
+}
+
+// A GUID in its usual text form: the first three groups are stored little-endian.
+std::string guidText(const unsigned char* p)
+{
+    static const int order[16] = { 3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15 };
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "{";
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            out += '-';
+        out += digits[p[order[i]] >> 4];
+        out += digits[p[order[i]] & 0xF];
+    }
+    out += '}';
+    return out;
 }
 
 } // namespace
@@ -213,6 +246,20 @@ AccessCell AccessTable::cell(size_t column) const
         if (col->cur_value_len > 0 && !bound.empty()) {
             cell.null = false;
             cell.text = libraryText(bound.data(), bound.size());
+        }
+        break;
+    case MDB_NUMERIC:
+        if (const unsigned char* p = rawValue(mdb, col, 17)) {
+            cell.null = false;
+            // libmdb's two names are swapped: the byte it keeps as col_prec is the scale
+            // (the definition holds the precision at +11 and the scale at +12).
+            cell.real = numericValue(p, col->col_prec);
+        }
+        break;
+    case MDB_REPID:
+        if (const unsigned char* p = rawValue(mdb, col, 16)) {
+            cell.null = false;
+            cell.text = guidText(p);
         }
         break;
     default: break; // binary, OLE and the rest carry no value we import

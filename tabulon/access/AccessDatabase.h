@@ -5,7 +5,8 @@
 // them, text and memos as UTF-8), so the mapping to fields (AccessFields.h) needs no libmdb.
 //
 // Implemented: [x] Jet 3 and Jet 4 files, unencrypted .accdb  [x] user tables (system and
-//              hidden tables left out)  [x] every column type's value  [ ] linked tables (their
+//              hidden tables left out)  [x] every column type's value, numeric (decimal)
+//              and GUID too  [ ] date/time extended, multi-value, attachment and calculated columns  [ ] linked tables (their
 //              data lives in other files; libmdb lists them under their own kind)  [ ] memos
 //              longer than kMemoBytes (cut there, on a character boundary)
 
@@ -31,6 +32,8 @@ inline constexpr int Binary = 9;
 inline constexpr int Text = 10;
 inline constexpr int OleObject = 11;
 inline constexpr int Memo = 12;
+inline constexpr int Guid = 15;
+inline constexpr int Numeric = 16;
 }
 
 struct AccessColumn {
@@ -40,7 +43,9 @@ struct AccessColumn {
 
 // One value of a row. Numbers are decoded from their stored form: integer for yes/no (0, 1),
 // byte, integer and long; currency in ten-thousandths; real for single, double and date/time
-// (days since 1899-12-30, the fraction the time of day).
+// (days since 1899-12-30, the fraction the time of day) and numeric (the stored 96-bit-plus
+// integer scaled by the column's scale, nearest double); text for a GUID as
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 struct AccessCell {
     bool null { true };
     int64_t integer { 0 };

@@ -205,6 +205,47 @@ TEST_F(AccessImport, ValuesKeepTheirMeaning)
     EXPECT_EQ(memo(1, "Notes"), "");
 }
 
+// Numeric (decimal) columns arrive as numbers placed by their scale, GUIDs as their usual text;
+// a null leaves the field empty.
+TEST_F(AccessImport, NumericAndGuidColumnsKeepTheirValues)
+{
+    JetTable t { "Exact", 0,
+        { { "Amount", JetType::Numeric, 18, 2 }, { "Whole", JetType::Numeric, 28, 0 }, { "Key", JetType::Guid } },
+        {} };
+    // The GUID {00112233-4455-6677-8899-AABBCCDDEEFF} as stored: its first three groups little-endian.
+    const std::string guid = std::string("\x33\x22\x11\x00\x55\x44\x77\x66\x88\x99\xAA\xBB\xCC\xDD\xEE\xFF", 16);
+    struct Case {
+        int64_t amount;
+        int64_t whole;
+        double amountValue;
+        double wholeValue;
+    };
+    const Case cases[] = {
+        { 12345, 7, 123.45, 7.0 },
+        { -5, -1, -0.05, -1.0 },
+        { 0, 0, 0.0, 0.0 },
+        // Beyond 32 bits: the high word counts.
+        { 987654321012, int64_t(1) << 40, 9876543210.12, 1099511627776.0 },
+    };
+    for (const Case& c : cases)
+        t.rows.push_back({ JetValue::decimal(c.amount), JetValue::decimal(c.whole), JetValue::bytes(guid) });
+    t.rows.push_back({ JetValue::null(), JetValue::null(), JetValue::null() });
+    writeDatabase({ t });
+    ASSERT_TRUE(import("Exact"));
+    ASSERT_EQ(m_names, (std::vector<std::string> { "Amount", "Whole", "Key" }));
+    EXPECT_EQ(m_table.fieldType("Amount"), importFieldType({ "", ImportFieldKind::Decimal, 0 }).type);
+    EXPECT_EQ(m_table.fieldType("Key"), importFieldType({ "", ImportFieldKind::Text, 0 }).type);
+    ASSERT_EQ(m_table.liveCount(), int32_t(std::size(cases)) + 1);
+    for (int32_t i = 0; i < int32_t(std::size(cases)); ++i) {
+        EXPECT_DOUBLE_EQ(number(i, "Amount"), cases[i].amountValue) << i;
+        EXPECT_DOUBLE_EQ(number(i, "Whole"), cases[i].wholeValue) << i;
+        EXPECT_EQ(text(i, "Key"), "{00112233-4455-6677-8899-AABBCCDDEEFF}") << i;
+    }
+    const int32_t nulls = int32_t(std::size(cases));
+    EXPECT_EQ(number(nulls, "Amount"), 0.0);
+    EXPECT_EQ(text(nulls, "Key"), "");
+}
+
 // Rows spread over many data pages arrive as records in table order.
 TEST_F(AccessImport, RowsOfManyPagesKeepTheirOrder)
 {

@@ -80,6 +80,8 @@ uint16_t columnSize(JetType t)
     case JetType::Currency:
     case JetType::Double:
     case JetType::DateTime: return 8;
+    case JetType::Guid: return 16;
+    case JetType::Numeric: return 17;
     case JetType::Text: return 510;
     case JetType::Binary: return 255;
     case JetType::Memo:
@@ -288,6 +290,15 @@ private:
         case JetType::Double:
         case JetType::DateTime: appendRaw(out, v.number); break;
         case JetType::Currency: appendRaw(out, v.currency); break;
+        case JetType::Guid: out = v.text.substr(0, 16); break;
+        case JetType::Numeric: {
+            out += char(v.currency < 0 ? 0x80 : 0x00);
+            uint64_t magnitude = v.currency < 0 ? 0 - uint64_t(v.currency) : uint64_t(v.currency);
+            const uint32_t words[4] = { 0, 0, uint32_t(magnitude >> 32), uint32_t(magnitude) };
+            for (uint32_t w : words)
+                append32(out, w);
+            break;
+        }
         default: break;
         }
         return out;
@@ -375,6 +386,10 @@ private:
             d[0] = uint8_t(c.type);
             put16(&d[5], uint32_t(i));
             put16(&d[9], uint32_t(i));
+            if (c.type == JetType::Numeric) {
+                d[11] = c.precision;
+                d[12] = c.scale;
+            }
             if (isFixed(c.type)) {
                 d[15] = 0x03;
                 put16(&d[21], uint32_t(fixedOffset));
