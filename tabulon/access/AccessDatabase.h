@@ -6,7 +6,8 @@
 //
 // Implemented: [x] Jet 3 and Jet 4 files, unencrypted .accdb  [x] user tables (system and
 //              hidden tables left out)  [x] every column type's value, numeric (decimal)
-//              and GUID too  [ ] date/time extended, multi-value, attachment and calculated columns  [ ] linked tables (their
+//              and GUID too  [x] calculated columns (Access 2010+): their stored results
+//              [ ] calculated memos  [ ] date/time extended, multi-value and attachment columns  [ ] linked tables (their
 //              data lives in other files; libmdb lists them under their own kind)  [ ] memos
 //              longer than kMemoBytes (cut there, on a character boundary)
 
@@ -38,7 +39,7 @@ inline constexpr int Numeric = 16;
 
 struct AccessColumn {
     std::string name;
-    int type { 0 };
+    int type { 0 }; // for a calculated column, the type of its result
 };
 
 // One value of a row. Numbers are decoded from their stored form: integer for yes/no (0, 1),

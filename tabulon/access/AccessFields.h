@@ -13,6 +13,8 @@
 //   memo                   multi-line    the whole text and its terminating zero
 //   binary, OLE, others    no field
 //
+// A calculated column (Access 2010+) maps as the type of its result.
+//
 // Null values leave their fields empty. A date/time value outside the calendar's years leaves
 // the date empty (its time of day is still kept); one that is no number leaves both.
 

@@ -75,6 +75,12 @@ struct JetColumn {
     JetType type;
     uint8_t precision { 18 }; // numeric columns only
     uint8_t scale { 0 };
+    // A calculated column (Access 2010+): extended flags 0xC0 at descriptor +16; its values
+    // wrapped as 16 zero bytes, the result's length (32-bit) and the result, 23 bytes more
+    // than the result, a fixed-size one in a 39-byte slot. A numeric result is a 16-bit
+    // length, the scale, a sign byte and 12 bytes: the high 32 bits, then the low 64, each
+    // little-endian. Yes/no results are a byte (0xFF yes) and not kept in the null bitmap.
+    bool calculated { false };
 };
 
 struct JetTable {
