@@ -5,6 +5,9 @@
 // so this mapping can be fed items built in memory.
 //
 // Implemented: [x] the 45 text properties, cut to 253 bytes on a character boundary
+//              [x] names from the display name or "file as" when the name parts are empty
+//              [x] free-text home, business and other addresses when their parts are empty
+//              [x] the primary telephone in a free phone field when no phone field shows it
 //              [x] the notes (PR_BODY), kept whole
 //              [x] birthday and wedding anniversary as plain dates
 //              [x] the picture: the first attachment whose name has the extension ".jpg"
