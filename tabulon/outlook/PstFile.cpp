@@ -94,11 +94,25 @@ void PstFile::listFolders(pst_desc_tree* parent, const std::string& prefix, int 
         if (!item || !item->folder)
             continue;
         const std::string path = prefix + pstText(item->file_as);
-        if (isContactsFolder(*item))
+        if (isContactsFolder(*item) || holdsContacts(node))
             m_folders.push_back({ path, node });
         if (node->child)
             listFolders(node, path + "/", depth + 1);
     }
+}
+
+bool PstFile::holdsContacts(pst_desc_tree* folder)
+{
+    // Contacts are moved or copied into mail folders too; such a folder is offered as well.
+    // Only its messages are parsed, and only until the first contact.
+    for (pst_desc_tree* node = folder->child; node; node = node->next) {
+        if ((node->d_id & kNidTypeMask) != kNidTypeNormalMessage)
+            continue;
+        ItemPtr item(pst_parse_item(&m_file, node, nullptr));
+        if (item && isContactItem(*item))
+            return true;
+    }
+    return false;
 }
 
 void PstFile::forEachItem(const Folder& folder, const std::function<void(const pst_item&)>& visit)

@@ -3,7 +3,8 @@
 // contacts, the items of one of them, and the bytes of an attachment. OST caches are not read.
 //
 // Folders are found below the file's top of folders, in libpst's order of its descriptor tree;
-// a contacts folder is one whose container class is a contact class ("IPF.Contact"). Its list
+// a contacts folder is one whose container class is a contact class ("IPF.Contact") or, of any
+// other class, one that holds at least one contact item (contacts kept among mail). Its list
 // position is what GetOutlookFolder and WriteOutlookContacts call its index, so the listing and
 // the import walk the file the same way.
 
@@ -42,6 +43,7 @@ public:
 
 private:
     void listFolders(pst_desc_tree* parent, const std::string& prefix, int depth);
+    bool holdsContacts(pst_desc_tree* folder);
 
     pst_file m_file {};
     bool m_open { false };

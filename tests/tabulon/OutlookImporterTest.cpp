@@ -126,6 +126,31 @@ TEST(OutlookImporter, ListsTheContactsFoldersOfAFile)
     EXPECT_EQ(GetOutlookFolder(0), nullptr);
 }
 
+// Contacts kept in a folder of another class (a mail folder) are offered with that folder and
+// imported from it; a mail folder without contacts stays unlisted.
+TEST(OutlookImporter, FolderOfAnotherClassHoldingContactsIsOffered)
+{
+    PstWriter pst;
+    const uint32_t inbox = pst.addFolder(pst.topOfFolders(), "Inbox", "IPF.Note");
+    const uint32_t archive = pst.addFolder(pst.topOfFolders(), "Archive", "IPF.Note");
+    pst.addMessage(archive, { PstWriter::string8(0x001A, "IPM.Note"), PstWriter::unicode(0x0037, "Old") });
+    pst.addMessage(inbox, { PstWriter::string8(0x001A, "IPM.Note"), PstWriter::unicode(0x0037, "Hello") });
+    pst.addMessage(inbox, contact("Di", "Ek"));
+    const std::string path = Sandbox::current()->path("mixed.pst");
+    kelvra::test::writeFile(path, pst.bytes());
+    ASSERT_EQ(GetOutlookFolders(path.c_str()), 1);
+    EXPECT_STREQ(GetOutlookFolder(0), "Inbox");
+
+    const std::string out = Sandbox::current()->path("mixed.tb");
+    char error[1024] = "";
+    ASSERT_TRUE(WriteOutlookContacts(path.c_str(), 0, out.c_str(), error, sizeof error)) << error;
+    ContactTableReader t(out);
+    ASSERT_TRUE(t.loaded());
+    ASSERT_EQ(t.records(), 1);
+    EXPECT_EQ(t.value(0, 1), "Di");
+    EXPECT_EQ(t.value(0, 3), "Ek");
+}
+
 // Only the contacts of the chosen folder become records, in the folder's order: the distribution
 // list and the stray mail are passed over, and a subfolder's contacts stay in the subfolder.
 TEST(OutlookImporter, WritesOneRecordPerContactOfTheChosenFolder)
