@@ -76,6 +76,11 @@ bool PstFile::open(const char* path)
     ItemPtr root(pst_parse_item(&m_file, m_file.d_head, nullptr));
     if (!root)
         return false;
+    // The store keeps a checksum of the password (PR_PST_PASSWORD); zero means none.
+    if (root->message_store && root->message_store->pwd_chksum != 0) {
+        m_passwordProtected = true;
+        return false;
+    }
     pst_desc_tree* top = pst_getTopOfFolders(&m_file, root.get());
     if (!top)
         return false;

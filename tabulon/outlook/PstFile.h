@@ -30,8 +30,12 @@ public:
     };
 
     // Opens the file and lists its contacts folders. False when it is missing, not a regular
-    // file, or not a .pst libpst can read.
+    // file, not a .pst libpst can read, or protected by a password (passwordProtected()).
     bool open(const char* path);
+    // Whether the file refused by open() carries a password. The password guards nothing in
+    // the file itself, but its owner set it to keep the contents from others, so a protected
+    // file is refused rather than read around it.
+    bool passwordProtected() const { return m_passwordProtected; }
     const std::vector<Folder>& contactsFolders() const { return m_folders; }
 
     // Calls `visit` with each item of the folder in order, its attachments in the order of its
@@ -47,6 +51,7 @@ private:
 
     pst_file m_file {};
     bool m_open { false };
+    bool m_passwordProtected { false };
     std::vector<Folder> m_folders;
 };
 

@@ -243,6 +243,32 @@ TEST(OutlookImporter, UnwritableOutputFailsAndLeavesNothing)
     EXPECT_FALSE(kelvra::test::fileExists(output));
 }
 
+// A file its owner protected with a password lists no folders and is refused with a text that
+// names the password; the same file without one imports.
+TEST(OutlookImporter, PasswordProtectedFileIsRefusedWithItsReason)
+{
+    Sandbox* box = Sandbox::current();
+    for (uint32_t checksum : { 0x1A2B3C4Du, 0u }) {
+        PstWriter pst(checksum);
+        const uint32_t contacts = pst.addFolder(pst.topOfFolders(), "Contacts", "IPF.Contact");
+        pst.addMessage(contacts, contact("Di", "Ek"));
+        const std::string path = box->path(checksum ? "locked.pst" : "open.pst");
+        kelvra::test::writeFile(path, pst.bytes());
+        const std::string output = box->path(checksum ? "locked.tb" : "open.tb");
+        char error[1024] = "untouched";
+        if (checksum) {
+            EXPECT_EQ(GetOutlookFolders(path.c_str()), 0);
+            EXPECT_FALSE(WriteOutlookContacts(path.c_str(), 0, output.c_str(), error, sizeof error));
+            EXPECT_EQ(std::string(error), TabulonApp::text(TabulonText::FileHasPassword));
+            EXPECT_NE(std::string(error).find("password"), std::string::npos);
+            EXPECT_FALSE(kelvra::test::fileExists(output));
+        } else {
+            EXPECT_EQ(GetOutlookFolders(path.c_str()), 1);
+            EXPECT_TRUE(WriteOutlookContacts(path.c_str(), 0, output.c_str(), error, sizeof error));
+        }
+    }
+}
+
 TEST(OutlookImporter, UnreadableFilesFailWithTheReasonAndWriteNothing)
 {
     Sandbox* box = Sandbox::current();
