@@ -98,7 +98,7 @@ void PstFile::listFolders(pst_desc_tree* parent, const std::string& prefix, int 
         ItemPtr item(pst_parse_item(&m_file, node, nullptr));
         if (!item || !item->folder)
             continue;
-        const std::string path = prefix + pstText(item->file_as);
+        const std::string path = prefix + pstText(item->file_as, itemCodePage(*item));
         if (isContactsFolder(*item) || holdsContacts(node))
             m_folders.push_back({ path, node });
         if (node->child)

@@ -330,6 +330,36 @@ TEST(OutlookContact, FreeTextAddressesAndThePrimaryPhoneAreKept)
     EXPECT_EQ(record.texts[12], "555-0199");
 }
 
+// 8-bit texts of an ANSI file are read in the item's code page; without one, or with a page
+// iconv does not know, or bytes not valid in it, they are Windows-1252. UTF-8 texts stay as they are.
+TEST(OutlookContact, AnsiTextsFollowTheItemsCodePage)
+{
+    struct Case {
+        int32_t messageCodePage;
+        int32_t internetCodePage;
+        const char* bytes;
+        bool utf8;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { 1251, 0, "\xC8\xE2\xE0\xED", false, "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD" }, // Иван
+        { 0, 1253, "\xC1\xE8\xDE\xED\xE1", false, "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1" }, // Αθήνα
+        { 932, 0, "\x93\x63\x92\x86", false, "\xE7\x94\xB0\xE4\xB8\xAD" }, // 田中 in Shift-JIS
+        { 0, 0, "M\xFCller", false, "M\xC3\xBCller" },
+        { 99999, 0, "M\xFCller", false, "M\xC3\xBCller" },
+        { 932, 0, "\x81", false, "\xC2\x81" }, // half a character: read as Windows-1252
+        { 1251, 0, "\xC3\x85sa", true, "\xC3\x85sa" },
+    };
+    for (const Case& k : cases) {
+        ContactItem c;
+        c.item.message_codepage = k.messageCodePage;
+        c.item.internet_cpid = k.internetCodePage;
+        c.set(&pst_item_contact::surname, k.bytes, k.utf8);
+        const ContactRecord record = readContact(c.item, bytesInMemory);
+        EXPECT_EQ(record.texts[3], k.expected) << k.messageCodePage << "/" << k.internetCodePage;
+    }
+}
+
 // Texts are cut to 253 bytes without splitting a character; ANSI files' texts are Windows-1252.
 // The notes are kept whole.
 TEST(OutlookContact, TextsAreCutOnCharacterBoundariesAndNotesKeptWhole)

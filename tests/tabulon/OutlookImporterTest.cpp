@@ -269,6 +269,25 @@ TEST(OutlookImporter, PasswordProtectedFileIsRefusedWithItsReason)
     }
 }
 
+// An ANSI file's texts come through in the code page its items name (PR_MESSAGE_CODEPAGE).
+TEST(OutlookImporter, AnsiTextsOfACyrillicFileKeepTheirLetters)
+{
+    PstWriter pst;
+    const uint32_t contacts = pst.addFolder(pst.topOfFolders(), "Contacts", "IPF.Contact");
+    pst.addMessage(contacts, { PstWriter::string8(0x001A, "IPM.Contact"), PstWriter::int32(0x3FFD, 1251),
+                                 PstWriter::string8(0x3A06, "\xC8\xE2\xE0\xED"), PstWriter::string8(0x3A11, "Petrov") });
+    const std::string path = Sandbox::current()->path("cyrillic.pst");
+    kelvra::test::writeFile(path, pst.bytes());
+    const std::string output = Sandbox::current()->path("cyrillic.tb");
+    char error[1024] = "";
+    ASSERT_TRUE(WriteOutlookContacts(path.c_str(), 0, output.c_str(), error, sizeof error)) << error;
+    ContactTableReader t(output);
+    ASSERT_TRUE(t.loaded());
+    ASSERT_EQ(t.records(), 1);
+    EXPECT_EQ(t.value(0, 1), "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD");
+    EXPECT_EQ(t.value(0, 3), "Petrov");
+}
+
 TEST(OutlookImporter, UnreadableFilesFailWithTheReasonAndWriteNothing)
 {
     Sandbox* box = Sandbox::current();
