@@ -17,6 +17,7 @@ public:
 
 // UI text ids the importers use.
 namespace TabulonText {
+inline constexpr int32_t FileHasPassword = 369;
 inline constexpr int32_t CannotOpenSource = 370;
 inline constexpr int32_t WorkbookHasPassword = 371;
 inline constexpr int32_t CellHoldsError = 372;

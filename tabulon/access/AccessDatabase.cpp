@@ -5,6 +5,8 @@
 
 #include <mdbtools.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +29,8 @@ struct AccessTable::State {
     MdbTableDef* table { nullptr };
     // One bound buffer per column whose value libmdb converts for us (yes/no, text, memo).
     std::vector<std::vector<char>> bound;
+    // Per column: whether it holds calculated results (Access 2010 and later).
+    std::vector<bool> calculated;
     ~State()
     {
         if (table)
@@ -61,12 +65,22 @@ bool isBoundType(int type)
     return type == AccessType::Boolean || type == AccessType::Text || type == AccessType::Memo;
 }
 
-// The raw bytes of a fixed-size value in the current row, when they lie in the page.
-const unsigned char* rawValue(MdbHandle* mdb, const MdbColumn* col, int size)
+// The stored bytes of a value in the current row, when they lie in the page.
+struct ValueBytes {
+    const unsigned char* data { nullptr };
+    size_t size { 0 };
+};
+
+ValueBytes valueBytes(MdbHandle* mdb, const MdbColumn* col)
 {
-    if (col->cur_value_len < size || col->cur_value_start < 0 || col->cur_value_start + size > MDB_PGSIZE)
-        return nullptr;
-    return mdb->pg_buf + col->cur_value_start;
+    if (col->cur_value_len <= 0 || col->cur_value_start < 0 || col->cur_value_start + col->cur_value_len > MDB_PGSIZE)
+        return {};
+    return { mdb->pg_buf + col->cur_value_start, size_t(col->cur_value_len) };
+}
+
+uint32_t le32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 // libmdb converts to UTF-8 unless its environment asks for another set: what is not UTF-8 then
@@ -79,6 +93,239 @@ std::string libraryText(const char* buffer, size_t capacity)
     if (encoding::isValidUtf8(text.substr(0, utf8::completeLength(text))))
         return std::string(text.substr(0, utf8::completeLength(text)));
     return encoding::cp1252ToUtf8(text);
+}
+
+// A numeric value: a sign byte (0x80 negative), then a 128-bit integer as four 32-bit
+// little-endian words, the most significant first; the column's scale places the point.
+double numericValue(const unsigned char* p, int scale)
+{
+    long double value = 0;
+    for (int word = 0; word < 4; ++word) {
+        const unsigned char* w = p + 1 + 4 * word;
+        uint32_t v = uint32_t(w[0]) | uint32_t(w[1]) << 8 | uint32_t(w[2]) << 16 | uint32_t(w[3]) << 24;
+        value = value * 4294967296.0L + v;
+    }
+    // A damaged definition may claim any scale; Access allows 0..28.
+    for (int i = 0; i < std::clamp(scale, 0, 28); ++i)
+        value /= 10;
+    return double((p[0] & 0x80) ? -value : value);
+}
+
+// A GUID in its usual text form: the first three groups are stored little-endian.
+std::string guidText(const unsigned char* p)
+{
+    static const int order[16] = { 3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15 };
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "{";
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            out += '-';
+        out += digits[p[order[i]] >> 4];
+        out += digits[p[order[i]] & 0xF];
+    }
+    out += '}';
+    return out;
+}
+
+// Text as Jet stores it: UTF-16LE, or after FF FE "compressed", one byte a character, with a
+// zero byte switching between one and two bytes a character.
+std::string jetText(ValueBytes b)
+{
+    std::string_view raw(reinterpret_cast<const char*>(b.data), b.size);
+    if (b.size < 2 || b.data[0] != 0xFF || b.data[1] != 0xFE)
+        return encoding::utf16ToUtf8(raw, false);
+    std::string utf16;
+    bool compressed = true;
+    for (size_t i = 2; i < b.size;) {
+        if (b.data[i] == 0) {
+            compressed = !compressed;
+            ++i;
+        } else if (compressed) {
+            utf16 += char(b.data[i++]);
+            utf16 += '\0';
+        } else if (i + 1 < b.size) {
+            utf16 += char(b.data[i]);
+            utf16 += char(b.data[i + 1]);
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return encoding::utf16ToUtf8(utf16, false);
+}
+
+// A value of a fixed-size type from its stored bytes; too few bytes read as null.
+void fixedValue(int type, int scale, ValueBytes b, AccessCell& cell)
+{
+    auto has = [&](size_t n) { return b.data && b.size >= n; };
+    switch (type) {
+    case MDB_BYTE:
+        if (has(1)) {
+            cell.null = false;
+            cell.integer = b.data[0];
+        }
+        break;
+    case MDB_INT:
+        if (has(2)) {
+            cell.null = false;
+            cell.integer = int16_t(uint16_t(b.data[0] | b.data[1] << 8));
+        }
+        break;
+    case MDB_LONGINT:
+        if (has(4)) {
+            cell.null = false;
+            cell.integer = int32_t(le32(b.data));
+        }
+        break;
+    case MDB_MONEY:
+        if (has(8)) {
+            cell.null = false;
+            cell.integer = int64_t(uint64_t(le32(b.data)) | uint64_t(le32(b.data + 4)) << 32);
+        }
+        break;
+    case MDB_FLOAT:
+        if (has(4)) {
+            uint32_t bits = le32(b.data);
+            float v = 0;
+            std::memcpy(&v, &bits, 4);
+            cell.null = false;
+            cell.real = v;
+        }
+        break;
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+        if (has(8)) {
+            uint64_t bits = uint64_t(le32(b.data)) | uint64_t(le32(b.data + 4)) << 32;
+            double v = 0;
+            std::memcpy(&v, &bits, 8);
+            cell.null = false;
+            cell.real = v;
+        }
+        break;
+    case MDB_NUMERIC:
+        if (has(17)) {
+            cell.null = false;
+            cell.real = numericValue(b.data, scale);
+        }
+        break;
+    case MDB_REPID:
+        if (has(16)) {
+            cell.null = false;
+            cell.text = guidText(b.data);
+        }
+        break;
+    default: break; // binary, OLE and the rest carry no value we import
+    }
+}
+
+// Access 2010 and later store the result of a calculated column wrapped: 16 bytes of their
+// own, the result's length (32-bit) at +16 and the result from +20.
+ValueBytes unwrapCalculated(ValueBytes b)
+{
+    if (!b.data || b.size < 20)
+        return {};
+    return { b.data + 20, std::min<size_t>(le32(b.data + 16), b.size - 20) };
+}
+
+// A calculated numeric result: a 16-bit length (of what follows it), the scale, a sign byte,
+// then the integer: a leading 4-byte group when its length is not a multiple of 8, then 8-byte
+// groups, the most significant first, each little-endian.
+bool calculatedNumeric(ValueBytes b, double& value)
+{
+    if (b.size < 4)
+        return false;
+    size_t length = size_t(b.data[0] | b.data[1] << 8);
+    length = length > 2 ? length - 2 : b.size - 4;
+    length = std::min({ length, b.size - 4, size_t(16) }) / 4 * 4;
+    const unsigned char* p = b.data + 4;
+    long double v = 0;
+    size_t at = 0;
+    auto group = [&](size_t n) {
+        uint64_t g = 0;
+        for (size_t k = n; k-- > 0;)
+            g = g << 8 | p[at + k];
+        v = std::ldexp(v, int(8 * n)) + (long double)g;
+        at += n;
+    };
+    if (length % 8)
+        group(4);
+    while (at < length)
+        group(8);
+    for (int i = 0; i < std::min(int(b.data[2]), 28); ++i)
+        v /= 10;
+    value = double(b.data[3] ? -v : v);
+    return true;
+}
+
+void calculatedValue(int type, ValueBytes b, AccessCell& cell)
+{
+    if (!b.data || b.size == 0)
+        return;
+    switch (type) {
+    case MDB_BOOL:
+        cell.null = false;
+        cell.integer = b.data[0] != 0;
+        break;
+    case MDB_TEXT:
+        cell.null = false;
+        cell.text = jetText(b);
+        break;
+    case MDB_NUMERIC:
+        cell.null = !calculatedNumeric(b, cell.real);
+        break;
+    case MDB_MEMO: break; // its result lives in long-value pages libmdb hands over unwrapped
+    default: fixedValue(type, 0, b, cell); break;
+    }
+}
+
+// The fixed slot of a calculated yes/no column in the current row: after the row's 16-bit
+// column count, at the column's fixed offset, 39 bytes like every fixed calculated slot.
+ValueBytes calculatedBooleanSlot(MdbHandle* mdb, MdbTableDef* table, const MdbColumn* col)
+{
+    constexpr size_t kSlot = 39;
+    int start = 0;
+    size_t length = 0;
+    if (table->cur_row == 0 || mdb_find_row(mdb, int(table->cur_row - 1), &start, &length) != 0 || start < 0)
+        return {};
+    const size_t at = size_t(start) + 2 + size_t(std::max(col->fixed_offset, 0));
+    if (at + kSlot > size_t(start) + length || at + kSlot > MDB_PGSIZE)
+        return {};
+    return { mdb->pg_buf + at, kSlot };
+}
+
+// Whether each column (in libmdb's order) is calculated: libmdb drops the extended flags
+// byte that says so, so the column descriptors are read again from the definition pages.
+std::vector<bool> calculatedColumns(MdbHandle* mdb, MdbTableDef* table, guint32 definitionPage)
+{
+    std::vector<bool> calculated(table->num_cols, false);
+    if (IS_JET3(mdb))
+        return calculated; // Jet 3 has no calculated columns
+    const MdbFormatConstants* fmt = mdb->fmt;
+    const size_t pageSize = size_t(fmt->pg_size);
+    const size_t start = size_t(fmt->tab_cols_start_offset) + size_t(table->num_real_idxs) * fmt->tab_ridx_entry_size;
+    const size_t needed = start + size_t(table->num_cols) * fmt->tab_col_entry_size;
+    // The definition runs on over pages chained through +4; each further page adds from +8.
+    std::string definition;
+    guint32 page = definitionPage;
+    for (int pages = 0; page != 0 && definition.size() < needed && pages < 64; ++pages) {
+        if (pageSize > MDB_PGSIZE || mdb_read_pg(mdb, page) != ssize_t(pageSize))
+            return calculated;
+        const char* bytes = reinterpret_cast<const char*>(mdb->pg_buf);
+        definition.append(bytes + (pages == 0 ? 0 : 8), pageSize - (pages == 0 ? 0 : 8));
+        page = le32(mdb->pg_buf + 4);
+    }
+    if (definition.size() < needed)
+        return calculated;
+    for (guint i = 0; i < table->num_cols; ++i) {
+        auto* d = reinterpret_cast<const unsigned char*>(definition.data()) + start + i * fmt->tab_col_entry_size;
+        const int number = d[fmt->col_num_offset] | d[fmt->col_num_offset + 1] << 8;
+        const bool isCalculated = (d[fmt->col_flags_offset + 1] & 0xC0) != 0;
+        for (guint j = 0; j < table->num_cols; ++j) {
+            if (static_cast<MdbColumn*>(g_ptr_array_index(table->columns, j))->col_num == number)
+                calculated[j] = isCalculated;
+        }
+    }
+    return calculated;
 }
 
 } // namespace
@@ -182,6 +429,7 @@ std::unique_ptr<AccessTable> AccessDatabase::openTable(const std::string& name)
     if (!state->table || !mdb_read_columns(state->table))
         return nullptr;
     MdbTableDef* table = state->table;
+    state->calculated = calculatedColumns(mdb, table, state->entry.table_pg);
     state->bound.resize(table->num_cols);
     std::vector<AccessColumn> columns;
     for (guint i = 0; i < table->num_cols; ++i) {
@@ -218,52 +466,22 @@ AccessCell AccessTable::cell(size_t column) const
     if (column >= table->num_cols)
         return cell;
     auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, column));
-    MdbHandle* mdb = m_state->mdb;
     const std::vector<char>& bound = m_state->bound[column];
+    ValueBytes bytes = valueBytes(m_state->mdb, col);
+    if (m_state->calculated[column] && col->col_type == MDB_BOOL) {
+        // libmdb gives yes/no columns no slot; a calculated one has its result in a slot all
+        // the same, and its bitmap bit says only whether there is one.
+        bytes = bound.empty() || bound[0] != '1' ? ValueBytes {} : calculatedBooleanSlot(m_state->mdb, table, col);
+    }
+    if (m_state->calculated[column]) {
+        calculatedValue(col->col_type, unwrapCalculated(bytes), cell);
+        return cell;
+    }
     switch (col->col_type) {
     case MDB_BOOL:
         // Yes/no values live in the row's null bitmap and are never null.
         cell.null = false;
         cell.integer = !bound.empty() && bound[0] == '1' ? 1 : 0;
-        break;
-    case MDB_BYTE:
-        if (const unsigned char* p = rawValue(mdb, col, 1)) {
-            cell.null = false;
-            cell.integer = mdb_get_byte(const_cast<unsigned char*>(p), 0);
-        }
-        break;
-    case MDB_INT:
-        if (const unsigned char* p = rawValue(mdb, col, 2)) {
-            cell.null = false;
-            cell.integer = int16_t(mdb_get_int16(const_cast<unsigned char*>(p), 0));
-        }
-        break;
-    case MDB_LONGINT:
-        if (const unsigned char* p = rawValue(mdb, col, 4)) {
-            cell.null = false;
-            cell.integer = int32_t(mdb_get_int32(const_cast<unsigned char*>(p), 0));
-        }
-        break;
-    case MDB_MONEY:
-        if (const unsigned char* p = rawValue(mdb, col, 8)) {
-            int64_t v = 0;
-            std::memcpy(&v, p, 8); // little-endian, as the file stores it
-            cell.null = false;
-            cell.integer = v;
-        }
-        break;
-    case MDB_FLOAT:
-        if (const unsigned char* p = rawValue(mdb, col, 4)) {
-            cell.null = false;
-            cell.real = mdb_get_single(const_cast<unsigned char*>(p), 0);
-        }
-        break;
-    case MDB_DOUBLE:
-    case MDB_DATETIME:
-        if (const unsigned char* p = rawValue(mdb, col, 8)) {
-            cell.null = false;
-            cell.real = mdb_get_double(const_cast<unsigned char*>(p), 0);
-        }
         break;
     case MDB_TEXT:
     case MDB_MEMO:
@@ -272,7 +490,9 @@ AccessCell AccessTable::cell(size_t column) const
             cell.text = libraryText(bound.data(), bound.size());
         }
         break;
-    default: break; // binary, OLE and the rest carry no value we import
+    // libmdb's two names are swapped: the byte it keeps as col_prec is the scale (the
+    // definition holds the precision at +11 and the scale at +12).
+    default: fixedValue(col->col_type, col->col_prec, bytes, cell); break;
     }
     return cell;
 }

@@ -10,9 +10,11 @@
 // opens the other file (AccessImporter.cpp).
 //
 // Implemented: [x] Jet 3 and Jet 4 files, unencrypted .accdb  [x] user tables (system and
-//              hidden tables left out)  [x] every column type's value  [x] linked tables, listed
-//              in catalog order with where their data lives  [ ] memos longer than kMemoBytes
-//              (cut there, on a character boundary)
+//              hidden tables left out)  [x] every column type's value, numeric (decimal)
+//              and GUID too  [x] calculated columns (Access 2010+): their stored results
+//              [x] linked tables, listed in catalog order with where their data lives
+//              [ ] calculated memos  [ ] date/time extended, multi-value and attachment columns
+//              [ ] memos longer than kMemoBytes (cut there, on a character boundary)
 
 #include <cstddef>
 #include <cstdint>
@@ -36,29 +38,33 @@ inline constexpr int Binary = 9;
 inline constexpr int Text = 10;
 inline constexpr int OleObject = 11;
 inline constexpr int Memo = 12;
+inline constexpr int Guid = 15;
+inline constexpr int Numeric = 16;
 }
 
 struct AccessColumn {
     std::string name;
-    int type { 0 };
+    int type { 0 }; // for a calculated column, the type of its result
 };
 
 // One value of a row. Numbers are decoded from their stored form: integer for yes/no (0, 1),
 // byte, integer and long; currency in ten-thousandths; real for single, double and date/time
-// (days since 1899-12-30, the fraction the time of day).
+// (days since 1899-12-30, the fraction the time of day) and numeric (the stored 96-bit-plus
+// integer scaled by the column's scale, nearest double); text for a GUID as
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+struct AccessCell {
+    bool null { true };
+    int64_t integer { 0 };
+    double real { 0 };
+    std::string text; // text and memo, UTF-8
+};
+
 // Where a linked table's data lives.
 struct AccessLink {
     bool odbc { false };     // an ODBC data source, named by connect
     std::string database;    // an Access link: the other database's path as the linking file stores it
     std::string foreignName; // the table's name in that database; empty: the same name
     std::string connect;
-};
-
-struct AccessCell {
-    bool null { true };
-    int64_t integer { 0 };
-    double real { 0 };
-    std::string text; // text and memo, UTF-8
 };
 
 class AccessTable;

@@ -19,7 +19,9 @@ bool fieldKind(int type, ImportFieldKind& kind)
     case AccessType::Long: kind = ImportFieldKind::Integer; return true;
     case AccessType::Currency: kind = ImportFieldKind::Currency; return true;
     case AccessType::Single:
-    case AccessType::Double: kind = ImportFieldKind::Decimal; return true;
+    case AccessType::Double:
+    case AccessType::Numeric: kind = ImportFieldKind::Decimal; return true;
+    case AccessType::Guid: kind = ImportFieldKind::Text; return true;
     case AccessType::DateTime: kind = ImportFieldKind::Date; return true;
     case AccessType::Text: kind = ImportFieldKind::Text; return true;
     case AccessType::Memo: kind = ImportFieldKind::MultiLineText; return true;
@@ -85,7 +87,9 @@ void setAccessValue(ImportTable& table, int32_t firstField, int type, const Acce
     // Divided, not multiplied by 0.0001: 29 / 10000.0 is the double nearest 0.0029, 29 * 0.0001 is not.
     case AccessType::Currency: table.setNumber(firstField, double(cell.integer) / 10000.0); break;
     case AccessType::Single:
-    case AccessType::Double: table.setNumber(firstField, cell.real); break;
+    case AccessType::Double:
+    case AccessType::Numeric: table.setNumber(firstField, cell.real); break;
+    case AccessType::Guid: table.setText(firstField, cell.text); break;
     case AccessType::DateTime: {
         Date date;
         Time time;

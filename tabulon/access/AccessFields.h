@@ -4,12 +4,16 @@
 //   yes/no                 check box     "1" or "0"
 //   byte, integer, long    integer       the number
 //   currency               currency      ten-thousandths / 10000 (exact for 12.34)
-//   single, double         decimal       the number
+//   single, double,        decimal       the number (a numeric value as the nearest double)
+//   numeric (decimal)
 //   date/time              date + time   "<name> - <date text>" and "<name> - <time text>"
 //                                        (UI texts 377, 378): the day, and the hour and minute
+//   GUID                   text          "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
 //   text                   text          cut to 254 bytes on a character boundary
 //   memo                   multi-line    the whole text and its terminating zero
 //   binary, OLE, others    no field
+//
+// A calculated column (Access 2010+) maps as the type of its result.
 //
 // Null values leave their fields empty. A date/time value outside the calendar's years leaves
 // the date empty (its time of day is still kept); one that is no number leaves both.

@@ -27,7 +27,7 @@ bool writeOutlookContacts(const char* pstPath, int folderIndex, const char* outp
 {
     PstFile file;
     if (!file.open(pstPath)) {
-        error = TabulonApp::text(TabulonText::CannotOpenSource);
+        error = TabulonApp::text(file.passwordProtected() ? TabulonText::FileHasPassword : TabulonText::CannotOpenSource);
         return false;
     }
     const std::vector<PstFile::Folder>& folders = file.contactsFolders();

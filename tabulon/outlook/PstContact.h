@@ -5,7 +5,11 @@
 // so this mapping can be fed items built in memory.
 //
 // Implemented: [x] the 45 text properties, cut to 253 bytes on a character boundary
+//              [x] names from the display name or "file as" when the name parts are empty
+//              [x] free-text home, business and other addresses when their parts are empty
+//              [x] the primary telephone in a free phone field when no phone field shows it
 //              [x] the notes (PR_BODY), kept whole
+//              [x] 8-bit texts of ANSI files in the item's code page
 //              [x] birthday and wedding anniversary as plain dates
 //              [x] the picture: the first attachment whose name has the extension ".jpg"
 //              [ ] Outlook's HasPicture flag: libpst does not read it, so any contact with a
@@ -29,8 +33,13 @@ namespace kelvra {
 bool isContactItem(const pst_item& item);
 
 // A libpst text as UTF-8. Texts of Unicode files arrive as UTF-8 (a byte that is not valid
-// UTF-8 is read as Windows-1252); texts of ANSI files are Windows-1252. A missing text is "".
-std::string pstText(const pst_string& text);
+// UTF-8 is read as Windows-1252); texts of ANSI files are in the item's code page (0: Windows-1252;
+// a page iconv does not know, or text not valid in it, is read as Windows-1252). A missing text is "".
+std::string pstText(const pst_string& text, int codePage = 0);
+
+// The code page an item's 8-bit texts are written in: PR_MESSAGE_CODEPAGE, else
+// PR_INTERNET_CPID, else 0.
+int itemCodePage(const pst_item& item);
 
 // The calendar date a FILETIME stands for when it holds a date alone. Outlook keeps such a date
 // as the writer's local midnight in UTC, so the time is rounded to the nearest midnight (a time

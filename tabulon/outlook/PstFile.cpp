@@ -76,6 +76,11 @@ bool PstFile::open(const char* path)
     ItemPtr root(pst_parse_item(&m_file, m_file.d_head, nullptr));
     if (!root)
         return false;
+    // The store keeps a checksum of the password (PR_PST_PASSWORD); zero means none.
+    if (root->message_store && root->message_store->pwd_chksum != 0) {
+        m_passwordProtected = true;
+        return false;
+    }
     pst_desc_tree* top = pst_getTopOfFolders(&m_file, root.get());
     if (!top)
         return false;
@@ -93,12 +98,26 @@ void PstFile::listFolders(pst_desc_tree* parent, const std::string& prefix, int 
         ItemPtr item(pst_parse_item(&m_file, node, nullptr));
         if (!item || !item->folder)
             continue;
-        const std::string path = prefix + pstText(item->file_as);
-        if (isContactsFolder(*item))
+        const std::string path = prefix + pstText(item->file_as, itemCodePage(*item));
+        if (isContactsFolder(*item) || holdsContacts(node))
             m_folders.push_back({ path, node });
         if (node->child)
             listFolders(node, path + "/", depth + 1);
     }
+}
+
+bool PstFile::holdsContacts(pst_desc_tree* folder)
+{
+    // Contacts are moved or copied into mail folders too; such a folder is offered as well.
+    // Only its messages are parsed, and only until the first contact.
+    for (pst_desc_tree* node = folder->child; node; node = node->next) {
+        if ((node->d_id & kNidTypeMask) != kNidTypeNormalMessage)
+            continue;
+        ItemPtr item(pst_parse_item(&m_file, node, nullptr));
+        if (item && isContactItem(*item))
+            return true;
+    }
+    return false;
 }
 
 void PstFile::forEachItem(const Folder& folder, const std::function<void(const pst_item&)>& visit)

@@ -3,7 +3,8 @@
 // contacts, the items of one of them, and the bytes of an attachment. OST caches are not read.
 //
 // Folders are found below the file's top of folders, in libpst's order of its descriptor tree;
-// a contacts folder is one whose container class is a contact class ("IPF.Contact"). Its list
+// a contacts folder is one whose container class is a contact class ("IPF.Contact") or, of any
+// other class, one that holds at least one contact item (contacts kept among mail). Its list
 // position is what GetOutlookFolder and WriteOutlookContacts call its index, so the listing and
 // the import walk the file the same way.
 
@@ -29,8 +30,12 @@ public:
     };
 
     // Opens the file and lists its contacts folders. False when it is missing, not a regular
-    // file, or not a .pst libpst can read.
+    // file, not a .pst libpst can read, or protected by a password (passwordProtected()).
     bool open(const char* path);
+    // Whether the file refused by open() carries a password. The password guards nothing in
+    // the file itself, but its owner set it to keep the contents from others, so a protected
+    // file is refused rather than read around it.
+    bool passwordProtected() const { return m_passwordProtected; }
     const std::vector<Folder>& contactsFolders() const { return m_folders; }
 
     // Calls `visit` with each item of the folder in order, its attachments in the order of its
@@ -42,9 +47,11 @@ public:
 
 private:
     void listFolders(pst_desc_tree* parent, const std::string& prefix, int depth);
+    bool holdsContacts(pst_desc_tree* folder);
 
     pst_file m_file {};
     bool m_open { false };
+    bool m_passwordProtected { false };
     std::vector<Folder> m_folders;
 };
 

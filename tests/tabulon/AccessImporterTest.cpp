@@ -206,6 +206,103 @@ TEST_F(AccessImport, ValuesKeepTheirMeaning)
     EXPECT_EQ(memo(1, "Notes"), "");
 }
 
+// Numeric (decimal) columns arrive as numbers placed by their scale, GUIDs as their usual text;
+// a null leaves the field empty.
+TEST_F(AccessImport, NumericAndGuidColumnsKeepTheirValues)
+{
+    JetTable t { "Exact", 0,
+        { { "Amount", JetType::Numeric, 18, 2 }, { "Whole", JetType::Numeric, 28, 0 }, { "Key", JetType::Guid } },
+        {} };
+    // The GUID {00112233-4455-6677-8899-AABBCCDDEEFF} as stored: its first three groups little-endian.
+    const std::string guid = std::string("\x33\x22\x11\x00\x55\x44\x77\x66\x88\x99\xAA\xBB\xCC\xDD\xEE\xFF", 16);
+    struct Case {
+        int64_t amount;
+        int64_t whole;
+        double amountValue;
+        double wholeValue;
+    };
+    const Case cases[] = {
+        { 12345, 7, 123.45, 7.0 },
+        { -5, -1, -0.05, -1.0 },
+        { 0, 0, 0.0, 0.0 },
+        // Beyond 32 bits: the high word counts.
+        { 987654321012, int64_t(1) << 40, 9876543210.12, 1099511627776.0 },
+    };
+    for (const Case& c : cases)
+        t.rows.push_back({ JetValue::decimal(c.amount), JetValue::decimal(c.whole), JetValue::bytes(guid) });
+    t.rows.push_back({ JetValue::null(), JetValue::null(), JetValue::null() });
+    writeDatabase({ t });
+    ASSERT_TRUE(import("Exact"));
+    ASSERT_EQ(m_names, (std::vector<std::string> { "Amount", "Whole", "Key" }));
+    EXPECT_EQ(m_table.fieldType("Amount"), importFieldType({ "", ImportFieldKind::Decimal, 0 }).type);
+    EXPECT_EQ(m_table.fieldType("Key"), importFieldType({ "", ImportFieldKind::Text, 0 }).type);
+    ASSERT_EQ(m_table.liveCount(), int32_t(std::size(cases)) + 1);
+    for (int32_t i = 0; i < int32_t(std::size(cases)); ++i) {
+        EXPECT_DOUBLE_EQ(number(i, "Amount"), cases[i].amountValue) << i;
+        EXPECT_DOUBLE_EQ(number(i, "Whole"), cases[i].wholeValue) << i;
+        EXPECT_EQ(text(i, "Key"), "{00112233-4455-6677-8899-AABBCCDDEEFF}") << i;
+    }
+    const int32_t nulls = int32_t(std::size(cases));
+    EXPECT_EQ(number(nulls, "Amount"), 0.0);
+    EXPECT_EQ(text(nulls, "Key"), "");
+}
+
+// Calculated columns (Access 2010+) keep their results wrapped in the row; each arrives as a
+// field of its result's kind with the stored result, and the plain column after them is
+// unshifted. A null result leaves the field empty.
+TEST_F(AccessImport, CalculatedColumnsGiveTheirStoredResults)
+{
+    auto calc = [](const char* name, JetType type) { return JetColumn { name, type, 18, 2, true }; };
+    JetTable t { "Calculated", 0,
+        { calc("Label", JetType::Text), calc("Total", JetType::Double), calc("Count", JetType::Long),
+            calc("Paid", JetType::Boolean), calc("Exact", JetType::Numeric), calc("When", JetType::DateTime),
+            calc("Fee", JetType::Currency), calc("Key", JetType::Guid), { "Plain", JetType::Long } },
+        {} };
+    const std::string guid = std::string("\x33\x22\x11\x00\x55\x44\x77\x66\x88\x99\xAA\xBB\xCC\xDD\xEE\xFF", 16);
+    const double when = 37986.0 + (14 * 60 + 5) / 1440.0; // 2003-12-31 14:05
+    t.rows.push_back({ JetValue::str("Ann \xC3\x85str\xC3\xB6m"), JetValue::of(2.5), JetValue::of(-7),
+        JetValue::yes(true), JetValue::decimal(123456789), JetValue::of(when), JetValue::money(123400),
+        JetValue::bytes(guid), JetValue::of(41) });
+    t.rows.push_back({ JetValue::str(""), JetValue::of(-0.25), JetValue::of(70000), JetValue::yes(false),
+        JetValue::decimal(-(int64_t(1) << 40)), JetValue::of(0), JetValue::money(-5), JetValue::bytes(guid),
+        JetValue::of(42) });
+    t.rows.push_back(std::vector<JetValue>(8, JetValue::null()));
+    t.rows.back().push_back(JetValue::of(43));
+    writeDatabase({ t });
+    ASSERT_TRUE(import("Calculated"));
+    ASSERT_EQ(m_names, (std::vector<std::string> { "Label", "Total", "Count", "Paid", "Exact", "When - Date",
+                           "When - Time", "Fee", "Key", "Plain" }));
+    EXPECT_EQ(m_table.fieldType("Exact"), importFieldType({ "", ImportFieldKind::Decimal, 0 }).type);
+    EXPECT_EQ(m_table.fieldType("Paid"), importFieldType({ "", ImportFieldKind::CheckBox, 0 }).type);
+    ASSERT_EQ(m_table.liveCount(), 3);
+
+    EXPECT_EQ(text(0, "Label"), "Ann \xC3\x85str\xC3\xB6m");
+    EXPECT_EQ(number(0, "Total"), 2.5);
+    EXPECT_EQ(number(0, "Count"), -7.0);
+    EXPECT_EQ(text(0, "Paid"), "1");
+    EXPECT_DOUBLE_EQ(number(0, "Exact"), 1234567.89);
+    EXPECT_EQ(date(0, "When - Date").year, 2003);
+    EXPECT_EQ(date(0, "When - Date").day, 31);
+    EXPECT_EQ(time(0, "When - Time").hour, 14);
+    EXPECT_EQ(time(0, "When - Time").minute, 5);
+    EXPECT_EQ(number(0, "Fee"), 12.34);
+    EXPECT_EQ(text(0, "Key"), "{00112233-4455-6677-8899-AABBCCDDEEFF}");
+    EXPECT_EQ(number(0, "Plain"), 41.0);
+
+    EXPECT_EQ(text(1, "Label"), "");
+    EXPECT_EQ(number(1, "Total"), -0.25);
+    EXPECT_EQ(number(1, "Count"), 70000.0);
+    EXPECT_EQ(text(1, "Paid"), "0");
+    EXPECT_DOUBLE_EQ(number(1, "Exact"), -10995116277.76);
+    EXPECT_EQ(number(1, "Fee"), -0.0005);
+    EXPECT_EQ(number(1, "Plain"), 42.0);
+
+    EXPECT_EQ(text(2, "Label"), "");
+    EXPECT_EQ(text(2, "Key"), "");
+    EXPECT_EQ(date(2, "When - Date").year, 0);
+    EXPECT_EQ(number(2, "Plain"), 43.0);
+}
+
 // Rows spread over many data pages arrive as records in table order.
 TEST_F(AccessImport, RowsOfManyPagesKeepTheirOrder)
 {

@@ -80,6 +80,8 @@ uint16_t columnSize(JetType t)
     case JetType::Currency:
     case JetType::Double:
     case JetType::DateTime: return 8;
+    case JetType::Guid: return 16;
+    case JetType::Numeric: return 17;
     case JetType::Text: return 510;
     case JetType::Binary: return 255;
     case JetType::Memo:
@@ -298,6 +300,41 @@ private:
         return out;
     }
 
+    static uint16_t slotSize(const JetColumn& c)
+    {
+        return c.calculated && isFixed(c.type) ? 39 : columnSize(c.type);
+    }
+
+    static std::string wrapCalculated(const std::string& result, size_t slot)
+    {
+        std::string out(16, '\0');
+        append32(out, uint32_t(result.size()));
+        out += result;
+        out.append(3, '\0');
+        if (out.size() < slot)
+            out.append(slot - out.size(), '\0');
+        return out;
+    }
+
+    std::string calculatedResult(const JetColumn& c, const JetValue& v)
+    {
+        switch (c.type) {
+        case JetType::Boolean: return std::string(1, v.boolean ? '\xFF' : '\0');
+        case JetType::Text: return utf16le(v.text);
+        case JetType::Numeric: {
+            std::string out;
+            append16(out, 14);
+            out += char(c.scale);
+            out += char(v.currency < 0 ? 1 : 0);
+            uint64_t magnitude = v.currency < 0 ? 0 - uint64_t(v.currency) : uint64_t(v.currency);
+            append32(out, 0);
+            appendRaw(out, magnitude);
+            return out;
+        }
+        default: return fixedValue(c.type, v);
+        }
+    }
+
     std::string fixedValue(JetType type, const JetValue& v)
     {
         std::string out;
@@ -309,6 +346,15 @@ private:
         case JetType::Double:
         case JetType::DateTime: appendRaw(out, v.number); break;
         case JetType::Currency: appendRaw(out, v.currency); break;
+        case JetType::Guid: out = v.text.substr(0, 16); break;
+        case JetType::Numeric: {
+            out += char(v.currency < 0 ? 0x80 : 0x00);
+            uint64_t magnitude = v.currency < 0 ? 0 - uint64_t(v.currency) : uint64_t(v.currency);
+            const uint32_t words[4] = { 0, 0, uint32_t(magnitude >> 32), uint32_t(magnitude) };
+            for (uint32_t w : words)
+                append32(out, w);
+            break;
+        }
         default: break;
         }
         return out;
@@ -323,7 +369,7 @@ private:
         std::vector<uint8_t> present((n + 7) / 8, 0);
         size_t fixedSize = 0;
         for (const JetColumn& c : table.columns)
-            fixedSize += isFixed(c.type) ? columnSize(c.type) : 0;
+            fixedSize += isFixed(c.type) ? slotSize(c) : 0;
         fixed.assign(fixedSize, '\0');
 
         size_t fixedAt = 0;
@@ -331,22 +377,25 @@ private:
             const JetColumn& c = table.columns[i];
             const JetValue v = i < values.size() ? values[i] : JetValue::null();
             bool isNull = v.kind == JetValue::Kind::Null;
-            if (c.type == JetType::Boolean)
+            if (c.type == JetType::Boolean && !c.calculated)
                 isNull = !v.boolean; // the bit is the value
             if (!isNull)
                 present[i / 8] |= uint8_t(1u << (i % 8));
             if (isFixed(c.type)) {
-                if (v.kind != JetValue::Kind::Null && c.type != JetType::Boolean) {
-                    std::string bytes = fixedValue(c.type, v);
+                if (v.kind != JetValue::Kind::Null && (c.type != JetType::Boolean || c.calculated)) {
+                    std::string bytes
+                        = c.calculated ? wrapCalculated(calculatedResult(c, v), slotSize(c)) : fixedValue(c.type, v);
                     fixed.replace(fixedAt, bytes.size(), bytes);
                 }
-                fixedAt += columnSize(c.type);
+                fixedAt += slotSize(c);
                 continue;
             }
             varStarts.push_back(uint32_t(2 + fixedSize + variable.size()));
             if (isNull)
                 continue;
-            if (c.type == JetType::Text)
+            if (c.calculated)
+                variable += wrapCalculated(calculatedResult(c, v), 0);
+            else if (c.type == JetType::Text)
                 variable += utf16le(v.text);
             else if (c.type == JetType::Memo)
                 variable += longValue(utf16le(v.text));
@@ -396,15 +445,21 @@ private:
             d[0] = uint8_t(c.type);
             put16(&d[5], uint32_t(i));
             put16(&d[9], uint32_t(i));
+            if (c.type == JetType::Numeric) {
+                d[11] = c.precision;
+                d[12] = c.scale;
+            }
             if (isFixed(c.type)) {
                 d[15] = 0x03;
                 put16(&d[21], uint32_t(fixedOffset));
-                fixedOffset += columnSize(c.type);
+                fixedOffset += slotSize(c);
             } else {
                 d[15] = 0x02;
                 put16(&d[7], uint32_t(varIndex++));
             }
-            put16(&d[23], columnSize(c.type));
+            put16(&d[23], slotSize(c));
+            if (c.calculated)
+                d[16] = 0xC0;
             at += 25;
         }
         for (const JetColumn& c : table.columns) {

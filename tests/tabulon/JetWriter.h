@@ -16,7 +16,7 @@
 // system, 'S' user); +41 next column number; +43 variable columns; +45 columns; +47 and +51
 // indexes (0); +55 usage map and +59 free map as (page << 8 | row); +63 one 25-byte
 // descriptor per column (+0 type, +5 number, +7 variable-column index, +9 row column number,
-// +15 flags: 0x01 fixed, 0x02 may be null; +21 offset among the fixed columns, +23 size),
+// +11 precision and +12 scale of a numeric column, +15 flags: 0x01 fixed, 0x02 may be null; +21 offset among the fixed columns, +23 size),
 // then the names as a 16-bit byte length and UTF-16LE.
 //
 // Data page: type 0x01; +4 its table's definition page ("LVAL" on long-value pages); +12 row
@@ -26,9 +26,10 @@
 // null (for a yes/no column, the value itself).
 //
 // Implemented: [x] yes/no, byte, integer, long, currency, single, double, date/time, text,
-//              memo (in the row, or in a chain of LVAL rows), binary, OLE  [x] table properties
-//              (their bytes only)  [x] a damaged LVAL chain that loops  [x] linked tables
-//              [ ] indexes
+//              memo (in the row, or in a chain of LVAL rows), binary, OLE, GUID (16 bytes as
+//              given), numeric (17 bytes: sign byte, then four 32-bit little-endian words, the
+//              most significant first)  [x] table properties (their bytes only)  [x] a damaged
+//              LVAL chain that loops  [x] linked tables  [ ] indexes
 //              [ ] compressed text  [ ] more than one definition page per table
 
 #include <cstdint>
@@ -50,13 +51,15 @@ enum class JetType : uint8_t {
     Text = 10,
     OleObject = 11,
     Memo = 12,
+    Guid = 15,
+    Numeric = 16,
 };
 
 struct JetValue {
-    enum class Kind { Null, Number, Currency, Boolean, Text, Bytes };
+    enum class Kind { Null, Number, Currency, Decimal, Boolean, Text, Bytes };
     Kind kind { Kind::Null };
     double number { 0 }; // numbers; date/time as days since 1899-12-30
-    int64_t currency { 0 }; // ten-thousandths
+    int64_t currency { 0 }; // ten-thousandths; for a numeric column the unscaled integer
     bool boolean { false };
     std::string text; // UTF-8 (text and memo) or raw bytes (binary and OLE)
     // A long value (memo, OLE) stored in LVAL rows whose last row points back to the first, as in
@@ -66,6 +69,7 @@ struct JetValue {
     static JetValue null() { return {}; }
     static JetValue of(double n) { return { Kind::Number, n, 0, false, {} }; }
     static JetValue money(int64_t tenThousandths) { return { Kind::Currency, 0, tenThousandths, false, {} }; }
+    static JetValue decimal(int64_t unscaled) { return { Kind::Decimal, 0, unscaled, false, {} }; }
     static JetValue yes(bool b) { return { Kind::Boolean, 0, 0, b, {} }; }
     static JetValue str(std::string s) { return { Kind::Text, 0, 0, false, std::move(s) }; }
     static JetValue bytes(std::string b) { return { Kind::Bytes, 0, 0, false, std::move(b) }; }
@@ -75,6 +79,14 @@ struct JetValue {
 struct JetColumn {
     std::string name;
     JetType type;
+    uint8_t precision { 18 }; // numeric columns only
+    uint8_t scale { 0 };
+    // A calculated column (Access 2010+): extended flags 0xC0 at descriptor +16; its values
+    // wrapped as 16 zero bytes, the result's length (32-bit) and the result, 23 bytes more
+    // than the result, a fixed-size one in a 39-byte slot. A numeric result is a 16-bit
+    // length, the scale, a sign byte and 12 bytes: the high 32 bits, then the low 64, each
+    // little-endian. Yes/no results are a byte (0xFF yes) and not kept in the null bitmap.
+    bool calculated { false };
 };
 
 struct JetTable {

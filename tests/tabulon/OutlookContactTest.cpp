@@ -38,6 +38,8 @@ public:
     void setClass(const char* messageClass) { item.ascii_type = keep(messageClass); }
     void set(Member member, const std::string& text, bool utf8 = true) { fill(contact.*member, text, utf8); }
     void setBody(const std::string& text, bool utf8 = true) { fill(item.body, text, utf8); }
+    // libpst keeps PR_DISPLAY_NAME in the item's file_as.
+    void setDisplayName(const std::string& text) { fill(item.file_as, text, true); }
     void setBirthday(FILETIME time)
     {
         m_times.push_back(time);
@@ -261,6 +263,101 @@ TEST(OutlookContact, BusinessAddressFallsBackToTheMailingAddress)
     EXPECT_EQ(record.texts[17], "Mailtown");
     EXPECT_EQ(record.texts[18], "");
     EXPECT_EQ(record.texts[20], "Sweden");
+}
+
+// A contact with no name parts takes them from its display name, or else from its "file as";
+// name parts that are there are never overwritten, and a name that is only the company's stays
+// out of the name fields.
+TEST(OutlookContact, EmptyNamePartsComeFromTheWholeName)
+{
+    struct Case {
+        const char* display;
+        const char* fileAs;
+        const char* company;
+        const char* givenSurname;
+        const char* first;
+        const char* middle;
+        const char* last;
+    };
+    const Case cases[] = {
+        { "Ann Marie \xC3\x85str\xC3\xB6m", "", "", "", "Ann", "Marie", "\xC3\x85str\xC3\xB6m" },
+        { "Ann Berg", "Berg, Ann", "", "", "Ann", "", "Berg" },
+        { "", "Berg, Ann", "", "", "Ann", "", "Berg" },
+        { "", "  Berg  ", "", "", "", "", "Berg" },
+        { "Cher", "", "", "", "", "", "Cher" },
+        { "Acme Ltd", "Acme Ltd", "Acme Ltd", "", "", "", "" },
+        { "Ann Berg", "", "", "Lind", "", "", "Lind" },
+        { "", "", "", "", "", "", "" },
+    };
+    for (const Case& k : cases) {
+        ContactItem c;
+        if (*k.display)
+            c.setDisplayName(k.display);
+        c.set(&pst_item_contact::fullname, k.fileAs);
+        c.set(&pst_item_contact::company_name, k.company);
+        c.set(&pst_item_contact::surname, k.givenSurname);
+        const ContactRecord record = readContact(c.item, bytesInMemory);
+        EXPECT_EQ(record.texts[1], k.first) << k.display << " / " << k.fileAs;
+        EXPECT_EQ(record.texts[2], k.middle) << k.display << " / " << k.fileAs;
+        EXPECT_EQ(record.texts[3], k.last) << k.display << " / " << k.fileAs;
+    }
+}
+
+// An address typed as one text fills the street of its address, on one line, only when none of
+// that address's parts is set; the primary telephone lands in the first free phone field
+// unless a phone field already shows it.
+TEST(OutlookContact, FreeTextAddressesAndThePrimaryPhoneAreKept)
+{
+    ContactItem c;
+    c.set(&pst_item_contact::business_address, "1 Work Road\r\n\r\nMailtown, ST 12345\r\nNorway");
+    c.set(&pst_item_contact::home_address, "2 Home Lane\nHometown");
+    c.set(&pst_item_contact::home_city, "Parted City");
+    c.set(&pst_item_contact::other_phone, "555-0100");
+    c.set(&pst_item_contact::primary_phone, "555-0199");
+    ContactRecord record = readContact(c.item, bytesInMemory);
+    EXPECT_EQ(record.texts[16], "1 Work Road, Mailtown, ST 12345, Norway");
+    EXPECT_EQ(record.texts[17], "");
+    EXPECT_EQ(record.texts[4], "") << "the home address has a part, so its free text is not used";
+    EXPECT_EQ(record.texts[5], "Parted City");
+    EXPECT_EQ(record.texts[38], "555-0100");
+    EXPECT_EQ(record.texts[41], "555-0199");
+
+    ContactItem same;
+    same.set(&pst_item_contact::mobile_phone, "555-0199");
+    same.set(&pst_item_contact::primary_phone, "555-0199");
+    record = readContact(same.item, bytesInMemory);
+    EXPECT_EQ(record.texts[38], "") << "a number already shown is not repeated";
+    EXPECT_EQ(record.texts[12], "555-0199");
+}
+
+// 8-bit texts of an ANSI file are read in the item's code page; without one, or with a page
+// iconv does not know, or bytes not valid in it, they are Windows-1252. UTF-8 texts stay as they are.
+TEST(OutlookContact, AnsiTextsFollowTheItemsCodePage)
+{
+    struct Case {
+        int32_t messageCodePage;
+        int32_t internetCodePage;
+        const char* bytes;
+        bool utf8;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { 1251, 0, "\xC8\xE2\xE0\xED", false, "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD" }, // Иван
+        { 0, 1253, "\xC1\xE8\xDE\xED\xE1", false, "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1" }, // Αθήνα
+        { 932, 0, "\x93\x63\x92\x86", false, "\xE7\x94\xB0\xE4\xB8\xAD" }, // 田中 in Shift-JIS
+        { 0, 0, "M\xFCller", false, "M\xC3\xBCller" },
+        { 99999, 0, "M\xFCller", false, "M\xC3\xBCller" },
+        { 932, 0, "\x81", false, "\xC2\x81" }, // half a character: read as Windows-1252
+        { 1251, 0, "\xC3\x85sa", true, "\xC3\x85sa" },
+    };
+    for (const Case& k : cases) {
+        ContactItem c;
+        c.item.message_codepage = k.messageCodePage;
+        c.item.internet_cpid = k.internetCodePage;
+        c.set(&pst_item_contact::surname, k.bytes, k.utf8);
+        const ContactRecord record = readContact(c.item, bytesInMemory);
+        EXPECT_EQ(record.texts[3], k.expected) << k.messageCodePage << "/" << k.internetCodePage;
+    }
 }
 
 // Texts are cut to 253 bytes without splitting a character; ANSI files' texts are Windows-1252.

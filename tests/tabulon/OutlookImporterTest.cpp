@@ -126,6 +126,31 @@ TEST(OutlookImporter, ListsTheContactsFoldersOfAFile)
     EXPECT_EQ(GetOutlookFolder(0), nullptr);
 }
 
+// Contacts kept in a folder of another class (a mail folder) are offered with that folder and
+// imported from it; a mail folder without contacts stays unlisted.
+TEST(OutlookImporter, FolderOfAnotherClassHoldingContactsIsOffered)
+{
+    PstWriter pst;
+    const uint32_t inbox = pst.addFolder(pst.topOfFolders(), "Inbox", "IPF.Note");
+    const uint32_t archive = pst.addFolder(pst.topOfFolders(), "Archive", "IPF.Note");
+    pst.addMessage(archive, { PstWriter::string8(0x001A, "IPM.Note"), PstWriter::unicode(0x0037, "Old") });
+    pst.addMessage(inbox, { PstWriter::string8(0x001A, "IPM.Note"), PstWriter::unicode(0x0037, "Hello") });
+    pst.addMessage(inbox, contact("Di", "Ek"));
+    const std::string path = Sandbox::current()->path("mixed.pst");
+    kelvra::test::writeFile(path, pst.bytes());
+    ASSERT_EQ(GetOutlookFolders(path.c_str()), 1);
+    EXPECT_STREQ(GetOutlookFolder(0), "Inbox");
+
+    const std::string out = Sandbox::current()->path("mixed.tb");
+    char error[1024] = "";
+    ASSERT_TRUE(WriteOutlookContacts(path.c_str(), 0, out.c_str(), error, sizeof error)) << error;
+    ContactTableReader t(out);
+    ASSERT_TRUE(t.loaded());
+    ASSERT_EQ(t.records(), 1);
+    EXPECT_EQ(t.value(0, 1), "Di");
+    EXPECT_EQ(t.value(0, 3), "Ek");
+}
+
 // Only the contacts of the chosen folder become records, in the folder's order: the distribution
 // list and the stray mail are passed over, and a subfolder's contacts stay in the subfolder.
 TEST(OutlookImporter, WritesOneRecordPerContactOfTheChosenFolder)
@@ -216,6 +241,51 @@ TEST(OutlookImporter, UnwritableOutputFailsAndLeavesNothing)
     const std::string output = Sandbox::current()->path("no-such-folder/out.tb");
     EXPECT_FALSE(WriteOutlookContacts(path.c_str(), 0, output.c_str(), nullptr, 0));
     EXPECT_FALSE(kelvra::test::fileExists(output));
+}
+
+// A file its owner protected with a password lists no folders and is refused with a text that
+// names the password; the same file without one imports.
+TEST(OutlookImporter, PasswordProtectedFileIsRefusedWithItsReason)
+{
+    Sandbox* box = Sandbox::current();
+    for (uint32_t checksum : { 0x1A2B3C4Du, 0u }) {
+        PstWriter pst(checksum);
+        const uint32_t contacts = pst.addFolder(pst.topOfFolders(), "Contacts", "IPF.Contact");
+        pst.addMessage(contacts, contact("Di", "Ek"));
+        const std::string path = box->path(checksum ? "locked.pst" : "open.pst");
+        kelvra::test::writeFile(path, pst.bytes());
+        const std::string output = box->path(checksum ? "locked.tb" : "open.tb");
+        char error[1024] = "untouched";
+        if (checksum) {
+            EXPECT_EQ(GetOutlookFolders(path.c_str()), 0);
+            EXPECT_FALSE(WriteOutlookContacts(path.c_str(), 0, output.c_str(), error, sizeof error));
+            EXPECT_EQ(std::string(error), TabulonApp::text(TabulonText::FileHasPassword));
+            EXPECT_NE(std::string(error).find("password"), std::string::npos);
+            EXPECT_FALSE(kelvra::test::fileExists(output));
+        } else {
+            EXPECT_EQ(GetOutlookFolders(path.c_str()), 1);
+            EXPECT_TRUE(WriteOutlookContacts(path.c_str(), 0, output.c_str(), error, sizeof error));
+        }
+    }
+}
+
+// An ANSI file's texts come through in the code page its items name (PR_MESSAGE_CODEPAGE).
+TEST(OutlookImporter, AnsiTextsOfACyrillicFileKeepTheirLetters)
+{
+    PstWriter pst;
+    const uint32_t contacts = pst.addFolder(pst.topOfFolders(), "Contacts", "IPF.Contact");
+    pst.addMessage(contacts, { PstWriter::string8(0x001A, "IPM.Contact"), PstWriter::int32(0x3FFD, 1251),
+                                 PstWriter::string8(0x3A06, "\xC8\xE2\xE0\xED"), PstWriter::string8(0x3A11, "Petrov") });
+    const std::string path = Sandbox::current()->path("cyrillic.pst");
+    kelvra::test::writeFile(path, pst.bytes());
+    const std::string output = Sandbox::current()->path("cyrillic.tb");
+    char error[1024] = "";
+    ASSERT_TRUE(WriteOutlookContacts(path.c_str(), 0, output.c_str(), error, sizeof error)) << error;
+    ContactTableReader t(output);
+    ASSERT_TRUE(t.loaded());
+    ASSERT_EQ(t.records(), 1);
+    EXPECT_EQ(t.value(0, 1), "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD");
+    EXPECT_EQ(t.value(0, 3), "Petrov");
 }
 
 TEST(OutlookImporter, UnreadableFilesFailWithTheReasonAndWriteNothing)

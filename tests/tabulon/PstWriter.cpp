@@ -205,11 +205,14 @@ PstWriter::Property PstWriter::binary(uint16_t id, const std::string& bytes)
     return { id, 0x0102, bytes };
 }
 
-PstWriter::PstWriter()
+PstWriter::PstWriter(uint32_t passwordChecksum)
 {
     // PR_IPM_SUBTREE_ENTRYID: flags, the store's provider id, the nid of the top of folders.
     const std::string entryId = le32(0) + std::string(16, '\x5A') + le32(kTopOfFolders);
-    addNode(kMessageStore, 0, { unicode(0x3001, "Personal Folders"), binary(0x35E0, entryId) });
+    Properties store { unicode(0x3001, "Personal Folders"), binary(0x35E0, entryId) };
+    if (passwordChecksum != 0)
+        store.push_back(int32(0x67FF, int32_t(passwordChecksum)));
+    addNode(kMessageStore, 0, store);
     addNode(kRootFolder, kRootFolder, { unicode(0x3001, "Root"), int32(0x3602, 0), boolean(0x360A, true) });
     addNode(kTopOfFolders, kRootFolder,
         { unicode(0x3001, "Top of Personal Folders"), int32(0x3602, 0), boolean(0x360A, true) });

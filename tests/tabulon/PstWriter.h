@@ -60,7 +60,8 @@ public:
     static Property binary(uint16_t id, const std::string& bytes);
 
     // A store whose top of personal folders is an empty folder named "Top of Personal Folders".
-    PstWriter();
+    // A non-zero passwordChecksum is stored as the store's PR_PST_PASSWORD.
+    explicit PstWriter(uint32_t passwordChecksum = 0);
 
     uint32_t topOfFolders() const { return kTopOfFolders; }
     // A folder below `parent` (named by PR_DISPLAY_NAME, of PR_CONTAINER_CLASS) and its nid.
