@@ -3,6 +3,7 @@
 // wrote loads back.
 #include "core/table/Table.h"
 #include "tabulon/Importers.h"
+#include "tabulon/Tabulon.h"
 #include "tabulon/csv/CsvSplitter.h"
 #include "tabulon/csv/CsvText.h"
 #include "tests/fuzz/FuzzFiles.h"

@@ -1,6 +1,7 @@
 // Fuzzes the vCard importer: the line reader, the value forms and the import to a table file.
 #include "core/table/Table.h"
 #include "tabulon/Importers.h"
+#include "tabulon/Tabulon.h"
 #include "tabulon/vcard/VCardReader.h"
 #include "tests/fuzz/FuzzFiles.h"
 

@@ -1,6 +1,7 @@
 // Fuzzes the workbook importer on packages: the zip container, the XML parts and the cell forms.
 #include "core/table/Table.h"
 #include "tabulon/Importers.h"
+#include "tabulon/Tabulon.h"
 #include "tests/fuzz/FuzzFiles.h"
 
 #include <cstdint>
