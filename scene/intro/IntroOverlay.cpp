@@ -68,7 +68,7 @@ void IntroScene::drawOverlay()
         fill(w, v);
         glDisable(GL_BLEND);
     }
-    const double t = m_store.elapsed();
+    const double t = m_frameTime;
     for (const IntroBitmap& b : m_store.bitmaps) {
         const double alpha = fadeRamp(t, b.fade);
         if (alpha <= 0 || !b.texture || !b.texture->loaded())

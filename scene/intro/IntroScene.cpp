@@ -117,6 +117,7 @@ void IntroScene::step()
     if (!m_store.running())
         return;
     const double t = m_store.elapsed();
+    m_frameTime = t;
     if (m_store.endTime() <= t) {
         m_store.stop();
         m_fadeColour = { 0, 0, 0, 0 };

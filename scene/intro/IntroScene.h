@@ -77,6 +77,9 @@ private:
     IntroStore& m_store;
     std::unique_ptr<SoundEffect> m_sound;
     std::array<float, 4> m_fadeColour { 0, 0, 0, 0 };
+    // The intro's time of this frame (ms), read once by the step: the overlay draws the pictures
+    // at it too, so that a frame shows one moment however long its drawing takes.
+    double m_frameTime { 0 };
     int m_active { 0 };
     bool m_started { false };
     bool m_firstStepDone { false };

@@ -9,6 +9,7 @@
 #include "tests/support/gl/SdlAppFixture.h"
 
 #include "core/GlobalParam.h"
+#include "frame/Effect.h"
 #include "frame/SceneState.h"
 #include "media/GLDraw.h"
 #include "platform/gui/GlWindow.h"
@@ -84,6 +85,24 @@ protected:
     std::unique_ptr<IntroScene> intro;
 };
 
+// Moves the intro's clock in the frame's effect pass, between the intro's step and the
+// drawing: a frame whose drawing takes as long as that on a loaded machine.
+class ClockMover : public Effect {
+public:
+    explicit ClockMover(uint32_t to)
+        : m_to(to)
+    {
+    }
+    void update() override
+    {
+        introStore().startTime = IntroStore::now() - m_to;
+        finish();
+    }
+
+private:
+    uint32_t m_to;
+};
+
 TEST_F(IntroSceneSdlTest, LetterboxedOutOfBlackWithTheTitleThenAClickEndsIt)
 {
     waitRunningAndHold();
@@ -130,6 +149,20 @@ TEST_F(IntroSceneSdlTest, LetterboxedOutOfBlackWithTheTitleThenAClickEndsIt)
     EXPECT_TRUE(platform::gui::pointerShown());
     EXPECT_EQ(app->transitionState() == 1 || app->transitionState() == 2, true)
         << "transition 107 started in its fading state (it may have moved on)";
+}
+
+TEST_F(IntroSceneSdlTest, AFrameShowsOneMomentHoweverLongItsDrawingTakes)
+{
+    waitRunningAndHold();
+    const int W = app->clientWidth(), H = app->clientHeight();
+    introStore().fades[0].hold = 1e9;
+    introStore().bitmaps[0].fade.hold = 1e9;
+    at(100);
+    // By the time the overlay is drawn the title stands in full; the frame's step saw the black.
+    std::unique_ptr<Effect> mover = std::make_unique<ClockMover>(2600);
+    ASSERT_EQ(EffectRegistry::add(-1, -1, 0, mover), 1);
+    EXPECT_LT(sum(pixel(W / 2, H / 2 + int(0.4 * W / 2 * 0.1))), 30)
+        << "the black of the frame's moment, not the title of a later one";
 }
 
 TEST_F(IntroSceneSdlTest, EscEndsIt)
