@@ -743,6 +743,23 @@ void RecordScene::animate()
             sound->update();
 }
 
+Scene::Motion RecordScene::motion() const
+{
+    // The first step starts the music; scrolls, pages, flights and fades run to their end.
+    if (!m_musicStarted || m_stepRunning || m_pagingState || m_cursor->isTravelling())
+        return Motion::Busy;
+    switch (CameraController::instance().motion()) {
+    case CameraController::Motion::Busy:
+        return Motion::Busy;
+    case CameraController::Motion::Ambient:
+        return Motion::Ambient;
+    case CameraController::Motion::None:
+        break;
+    }
+    const bool circling = m_cursor->isVisible() && globalParam.cursor_speed != 0.0;
+    return circling ? Motion::Ambient : Motion::None;
+}
+
 int RecordScene::onEvent(const Message& message)
 {
     if (message.category != msg::Notify)

@@ -48,6 +48,7 @@ public:
     int onKeyDown(int key, int32_t flags) override;
     int onKeyUp(int key, int32_t flags) override;
     void onFrame() override;
+    int onTimer() override;
     void draw() override;
 
     // setText, setMaxLength, setTextFont, insertText, cut, copy, undo, canUndo, resetUndo, the
@@ -79,6 +80,9 @@ protected:
     int enterChar(uint32_t character) override;
 
 private:
+    // One step of the caret's blink when its timer is due (from the frame pass or, between
+    // frames, from the window timer).
+    void stepBlink(bool betweenFrames);
     double lineHeight() const;
     void afterMove();
     void trackShiftSelection();
