@@ -11,6 +11,7 @@
 #include "scene/RecordListPanel.h"
 #include "scene/SceneLayout.h"
 #include "scene/SlotFaders.h"
+#include "platform/gui/FrameDemand.h"
 #include "scene/render/SceneCursorView.h"
 #include "scene/render/SceneProjection.h"
 #include "scene/render/SceneRenderer.h"
@@ -178,6 +179,7 @@ int32_t RecordScene::listPanelShown() const
 
 int RecordScene::setRecordCount(int32_t n)
 {
+    frameDemand::request();
     m_total = n;
     if (!m_bar)
         return 1;
@@ -193,6 +195,7 @@ int RecordScene::setRecordCount(int32_t n)
 
 int RecordScene::setFirstVisible(int32_t index, int keepFirst)
 {
+    frameDemand::request();
     if (!m_bar)
         return 0;
     if (!keepFirst)
@@ -206,6 +209,7 @@ int RecordScene::setFirstVisible(int32_t index, int keepFirst)
 
 int RecordScene::selectRecord(int32_t index, int keepFirst)
 {
+    frameDemand::request();
     if (!m_bar)
         return 1;
     // Any negative index clears the selection, as -1 does.
@@ -388,6 +392,8 @@ void RecordScene::placeSlot(int slotIndex, int place)
 
 void RecordScene::relayout()
 {
+    // The cards change: the next frame shows them, even when nothing moves.
+    frameDemand::request();
     for (int i = 0; i < SceneLayout::kPlaces; ++i)
         placeSlot(i, i);
     m_perPage = SceneLayout::kRecordsPerPage;
