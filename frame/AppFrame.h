@@ -134,6 +134,9 @@ public:
     // transition, a fading sound, an animating toolkit window); with none of these, or while the
     // window is minimised or hidden, the step draws nothing and the loop sleeps on its events.
     uint64_t tick();
+    // How long frames keep coming after the last input, so that the widgets' paced per-frame
+    // polls (hover states, held keys) see it.
+    static constexpr uint64_t kFramesAfterInputMs = 300;
     // How long the scene's ambient motion goes on after the last input.
     static constexpr uint64_t kAmbientAfterInputMs = 10'000;
     // Whether a frame step would draw now (the tick's own question, for tests and the loop).

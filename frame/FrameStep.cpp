@@ -58,6 +58,11 @@ bool AppFrame::frameWanted()
     if (frameDemand::pending() || EffectRegistry::count() > 0 || SoundRegistry::anyFading() ||
         windowManager().animating())
         return true;
+    // The toolkit polls the pointer and its timers once a frame, paced by the widgets' own
+    // frame timers (a button's hover, a list's hover, a bar's edge): frames keep coming a short
+    // while after input so that those polls see it.
+    if (m_anyActivity && now - m_lastActivityMs < kFramesAfterInputMs)
+        return true;
     Scene* scene = SceneManager::activeScene();
     switch (scene ? scene->motion() : Scene::Motion::None) {
     case Scene::Motion::Busy:

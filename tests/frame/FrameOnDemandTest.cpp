@@ -80,12 +80,18 @@ TEST_F(FrameOnDemandFixture, NothingChangedDrawsNothingAndTheLoopSleeps)
     EXPECT_EQ(framesOver(10), 0);
 }
 
-TEST_F(FrameOnDemandFixture, InputAndRequestedChangesAreDrawnOnce)
+TEST_F(FrameOnDemandFixture, InputIsFollowedByAShortRunOfFramesAndChangesAreDrawnOnce)
 {
+    // The widgets poll hover and held keys once a frame: frames run on briefly after input.
+    const int settle = int(AppFrame::kFramesAfterInputMs / 20) - 1;
     input();
-    EXPECT_EQ(framesOver(20), 1);
+    EXPECT_EQ(framesOver(settle, 20), settle);
+    EXPECT_LE(framesOver(30, 20), 1);
+    EXPECT_EQ(framesOver(30, 20), 0);
     app.wndProc({ WM_KEYDOWN, 'A', 0 });
-    EXPECT_EQ(framesOver(20), 1);
+    EXPECT_EQ(framesOver(settle, 20), settle);
+    framesOver(2, 20);
+    EXPECT_EQ(framesOver(30, 20), 0);
     // A toolkit window that changed (created, moved, a caret blinking between frames).
     frameDemand::request();
     EXPECT_EQ(framesOver(20), 1);
@@ -154,7 +160,8 @@ TEST_F(FrameOnDemandFixture, TheSceneDriftsOnlyForAWhileAfterInputAndNeverBehind
         *cover = true;
         scene.factors.clear();
         input();
-        EXPECT_EQ(framesOver(30), 1);
+        EXPECT_GT(framesOver(30, 20), 0);
+        EXPECT_EQ(framesOver(30, 20), 0);
         EXPECT_TRUE(scene.factors.empty()) << "the drift does not move on behind it";
         *cover = false;
     }
