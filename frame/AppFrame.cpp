@@ -537,6 +537,10 @@ intptr_t AppFrame::wndProc(const WinMessage& m)
     record.category = static_cast<int32_t>(m.message);
     record.p1 = static_cast<intptr_t>(m.wParam);
     record.p2 = m.lParam;
+    // Input, window events and posted messages may change what shows; the timer's own pass asks
+    // for frames where it changes something.
+    if (m.message != WM_TIMER)
+        noteUserActivity();
     switch (m.message) {
     case WM_DESTROY:
         platform::gui::requestQuit();

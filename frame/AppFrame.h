@@ -9,6 +9,8 @@
 //              [x] frame step with 14 ms pacing and the frame factor  [x] render pass order
 //              [x] transitions with their three phases  [x] loading-progress screens
 //              [x] paused banner and frame-rate line
+//              [x] drawing on demand: a frame only when something moves or changed; none while
+//                  the window is minimised or hidden
 //              [x] six input states, routing, key bindings, key queue  [x] frame hit test,
 //                  caption buttons, caption drag, frame drawn in GL, cut corners
 //              [x] settings from the user ini, sounds, fonts, primitives
@@ -130,8 +132,20 @@ public:
     static bool hasGLExtension(const char* name, const char* extensions);
 
     // --- Frame step, render pass, transitions. ---
-    // One frame step when one is due; answers the milliseconds until the next is due.
+    // One frame step when one is due; answers the milliseconds until the next is due. A frame is
+    // due only when something changed (frameDemand), moves (the scene's motion, an effect, a
+    // transition, a fading sound, an animating toolkit window); with none of these, or while the
+    // window is minimised or hidden, the step draws nothing and the loop sleeps on its events.
     uint64_t tick();
+    // How long frames keep coming after the last input, so that the widgets' paced per-frame
+    // polls (hover states, held keys) see it.
+    static constexpr uint64_t kFramesAfterInputMs = 300;
+    // How long the scene's ambient motion goes on after the last input.
+    static constexpr uint64_t kAmbientAfterInputMs = 10'000;
+    // Whether a frame step would draw now (the tick's own question, for tests and the loop).
+    bool frameWanted();
+    // Notes input or a window event: a frame is drawn and the scene's ambient motion runs on.
+    void noteUserActivity();
     void renderFrame();
     void startTransition(int operation, int state, int waitText);
     void enableSceneRender() { m_renderFlag = 1; }
@@ -220,6 +234,7 @@ private:
     // Fills the settings from the configuration (user settings file and scene pack).
     void readSettings();
     void drawWaitText();
+    bool ambientAllowed(uint64_t now);
     void createFade(int key, int direction);
 
     // Members in the order of the stored description: timer, flags, transition, colour,
@@ -247,6 +262,8 @@ private:
 
     // Frame step.
     FramePacer m_pacer;
+    uint64_t m_lastActivityMs { 0 };
+    bool m_anyActivity { false };
     int32_t m_loadingTotal { 0 };
     int32_t m_loadingCounter { 0 };
     bool m_headless { false };

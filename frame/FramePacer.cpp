@@ -12,7 +12,10 @@ bool FramePacer::due(double now, double& elapsed, uint64_t& waitMs)
         return false;
     }
     m_lastFrame = now;
-    if (elapsed > kLongestFrameMs)
+    if (m_resting) {
+        m_resting = false;
+        elapsed = kFrameIntervalMs;
+    } else if (elapsed > kLongestFrameMs)
         elapsed = kLongestFrameMs;
     waitMs = 0;
     return true;

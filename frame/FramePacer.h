@@ -17,6 +17,9 @@ public:
     bool due(double now, double& elapsed, uint64_t& waitMs);
     // The milliseconds from `now` until the next frame is due, after a frame ran.
     uint64_t waitAfterFrame(double now) const;
+    // The loop stood still (nothing moved, nothing was drawn): the next frame stands for one
+    // interval, not for the time it rested, so what starts moving then starts smoothly.
+    void rest() { m_resting = true; }
 
     // The frame-rate measurement: a drawn frame starts at `start` and is shown at `shown`.
     void frameDrawn(double start);
@@ -28,6 +31,7 @@ private:
     int32_t m_counted { 0 };
     double m_measureStart { 0.0 };
     double m_fps { 0.0 };
+    bool m_resting { false };
 };
 
 } // namespace kelvra

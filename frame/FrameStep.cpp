@@ -14,6 +14,8 @@
 #include "frame/SceneState.h"
 #include "frame/WindowManagerPort.h"
 #include "platform/Clock.h"
+#include "platform/gui/FrameDemand.h"
+#include "platform/gui/GlWindow.h"
 
 #include <GL/gl.h>
 
@@ -23,6 +25,8 @@ namespace kelvra {
 
 namespace {
 
+// The longest the loop sleeps while nothing moves; input and the window timer wake it sooner.
+constexpr uint64_t kRestWaitMs = 100;
 constexpr int32_t kFadeOutKey = 19;
 constexpr int32_t kFadeInKey = 18;
 
@@ -35,17 +39,70 @@ bool fadeRunning(int32_t key, Effect*& effect)
 
 } // namespace
 
+void AppFrame::noteUserActivity()
+{
+    m_lastActivityMs = platform::monotonicMs();
+    m_anyActivity = true;
+    frameDemand::request();
+}
+
+bool AppFrame::frameWanted()
+{
+    const uint64_t now = platform::monotonicMs();
+    // A transition runs the application's operation in its work phase: it goes on (and draws)
+    // even while the window cannot be seen, so a database opens whatever the window does.
+    if (m_transitionState != 0)
+        return true;
+    if (m_window && !m_headless && !m_window->isOnScreen())
+        return false;
+    if (frameDemand::pending() || EffectRegistry::count() > 0 || SoundRegistry::anyFading() ||
+        windowManager().animating())
+        return true;
+    // The toolkit polls the pointer and its timers once a frame, paced by the widgets' own
+    // frame timers (a button's hover, a list's hover, a bar's edge): frames keep coming a short
+    // while after input so that those polls see it.
+    if (m_anyActivity && now - m_lastActivityMs < kFramesAfterInputMs)
+        return true;
+    Scene* scene = SceneManager::activeScene();
+    switch (scene ? scene->motion() : Scene::Motion::None) {
+    case Scene::Motion::Busy:
+        return true;
+    case Scene::Motion::Ambient:
+        return ambientAllowed(now);
+    case Scene::Motion::None:
+        break;
+    }
+    return false;
+}
+
+bool AppFrame::ambientAllowed(uint64_t now)
+{
+    // The idle drift is for someone at the window: not behind a dialog or a menu, and not for
+    // ever once nobody touches anything.
+    return m_anyActivity && now - m_lastActivityMs < kAmbientAfterInputMs && !windowManager().modalFormAbove() &&
+           !windowManager().popupMenuLoopRunning();
+}
+
 uint64_t AppFrame::tick()
 {
+    if (!frameWanted()) {
+        m_pacer.rest();
+        return kRestWaitMs;
+    }
     double elapsed = 0.0;
     uint64_t wait = 0;
     if (!m_pacer.due(time(), elapsed, wait))
         return wait;
+    // What changed before this frame is shown by it; what changes during it asks again.
+    frameDemand::drawn();
 
     double f = GlobalParam::frameFactor();
     if (SceneManager::state().renderMode == GL_RENDER) {
         GlobalParam::setFrameFactor(f * 10.0 / elapsed);
-        if (Scene* scene = SceneManager::activeScene())
+        // A scene that only drifts stands still while its drift is not wanted, even when
+        // something else (a caret, an effect) has this frame drawn.
+        Scene* scene = SceneManager::activeScene();
+        if (scene && (scene->motion() != Scene::Motion::Ambient || ambientAllowed(platform::monotonicMs())))
             scene->animate();
         EffectRegistry::updateAll();
         windowManager().onFrame();

@@ -50,6 +50,20 @@ public:
     // ends here.
     virtual void onFocusLost() { }
 
+    // How the scene moves by itself, asked before every frame step: frames are drawn only while
+    // something moves or something changed.
+    enum class Motion {
+        // Still: nothing changes until input or a message comes.
+        None,
+        // Only the scene's ambient motion (an idle camera drift, a resting cursor's circling, a
+        // moving background): the frame lets it run while someone uses the window and no dialog
+        // or menu stands over it; otherwise the scene stands still where it is.
+        Ambient,
+        // Something under way that must finish (a flight, a fade, a scroll): frames until it ends.
+        Busy,
+    };
+    virtual Motion motion() const { return Motion::None; }
+
     // What the frame asks of the active scene. The record scene answers yes to both; the intro
     // plays in a bare black frame and keeps running while the window is in the background.
     // The window frame shows its caption text and buttons.

@@ -22,6 +22,7 @@ public:
     void init() override { WindowManager::init(); }
     void shutdown() override { WindowManager::shutdown(); }
     void onFrame() override { WindowManager::onFrame(); }
+    bool animating() override { return WindowManager::anyAnimating(); }
     void drawAll() override { WindowManager::drawAll(); }
     void onTimer() override { WindowManager::onTimer(); }
     void onResize() override { WindowManager::onResize(); }

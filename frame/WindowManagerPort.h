@@ -26,6 +26,9 @@ public:
 
     // Passes over all windows.
     virtual void onFrame() { }
+    // Whether a toolkit window moves by itself (an opening form, a rolling tip, a button held
+    // down that repeats): the frame keeps stepping while it does.
+    virtual bool animating() { return false; }
     virtual void drawAll() { }
     virtual void onTimer();
     virtual void onResize() { }

@@ -115,6 +115,15 @@ int SoundRegistry::count()
     return table().count;
 }
 
+bool SoundRegistry::anyFading()
+{
+    const Table& t = table();
+    for (int i = 0; i < t.count; ++i)
+        if (t.slots[size_t(i)] && t.slots[size_t(i)]->isFading())
+            return true;
+    return false;
+}
+
 bool SoundRegistry::hasOutput()
 {
     return table().holdsOutput;

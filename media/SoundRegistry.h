@@ -33,6 +33,8 @@ public:
     static SoundEffect* first();
     static SoundEffect* next();
     static int count();
+    // Whether a registered sound is fading (its fade steps with the frames).
+    static bool anyFading();
     // Whether init found a sound output.
     static bool hasOutput();
 

@@ -8,6 +8,8 @@
 // limit - 2 to limit - 1 (after limit - 1 passes from the start) the bar slides away if its
 // auto-hide setting is on, and the counter jumps to the limit, where it stays. Only then does the
 // bar follow the mouse. A resize sets it to limit - 2, so the next pass hides the bar again.
+#include "platform/gui/FrameDemand.h"
+
 #include <cstdint>
 
 namespace kelvra {
@@ -41,6 +43,8 @@ struct BarAutoHide {
         slidePos = from;
         slideTarget = to;
         sliding = 1;
+        // The slide may start from the timer, between frames.
+        frameDemand::request();
         shown = 0;
     }
     // One frame of the slide, `step` pixels towards the target: how far the edge moved (signed).

@@ -167,6 +167,19 @@ void CameraController::step()
     }
 }
 
+CameraController::Motion CameraController::motion() const
+{
+    if (m_mode != kIdle)
+        return Motion::Busy;
+    // Inertia decays geometrically and never reaches 0: below this a step moves nothing visible.
+    constexpr double kStill = 1e-3;
+    for (const AxisState& a : m_axes)
+        if (a.dir != 0 && a.v[a.dir < 0 ? 0 : 1] > kStill)
+            return Motion::Busy;
+    const bool swings = m_idleKind == 1 ? globalParam.main_speed != 0.0 : globalParam.idle_turn_speed != 0.0;
+    return swings ? Motion::Ambient : Motion::None;
+}
+
 void CameraController::stepFades()
 {
     if (m_mode == kFadeOut) {

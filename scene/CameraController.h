@@ -86,6 +86,10 @@ public:
 
     // One frame of the current mode.
     void step();
+    // Whether the camera moves by itself: a flight, a fade or mouse-look under way, or inertia
+    // still turning it (Busy); only the idle swing or turn (Ambient); nothing (None).
+    enum class Motion { None, Ambient, Busy };
+    Motion motion() const;
 
     // Mouse-look input: the pointer's motion in pixels since the last call (right = +x,
     // down = +y), summed until the next step.

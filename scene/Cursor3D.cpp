@@ -411,7 +411,11 @@ void Cursor3D::draw()
     glPopMatrix();
     if (!m_trailOn || !trace)
         return;
-    if (m_trailCounter >= m_trailInterval) {
+    // The trail is left by motion: a cursor standing still leaves none, so it fades out.
+    const bool moved = m_position[0] != m_trailFrom[0] || m_position[1] != m_trailFrom[1] || m_position[2] != m_trailFrom[2];
+    if (m_trailCounter >= m_trailInterval && moved) {
+        for (int i = 0; i < 3; ++i)
+            m_trailFrom[i] = m_position[i];
         const CameraTransform& camera = cameraTransform();
         addEffect(std::make_unique<SparkleEffect>(camera.x, camera.y, camera.z, camera.yaw, camera.pitch, camera.roll,
                                                   m_position[0], m_position[1], m_position[2], 0.0, 0.0, 0.0, 0.05));

@@ -83,6 +83,8 @@ public:
     const std::shared_ptr<GLSmartTexture>& texture() const { return m_texture; }
 
     int isVisible() const { return m_visible; }
+    // A flight, a sink or a rise must finish (true); resting and hovering only circle.
+    bool isTravelling() const { return m_state == kFlyToCard || m_state == kFlyBack || m_state == kSink || m_state == kRise; }
     void setVisible(int visible) { m_visible = visible; }
     void setTrail(int on) { m_trailOn = on; }
     void setAxes(int x, int y, int z);
@@ -100,6 +102,8 @@ private:
     RecordScene& m_scene;
     int32_t m_trailOn { 1 };
     int32_t m_visible { 1 };
+    // Where the last spark of the trail was left.
+    double m_trailFrom[3] { 0.0, 0.0, 0.0 };
     int32_t m_trailCounter { 0 };
     double m_position[3] {};
     double m_further[3] {};

@@ -11,6 +11,7 @@
 #include "scene/RecordListPanel.h"
 #include "scene/SceneLayout.h"
 #include "scene/SlotFaders.h"
+#include "platform/gui/FrameDemand.h"
 #include "scene/background/SceneBackground.h"
 #include "scene/render/SceneCursorView.h"
 #include "scene/render/SceneProjection.h"
@@ -181,6 +182,7 @@ int32_t RecordScene::listPanelShown() const
 
 int RecordScene::setRecordCount(int32_t n)
 {
+    frameDemand::request();
     m_total = n;
     if (!m_bar)
         return 1;
@@ -196,6 +198,7 @@ int RecordScene::setRecordCount(int32_t n)
 
 int RecordScene::setFirstVisible(int32_t index, int keepFirst)
 {
+    frameDemand::request();
     if (!m_bar)
         return 0;
     if (!keepFirst)
@@ -209,6 +212,7 @@ int RecordScene::setFirstVisible(int32_t index, int keepFirst)
 
 int RecordScene::selectRecord(int32_t index, int keepFirst)
 {
+    frameDemand::request();
     if (!m_bar)
         return 1;
     // Any negative index clears the selection, as -1 does.
@@ -397,6 +401,8 @@ void RecordScene::placeSlot(int slotIndex, int place)
 
 void RecordScene::relayout()
 {
+    // The cards change: the next frame shows them, even when nothing moves.
+    frameDemand::request();
     for (int i = 0; i < SceneLayout::kPlaces; ++i)
         placeSlot(i, i);
     m_perPage = SceneLayout::kRecordsPerPage;
@@ -751,6 +757,25 @@ void RecordScene::animate()
         if (sound)
             sound->update();
     updateSceneBackground(GlobalParam::frameFactor());
+}
+
+Scene::Motion RecordScene::motion() const
+{
+    // The first step starts the music; scrolls, pages, flights and fades run to their end.
+    if (!m_musicStarted || m_stepRunning || m_pagingState || m_cursor->isTravelling())
+        return Motion::Busy;
+    switch (CameraController::instance().motion()) {
+    case CameraController::Motion::Busy:
+        return Motion::Busy;
+    case CameraController::Motion::Ambient:
+        return Motion::Ambient;
+    case CameraController::Motion::None:
+        break;
+    }
+    // The background's layers, waves and beams drift like the camera: while someone uses the
+    // window, not behind a dialog and not for ever at rest.
+    const bool circling = m_cursor->isVisible() && globalParam.cursor_speed != 0.0;
+    return circling || sceneBackgroundMoves() ? Motion::Ambient : Motion::None;
 }
 
 int RecordScene::onEvent(const Message& message)

@@ -189,6 +189,7 @@ public:
     void render() override;
     int onEvent(const Message& message) override;
     void animate() override;
+    Motion motion() const override;
     void onActivate(int32_t previousId) override;
     // The card slot under client point (x, y), or -1 (scene/ScenePicking.h).
     int pick(int x, int y) override;

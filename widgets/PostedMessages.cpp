@@ -2,6 +2,7 @@
 // entry names its target and its sender by serial, so a window that goes away before the drain
 // is neither called nor handed to anyone as a sender, and what was posted to it is dropped.
 
+#include "platform/gui/FrameDemand.h"
 #include "widgets/Window.h"
 #include "widgets/WindowManager.h"
 
@@ -49,6 +50,8 @@ int post(Window* target, const Message& message)
 int deliverPosted()
 {
     Stack& s = stack();
+    if (s.count > 0)
+        frameDemand::request();
     while (s.count > 0) {
         --s.count;
         const PostedMessage e = s.entries[size_t(s.count)];

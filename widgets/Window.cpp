@@ -1,5 +1,6 @@
 #include "widgets/Window.h"
 
+#include "platform/gui/FrameDemand.h"
 #include "widgets/GroupBox.h"
 #include "widgets/ToolkitFonts.h"
 #include "widgets/ToolkitLook.h"
@@ -169,6 +170,8 @@ void Window::onParentResize(int, int) { }
 
 void Window::show(int flag)
 {
+    if (m_visible != flag)
+        frameDemand::request();
     int64_t cursor = WindowManager::NoSerial;
     while (Window* child = WindowManager::nextChild(this, cursor)) {
         child->m_visible = flag;
@@ -180,6 +183,8 @@ void Window::show(int flag)
 
 void Window::enable(int flag)
 {
+    if (m_enabled != flag)
+        frameDemand::request();
     int64_t cursor = WindowManager::NoSerial;
     while (Window* child = WindowManager::nextChild(this, cursor))
         child->m_enabled = flag;
@@ -198,6 +203,9 @@ void Window::setDefaultColors()
 
 int Window::setRect(const Rect& r)
 {
+    // A window that moves or grows (a rolling tip, a sliding bar) asks for the frame that shows it.
+    if (!(m_rect == r))
+        frameDemand::request();
     m_rect = r;
     return onLayout();
 }
@@ -214,6 +222,8 @@ int Window::move(double x, double y, double w, double h)
         r.bottom += pb + pc;
         clientToScreenRect(m_parent, r);
     }
+    if (!(m_rect == r))
+        frameDemand::request();
     m_rect = r;
     int64_t cursor = WindowManager::NoSerial;
     if (WindowManager::nextChild(this, cursor))
@@ -439,6 +449,7 @@ void Window::setCaption(const char* text)
 {
     std::string_view t(text ? text : "");
     m_caption.assign(t.substr(0, utf8::cutLength(t, CaptionMax)));
+    frameDemand::request();
 }
 
 void Window::getClientRect(Rect& out) const

@@ -1,5 +1,6 @@
 #include "widgets/WindowManager.h"
 
+#include "platform/gui/FrameDemand.h"
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/Window.h"
 #include "widgets/WindowTableAccess.h"
@@ -149,6 +150,7 @@ int registerWindow(Window* window)
     WindowTableAccess::attach(window, serial);
     st().table.push_back(window);
     st().bySerial[serial] = window;
+    frameDemand::request();
     if (window->style() & windowStyle::Focusable)
         setFocus(window);
     return 1;
@@ -169,6 +171,7 @@ int unregisterWindow(int64_t serial)
     if (index < 0)
         return 0;
     Window* w = st().table[size_t(index)];
+    frameDemand::request();
     w->onDestroy();
     // The handler may have unregistered it already.
     index = indexOfSerial(serial);
@@ -360,6 +363,8 @@ Window* popupAbove()
 
 int setFocus(Window* window)
 {
+    if (window != findBySerial(st().focus))
+        frameDemand::request();
     if (!window) {
         if (Window* old = findBySerial(st().focus))
             old->onKillFocus(nullptr);
@@ -488,6 +493,16 @@ void onFrame()
     for (int64_t serial : snapshotTopDown())
         if (Window* w = findBySerial(serial); w && !w->isAnimating())
             w->onFrame();
+}
+
+bool anyAnimating()
+{
+    if (mouseCapture() || dragCapture())
+        return true;
+    for (Window* w : st().table)
+        if (w && w->isAnimating())
+            return true;
+    return false;
 }
 
 void onResize()

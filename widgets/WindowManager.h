@@ -89,6 +89,9 @@ void sendToAll(Message& message);
 // up again by serial at every step, so handlers may create and destroy windows freely.
 int onTimer();
 void onFrame();
+// Whether a window moves by itself frame after frame (an opening or closing form) or a button is
+// held on a window (repeating arrows, a dragged thumb or selection): frames must keep coming.
+bool anyAnimating();
 void onResize();
 void showTopLevel(int flag);
 double currentDepth();

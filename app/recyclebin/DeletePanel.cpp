@@ -2,6 +2,7 @@
 
 #include "app/recyclebin/RecycleBin.h"
 #include "core/GlobalParam.h"
+#include "platform/gui/FrameDemand.h"
 #include "widgets/Message.h"
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/UiText.h"
@@ -109,6 +110,16 @@ void DeletePanel::onFrame()
         refill();
     }
     FloatingPanel::onFrame();
+}
+
+int DeletePanel::onTimer()
+{
+    if (m_laidOut && m_bin.count() != m_binCount) {
+        m_binCount = m_bin.count();
+        refill();
+        frameDemand::request();
+    }
+    return FloatingPanel::onTimer();
 }
 
 int DeletePanel::keyHook(int type, uint32_t key, int32_t flags)

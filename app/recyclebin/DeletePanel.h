@@ -49,6 +49,9 @@ public:
     int onMessage(const Message& message) override;
     int onLayout() override;
     void onFrame() override;
+    // Between frames the window timer looks at the bin, so a card burst while nothing else
+    // moves still shows in the list.
+    int onTimer() override;
     int keyHook(int type, uint32_t key, int32_t flags) override;
 
     DeleteListView& list() { return m_list; }

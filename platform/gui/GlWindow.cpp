@@ -180,6 +180,11 @@ bool GlWindow::isMinimized() const
     return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
+bool GlWindow::isOnScreen() const
+{
+    return m_window && (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
 void GlWindow::setFullscreenDesktop(bool on)
 {
     if (m_window)

@@ -76,6 +76,9 @@ public:
     void minimize();
     bool isMaximized() const;
     bool isMinimized() const;
+    // Whether anything drawn can be seen: false while the window is minimised or hidden (a window
+    // manager unmaps an iconified window).
+    bool isOnScreen() const;
     void setFullscreenDesktop(bool on);
     void setMinimumSize(int width, int height);
     void setTitle(const std::string& title);

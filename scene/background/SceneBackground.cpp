@@ -51,6 +51,11 @@ void drawSceneBackground()
         background->draw();
 }
 
+bool sceneBackgroundMoves()
+{
+    return globalParam.graphicOptions.background_table && currentSceneBackground() != nullptr;
+}
+
 void updateSceneBackground(double frameFactor)
 {
     if (std::shared_ptr<SceneBackground> background = currentSceneBackground())

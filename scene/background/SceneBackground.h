@@ -54,4 +54,8 @@ void updateSceneBackground(double frameFactor);
 // White over the whole viewport.
 void drawWhiteFill();
 
+// Whether a background moves on screen: the Graphics option is on and there is one. The white
+// fill and the plain clear colour stand still.
+bool sceneBackgroundMoves();
+
 } // namespace kelvra

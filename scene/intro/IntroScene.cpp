@@ -104,6 +104,19 @@ void IntroScene::animate()
     step();
 }
 
+Scene::Motion IntroScene::motion() const
+{
+    // The flight plays by the clock: every frame of it is drawn.
+    if (!m_firstStepDone || m_store.running())
+        return Motion::Busy;
+    RecordScene* scene = recordScene();
+    if (!scene)
+        return Motion::None;
+    if (m_editing)
+        return scene->motion();
+    return scene->cursor().isTravelling() ? Motion::Busy : Motion::Ambient;
+}
+
 void IntroScene::step()
 {
     if (!m_firstStepDone) {

@@ -46,6 +46,7 @@ public:
     void onActivate(int32_t previousId) override;
     int setProjection() override;
     void animate() override;
+    Motion motion() const override;
     void render() override;
     void drawOverlay() override;
     int onLButtonDown(const MouseInput& in) override;

@@ -46,6 +46,7 @@ public:
     void drawAll() override { log.push_back("drawAll"); }
     void onFrame() override { log.push_back("onFrame"); }
     bool modalFormAbove() override { return modal; }
+    bool animating() override { return windowsAnimating; }
     bool popupMenuLoopRunning() override { return menus; }
     void closeMenus() override { log.push_back("closeMenus"); }
     int onLButtonDown(const MouseInput&) override { return record("lbuttondown", mouseAnswer); }
@@ -64,6 +65,7 @@ public:
     std::vector<std::string> log;
     bool modal { false };
     bool menus { false };
+    bool windowsAnimating { false };
     int mouseAnswer { 0 };
     int keyAnswer { 0 };
 };
@@ -78,6 +80,9 @@ public:
         m_log->push_back("animate");
     }
     void render() override { m_log->push_back("render"); }
+    // A scene that records its steps moves: every due frame step is drawn.
+    Motion motion() const override { return moving; }
+    Motion moving { Motion::Busy };
     int setProjection() override
     {
         m_log->push_back("projection");

@@ -288,3 +288,37 @@ TEST_F(CameraTest, AFlightWaitsForItsFadesAndPostsArrivalOnce)
     EXPECT_EQ(arrivals, 1);
     EXPECT_EQ(camera().mode(), CameraController::kIdle);
 }
+
+TEST_F(CameraTest, MotionTellsTheFrameWhetherTheCameraMovesByItself)
+{
+    using Motion = CameraController::Motion;
+    // The idle swing and turn are ambient; without speed they move nothing.
+    EXPECT_EQ(camera().motion(), Motion::Ambient);
+    globalParam.main_speed = 0.0;
+    EXPECT_EQ(camera().motion(), Motion::None);
+    camera().setIdleKind(4);
+    EXPECT_EQ(camera().motion(), Motion::Ambient);
+    globalParam.idle_turn_speed = 0.0;
+    EXPECT_EQ(camera().motion(), Motion::None);
+
+    // Inertia left over from mouse-look turns the camera until it has died down.
+    camera().setVelocity(CameraController::kYaw, 1, 2.0);
+    EXPECT_EQ(camera().motion(), Motion::Busy);
+    int frames = 0;
+    while (camera().motion() == Motion::Busy && frames < 2000) {
+        frame();
+        ++frames;
+    }
+    EXPECT_GT(frames, 1);
+    EXPECT_LT(frames, 2000) << "the inertia dies down";
+    EXPECT_EQ(camera().motion(), Motion::None);
+
+    // Every other mode moves until it ends by itself.
+    ASSERT_EQ(camera().setMode(CameraController::kMouseLook), 1);
+    EXPECT_EQ(camera().motion(), Motion::Busy);
+    ASSERT_EQ(camera().setMode(CameraController::kFadeOutIn), 1);
+    EXPECT_EQ(camera().motion(), Motion::Busy);
+    frame(1000.0 / 14.0, 400);
+    EXPECT_EQ(camera().mode(), CameraController::kIdle);
+    EXPECT_EQ(camera().motion(), Motion::None);
+}

@@ -2,10 +2,12 @@
 
 #include "core/Utf8.h"
 #include "platform/Clock.h"
+#include "platform/gui/FrameDemand.h"
 #include "widgets/TextClipboard.h"
 #include "widgets/controls/EditBox.h"
 #include "widgets/controls/EditMenu.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -479,3 +481,32 @@ TEST(UndoBufferTest, CapacityTable)
 }
 
 } // namespace
+
+TEST_F(EditBoxTest, BetweenFramesTheCaretAsksForAFrameOnlyWhenItShowsOrHides)
+{
+    start("ab", 1);
+    box.showCaret();
+    box.onFrame();
+    ASSERT_LT(box.blinkPhase(), 2) << "the caret starts shown";
+    // The window timer steps the blink while no frames are drawn; phases 0 and 1 show the caret,
+    // 2 and 3 hide it.
+    std::vector<bool> asked;
+    for (int i = 0; i < 4; ++i) {
+        frameDemand::drawn();
+        const bool shownBefore = box.blinkPhase() < 2;
+        platform::advanceFakeMonotonicMs(260);
+        box.onTimer();
+        EXPECT_EQ(frameDemand::pending(), shownBefore != (box.blinkPhase() < 2)) << "phase " << box.blinkPhase();
+        asked.push_back(frameDemand::pending());
+    }
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), true), 2) << "one frame to hide it, one to show it again";
+
+    // A caret that is not shown (the box lost the focus) never asks.
+    box.hideCaret();
+    for (int i = 0; i < 4; ++i) {
+        frameDemand::drawn();
+        platform::advanceFakeMonotonicMs(260);
+        box.onTimer();
+        EXPECT_FALSE(frameDemand::pending());
+    }
+}

@@ -1,6 +1,7 @@
 #include "widgets/controls/EditBox.h"
 
 #include "core/Utf8.h"
+#include "platform/gui/FrameDemand.h"
 #include "widgets/ToolkitFonts.h"
 #include "widgets/ToolkitLook.h"
 #include "widgets/ToolkitPlatform.h"
@@ -503,10 +504,26 @@ void EditBox::dragSelect()
     scrollToCaret();
 }
 
+void EditBox::stepBlink(bool betweenFrames)
+{
+    if (!m_blinkTimer.tick())
+        return;
+    const bool wasShown = m_blinkPhase < 2;
+    m_blinkPhase = (m_blinkPhase + 1) % 4;
+    if (betweenFrames && m_caretShown && wasShown != (m_blinkPhase < 2))
+        frameDemand::request();
+}
+
+int EditBox::onTimer()
+{
+    // The caret blinks on while no frames are drawn; a frame only when it shows or hides.
+    stepBlink(true);
+    return TextEditCore::onTimer();
+}
+
 void EditBox::onFrame()
 {
-    if (m_blinkTimer.tick())
-        m_blinkPhase = (m_blinkPhase + 1) % 4;
+    stepBlink(false);
     if (m_dragTimer.tick() && m_mouseSelecting)
         dragSelect();
 }

@@ -47,6 +47,7 @@ public:
     int onSetFocus(Window* previous) override;
     int onKillFocus(Window* next) override;
     void onFrame() override;
+    int onTimer() override;
     void drawBackground() override;
     void draw() override;
     void drawLayer51() override;
@@ -96,6 +97,9 @@ protected:
     void afterMove();
 
 private:
+    // One step of the caret's blink when its timer is due (from the frame pass or, between
+    // frames, from the window timer).
+    void stepBlink(bool betweenFrames);
     int32_t m_dragEnd { -1 };
 };
 

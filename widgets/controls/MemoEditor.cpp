@@ -2,6 +2,7 @@
 
 #include "core/TextEncoding.h"
 #include "core/Utf8.h"
+#include "platform/gui/FrameDemand.h"
 #include "platform/FileIo.h"
 #include "widgets/ToolkitFonts.h"
 #include "widgets/ToolkitLook.h"
@@ -530,6 +531,27 @@ int MemoEditor::loseFocus()
     return 0;
 }
 
+void MemoEditor::stepBlink(bool betweenFrames)
+{
+    if (!m_blinkTimer.tick())
+        return;
+    const bool wasShown = m_caretShown && m_blinkPhase < 2;
+    m_blinkPhase = (m_blinkPhase + 1) % 4;
+    if (owner() && WindowManager::getFocus() != parent()) {
+        m_blinkPhase = 0;
+        m_caretShown = 0;
+    }
+    if (betweenFrames && wasShown != (m_caretShown && m_blinkPhase < 2))
+        frameDemand::request();
+}
+
+int MemoEditor::onTimer()
+{
+    // The caret blinks on while no frames are drawn; a frame only when it shows or hides.
+    stepBlink(true);
+    return TextEditCore::onTimer();
+}
+
 void MemoEditor::onFrame()
 {
     if (m_bar) {
@@ -542,13 +564,7 @@ void MemoEditor::onFrame()
         }
         m_syncSkip = 0;
     }
-    if (m_blinkTimer.tick()) {
-        m_blinkPhase = (m_blinkPhase + 1) % 4;
-        if (owner() && WindowManager::getFocus() != parent()) {
-            m_blinkPhase = 0;
-            m_caretShown = 0;
-        }
-    }
+    stepBlink(false);
     if (m_dragTimer.tick() && m_mouseSelecting)
         dragSelect();
 }

@@ -51,6 +51,7 @@ public:
     int onKeyDown(int key, int32_t flags) override;
     int onKeyUp(int key, int32_t flags) override;
     void onFrame() override;
+    int onTimer() override;
     void draw() override;
     // The background layers show only while the editor is enabled.
     void drawBackground() override;
@@ -86,6 +87,9 @@ protected:
     int enterChar(uint32_t character) override;
 
 private:
+    // One step of the caret's blink when its timer is due (from the frame pass or, between
+    // frames, from the window timer).
+    void stepBlink(bool betweenFrames);
     double lineHeight() const;
     void afterMove();
     void trackShiftSelection();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -479,4 +480,39 @@ TEST_F(CaptionFixture, FirstFrameShowsTheTitleCentredInTheCaption)
     // Not a blank frame: the strip is black around the text, the top outline grey.
     EXPECT_EQ(app.at(m.border + 2, m.border + 2)[0], 0);
     EXPECT_EQ(app.at(app.width / 2, 0)[0], 120);
+}
+
+TEST_F(FrameWindowFixture, AWindowThatCannotBeSeenDrawsNothingButATransitionGoesOn)
+{
+    // An effect keeps frames coming while the window shows.
+    struct Endless : Effect { };
+    std::unique_ptr<Effect> effect = std::make_unique<Endless>();
+    ASSERT_EQ(EffectRegistry::add(7, 0, 0, effect), 1);
+    platform::setFakeMonotonicMs(6'000'000);
+    auto frames = [&](int steps) {
+        const int before = app.swapCount();
+        for (int i = 0; i < steps; ++i) {
+            platform::advanceFakeMonotonicMs(14);
+            app.tick();
+        }
+        return app.swapCount() - before;
+    };
+    EXPECT_EQ(frames(10), 10);
+
+    // A window manager iconifies a window by unmapping it.
+    app.window()->hide();
+    EXPECT_FALSE(app.window()->isOnScreen());
+    EXPECT_EQ(frames(10), 0);
+    // A database opens behind a transition: it does not wait for the window to come back.
+    app.startTransition(107, 2, 0);
+    frames(5);
+    EXPECT_EQ(app.phases, (std::vector<int> { 2 }));
+    for (int i = 0; i < 400 && app.transitionState() != 0; ++i)
+        frames(1);
+    EXPECT_EQ(app.transitionState(), 0);
+
+    app.window()->show();
+    EXPECT_TRUE(app.window()->isOnScreen());
+    EXPECT_EQ(frames(10), 10);
+    EffectRegistry::remove(7);
 }

@@ -114,7 +114,16 @@ TEST_F(CursorGlTest, WithTheTrailOnlySparklesShowItOneEveryIntervalOfFrames)
     cursorOnScreen(x, y);
     EXPECT_EQ(rgb(m_gl->pixel(x, y)), (Rgba { 0, 0, 0, 0 }));
     EXPECT_EQ(EffectRegistry::count(), before);   // the first frame counts up to the interval
+    // As in the frame step, the cursor moves before each frame is drawn.
+    auto moveAndDraw = [&] {
+        scene->cursor().animate();
+        draw();
+    };
     for (int i = 0; i < 4; ++i)
+        moveAndDraw();
+    EXPECT_EQ(EffectRegistry::count(), before + 4);
+    // A cursor standing still leaves no trail: its sparks die out and the frames can stop.
+    for (int i = 0; i < 3; ++i)
         draw();
     EXPECT_EQ(EffectRegistry::count(), before + 4);
     // While it flies every frame leaves one.
@@ -123,18 +132,18 @@ TEST_F(CursorGlTest, WithTheTrailOnlySparklesShowItOneEveryIntervalOfFrames)
     ASSERT_EQ(scene->cursor().trailInterval(), 0);
     const int flying = EffectRegistry::count();
     for (int i = 0; i < 3; ++i)
-        draw();
+        moveAndDraw();
     EXPECT_EQ(EffectRegistry::count(), flying + 3);
     // With the trail switched off on the cursor itself, none.
     scene->cursor().setTrail(0);
-    draw();
+    moveAndDraw();
     EXPECT_EQ(EffectRegistry::count(), flying + 3);
     // Nor anything at all while it is hidden, nor during a pick.
     scene->cursor().setTrail(1);
     scene->pick(kW / 2, kH / 2);
     EXPECT_EQ(EffectRegistry::count(), flying + 3);
     scene->cursor().setVisible(0);
-    draw();
+    moveAndDraw();
     EXPECT_EQ(EffectRegistry::count(), flying + 3);
 }
 

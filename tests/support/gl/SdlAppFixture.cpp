@@ -2,6 +2,7 @@
 
 #include "frame/ToolkitBridge.h"
 #include "frame/WindowManagerPort.h"
+#include "platform/gui/FrameDemand.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/ModalPump.h"
@@ -74,6 +75,9 @@ void ProbedAppFrame::probeClientPoint(int x, int y)
     probeY = y;
     probeWanted = true;
     probed = false;
+    // The frame loop draws only when something changed: the reading asks for the frame it reads
+    // (what the program schedules is the frame step's own tests' to check).
+    frameDemand::request();
 }
 
 void ProbedAppFrame::readClientRegion(int x, int y, int w, int h)
@@ -85,6 +89,7 @@ void ProbedAppFrame::readClientRegion(int x, int y, int w, int h)
     regionH = h;
     region.clear();
     regionWanted = true;
+    frameDemand::request();
 }
 
 void SdlAppTest::SetUp()
