@@ -294,6 +294,40 @@ TEST(MetafileDecoder, DamagedFilesAreRefused)
         decode(wmf.substr(0, cut), image);
 }
 
+// Transforms that squeeze one way and stretch the other: a pen at least a pixel wide across x
+// becomes millions of pixels long down y, and dashes sized across x become slivers down y.
+// These are drawn within the bounds of the picture, in moments, not refused.
+TEST(MetafileDecoder, EmfStretchedPensAndDashesAreDrawnBounded)
+{
+    const std::string redPen = record(38, { 2, 0, 3, 0, 0x0000FF }) + select(2);
+    const std::string dashedPen = record(38, { 2, 1, 0, 0, 0x0000FF }) + select(2);
+    const struct {
+        const char* what;
+        std::string bytes;
+        int x, y; // a pixel the pen inks
+    } cases[] = {
+        { "a pen under x squeezed a hundred million times and y stretched",
+            emf(record(35, { floatBits(1e-8f), 0, 0, floatBits(4e5f), floatBits(0), floatBits(0) }) + redPen
+                + record(27, { 0, 0 }) + record(54, { 1000000000, 0 })),
+            0, 0 },
+        { "dashes along a line squeezed down y",
+            emf(record(35, { floatBits(1), 0, 0, floatBits(1e-7f), floatBits(0), floatBits(0) }) + dashedPen
+                + record(27, { 48, 0 }) + record(54, { 48, 2000000000 })),
+            48, 90 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawImage image;
+        ASSERT_TRUE(decode(c.bytes, image));
+        ASSERT_EQ(image.width, 96);
+        EXPECT_LT(at(image, c.x, c.y).g, 200) << "the pen inks (" << c.x << "," << c.y << ")";
+    }
+    // The fuzzed file that found the stretched pen: it ends with a record it cannot read, and
+    // is answered, at once, with a refusal.
+    RawImage image;
+    EXPECT_FALSE(decode(sample("../../fuzz/corpus/emf_decoder/anisotropic-pen-3aae7177b93b"), image));
+}
+
 TEST(MetafileDecoder, SizesAreCappedAndKeepTheirShape)
 {
     int w = 0, h = 0;
