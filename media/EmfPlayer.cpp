@@ -472,7 +472,9 @@ void EmfPlayer::text(const Record& r, bool wide)
                 ++i;
             }
         }
-        if (c == 0 || (c >= 0xD800 && c < 0xE000))
+        // Lone surrogates and the noncharacters (U+FDD0..FDEF, U+xFFFE and U+xFFFF) are
+        // refused by cairo, which then draws nothing more of the picture.
+        if (c == 0 || (c >= 0xD800 && c < 0xE000) || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
             c = c == 0 ? ' ' : 0xFFFD;
         codes.push_back(c);
         double advance = 0;
