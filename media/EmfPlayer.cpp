@@ -30,6 +30,16 @@ std::string utf8(const std::vector<uint32_t>& codes)
     return out;
 }
 
+// The longest and shortest device lengths a user unit takes on under the transform (the axes
+// of the ellipse a unit circle becomes).
+void stretches(const cairo_matrix_t& m, double& longest, double& shortest)
+{
+    const double sum = m.xx * m.xx + m.yx * m.yx + m.xy * m.xy + m.yy * m.yy;
+    const double det = std::fabs(m.xx * m.yy - m.xy * m.yx);
+    longest = std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+    shortest = longest > 0 ? det / longest : 0;
+}
+
 } // namespace
 
 void EmfPlayer::pageMatrix(cairo_matrix_t& m) const
@@ -117,6 +127,15 @@ void EmfPlayer::setPenSource()
     } else if (deviceWidth > 2.0 * kMaxMetafileSide) {
         width = pen.width * (2.0 * kMaxMetafileSide / deviceWidth);
     }
+    // Under a transform that stretches one way far more than the other, the width measured
+    // across x says little of the pen's size along the long way: cairo traces the pen's outline
+    // in device pixels, and a pen millions of pixels long takes gigabytes and minutes.
+    cairo_matrix_t toDevice;
+    cairo_get_matrix(m_cr, &toDevice);
+    double longest, shortest;
+    stretches(toDevice, longest, shortest);
+    if (width * longest > 2.0 * kMaxMetafileSide)
+        width = 2.0 * kMaxMetafileSide / longest;
     cairo_set_line_width(m_cr, width);
     cairo_set_line_cap(m_cr, pen.cap);
     cairo_set_line_join(m_cr, pen.join);
@@ -137,6 +156,14 @@ void EmfPlayer::setPenSource()
         dashes.clear();
     for (double& d : dashes)
         d *= std::max(1.0, deviceWidth) * userPerPixel;
+    // Dashes that come out shorter than a pixel along the squeezed way are a grey line there,
+    // and there could be billions of them: solid.
+    for (double d : dashes) {
+        if (!(d * shortest >= 0.25)) {
+            dashes.clear();
+            break;
+        }
+    }
     cairo_set_dash(m_cr, dashes.data(), int(dashes.size()), 0);
 }
 
@@ -445,7 +472,9 @@ void EmfPlayer::text(const Record& r, bool wide)
                 ++i;
             }
         }
-        if (c == 0 || (c >= 0xD800 && c < 0xE000))
+        // Lone surrogates and the noncharacters (U+FDD0..FDEF, U+xFFFE and U+xFFFF) are
+        // refused by cairo, which then draws nothing more of the picture.
+        if (c == 0 || (c >= 0xD800 && c < 0xE000) || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE)
             c = c == 0 ? ' ' : 0xFFFD;
         codes.push_back(c);
         double advance = 0;

@@ -220,6 +220,15 @@ TEST(MetafileDecoder, EmfTextPutsEachCharacterAtTheWritersAdvance)
     EXPECT_GT(darkPixelsIn(image, 60, 25, 85, 60), 20) << "the second H";
 }
 
+TEST(MetafileDecoder, EmfTextOfCharactersCairoRefusesLeavesTheRestDrawn)
+{
+    // "\uFFFF\uFDD0" (no characters, as cairo sees them) at (4, 30), then a red rectangle.
+    const std::string text = record(84, { 0, 0, 0, 0, 1, 0, 0, 4, 30, 2, 76, 0, 0, 0, 0, 0, 0, 0xFDD0FFFF });
+    RawImage image;
+    ASSERT_TRUE(decode(emf(text + solidBrush(1, 0x0000FF) + select(1) + rectangle(50, 50, 90, 90)), image));
+    EXPECT_TRUE(near(image, 70, 70, kRed, 0));
+}
+
 TEST(MetafileDecoder, EmfRecordsWeDoNotDrawAreSkippedAndBadObjectsIgnored)
 {
     const std::string body = record(70, { 8, 0x2B464D45, 0 }) // a comment (EMF+)
@@ -292,6 +301,45 @@ TEST(MetafileDecoder, DamagedFilesAreRefused)
     // Cut short inside the records: whatever libwmf makes of it, nothing is read past the end.
     for (size_t cut : { wmf.size() / 2, wmf.size() - 7 })
         decode(wmf.substr(0, cut), image);
+}
+
+// Transforms that squeeze one way and stretch the other: a pen at least a pixel wide across x
+// becomes millions of pixels long down y, and dashes sized across x become slivers down y.
+// These are drawn within the bounds of the picture, in moments, not refused.
+TEST(MetafileDecoder, EmfStretchedPensAndDashesAreDrawnBounded)
+{
+    const std::string redPen = record(38, { 2, 0, 3, 0, 0x0000FF }) + select(2);
+    const std::string dashedPen = record(38, { 2, 1, 0, 0, 0x0000FF }) + select(2);
+    const struct {
+        const char* what;
+        std::string bytes;
+        int x, y; // a pixel the pen inks fully
+        int outX, outY; // a pixel it leaves white
+    } cases[] = {
+        // 0 to 10 pixels across; the pen, capped at twice the picture, covers it all the way down.
+        { "a pen under x squeezed a hundred million times and y stretched",
+            emf(record(35, { floatBits(1e-8f), 0, 0, floatBits(4e5f), floatBits(0), floatBits(0) }) + redPen
+                + record(27, { 0, 0 }) + record(54, { 1000000000, 0 })),
+            5, 90, 20, 50 },
+        // The line down the middle of column 48, drawn solid rather than as a grey of slivers.
+        { "dashes along a line squeezed down y",
+            emf(record(35, { floatBits(1), 0, 0, floatBits(1e-7f), floatBits(0.5f), floatBits(0) }) + dashedPen
+                + record(27, { 48, 0 }) + record(54, { 48, 2000000000 })),
+            48, 90, 60, 50 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawImage image;
+        ASSERT_TRUE(decode(c.bytes, image));
+        ASSERT_EQ(image.width, 96);
+        EXPECT_TRUE(near(image, c.x, c.y, kRed, 16));
+        EXPECT_TRUE(near(image, c.x, c.y / 3, kRed, 16));
+        EXPECT_TRUE(near(image, c.outX, c.outY, kWhite, 0));
+    }
+    // The fuzzed file that found the stretched pen: it ends with a record it cannot read, and
+    // is answered, at once, with a refusal.
+    RawImage image;
+    EXPECT_FALSE(decode(sample("../../fuzz/corpus/emf_decoder/anisotropic-pen-3aae7177b93b"), image));
 }
 
 TEST(MetafileDecoder, SizesAreCappedAndKeepTheirShape)
