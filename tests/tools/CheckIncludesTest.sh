@@ -44,7 +44,10 @@ expect 1 exchangeIncludesTabulon  exchange/A.cpp tabulon/Tabulon.h
 expect 1 appIncludesNimbrel       app/Update.cpp nimbrel/Version.h
 expect 0 nimbrelIncludesGui       nimbrel/Ui.cpp platform/gui/MessageBox.h   nimbrel/Run.cpp core/IniFile.h
 expect 1 nimbrelIncludesAudio     nimbrel/Ui.cpp platform/audio/AudioClip.h
-expect 1 nimbrelIncludesWidgets   nimbrel/Ui.cpp widgets/Form.h
+# Nimbrel's window is a toolkit form: the toolkit is open to it, the rooms above the toolkit are not.
+expect 0 nimbrelIncludesWidgets   nimbrel/Ui.cpp widgets/Form.h   nimbrel/Win.cpp widgets/gl/StandaloneToolkit.h
+expect 1 nimbrelIncludesFrame     nimbrel/Ui.cpp frame/AppFrame.h
+expect 1 nimbrelIncludesMedia     nimbrel/Ui.cpp media/Font2D.h
 expect 1 coreIncludesNimbrel      core/A.cpp nimbrel/UpdateRun.h
 
 # System headers: the sound libraries only under platform/audio/.
