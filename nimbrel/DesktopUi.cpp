@@ -9,21 +9,6 @@
 
 namespace kelvra {
 
-namespace {
-
-// The texts keep the "\r\n" line ends of their log; a box and a terminal want "\n".
-std::string withoutCarriageReturns(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != '\r')
-            out.push_back(c);
-    return out;
-}
-
-} // namespace
-
 void DesktopUi::log(const std::string& text)
 {
     std::fputs(withoutCarriageReturns(text).c_str(), stdout);

@@ -20,17 +20,6 @@ namespace kelvra {
 
 namespace {
 
-// The texts keep the "\r\n" line ends of their log; the toolkit breaks lines at "\n".
-std::string withoutCarriageReturns(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != '\r')
-            out.push_back(c);
-    return out;
-}
-
 // A box or question with the updater's caption, over the update window.
 int showUpdaterBox(Window* owner, bool yesNo, const std::string& text)
 {

@@ -43,4 +43,14 @@ std::string messageText(int n)
     return kTexts[n];
 }
 
+std::string withoutCarriageReturns(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\r')
+            out.push_back(c);
+    return out;
+}
+
 } // namespace kelvra

@@ -34,4 +34,8 @@ constexpr int NoServer = 18;
 // Text n; an unknown n gives "".
 std::string messageText(int n);
 
+// The text without its carriage returns: the texts and the log keep "\r\n" line ends, while the
+// toolkit, the desktop's boxes and a terminal break lines at "\n".
+std::string withoutCarriageReturns(const std::string& text);
+
 } // namespace kelvra

@@ -16,7 +16,7 @@
 //              [x] lock and password checks, opening with login, the pending path and password
 //              [x] the Example database: master copy, or built from its template, or the fatal stop
 //              [x] the last used file and the start choice "last used file"
-//              [ ] the transitions, menus and dialogs themselves (the application runs them)
+//              The transitions, menus and dialogs themselves are the application's.
 
 #include "app/lifecycle/ExampleDatabase.h"
 #include "app/lifecycle/LifecycleServices.h"

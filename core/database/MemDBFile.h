@@ -17,8 +17,8 @@
 //              [x] "__Filter__", stored filters, recycle bin, clipboard, report settings
 //              [x] the server exchange (MemDBSync.cpp): startSync on a thread of its own that hands
 //                  all table work back to the document's thread through pumpSync
-//              [ ] the window title itself and the last-used-file setting (the application
-//                  answers the hooks)
+//              The window title itself and the last-used-file setting are the application's
+//              (it answers the hooks).
 
 #include "core/Ferrox.h"
 #include "core/database/DatabaseHeader.h"
