@@ -15,7 +15,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-noto-cjk fonts-tlwg-loma-otf libfribidi-dev
   libpng-dev libjpeg-dev libgif-dev
   libcairo2-dev libcups2-dev poppler-utils libwmf-dev fonts-urw-base35
-  libcurl4-openssl-dev zlib1g-dev libsodium-dev openssh-server
+  libcurl4-openssl-dev zlib1g-dev libsodium-dev openssh-server openssl
   mdbtools-dev libfreexl-dev libpst-dev libzip-dev libexpat1-dev
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
