@@ -36,6 +36,10 @@ deps() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The test builds keep line tables only (-g1): a sanitizer report still names file and line, and
+# the three build trees take a fraction of the disk full debug information needs.
+TEST_FLAGS="-g1 -O1 -pipe"
+
 jobs() { nproc 2>/dev/null || echo 2; }
 
 run() {
@@ -47,7 +51,7 @@ run() {
 
 test_all() {
   deps
-  cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKELVRA_SANITIZE=ON -DKELVRA_TESTS=ON -DKELVRA_BENCH=ON
+  cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$TEST_FLAGS" -DKELVRA_SANITIZE=ON -DKELVRA_TESTS=ON -DKELVRA_BENCH=ON
   cmake --build build-test -j "$(jobs)"
   local status=0
   run_tests || status=1
@@ -59,7 +63,7 @@ test_all() {
 # The table engine's threads and the server exchange's thread under ThreadSanitizer: two small
 # programs in a build of their own.
 run_thread_checks() {
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKELVRA_TSAN=ON \
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$TEST_FLAGS" -DKELVRA_TSAN=ON \
     -DKELVRA_TESTS=ON
   cmake --build build-tsan -j "$(jobs)" --target memdb_tsan_tests sync_tsan_tests
   TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/memdb_tsan_tests
@@ -86,7 +90,7 @@ run_fuzzers() {
     echo "clang++ is not installed: the fuzz targets are not built"
     return 0
   fi
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$TEST_FLAGS" \
     -DKELVRA_FUZZ=ON -DKELVRA_TESTS=OFF
   cmake --build build-fuzz -j "$(jobs)" --target fuzzers
   local status=0 corpus name scratch
