@@ -53,11 +53,18 @@ function(kelvra_add_test_executable name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE kelvra_test_support ${ARG_LIBS})
   # Test bodies are thin and the sanitizers make optimising them the largest part of the build:
-  # they are built with -Og while the code under test keeps the build's own level, and the
-  # headers every test includes are parsed once per executable.
+  # they are built with -Og while the code under test keeps the build's own level.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-Og>)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <cstdint> <cstring> <filesystem> <functional> <memory>
-    <string> <vector>)
+  # The headers every test includes are compiled once, by the first test executable, and the
+  # others use that result: one file on disk instead of one of ~100 MB per executable.
+  get_property(pch_owner GLOBAL PROPERTY KELVRA_TEST_PCH_OWNER)
+  if(pch_owner)
+    target_precompile_headers(${name} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <cstdint> <cstring> <filesystem> <functional> <memory>
+      <string> <vector>)
+    set_property(GLOBAL PROPERTY KELVRA_TEST_PCH_OWNER ${name})
+  endif()
   add_dependencies(${name} kelvra_assets)
   # The leak checker's suppressions (third-party libraries only). The gl tests' GL fixtures run
   # Mesa without worker threads themselves. use_tls=0: Mesa's driver is unloaded with the display
