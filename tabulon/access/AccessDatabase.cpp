@@ -575,15 +575,17 @@ bool AccessDatabase::complexValues(const std::string& column, uint32_t tablePage
               flatAt = at(directory->columns(), "FlatTableID"), kindAt = at(directory->columns(), "ComplexTypeObjectID");
     if (nameAt < 0 || tableAt < 0 || flatAt < 0 || kindAt < 0)
         return false;
+    // Object ids: the low 24 bits are the definition page.
+    const auto page = [](const AccessCell& id) { return id.null ? -1 : int64_t(id.integer & 0xFFFFFF); };
     int64_t flatPage = -1, kindPage = -1;
     while (flatPage < 0 && directory->nextRow()) {
-        if (directory->cell(size_t(nameAt)).text == column && directory->cell(size_t(tableAt)).integer == tablePage) {
-            flatPage = directory->cell(size_t(flatAt)).integer;
-            kindPage = directory->cell(size_t(kindAt)).integer;
+        if (directory->cell(size_t(nameAt)).text == column && page(directory->cell(size_t(tableAt))) == tablePage) {
+            flatPage = page(directory->cell(size_t(flatAt)));
+            kindPage = page(directory->cell(size_t(kindAt)));
         }
     }
     directory.reset();
-    if (flatPage < 0 || kindPage < 0 || flatPage > UINT32_MAX || kindPage > UINT32_MAX)
+    if (flatPage < 0 || kindPage < 0)
         return false;
     std::unique_ptr<AccessTable> kind = openTable(tableNameAt(uint32_t(kindPage)), false);
     if (!kind)
