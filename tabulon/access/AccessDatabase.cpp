@@ -435,7 +435,9 @@ std::unique_ptr<AccessDatabase> AccessDatabase::open(const std::string& path)
     // libmdb opens the file without close-on-exec; no child we start may inherit it.
     if (handle->mdb->f && handle->mdb->f->stream)
         ::fcntl(fileno(handle->mdb->f->stream), F_SETFD, FD_CLOEXEC);
-    mdb_set_bind_size(handle->mdb, kMemoBytes);
+    // Every bound column has a buffer of the bind size. Jet 4 binds texts only (255 characters,
+    // at most 1020 bytes of UTF-8); Jet 3 its memos too, which are cut there.
+    mdb_set_bind_size(handle->mdb, IS_JET3(handle->mdb) ? kMemoBytes : 4096);
     return std::unique_ptr<AccessDatabase>(new AccessDatabase(std::move(handle)));
 }
 
