@@ -256,26 +256,34 @@ void fixedValue(int type, int scale, ValueBytes b, AccessCell& cell)
 // The bytes of a long value (memo, OLE) from its 12-byte header: a length (the top two bits
 // flags) and where the data lies: after the header (0x80), in one long-value row (0x40) or in a
 // chain of them, each starting with the address of the next. At most `limit` bytes are read;
-// `more` says the value holds more than was read (longer, or a chain broken off). A chain that
-// comes round again ends there.
-std::string readLongValue(MdbHandle* mdb, const unsigned char* field, size_t fieldSize, size_t limit, bool& more)
+// `longer` says the value is longer than that, `damaged` that fewer bytes were there than its
+// length says (a row that is not there, a chain broken off or coming round again).
+std::string readLongValue(MdbHandle* mdb, const unsigned char* field, size_t fieldSize, size_t limit, bool& longer,
+    bool& damaged)
 {
-    more = false;
+    longer = false;
+    damaged = false;
     std::string out;
     if (!field || fieldSize < 12)
         return out;
     const uint32_t head = le32(field);
     const size_t length = head & 0x3FFFFFFFu;
     const size_t wanted = std::min(length, limit);
-    more = length > limit;
+    longer = length > limit;
     uint32_t pgRow = le32(field + 4);
     const size_t pageSize = std::min<size_t>(size_t(mdb->fmt->pg_size), MDB_PGSIZE);
+    // Pages past the end are not asked for: libmdb would complain of each on stderr.
+    struct stat st {};
+    const size_t pages = mdb->f && mdb->f->stream && ::fstat(fileno(mdb->f->stream), &st) == 0 && pageSize > 0
+        ? size_t(st.st_size) / pageSize
+        : 0;
     // One long-value row, answered without the page's flag bits; false when it is not there.
     auto row = [&](uint32_t at, const unsigned char*& data, size_t& size) {
         void* buffer = nullptr;
         int start = 0;
         size_t rowSize = 0;
-        if (mdb_find_pg_row(mdb, int(at), &buffer, &start, &rowSize) != 0 || !buffer)
+        if ((at >> 8) == 0 || (at >> 8) >= pages || mdb_find_pg_row(mdb, int(at), &buffer, &start, &rowSize) != 0
+            || !buffer)
             return false;
         const size_t from = size_t(start) & 0x1FFF;
         if (from >= pageSize || rowSize > pageSize - from)
@@ -302,8 +310,7 @@ std::string readLongValue(MdbHandle* mdb, const unsigned char* field, size_t fie
             out.append(reinterpret_cast<const char*>(data + 4), std::min(size - 4, wanted - out.size()));
         }
     }
-    if (out.size() < wanted)
-        more = true;
+    damaged = out.size() < wanted;
     return out;
 }
 
@@ -670,8 +677,9 @@ AccessCell AccessTable::cell(size_t column) const
     if (col->col_type == MDB_MEMO && !IS_JET3(m_state->mdb)) {
         // Read here whole up to the limit: twice its bytes of stored text (two a character, or
         // one when compressed) give at least kMemoBytes of UTF-8 when there is that much.
-        bool more = false;
-        std::string raw = readLongValue(m_state->mdb, bytes.data, bytes.size, 2 * AccessDatabase::kMemoBytes + 2, more);
+        bool longer = false;
+        std::string raw = readLongValue(m_state->mdb, bytes.data, bytes.size, 2 * AccessDatabase::kMemoBytes + 2,
+            longer, cell.damaged);
         if (!bytes.data)
             return cell;
         const auto* data = reinterpret_cast<const unsigned char*>(raw.data());
@@ -680,7 +688,7 @@ AccessCell AccessTable::cell(size_t column) const
             stored = unwrapCalculated(stored);
         cell.null = false;
         cell.text = jetText(stored);
-        cell.cut = more || cell.text.size() > AccessDatabase::kMemoBytes;
+        cell.cut = longer || cell.text.size() > AccessDatabase::kMemoBytes;
         if (cell.text.size() > AccessDatabase::kMemoBytes)
             cell.text = utf8::cut(cell.text, AccessDatabase::kMemoBytes);
         return cell;

@@ -73,7 +73,8 @@ struct AccessCell {
     int64_t integer { 0 };
     double real { 0 };
     std::string text; // text and memo, UTF-8
-    bool cut { false }; // a memo longer than kMemoBytes, cut there
+    bool cut { false };     // a memo longer than kMemoBytes, cut there
+    bool damaged { false }; // a memo not all there (what was there is kept)
 };
 
 // Where a linked table's data lives.

@@ -6,7 +6,8 @@
 //
 // Nothing is left out without a word: each column that gives no field (binary data, a complex
 // column whose values cannot be read, one beyond the field limit) and each column whose memos
-// were cut is named in the import's notes, which the wizard shows when it is done.
+// were cut, or were not all there in a damaged file, is named in the import's notes, which the
+// wizard shows when it is done.
 //
 // A linked table is read from the database that holds its rows (LinkedDatabasePath.h), under its
 // name there; that table may be linked again, a few steps deep. Where the rows cannot be had (the
@@ -77,6 +78,7 @@ bool writeRows(AccessTable& source, const char* outputPath)
             importReport::note("The column \"" + columns[i].name + "\" was left out: " + why + ".");
     }
     std::vector<int64_t> cutMemos(columns.size(), 0);
+    std::vector<int64_t> damagedMemos(columns.size(), 0);
     while (source.nextRow()) {
         table.beginRecord();
         for (size_t i = 0; i < columns.size(); ++i) {
@@ -84,6 +86,7 @@ bool writeRows(AccessTable& source, const char* outputPath)
                 continue;
             const AccessCell cell = source.cell(i);
             cutMemos[i] += cell.cut ? 1 : 0;
+            damagedMemos[i] += cell.damaged ? 1 : 0;
             setAccessValue(table, plan.firstField[i], columns[i].type, cell);
         }
         if (!table.addRecord())
@@ -94,6 +97,9 @@ bool writeRows(AccessTable& source, const char* outputPath)
             importReport::note(std::to_string(cutMemos[i]) + (cutMemos[i] == 1 ? " text" : " texts") + " of the column \""
                 + columns[i].name + "\" held more than " + std::to_string(AccessDatabase::kMemoBytes >> 10)
                 + " KB and " + (cutMemos[i] == 1 ? "was" : "were") + " cut there.");
+        if (damagedMemos[i] > 0)
+            importReport::note(std::to_string(damagedMemos[i]) + (damagedMemos[i] == 1 ? " text" : " texts")
+                + " of the column \"" + columns[i].name + "\" could not be read whole; the file is damaged.");
     }
     return table.save(outputPath);
 }

@@ -673,17 +673,21 @@ TEST_F(AccessImport, NewerColumnKindsGiveTheirValues)
 }
 
 // What an import leaves out or cuts, it says: columns of binary data, complex columns whose
-// values cannot be read, and memos longer than the limit (kept up to it, on a character
-// boundary).
+// values cannot be read, memos longer than the limit (kept up to it, on a character boundary)
+// and memos whose header claims more than the file holds (kept as far as they are there).
 TEST_F(AccessImport, ColumnsLeftOutAndMemosCutAreNamed)
 {
     const size_t limit = AccessDatabase::kMemoBytes;
     const std::string longMemo = std::string(limit - 1, 'm') + "\xC3\xA4" + std::string(1000, 'n');
+    // In the row (flag 0x80), 5000 bytes long by its header, 4 there: "ab" in UTF-16.
+    const std::string brokenMemo = std::string("\x88\x13\x00\x80", 4) + std::string(8, '\0') + utf16("ab");
     JetTable t { "People", 0,
         { { "Name", JetType::Text }, { "Photo", JetType::OleObject }, { "Tags", JetType::Complex },
-            { "Notes", JetType::Memo } },
-        { { JetValue::str("Ann"), JetValue::bytes("\x01\x02"), JetValue::list({ "a" }), JetValue::str(longMemo) },
-            { JetValue::str("Bob"), JetValue::null(), JetValue::null(), JetValue::str("short") } } };
+            { "Notes", JetType::Memo }, { "Remarks", JetType::Memo } },
+        { { JetValue::str("Ann"), JetValue::bytes("\x01\x02"), JetValue::list({ "a" }), JetValue::str(longMemo),
+              JetValue::raw(brokenMemo) },
+            { JetValue::str("Bob"), JetValue::null(), JetValue::null(), JetValue::str("short"),
+                JetValue::str("fine") } } };
     std::string bytes = writeJet4Database({ t });
     // The directory of complex columns renamed: the column's values cannot be found.
     const std::string directory = utf16("MSysComplexColumns");
@@ -693,11 +697,14 @@ TEST_F(AccessImport, ColumnsLeftOutAndMemosCutAreNamed)
     writeFile(databasePath(), bytes);
     importReport::reset();
     ASSERT_TRUE(import("People"));
-    EXPECT_EQ(m_names, (std::vector<std::string> { "Name", "Notes" }));
+    EXPECT_EQ(m_names, (std::vector<std::string> { "Name", "Notes", "Remarks" }));
     EXPECT_EQ(shownValue(m_table, 0, "Notes"), std::string(limit - 1, 'm'));
     EXPECT_EQ(shownValue(m_table, 1, "Notes"), "short");
+    EXPECT_EQ(shownValue(m_table, 0, "Remarks"), "ab");
+    EXPECT_EQ(shownValue(m_table, 1, "Remarks"), "fine");
     EXPECT_EQ(importReport::notes(),
         (std::vector<std::string> { "The column \"Photo\" was left out: it holds binary data.",
             "The column \"Tags\" was left out: its values (multi-value or attachment data) cannot be read.",
-            "1 text of the column \"Notes\" held more than 256 KB and was cut there." }));
+            "1 text of the column \"Notes\" held more than 256 KB and was cut there.",
+            "1 text of the column \"Remarks\" could not be read whole; the file is damaged." }));
 }

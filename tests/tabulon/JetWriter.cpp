@@ -446,7 +446,9 @@ private:
             if (!isNull)
                 present[i / 8] |= uint8_t(1u << (i % 8));
             if (isFixed(c.type)) {
-                if (v.kind != JetValue::Kind::Null && (c.type != JetType::Boolean || c.calculated)) {
+                if (v.kind == JetValue::Kind::Raw) {
+                    fixed.replace(fixedAt, slotSize(c), (v.text + std::string(slotSize(c), '\0')).substr(0, slotSize(c)));
+                } else if (v.kind != JetValue::Kind::Null && (c.type != JetType::Boolean || c.calculated)) {
                     std::string bytes
                         = c.calculated ? wrapCalculated(calculatedResult(c, v), slotSize(c)) : fixedValue(c.type, v);
                     fixed.replace(fixedAt, bytes.size(), bytes);
@@ -457,7 +459,9 @@ private:
             varStarts.push_back(uint32_t(2 + fixedSize + variable.size()));
             if (isNull)
                 continue;
-            if (c.calculated && c.type == JetType::Memo)
+            if (v.kind == JetValue::Kind::Raw)
+                variable += v.text;
+            else if (c.calculated && c.type == JetType::Memo)
                 variable += longValue(wrapCalculated(utf16le(v.text), 0));
             else if (c.calculated)
                 variable += wrapCalculated(calculatedResult(c, v), 0);

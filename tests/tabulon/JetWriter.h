@@ -70,7 +70,9 @@ enum class JetType : uint8_t {
 enum class JetComplex : uint8_t { MultiValue, Attachment };
 
 struct JetValue {
-    enum class Kind { Null, Number, Currency, Decimal, Boolean, Text, Bytes, List };
+    // Raw: the bytes stored as they are, in place of the column's own form (the fixed slot, cut or
+    // padded with zeros, or the variable data), as a damaged file may hold them.
+    enum class Kind { Null, Number, Currency, Decimal, Boolean, Text, Bytes, List, Raw };
     Kind kind { Kind::Null };
     double number { 0 }; // numbers; date/time as days since 1899-12-30
     int64_t currency { 0 }; // ten-thousandths; for a numeric column the unscaled integer
@@ -90,6 +92,7 @@ struct JetValue {
     static JetValue str(std::string s) { return { Kind::Text, 0, 0, false, std::move(s) }; }
     static JetValue bytes(std::string b) { return { Kind::Bytes, 0, 0, false, std::move(b) }; }
     static JetValue loopingBytes(std::string b) { return { Kind::Bytes, 0, 0, false, std::move(b), true }; }
+    static JetValue raw(std::string b) { return { Kind::Raw, 0, 0, false, std::move(b) }; }
     static JetValue list(std::vector<std::string> items) { return { Kind::List, 0, 0, false, {}, false, std::move(items) }; }
     // A date/time extended value as Access stores it: days since 0001-01-01, seconds of the day
     // and ten-millionths, as "DDDDDDDDDDDDDDDDDDD:SSSSSSSSSSSSFFFFFFF:7" and a zero byte.
