@@ -22,6 +22,10 @@
 // the column's name and its table's definition page. libmdb knows none of this, so the tables
 // are read here. A complex column of another kind, or whose hidden tables cannot be read, is
 // marked unreadable rather than left out without a word.
+//
+// Jet 4 memos are read here from their long-value rows (libmdb cuts them without a word and
+// hands a calculated one over still wrapped); a chain of rows that breaks off or comes round
+// again ends there, the value marked damaged.
 
 #include <cstddef>
 #include <cstdint>
@@ -106,7 +110,7 @@ public:
     // is none (a linked table among them) or its definition cannot be read.
     std::unique_ptr<AccessTable> openTable(const std::string& name);
 
-    // Memo text beyond this many bytes is cut.
+    // Memo text beyond this many bytes of UTF-8 is cut, on a character boundary (AccessCell::cut).
     static constexpr size_t kMemoBytes = size_t(256) << 10;
 
 private:
