@@ -2,7 +2,8 @@
 // sectors), holding what a reader needs and nothing more.
 //
 // Workbook stream: globals BOF, [FILEPASS], CODEPAGE (1200), DATEMODE, 15 style XFs, cell XF 15
-// (General) and 16 (format 14, a date), one BOUNDSHEET per sheet, SST (CONTINUE past 8224 bytes),
+// (General) and 16 (format 14, a date), one BOUNDSHEET per sheet, SST (CONTINUE past 8224 bytes,
+// strings in 8-bit characters where they fit),
 // EOF; then per sheet BOF, DIMENSIONS, the cells (LABELSST, NUMBER, BOOLERR) and EOF.
 // Compound document: header, FAT, one directory sector (root and "Workbook"); a stream under
 // 4096 bytes lives in the mini stream (64-byte sectors, chained by the mini FAT) as the format
@@ -142,23 +143,43 @@ std::string biffWorkbook(const std::vector<FixtureSheet>& sheets, bool password)
         record(w, 0x0085, b);
     }
 
-    // The SST, continued at string boundaries.
+    // The SST, continued where a record is full, even inside a string's characters: there the
+    // CONTINUE record starts with a flag byte of its own, 16-bit characters while the rest of
+    // the string needs them and 8-bit ones once it does not.
     std::string sst;
     put32(sst, references);
     put32(sst, uint32_t(strings.size()));
     uint16_t type = 0x00FC;
+    constexpr size_t kMaxBody = 8224;
+    auto flush = [&] {
+        record(w, type, sst);
+        type = 0x003C;
+        sst.clear();
+    };
     for (const std::string& s : strings) {
-        std::string entry;
         std::string chars = utf16(s);
-        put16(entry, uint32_t(chars.size() / 2));
-        entry += '\x01'; // 16-bit characters
-        entry += chars;
-        if (sst.size() + entry.size() > 8224) {
-            record(w, type, sst);
-            type = 0x003C;
-            sst.clear();
+        std::vector<uint16_t> units;
+        for (size_t i = 0; i < chars.size(); i += 2)
+            units.push_back(uint16_t(uint8_t(chars[i]) | uint8_t(chars[i + 1]) << 8));
+        auto wide = [&](size_t from) {
+            return std::any_of(units.begin() + long(from), units.end(), [](uint16_t u) { return u > 0xFF; });
+        };
+        if (sst.size() + 3 > kMaxBody)
+            flush();
+        put16(sst, uint32_t(units.size()));
+        bool sixteen = wide(0);
+        sst += char(sixteen ? 1 : 0);
+        for (size_t i = 0; i < units.size(); ++i) {
+            if (sst.size() + (sixteen ? 2 : 1) > kMaxBody) {
+                flush();
+                sixteen = wide(i);
+                sst += char(sixteen ? 1 : 0);
+            }
+            if (sixteen)
+                put16(sst, units[i]);
+            else
+                sst += char(units[i]);
         }
-        sst += entry;
     }
     record(w, type, sst);
     record(w, 0x000A, "");
