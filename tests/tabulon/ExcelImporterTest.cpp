@@ -1,5 +1,6 @@
 // The Excel importer on workbooks of both formats, written by our own fixture writers.
 
+#include "tabulon/Importers.h"
 #include "tabulon/Tabulon.h"
 #include "tabulon/TabulonApp.h"
 #include "tabulon/excel/CellText.h"
@@ -52,6 +53,18 @@ ImportResult importWorkbook(const std::string& path)
         loadImportedTable(output, result.table);
     else
         EXPECT_FALSE(fileExists(output)) << "a failed import leaves no file";
+    return result;
+}
+
+// The same import in this process, as the worker runs it.
+ImportResult importInProcess(const std::string& path)
+{
+    ImportResult result;
+    std::string output = inSandbox("in-process.tb");
+    std::remove(output.c_str());
+    result.ok = writeExcelTable(path.c_str(), output.c_str(), result.error);
+    if (result.ok)
+        loadImportedTable(output, result.table);
     return result;
 }
 
@@ -497,15 +510,19 @@ TEST(ExcelImporter, WorkbooksSavedBySpreadsheetPrograms)
         { "formula-error.xls", {}, {}, TabulonApp::text(TabulonText::CellHoldsError) },
     };
     for (const Case& c : cases) {
-        ImportResult r = importWorkbook(sourceDir() + "/tests/tabulon/data/" + c.file);
-        if (!c.error.empty()) {
-            EXPECT_FALSE(r.ok) << c.file;
-            EXPECT_EQ(r.error, c.error) << c.file;
-            continue;
+        const std::string path = sourceDir() + "/tests/tabulon/data/" + c.file;
+        for (bool worker : { true, false }) {
+            ImportResult r = worker ? importWorkbook(path) : importInProcess(path);
+            const std::string where = std::string(c.file) + (worker ? " (worker)" : " (in process)");
+            if (!c.error.empty()) {
+                EXPECT_FALSE(r.ok) << where;
+                EXPECT_EQ(r.error, c.error) << where;
+                continue;
+            }
+            ASSERT_TRUE(r.ok) << where << ": " << r.error;
+            EXPECT_EQ(r.table.names(), c.names) << where;
+            EXPECT_EQ(r.table.records, c.rows) << where;
         }
-        ASSERT_TRUE(r.ok) << c.file << ": " << r.error;
-        EXPECT_EQ(r.table.names(), c.names) << c.file;
-        EXPECT_EQ(r.table.records, c.rows) << c.file;
     }
 }
 
