@@ -343,6 +343,25 @@ TEST(ExcelImporter, XlsSharedStringBrokenInsideItsCharacters)
     EXPECT_EQ(r.table.records, (Rows { { filler.substr(0, 254), broken }, { "Bob", "after" } }));
 }
 
+// Shared strings with rich-text runs and phonetic data, one with more phonetic data than a
+// record holds: neither is part of the text, and the strings after them stay in step.
+TEST(ExcelImporter, XlsSharedStringsSkipRunsAndPhoneticData)
+{
+    FixtureCell ruby = textCell(1, 0, "Ruby");
+    ruby.phoneticBytes = 10000;
+    FixtureCell short1 = textCell(1, 1, "kana");
+    short1.phoneticBytes = 6;
+    FixtureSheet sheet { "S",
+        { textCell(0, 0, "Name"), textCell(0, 1, "Reading"), ruby, short1, textCell(2, 0, "Bob"),
+            textCell(2, 1, "after") } };
+    const std::string stream = biffWorkbook({ sheet });
+    ASSERT_NE(recordAt(stream, 0x003C), std::string::npos) << "the phonetic data runs into a CONTINUE record";
+    writeFile(inSandbox("phonetic.xls"), compoundDocument(stream));
+    ImportResult r = importWorkbook(inSandbox("phonetic.xls"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.table.records, (Rows { { "Ruby", "kana" }, { "Bob", "after" } }));
+}
+
 TEST(ExcelImporter, PasswordProtectedXlsFailsWithItsText)
 {
     std::string path = inSandbox("locked.xls");

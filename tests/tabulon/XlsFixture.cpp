@@ -3,7 +3,7 @@
 //
 // Workbook stream: globals BOF, [FILEPASS], CODEPAGE (1200), DATEMODE, 15 style XFs, cell XF 15
 // (General) and 16 (format 14, a date), one BOUNDSHEET per sheet, SST (CONTINUE past 8224 bytes,
-// strings in 8-bit characters where they fit),
+// strings in 8-bit characters where they fit, some with rich-text runs and phonetic data),
 // EOF; then per sheet BOF, DIMENSIONS, the cells (LABELSST, NUMBER, BOOLERR) and EOF.
 // Compound document: header, FAT, one directory sector (root and "Workbook"); a stream under
 // 4096 bytes lives in the mini stream (64-byte sectors, chained by the mini FAT) as the format
@@ -101,6 +101,7 @@ std::string biffWorkbook(const std::vector<FixtureSheet>& sheets, bool password)
 {
     std::map<std::string, uint32_t> index;
     std::vector<std::string> strings;
+    std::map<std::string, uint32_t> phonetic; // by string
     uint32_t references = 0;
     for (const FixtureSheet& sheet : sheets)
         for (const FixtureCell& c : sheet.cells)
@@ -108,6 +109,8 @@ std::string biffWorkbook(const std::vector<FixtureSheet>& sheets, bool password)
                 ++references;
                 if (index.emplace(c.text, uint32_t(strings.size())).second)
                     strings.push_back(c.text);
+                if (c.phoneticBytes > 0)
+                    phonetic[c.text] = c.phoneticBytes;
             }
 
     std::string w;
@@ -164,11 +167,16 @@ std::string biffWorkbook(const std::vector<FixtureSheet>& sheets, bool password)
         auto wide = [&](size_t from) {
             return std::any_of(units.begin() + long(from), units.end(), [](uint16_t u) { return u > 0xFF; });
         };
-        if (sst.size() + 3 > kMaxBody)
+        const uint32_t phoneticBytes = phonetic.count(s) ? phonetic[s] : 0;
+        if (sst.size() + (phoneticBytes ? 9 : 3) > kMaxBody)
             flush();
         put16(sst, uint32_t(units.size()));
         bool sixteen = wide(0);
-        sst += char(sixteen ? 1 : 0);
+        sst += char((sixteen ? 0x01 : 0) | (phoneticBytes ? 0x0C : 0));
+        if (phoneticBytes) {
+            put16(sst, 2); // rich-text runs
+            put32(sst, phoneticBytes);
+        }
         for (size_t i = 0; i < units.size(); ++i) {
             if (sst.size() + (sixteen ? 2 : 1) > kMaxBody) {
                 flush();
@@ -179,6 +187,19 @@ std::string biffWorkbook(const std::vector<FixtureSheet>& sheets, bool password)
                 put16(sst, units[i]);
             else
                 sst += char(units[i]);
+        }
+        // The runs and the phonetic data go on in the next record as they are, without a flag.
+        std::string extra;
+        if (phoneticBytes) {
+            put32(extra, 0x00000001); // from character 0, font 0 ...
+            put32(extra, 0x00010002); // ... from character 2, font 1
+            for (uint32_t i = 0; i < phoneticBytes; ++i)
+                extra += char('A' + i % 26);
+        }
+        for (char c : extra) {
+            if (sst.size() == kMaxBody)
+                flush();
+            sst += c;
         }
     }
     record(w, type, sst);
