@@ -306,6 +306,8 @@ TEST(ExcelImporter, DamagedXlsFilesAreRefused)
         { "worksheet past the end", compoundDocument(patched(stream, sheetAt + 4, 0x7FFFFFF0)) },
         { "worksheet inside a record", compoundDocument(patched(stream, sheetAt + 4, uint32_t(sheetAt + 2))) },
         { "sector chain in a loop", patched(bigFile, fat + 4 * 4, 3) },
+        // The small file's mini FAT is sector 2 (after the FAT and the directory).
+        { "mini sector chain in a loop", patched(compoundDocument(stream), 3 * 512 + 4 * 2, 1) },
         { "stream longer than the file", patched(bigFile, directory + 128 + 120, 0x7FFFFFFF) },
         { "file cut inside the stream", cut(bigFile, 1024) },
     };
