@@ -5,7 +5,8 @@
 #   - LibreOffice Calc (headless) saves each as .xlsx and as an Excel 97 .xls;
 #   - Gnumeric's ssconvert saves the Excel 95 (BIFF7) workbooks, which LibreOffice reads but no
 #     longer writes: cell-forms-95.xls, and vietnamese-95.xls under a Vietnamese locale, so that
-#     its strings are in code page 1258.
+#     its strings are in code page 1258; and cell-forms-gnumeric.xls, an Excel 97 workbook that
+#     keeps the string results of formulas (LibreOffice's keep 0 in their place).
 # into tests/tabulon/data/. The outputs are committed; the tests never run either program. Run
 # again only when a .fods changes:
 #   sudo apt-get install --no-install-recommends libreoffice-calc gnumeric locales
@@ -25,11 +26,11 @@ convert() { # <source> <filter> <extension> [output folder]
 }
 # ssconvert reads no flat OpenDocument: it converts the package LibreOffice made, and writes an
 # Excel 95 workbook's strings in the code page of its locale.
-excel95() { # <source> <output name> [locale]
-  mkdir -p "$profile/95"
-  convert "$1" "Calc MS Excel 2007 XML" xlsx "$profile/95"
-  HOME="$profile" LOCPATH="$profile/locale" LC_ALL="${3:-C.UTF-8}" \
-    ssconvert -T Gnumeric_Excel:excel_biff7 "$profile/95/$(basename "$1" .fods).xlsx" "$out/$2" 2> /dev/null
+gnumeric() { # <source> <biff7|biff8> <output name> [locale]
+  mkdir -p "$profile/gnumeric"
+  convert "$1" "Calc MS Excel 2007 XML" xlsx "$profile/gnumeric"
+  HOME="$profile" LOCPATH="$profile/locale" LC_ALL="${4:-C.UTF-8}" \
+    ssconvert -T "Gnumeric_Excel:excel_$2" "$profile/gnumeric/$(basename "$1" .fods).xlsx" "$out/$3" 2> /dev/null
 }
 for source in tools/workbooks/*.fods; do
   [ "$(basename "$source")" = vietnamese.fods ] && continue
@@ -38,6 +39,7 @@ for source in tools/workbooks/*.fods; do
 done
 mkdir -p "$profile/locale"
 localedef -i vi_VN -f UTF-8 "$profile/locale/vi_VN.UTF-8"
-excel95 tools/workbooks/cell-forms.fods cell-forms-95.xls
-excel95 tools/workbooks/vietnamese.fods vietnamese-95.xls vi_VN.UTF-8
+gnumeric tools/workbooks/cell-forms.fods biff7 cell-forms-95.xls
+gnumeric tools/workbooks/cell-forms.fods biff8 cell-forms-gnumeric.xls
+gnumeric tools/workbooks/vietnamese.fods biff7 vietnamese-95.xls vi_VN.UTF-8
 ls -l "$out"

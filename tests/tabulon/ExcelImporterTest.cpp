@@ -491,7 +491,7 @@ TEST(ExcelImporter, XlsxAsRecentWritersSaveIt)
 }
 
 // Workbooks real spreadsheet programs saved (tools/make-workbook-fixtures.sh): LibreOffice Calc
-// (.xlsx and Excel 97 .xls) and Gnumeric (Excel 95 .xls). Formula cells give their cached
+// (.xlsx and Excel 97 .xls) and Gnumeric (Excel 97 and 95 .xls). Formula cells give their cached
 // numbers, strings and booleans; booleans, date-times, the 1904 date system, a duration past 24
 // hours, rich text; an Excel 95 workbook in code page 1258, whose converter holds a letter back
 // until it knows whether a combining mark follows.
@@ -524,6 +524,7 @@ TEST(ExcelImporter, WorkbooksSavedBySpreadsheetPrograms)
         { "contacts-1904.xls", contactNames, contactRows97, "" },
         { "cell-forms.xlsx", formNames, formRows, "" },
         { "cell-forms.xls", formNames, formRows97, "" },
+        { "cell-forms-gnumeric.xls", formNames, formRows, "" },
         { "cell-forms-95.xls", formNames, formRows95, "" },
         { "vietnamese-95.xls", { "T\xC3\xAAn", "Th\xC3\xA0nh ph\xE1\xBB\x91" },
             { { "Nguy\xE1\xBB\x85n", "H\xC3\xA0 N\xE1\xBB\x99i" }, { "L\xC3\xAA", "Hu\xE1\xBA\xBF" } }, "" },
