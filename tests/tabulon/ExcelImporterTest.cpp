@@ -1,4 +1,5 @@
-// The Excel importer on workbooks of both formats, written by our own fixture writers.
+// The Excel importer on workbooks of both formats, written by our own fixture writers and saved by
+// spreadsheet programs.
 
 #include "tabulon/Importers.h"
 #include "tabulon/Tabulon.h"
