@@ -321,6 +321,13 @@ TEST(ExcelImporter, DamagedXlsFilesAreRefused)
     }
     writeFile(inSandbox("whole.xls"), bigFile);
     EXPECT_TRUE(importWorkbook(inSandbox("whole.xls")).ok) << "the file the damaged ones come from";
+    // The size a worksheet claims for itself is never what the reader allocates by.
+    std::string huge = stream;
+    patch32(huge, recordAt(huge, 0x0200) + 4 + 4, 0xFFFFFFFF);
+    writeFile(inSandbox("huge.xls"), compoundDocument(huge));
+    ImportResult r = importWorkbook(inSandbox("huge.xls"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.table.records, (Rows { { "Ann" } }));
 }
 
 // A shared string broken across a CONTINUE record inside its characters: the part in the next
