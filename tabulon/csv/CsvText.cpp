@@ -1,10 +1,16 @@
 #include "tabulon/csv/CsvText.h"
 
 #include "core/Charset.h"
-#include "core/Files.h"
-#include "core/Memory.h"
 #include "core/TextEncoding.h"
 #include "core/Utf8.h"
+#include "platform/FileIo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kelvra {
 
@@ -24,54 +30,147 @@ std::string repairedUtf8(std::string_view text)
     return out;
 }
 
-bool decode(std::string_view bytes, std::string_view fallback, std::string& out)
+// Writes the text with CR LF made LF and NUL made a blank to `out`, which may be where the text
+// starts (the text only shrinks); the count written.
+size_t putLines(std::string_view decoded, char* out)
 {
-    if (size_t bom = encoding::utf8BomLength(bytes)) {
-        out = repairedUtf8(bytes.substr(bom));
-        return true;
+    size_t w = 0;
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        char c = decoded[i];
+        if (c == '\r' && i + 1 < decoded.size() && decoded[i + 1] == '\n')
+            continue;
+        out[w++] = c == '\0' ? ' ' : c;
     }
-    if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) {
-        out = encoding::utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
-        return true;
-    }
-    if (encoding::isValidUtf8(bytes)) {
-        out = std::string(bytes);
-        return true;
-    }
-    return charset::toUtf8(bytes, fallback.empty() ? kDefaultCsvCharset : fallback, out);
+    return w;
+}
+
+void appendLines(std::string_view decoded, std::string& text)
+{
+    const size_t at = text.size();
+    text.resize(at + decoded.size());
+    text.resize(at + putLines(decoded, text.data() + at));
+}
+
+bool hasUtf16Mark(std::string_view bytes)
+{
+    return bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF");
+}
+
+// The length of the byte-order mark of UTF-8 text that needs no decoding (0 for none); -1 when
+// the bytes must be decoded (a UTF-16 mark, bytes that are not valid UTF-8).
+long plainUtf8Start(std::string_view bytes)
+{
+    const size_t bom = encoding::utf8BomLength(bytes);
+    if (bom > 0)
+        return utf8::isValid(bytes.substr(bom)) ? long(bom) : -1;
+    return !hasUtf16Mark(bytes) && encoding::isValidUtf8(bytes) ? 0 : -1;
 }
 
 } // namespace
 
 bool csvTextFromBytes(std::string_view bytes, std::string_view fallbackCharset, std::string& text)
 {
-    std::string decoded;
-    if (!decode(bytes, fallbackCharset, decoded))
-        return false;
     text.clear();
-    text.reserve(decoded.size());
-    for (size_t i = 0; i < decoded.size(); ++i) {
-        char c = decoded[i];
-        if (c == '\r' && i + 1 < decoded.size() && decoded[i + 1] == '\n')
-            continue;
-        text += c == '\0' ? ' ' : c;
+    // Valid UTF-8, the usual case, goes straight from the bytes into the text, without a decoded
+    // copy between them.
+    if (const long start = plainUtf8Start(bytes); start >= 0) {
+        appendLines(bytes.substr(size_t(start)), text);
+        return true;
     }
+    const size_t bom = encoding::utf8BomLength(bytes);
+    const bool utf16 = bom == 0 && hasUtf16Mark(bytes);
+    std::string decoded;
+    if (bom > 0)
+        decoded = repairedUtf8(bytes.substr(bom));
+    else if (utf16)
+        decoded = encoding::utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
+    else if (!charset::toUtf8(bytes, fallbackCharset.empty() ? kDefaultCsvCharset : fallbackCharset, decoded))
+        return false;
+    appendLines(decoded, text);
     return true;
 }
 
 bool readCsvText(const char* path, std::string_view fallbackCharset, std::string& text, std::string& error)
 {
-    int64_t size = 0;
-    char* bytes = readWholeFile(path, size);
-    if (!bytes) {
-        error = "The file cannot be read, or it is empty.";
+    CsvTextPages pages;
+    if (!pages.read(path, fallbackCharset, error))
+        return false;
+    text.assign(pages.text());
+    return true;
+}
+
+CsvTextPages::~CsvTextPages()
+{
+    unmap();
+}
+
+void CsvTextPages::unmap()
+{
+    if (m_data)
+        ::munmap(m_data, m_capacity);
+    m_data = nullptr;
+    m_capacity = m_size = m_released = 0;
+}
+
+bool CsvTextPages::allocate(size_t bytes)
+{
+    unmap();
+    void* p = ::mmap(nullptr, std::max<size_t>(bytes, 1), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return false;
+    m_data = static_cast<char*>(p);
+    m_capacity = std::max<size_t>(bytes, 1);
+    return true;
+}
+
+bool CsvTextPages::read(const char* path, std::string_view fallbackCharset, std::string& error)
+{
+    unmap();
+    error = "The file cannot be read, or it is empty.";
+    // As readWholeFile opens a file: read-only, a named pipe cannot hang the open, a regular file
+    // under a shared lock.
+    platform::UniqueFd fd(platform::openFile(path ? path : "", O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0
+        || uint64_t(st.st_size) > SIZE_MAX / 2
+        || !platform::lockFd(fd.get(), platform::LockKind::Shared, platform::LockWait::Try))
+        return false;
+    const auto length = size_t(st.st_size);
+    if (!allocate(length) || platform::readFully(fd.get(), m_data, length) != int64_t(length)) {
+        unmap();
         return false;
     }
-    const bool ok = csvTextFromBytes(std::string_view(bytes, size_t(size)), fallbackCharset, text);
-    gfree(bytes);
-    if (!ok)
+    const std::string_view bytes(m_data, length);
+    if (const long start = plainUtf8Start(bytes); start >= 0) {
+        m_size = putLines(bytes.substr(size_t(start)), m_data);
+        error.clear();
+        return true;
+    }
+    // Another encoding: decoded aside, then in pages of its own.
+    std::string decoded;
+    if (!csvTextFromBytes(bytes, fallbackCharset, decoded)) {
+        unmap();
         error = "The character set " + std::string(fallbackCharset) + " is not known.";
-    return ok;
+        return false;
+    }
+    unmap();
+    if (!allocate(decoded.size()))
+        return false;
+    std::memcpy(m_data, decoded.data(), decoded.size());
+    m_size = decoded.size();
+    error.clear();
+    return true;
+}
+
+void CsvTextPages::release(size_t offset)
+{
+    // Whole pages only, and a megabyte at a time, so that the calls stay few.
+    static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t end = std::min(offset, m_size) / page * page;
+    if (!m_data || end < m_released + (size_t(1) << 20))
+        return;
+    ::madvise(m_data + m_released, end - m_released, MADV_DONTNEED);
+    m_released = end;
 }
 
 } // namespace kelvra
