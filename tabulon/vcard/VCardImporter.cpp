@@ -2,6 +2,7 @@
 
 #include "core/TextEncoding.h"
 #include "platform/FileIo.h"
+#include "tabulon/ImportReport.h"
 #include "tabulon/ImportTable.h"
 #include "tabulon/ImportText.h"
 #include "tabulon/Importers.h"
@@ -97,30 +98,46 @@ bool writeVCardContacts(const char* vcardPath, const char* outputPath, const VCa
     std::string text = fileText(std::move(bytes));
     vcard::ReadLimits readLimits;
     readLimits.maxLineBytes = limits.maxLineBytes;
-    vcard::ReadResult read = vcard::readCards(text, readLimits);
-    if (!read.sawCard && !isBlank(text))
-        return false; // not a vCard file
-
-    // Memory follows the data: the one-line fields are as wide as the longest value the cards
-    // give them (at most 255 bytes), so a file of many near-empty cards makes small records.
+    // The text is read twice, one card at a time, and no list of every card is kept: memory holds
+    // the text and the table. Memory follows the data: the one-line fields are as wide as the
+    // longest value the cards give them (at most 255 bytes), so a file of many near-empty cards
+    // makes small records.
     std::vector<ImportField> fields = contactFields();
     std::vector<size_t> longest(fields.size(), 0);
-    for (const vcard::Card& card : read.cards) {
+    const vcard::ReadResult read = vcard::forEachCard(text, readLimits, [&longest](const vcard::Card& card) {
         const ContactValues values = contactFromVCard(card);
         for (size_t i = 0; i < kContactSlotCount; ++i)
             longest[i] = std::max(longest[i], oneLineText(values[i].text).size());
-    }
+    });
+    if (!read.sawCard && !isBlank(text))
+        return false; // not a vCard file
     for (size_t i = 0; i < fields.size(); ++i)
         fields[i].dataSize = int32_t(std::min<size_t>(longest[i], 254) + 1);
     ImportTable table;
     if (!table.defineFields(fields))
         return false;
-    for (const vcard::Card& card : read.cards) {
+    // A card that gives no field a value holds no contact: it is passed over and counted, so that
+    // a file of empty cards (a few bytes each, a record of hundreds) makes no table of gigabytes.
+    bool added = true;
+    int64_t emptyCards = 0;
+    vcard::forEachCard(text, readLimits, [&](const vcard::Card& card) {
+        if (!added)
+            return;
+        const ContactValues values = contactFromVCard(card);
+        if (std::none_of(values.begin(), values.end(), [](const ContactValue& v) { return v.present(); })) {
+            ++emptyCards;
+            return;
+        }
         table.beginRecord();
-        setContact(table, contactFromVCard(card));
-        if (!table.addRecord())
-            return false;
-    }
+        setContact(table, values);
+        added = table.addRecord();
+    });
+    if (!added)
+        return false;
+    text = std::string();
+    if (emptyCards > 0)
+        importReport::note(std::to_string(emptyCards) + (emptyCards == 1 ? " card holds" : " cards hold")
+            + " no value for any field and " + (emptyCards == 1 ? "was" : "were") + " passed over.");
     return table.save(outputPath);
 }
 

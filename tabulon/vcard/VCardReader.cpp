@@ -235,12 +235,13 @@ bool isCardMarker(const Property& p, std::string_view marker)
 
 } // namespace
 
-ReadResult readCards(std::string_view text, const ReadLimits& limits)
+ReadResult forEachCard(std::string_view text, const ReadLimits& limits, const std::function<void(Card&)>& take)
 {
     ReadResult result;
     LineJoiner lines(text, limits.maxLineBytes);
     RawLine line;
     int depth = 0;
+    Card card;
     Property property;
     while (lines.next(line)) {
         if (line.tooLong) {
@@ -255,24 +256,33 @@ ReadResult readCards(std::string_view text, const ReadLimits& limits)
         }
         if (isCardMarker(property, "BEGIN")) {
             if (depth++ == 0) {
-                result.cards.emplace_back();
+                card = Card {};
                 result.sawCard = true;
             }
             continue;
         }
         if (isCardMarker(property, "END")) {
-            if (depth > 0)
-                --depth;
+            if (depth > 0 && --depth == 0)
+                take(card);
             continue;
         }
         if (depth != 1)
             continue; // outside any card, or inside a card nested in one
-        Card& card = result.cards.back();
         if (property.name == "VERSION")
             card.version = std::string(trimmed(property.value));
         else
             card.properties.push_back(std::move(property));
     }
+    if (depth > 0)
+        take(card);
+    return result;
+}
+
+ReadResult readCards(std::string_view text, const ReadLimits& limits)
+{
+    std::vector<Card> cards;
+    ReadResult result = forEachCard(text, limits, [&cards](Card& card) { cards.push_back(std::move(card)); });
+    result.cards = std::move(cards);
     return result;
 }
 
