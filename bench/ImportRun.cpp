@@ -16,7 +16,8 @@
 // read and import print one line of key=value figures: seconds (the import alone), this process's
 // peak resident memory in KiB during the import (its high-water mark is set back just before, so
 // start-up and the new database count only as far as they stay resident) and how far it rose above
-// the size before, the worker's peak, the table file's size and the records added.
+// the size before, the worker's peak, the table file's size, the records added and the size of
+// one record of DATA.
 #include "app/TabulonImportSource.h"
 #include "app/dialogs/import/ImportSource.h"
 #include "core/database/MemDBFile.h"
@@ -249,10 +250,10 @@ int wholeImport(const std::string& kind, const char* source, const char* templat
     const int saved = made.document->save();
     const double totalSeconds = secondsSince(start);
     std::printf("seconds=%.3f read_seconds=%.3f with_save_seconds=%.3f peak_kib=%ld growth_kib=%ld worker_kib=%ld "
-                "table_bytes=%lld records=%d pairs=%zu refused=%d saved=%d database_bytes=%lld\n",
+                "table_bytes=%lld records=%d record_bytes=%d pairs=%zu refused=%d saved=%d database_bytes=%lld\n",
         importSeconds, readSeconds, totalSeconds, statusKiB("VmHWM"), statusKiB("VmHWM") - baseline, workerPeakKiB(),
         tableBytes,
-        copied.added, job.pairs().size(), copied.refused, saved, fileBytes(database));
+        copied.added, data->recordSize(), job.pairs().size(), copied.refused, saved, fileBytes(database));
     return saved == 1 && copied.added > 0 ? 0 : 1;
 }
 

@@ -14,7 +14,8 @@
 # Time is wall-clock seconds. Peak is the largest resident size (GNU time's %M is that of the
 # largest process of the run: sqlite3 or awk; Tabulon's worker for a read). For kelvra import the
 # program's own peak is given as its rise during the import (it holds its libraries and the empty
-# database before) beside the worker's peak. "x records" divides the peak by the size of the
+# database before) beside the worker's peak, and set against the records it added to DATA (whose
+# fields are as wide as the database defines them). "x file" divides the peak by the size of the
 # imported file.
 #
 #   bench/import_memory.sh <build dir> [CSV rows, default 100000] [vCards, default 60000]
@@ -101,4 +102,7 @@ for kind in csv vcard; do
     "$(ratio "$(field worker_kib "$out")" "$bytes")"
   line "" "  program's whole peak, with save" "$(field with_save_seconds "$out")" "$(mib "$(field peak_kib "$out")")" \
     "" ""
+  data=$(($(field records "$out") * $(field record_bytes "$out")))
+  echo "         DATA's new records $(mib $((data / 1024))) MiB ($(field record_bytes "$out") bytes each):" \
+    "the rise is $(ratio "$(field growth_kib "$out")" "$data") x their size"
 done
