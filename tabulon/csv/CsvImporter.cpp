@@ -144,9 +144,9 @@ bool writeCsvTable(const char* textPath, const char* outputPath, bool firstRowHo
 {
     if (!usableSeparator(separator))
         return fail("The separator cannot be a quote, a line break or a character beyond ASCII.");
-    CsvTextPages pages;
+    TextPages pages;
     std::string error;
-    if (!pages.read(textPath, fallbackCharset ? fallbackCharset : "", error))
+    if (!readCsvText(textPath, fallbackCharset ? fallbackCharset : "", pages, error))
         return fail(error);
     const std::string_view text = pages.text();
 

@@ -3,14 +3,6 @@
 #include "core/Charset.h"
 #include "core/TextEncoding.h"
 #include "core/Utf8.h"
-#include "platform/FileIo.h"
-
-#include <algorithm>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kelvra {
 
@@ -92,85 +84,35 @@ bool csvTextFromBytes(std::string_view bytes, std::string_view fallbackCharset, 
 
 bool readCsvText(const char* path, std::string_view fallbackCharset, std::string& text, std::string& error)
 {
-    CsvTextPages pages;
-    if (!pages.read(path, fallbackCharset, error))
+    TextPages pages;
+    if (!readCsvText(path, fallbackCharset, pages, error))
         return false;
     text.assign(pages.text());
     return true;
 }
 
-CsvTextPages::~CsvTextPages()
+bool readCsvText(const char* path, std::string_view fallbackCharset, TextPages& pages, std::string& error)
 {
-    unmap();
-}
-
-void CsvTextPages::unmap()
-{
-    if (m_data)
-        ::munmap(m_data, m_capacity);
-    m_data = nullptr;
-    m_capacity = m_size = m_released = 0;
-}
-
-bool CsvTextPages::allocate(size_t bytes)
-{
-    unmap();
-    void* p = ::mmap(nullptr, std::max<size_t>(bytes, 1), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return false;
-    m_data = static_cast<char*>(p);
-    m_capacity = std::max<size_t>(bytes, 1);
-    return true;
-}
-
-bool CsvTextPages::read(const char* path, std::string_view fallbackCharset, std::string& error)
-{
-    unmap();
-    error = "The file cannot be read, or it is empty.";
-    // As readWholeFile opens a file: read-only, a named pipe cannot hang the open, a regular file
-    // under a shared lock.
-    platform::UniqueFd fd(platform::openFile(path ? path : "", O_RDONLY | O_NONBLOCK | O_NOCTTY));
-    struct stat st {};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0
-        || uint64_t(st.st_size) > SIZE_MAX / 2
-        || !platform::lockFd(fd.get(), platform::LockKind::Shared, platform::LockWait::Try))
-        return false;
-    const auto length = size_t(st.st_size);
-    if (!allocate(length) || platform::readFully(fd.get(), m_data, length) != int64_t(length)) {
-        unmap();
+    if (!pages.readFile(path) || pages.text().empty()) {
+        error = "The file cannot be read, or it is empty.";
         return false;
     }
-    const std::string_view bytes(m_data, length);
+    const std::string_view bytes = pages.text();
     if (const long start = plainUtf8Start(bytes); start >= 0) {
-        m_size = putLines(bytes.substr(size_t(start)), m_data);
-        error.clear();
+        pages.setSize(putLines(bytes.substr(size_t(start)), pages.data()));
         return true;
     }
     // Another encoding: decoded aside, then in pages of its own.
     std::string decoded;
     if (!csvTextFromBytes(bytes, fallbackCharset, decoded)) {
-        unmap();
         error = "The character set " + std::string(fallbackCharset) + " is not known.";
         return false;
     }
-    unmap();
-    if (!allocate(decoded.size()))
+    if (!pages.assign(decoded)) {
+        error = "The file cannot be read, or it is empty.";
         return false;
-    std::memcpy(m_data, decoded.data(), decoded.size());
-    m_size = decoded.size();
-    error.clear();
+    }
     return true;
-}
-
-void CsvTextPages::release(size_t offset)
-{
-    // Whole pages only, and a megabyte at a time, so that the calls stay few.
-    static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
-    const size_t end = std::min(offset, m_size) / page * page;
-    if (!m_data || end < m_released + (size_t(1) << 20))
-        return;
-    ::madvise(m_data + m_released, end - m_released, MADV_DONTNEED);
-    m_released = end;
 }
 
 } // namespace kelvra

@@ -7,7 +7,8 @@
 // LF is dropped. A NUL character becomes a blank, so that it neither ends a value nor drops the
 // text after it.
 
-#include <cstddef>
+#include "tabulon/TextPages.h"
+
 #include <string>
 #include <string_view>
 
@@ -22,30 +23,8 @@ bool readCsvText(const char* path, std::string_view fallbackCharset, std::string
 // The same conversion for bytes already in memory; false for a fallback set iconv does not know.
 bool csvTextFromBytes(std::string_view bytes, std::string_view fallbackCharset, std::string& text);
 
-// The file's text as readCsvText gives it, in pages of its own that the import hands back as it
-// goes: the file is in memory once (UTF-8 is read and put right in place), and never whole beside
-// the whole of the table made from it.
-class CsvTextPages {
-public:
-    CsvTextPages() = default;
-    ~CsvTextPages();
-    CsvTextPages(const CsvTextPages&) = delete;
-    CsvTextPages& operator=(const CsvTextPages&) = delete;
-
-    // False with the reason in `error`, as readCsvText.
-    bool read(const char* path, std::string_view fallbackCharset, std::string& error);
-    std::string_view text() const { return { m_data, m_size }; }
-    // Gives back the memory of the text before `offset`, which must not be read again.
-    void release(size_t offset);
-
-private:
-    bool allocate(size_t bytes);
-    void unmap();
-
-    char* m_data { nullptr };
-    size_t m_capacity { 0 };
-    size_t m_size { 0 };
-    size_t m_released { 0 };
-};
+// The file's text as readCsvText gives it, in pages the import hands back as it goes
+// (TextPages.h): valid UTF-8 is read and put right in place, so the file is in memory once.
+bool readCsvText(const char* path, std::string_view fallbackCharset, TextPages& pages, std::string& error);
 
 } // namespace kelvra

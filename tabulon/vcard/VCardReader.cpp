@@ -187,6 +187,9 @@ public:
         return have;
     }
 
+    // Where the text not yet read starts: the line read ahead, or what follows it.
+    size_t consumed() const { return m_pending ? size_t(m_pending->data() - m_text.data()) : m_pos; }
+
 private:
     // A line ends at LF, CR LF, a lone CR, or CR CR LF as some phones write it: a run of CRs
     // and the LF after them are one line end.
@@ -235,7 +238,8 @@ bool isCardMarker(const Property& p, std::string_view marker)
 
 } // namespace
 
-ReadResult forEachCard(std::string_view text, const ReadLimits& limits, const std::function<void(Card&)>& take)
+ReadResult forEachCard(std::string_view text, const ReadLimits& limits,
+    const std::function<void(Card& card, size_t consumed)>& take)
 {
     ReadResult result;
     LineJoiner lines(text, limits.maxLineBytes);
@@ -263,7 +267,7 @@ ReadResult forEachCard(std::string_view text, const ReadLimits& limits, const st
         }
         if (isCardMarker(property, "END")) {
             if (depth > 0 && --depth == 0)
-                take(card);
+                take(card, lines.consumed());
             continue;
         }
         if (depth != 1)
@@ -274,14 +278,14 @@ ReadResult forEachCard(std::string_view text, const ReadLimits& limits, const st
             card.properties.push_back(std::move(property));
     }
     if (depth > 0)
-        take(card);
+        take(card, text.size());
     return result;
 }
 
 ReadResult readCards(std::string_view text, const ReadLimits& limits)
 {
     std::vector<Card> cards;
-    ReadResult result = forEachCard(text, limits, [&cards](Card& card) { cards.push_back(std::move(card)); });
+    ReadResult result = forEachCard(text, limits, [&cards](Card& card, size_t) { cards.push_back(std::move(card)); });
     result.cards = std::move(cards);
     return result;
 }

@@ -167,6 +167,29 @@ TEST_F(VCardImport, TinyCardsMakeTablesInProportionToTheFile)
     EXPECT_LE(std::filesystem::file_size(outPath()), uint64_t(cards) * perCard + tableHead);
 }
 
+// The importer hands back the pages of text already in the table while it fills it: a file of
+// some megabytes (folded lines, a quoted-printable note) still arrives whole, card by card.
+TEST_F(VCardImport, ALargeFileArrivesWholeWhileItsTextIsHandedBack)
+{
+    const int cards = 30000;
+    std::string file;
+    for (int i = 0; i < cards; ++i) {
+        const std::string n = std::to_string(i);
+        file += "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Name " + n + ";Given\r\n"
+            + "EMAIL;INTERNET:person." + n + "\r\n @example.org\r\n"
+            + "NOTE;ENCODING=QUOTED-PRINTABLE:note=\r\n " + n + "\r\nEND:VCARD\r\n";
+    }
+    ASSERT_GT(file.size(), size_t(3) << 20);
+    ASSERT_TRUE(import(file));
+    ASSERT_EQ(records(), cards);
+    for (int32_t i = 0; i < cards; ++i) {
+        const std::string n = std::to_string(i);
+        ASSERT_EQ(text(i, S::Surname), "Name " + n);
+        ASSERT_EQ(text(i, S::Email), "person." + n + "@example.org");
+        ASSERT_EQ(notes(i), std::string("note " + n).append(1, '\0'));
+    }
+}
+
 // The display name has no field: a card of a name and an address sets the e-mail field only.
 TEST_F(VCardImport, DisplayNameAndEmailFillOnlyTheEmail)
 {
