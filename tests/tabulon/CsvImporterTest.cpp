@@ -194,8 +194,8 @@ TEST(CsvImporter, TheTableStaysInProportionToTheFile)
 {
     struct Case {
         const char* name;
-        size_t longValue; // bytes of the one long value in the first data row
-        int rows; // short rows after it
+        size_t longValue; // bytes of the one long value in the first record of one column
+        int rows; // records of one character after it
     };
     const Case cases[] = {
         { "a 64 KB value among 20,000 short rows (105 KB of text)", 64 << 10, 20000 },
@@ -205,12 +205,12 @@ TEST(CsvImporter, TheTableStaysInProportionToTheFile)
     const std::string output = inSandbox("out.tb");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string text = "A,B\n" + std::string(c.longValue, 'v') + ",b\n";
+        std::string text = "A\n" + std::string(c.longValue, 'v') + "\n";
         for (int i = 0; i < c.rows; ++i)
-            text += "a,b\n";
+            text += "a\n";
         writeFile(source, text);
         ASSERT_TRUE(WriteCsvTable(source.c_str(), output.c_str(), 1, ','));
-        const uint64_t perRecord = 32 + 256 + 2;
+        const uint64_t perRecord = 32 + 256;
         EXPECT_LT(std::filesystem::file_size(output), uint64_t(c.rows + 1) * perRecord + 64 * 1024);
         char notes[256] {};
         TabulonLastNotes(notes, sizeof notes);
