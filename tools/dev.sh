@@ -16,8 +16,8 @@ PACKAGES=(
   libpng-dev libjpeg-dev libgif-dev
   libcairo2-dev libcups2-dev poppler-utils libwmf-dev fonts-urw-base35
   libcurl4-openssl-dev zlib1g-dev libsodium-dev openssh-server openssl
-  mdbtools-dev libfreexl-dev libpst-dev libzip-dev libexpat1-dev
-  libsqlite3-dev sqlite3
+  mdbtools-dev libgsf-1-dev libpst-dev libzip-dev libexpat1-dev
+  libsqlite3-dev sqlite3 time
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick adwaita-icon-theme shared-mime-info
   clang libclang-rt-dev locales

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 
 namespace kelvra {
@@ -31,6 +33,8 @@ struct AccessTable::State {
     std::vector<std::vector<char>> bound;
     // Per column: whether it holds calculated results (Access 2010 and later).
     std::vector<bool> calculated;
+    // Per column: the values of a complex column by the key its rows hold.
+    std::vector<std::map<int64_t, std::string>> complex;
     ~State()
     {
         if (table)
@@ -60,9 +64,11 @@ bool isLink(const MdbCatalogEntry* entry)
     return entry->object_type == kAccessLink || entry->object_type == kOdbcLink;
 }
 
-bool isBoundType(int type)
+// Jet 4 memos are read here, whole (libmdb cuts them at its bind size without a word, and hands
+// a calculated one over still wrapped); Jet 3 memos, in the file's code page, through libmdb.
+bool isBoundType(int type, bool jet3)
 {
-    return type == AccessType::Boolean || type == AccessType::Text || type == AccessType::Memo;
+    return type == AccessType::Boolean || type == AccessType::Text || (jet3 && type == AccessType::Memo);
 }
 
 // The stored bytes of a value in the current row, when they lie in the page.
@@ -154,6 +160,34 @@ std::string jetText(ValueBytes b)
     return encoding::utf16ToUtf8(utf16, false);
 }
 
+// A date/time extended value: 19 digits of days since 0001-01-01, ':', 12 digits of seconds
+// and 7 of ten-millionths, then ":7" and a zero byte. Anything else reads as null.
+void extendedDateTime(ValueBytes b, AccessCell& cell)
+{
+    if (!b.data || b.size < 39 || b.data[19] != ':')
+        return;
+    auto number = [&b](size_t from, size_t digits, int64_t& value) {
+        value = 0;
+        for (size_t i = from; i < from + digits; ++i) {
+            if (b.data[i] < '0' || b.data[i] > '9')
+                return false;
+            value = value * 10 + (b.data[i] - '0');
+        }
+        return true;
+    };
+    int64_t days = 0, seconds = 0, fraction = 0;
+    // 3652059 is 9999-12-31, the last day Access takes.
+    if (!number(0, 19, days) || !number(20, 12, seconds) || !number(32, 7, fraction) || days > 3652059
+        || seconds >= 86400)
+        return;
+    // Days since 1899-12-30, like a date/time (693593 days lie between the two starts); before
+    // it the whole days count back and the fraction still runs forward from midnight.
+    const int64_t whole = days - 693593;
+    const double dayPart = (double(seconds) + double(fraction) / 1e7) / 86400.0;
+    cell.null = false;
+    cell.real = whole < 0 ? double(whole) - dayPart : double(whole) + dayPart;
+}
+
 // A value of a fixed-size type from its stored bytes; too few bytes read as null.
 void fixedValue(int type, int scale, ValueBytes b, AccessCell& cell)
 {
@@ -214,8 +248,70 @@ void fixedValue(int type, int scale, ValueBytes b, AccessCell& cell)
             cell.text = guidText(b.data);
         }
         break;
+    case AccessType::DateTimeExtended: extendedDateTime(b, cell); break;
     default: break; // binary, OLE and the rest carry no value we import
     }
+}
+
+// The bytes of a long value (memo, OLE) from its 12-byte header: a length (the top two bits
+// flags) and where the data lies: after the header (0x80), in one long-value row (0x40) or in a
+// chain of them, each starting with the address of the next. At most `limit` bytes are read;
+// `longer` says the value is longer than that, `damaged` that fewer bytes were there than its
+// length says (a row that is not there, a chain broken off or coming round again).
+std::string readLongValue(MdbHandle* mdb, const unsigned char* field, size_t fieldSize, size_t limit, bool& longer,
+    bool& damaged)
+{
+    longer = false;
+    damaged = false;
+    std::string out;
+    if (!field || fieldSize < 12)
+        return out;
+    const uint32_t head = le32(field);
+    const size_t length = head & 0x3FFFFFFFu;
+    const size_t wanted = std::min(length, limit);
+    longer = length > limit;
+    uint32_t pgRow = le32(field + 4);
+    const size_t pageSize = std::min<size_t>(size_t(mdb->fmt->pg_size), MDB_PGSIZE);
+    // Pages past the end are not asked for: libmdb would complain of each on stderr.
+    struct stat st {};
+    const size_t pages = mdb->f && mdb->f->stream && ::fstat(fileno(mdb->f->stream), &st) == 0 && pageSize > 0
+        ? size_t(st.st_size) / pageSize
+        : 0;
+    // One long-value row, answered without the page's flag bits; false when it is not there.
+    auto row = [&](uint32_t at, const unsigned char*& data, size_t& size) {
+        void* buffer = nullptr;
+        int start = 0;
+        size_t rowSize = 0;
+        if ((at >> 8) == 0 || (at >> 8) >= pages || mdb_find_pg_row(mdb, int(at), &buffer, &start, &rowSize) != 0
+            || !buffer)
+            return false;
+        const size_t from = size_t(start) & 0x1FFF;
+        if (from >= pageSize || rowSize > pageSize - from)
+            return false;
+        data = static_cast<const unsigned char*>(buffer) + from;
+        size = rowSize;
+        return true;
+    };
+    if (head & 0x80000000u) {
+        out.assign(reinterpret_cast<const char*>(field + 12), std::min(wanted, fieldSize - 12));
+    } else if (head & 0x40000000u) {
+        const unsigned char* data = nullptr;
+        size_t size = 0;
+        if (row(pgRow, data, size))
+            out.assign(reinterpret_cast<const char*>(data), std::min(wanted, size));
+    } else {
+        std::set<uint32_t> seen;
+        while (pgRow != 0 && out.size() < wanted && seen.insert(pgRow).second) {
+            const unsigned char* data = nullptr;
+            size_t size = 0;
+            if (!row(pgRow, data, size) || size < 4)
+                break;
+            pgRow = le32(data);
+            out.append(reinterpret_cast<const char*>(data + 4), std::min(size - 4, wanted - out.size()));
+        }
+    }
+    damaged = out.size() < wanted;
+    return out;
 }
 
 // Access 2010 and later store the result of a calculated column wrapped: 16 bytes of their
@@ -273,7 +369,6 @@ void calculatedValue(int type, ValueBytes b, AccessCell& cell)
     case MDB_NUMERIC:
         cell.null = !calculatedNumeric(b, cell.real);
         break;
-    case MDB_MEMO: break; // its result lives in long-value pages libmdb hands over unwrapped
     default: fixedValue(type, 0, b, cell); break;
     }
 }
@@ -347,7 +442,9 @@ std::unique_ptr<AccessDatabase> AccessDatabase::open(const std::string& path)
     // libmdb opens the file without close-on-exec; no child we start may inherit it.
     if (handle->mdb->f && handle->mdb->f->stream)
         ::fcntl(fileno(handle->mdb->f->stream), F_SETFD, FD_CLOEXEC);
-    mdb_set_bind_size(handle->mdb, kMemoBytes);
+    // Every bound column has a buffer of the bind size. Jet 4 binds texts only (255 characters,
+    // at most 1020 bytes of UTF-8); Jet 3 its memos too, which are cut there.
+    mdb_set_bind_size(handle->mdb, IS_JET3(handle->mdb) ? kMemoBytes : 4096);
     return std::unique_ptr<AccessDatabase>(new AccessDatabase(std::move(handle)));
 }
 
@@ -409,6 +506,11 @@ bool AccessDatabase::linkOf(const std::string& name, AccessLink& link)
 
 std::unique_ptr<AccessTable> AccessDatabase::openTable(const std::string& name)
 {
+    return openTable(name, true);
+}
+
+std::unique_ptr<AccessTable> AccessDatabase::openTable(const std::string& name, bool withComplex)
+{
     MdbHandle* mdb = m_handle->mdb;
     GPtrArray* catalog = mdb_read_catalog(mdb, MDB_TABLE);
     if (!catalog)
@@ -425,17 +527,24 @@ std::unique_ptr<AccessTable> AccessDatabase::openTable(const std::string& name)
     state->mdb = mdb;
     state->entry = *found;
     state->entry.props = nullptr; // owned by the catalog; the importer reads no properties
+    // The catalog is read again below (for complex columns), which frees this one.
+    found = nullptr;
     state->table = mdb_read_table(&state->entry);
     if (!state->table || !mdb_read_columns(state->table))
         return nullptr;
     MdbTableDef* table = state->table;
     state->calculated = calculatedColumns(mdb, table, state->entry.table_pg);
     state->bound.resize(table->num_cols);
+    state->complex.resize(table->num_cols);
     std::vector<AccessColumn> columns;
     for (guint i = 0; i < table->num_cols; ++i) {
         auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
-        columns.push_back({ libraryText(col->name, sizeof col->name), col->col_type });
-        if (isBoundType(col->col_type)) {
+        AccessColumn column { libraryText(col->name, sizeof col->name), col->col_type, col->is_long_auto != 0 };
+        if (col->col_type == AccessType::Complex)
+            column.unreadable = !withComplex
+                || !complexValues(column.name, uint32_t(state->entry.table_pg), state->complex[i]);
+        columns.push_back(std::move(column));
+        if (isBoundType(col->col_type, IS_JET3(mdb))) {
             state->bound[i].assign(mdb->bind_size, '\0');
             mdb_bind_column(table, int(i + 1), state->bound[i].data(), nullptr);
         }
@@ -444,6 +553,98 @@ std::unique_ptr<AccessTable> AccessDatabase::openTable(const std::string& name)
     auto result = std::unique_ptr<AccessTable>(new AccessTable(std::move(state)));
     result->m_columns = std::move(columns);
     return result;
+}
+
+std::string AccessDatabase::tableNameAt(uint32_t definitionPage)
+{
+    GPtrArray* catalog = mdb_read_catalog(m_handle->mdb, MDB_TABLE);
+    for (guint i = 0; catalog && i < catalog->len; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
+        if (entry->object_type == MDB_TABLE && entry->table_pg == definitionPage)
+            return entry->object_name;
+    }
+    return {};
+}
+
+bool AccessDatabase::complexValues(const std::string& column, uint32_t tablePage,
+    std::map<int64_t, std::string>& values)
+{
+    const auto at = [](const std::vector<AccessColumn>& columns, const char* wanted) {
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].name == wanted)
+                return int(i);
+        return -1;
+    };
+    // The column's entry: its hidden table of values, and the table that gives that table's
+    // kind by its columns.
+    std::unique_ptr<AccessTable> directory = openTable("MSysComplexColumns", false);
+    if (!directory)
+        return false;
+    const int nameAt = at(directory->columns(), "ColumnName"), tableAt = at(directory->columns(), "ConceptualTableID"),
+              flatAt = at(directory->columns(), "FlatTableID"), kindAt = at(directory->columns(), "ComplexTypeObjectID");
+    if (nameAt < 0 || tableAt < 0 || flatAt < 0 || kindAt < 0)
+        return false;
+    // Object ids: the low 24 bits are the definition page.
+    const auto page = [](const AccessCell& id) { return id.null ? -1 : int64_t(id.integer & 0xFFFFFF); };
+    int64_t flatPage = -1, kindPage = -1;
+    while (flatPage < 0 && directory->nextRow()) {
+        if (directory->cell(size_t(nameAt)).text == column && page(directory->cell(size_t(tableAt))) == tablePage) {
+            flatPage = page(directory->cell(size_t(flatAt)));
+            kindPage = page(directory->cell(size_t(kindAt)));
+        }
+    }
+    directory.reset();
+    if (flatPage < 0 || kindPage < 0)
+        return false;
+    std::unique_ptr<AccessTable> kind = openTable(tableNameAt(uint32_t(kindPage)), false);
+    if (!kind)
+        return false;
+    std::vector<AccessColumn> kindColumns = kind->columns();
+    kind.reset();
+    // Attachments keep their file's name in FileName; a multi-value column's kind table has its
+    // one column of values. Other kinds (a memo's version history) are not read.
+    std::string valueName;
+    if (at(kindColumns, "FileName") >= 0)
+        valueName = "FileName";
+    else if (kindColumns.size() == 1)
+        valueName = kindColumns[0].name;
+    else
+        return false;
+    std::unique_ptr<AccessTable> flat = openTable(tableNameAt(uint32_t(flatPage)), false);
+    if (!flat)
+        return false;
+    const std::vector<AccessColumn>& flatColumns = flat->columns();
+    const int valueAt = at(flatColumns, valueName.c_str());
+    // The key back to the row: the one long column that is neither the kind's nor a counter.
+    int keyAt = -1;
+    for (size_t i = 0; i < flatColumns.size(); ++i) {
+        if (flatColumns[i].type == AccessType::Long && !flatColumns[i].autoNumber
+            && at(kindColumns, flatColumns[i].name.c_str()) < 0)
+            keyAt = int(i);
+    }
+    if (valueAt < 0 || keyAt < 0)
+        return false;
+    const int valueType = flatColumns[size_t(valueAt)].type;
+    while (flat->nextRow()) {
+        const AccessCell key = flat->cell(size_t(keyAt));
+        const AccessCell value = flat->cell(size_t(valueAt));
+        if (key.null || value.null)
+            continue;
+        std::string text = value.text;
+        if (valueType == AccessType::Byte || valueType == AccessType::Integer || valueType == AccessType::Long)
+            text = std::to_string(value.integer);
+        else if (valueType == AccessType::Single || valueType == AccessType::Double || valueType == AccessType::Numeric) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.15g", value.real);
+            text = number;
+        }
+        std::string& joined = values[key.integer];
+        // Bounded like a memo: a damaged file may give one key every row.
+        if (joined.size() + text.size() + 2 > kMemoBytes)
+            continue;
+        joined += (joined.empty() ? "" : "; ") + text;
+    }
+    return true;
 }
 
 AccessTable::AccessTable(std::unique_ptr<State> state) : m_state(std::move(state)) { }
@@ -473,8 +674,38 @@ AccessCell AccessTable::cell(size_t column) const
         // the same, and its bitmap bit says only whether there is one.
         bytes = bound.empty() || bound[0] != '1' ? ValueBytes {} : calculatedBooleanSlot(m_state->mdb, table, col);
     }
+    if (col->col_type == MDB_MEMO && !IS_JET3(m_state->mdb)) {
+        // Read here whole up to the limit: twice its bytes of stored text (two a character, or
+        // one when compressed) give at least kMemoBytes of UTF-8 when there is that much.
+        bool longer = false;
+        std::string raw = readLongValue(m_state->mdb, bytes.data, bytes.size, 2 * AccessDatabase::kMemoBytes + 2,
+            longer, cell.damaged);
+        if (!bytes.data)
+            return cell;
+        const auto* data = reinterpret_cast<const unsigned char*>(raw.data());
+        ValueBytes stored { data, raw.size() };
+        if (m_state->calculated[column])
+            stored = unwrapCalculated(stored);
+        cell.null = false;
+        cell.text = jetText(stored);
+        cell.cut = longer || cell.text.size() > AccessDatabase::kMemoBytes;
+        if (cell.text.size() > AccessDatabase::kMemoBytes)
+            cell.text = utf8::cut(cell.text, AccessDatabase::kMemoBytes);
+        return cell;
+    }
     if (m_state->calculated[column]) {
         calculatedValue(col->col_type, unwrapCalculated(bytes), cell);
+        return cell;
+    }
+    if (col->col_type == AccessType::Complex) {
+        const std::map<int64_t, std::string>& values = m_state->complex[column];
+        if (bytes.data && bytes.size >= 4) {
+            const auto found = values.find(int32_t(le32(bytes.data)));
+            if (found != values.end()) {
+                cell.null = false;
+                cell.text = found->second;
+            }
+        }
         return cell;
     }
     switch (col->col_type) {
@@ -488,6 +719,9 @@ AccessCell AccessTable::cell(size_t column) const
         if (col->cur_value_len > 0 && !bound.empty()) {
             cell.null = false;
             cell.text = libraryText(bound.data(), bound.size());
+            // A Jet 3 memo is one byte a character: a longer one was cut at the bind size.
+            cell.cut = col->col_type == MDB_MEMO && bytes.data && bytes.size >= 4
+                && (le32(bytes.data) & 0x3FFFFFFFu) >= AccessDatabase::kMemoBytes;
         }
         break;
     // libmdb's two names are swapped: the byte it keeps as col_prec is the scale (the

@@ -13,11 +13,23 @@
 //              hidden tables left out)  [x] every column type's value, numeric (decimal)
 //              and GUID too  [x] calculated columns (Access 2010+): their stored results
 //              [x] linked tables, listed in catalog order with where their data lives
-//              [ ] calculated memos  [ ] date/time extended, multi-value and attachment columns
-//              [ ] memos longer than kMemoBytes (cut there, on a character boundary)
+//              [x] calculated memos  [x] date/time extended  [x] multi-value and attachment
+//              columns (their values, or the attachments' file names, as one text)
+//              [x] memos longer than kMemoBytes: cut there, on a character boundary, and said so
+//
+// Multi-value and attachment columns ("complex" columns, Access 2007+) keep only a key in the
+// row: their values are rows of a hidden table of their own, which MSysComplexColumns names by
+// the column's name and its table's definition page. libmdb knows none of this, so the tables
+// are read here. A complex column of another kind, or whose hidden tables cannot be read, is
+// marked unreadable rather than left out without a word.
+//
+// Jet 4 memos are read here from their long-value rows (libmdb cuts them without a word and
+// hands a calculated one over still wrapped); a chain of rows that breaks off or comes round
+// again ends there, the value marked damaged.
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,23 +52,33 @@ inline constexpr int OleObject = 11;
 inline constexpr int Memo = 12;
 inline constexpr int Guid = 15;
 inline constexpr int Numeric = 16;
+inline constexpr int Complex = 18;          // multi-value or attachment: values as one text
+inline constexpr int DateTimeExtended = 20; // days and seconds as 42 bytes of text
 }
 
 struct AccessColumn {
     std::string name;
     int type { 0 }; // for a calculated column, the type of its result
+    bool autoNumber { false };
+    // Its values cannot be read (a complex column of an unknown kind or without its hidden
+    // tables): the column gives no values, and the importer says it left the column out.
+    bool unreadable { false };
 };
 
 // One value of a row. Numbers are decoded from their stored form: integer for yes/no (0, 1),
 // byte, integer and long; currency in ten-thousandths; real for single, double and date/time
 // (days since 1899-12-30, the fraction the time of day) and numeric (the stored 96-bit-plus
 // integer scaled by the column's scale, nearest double); text for a GUID as
-// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}". A date/time extended value comes as real like a
+// date/time (to the second; years 1 to 9999). A complex column's values come as one text,
+// joined by "; " in the order of their hidden table.
 struct AccessCell {
     bool null { true };
     int64_t integer { 0 };
     double real { 0 };
     std::string text; // text and memo, UTF-8
+    bool cut { false };     // a memo longer than kMemoBytes, cut there
+    bool damaged { false }; // a memo not all there (what was there is kept)
 };
 
 // Where a linked table's data lives.
@@ -88,12 +110,17 @@ public:
     // is none (a linked table among them) or its definition cannot be read.
     std::unique_ptr<AccessTable> openTable(const std::string& name);
 
-    // Memo text beyond this many bytes is cut.
+    // Memo text beyond this many bytes of UTF-8 is cut, on a character boundary (AccessCell::cut).
     static constexpr size_t kMemoBytes = size_t(256) << 10;
 
 private:
     struct Handle;
     explicit AccessDatabase(std::unique_ptr<Handle> handle);
+    // withComplex: read the hidden tables of its complex columns (never for those tables
+    // themselves, so a damaged file cannot send the reader round in a circle).
+    std::unique_ptr<AccessTable> openTable(const std::string& name, bool withComplex);
+    std::string tableNameAt(uint32_t definitionPage);
+    bool complexValues(const std::string& column, uint32_t tablePage, std::map<int64_t, std::string>& values);
     std::unique_ptr<Handle> m_handle;
 };
 

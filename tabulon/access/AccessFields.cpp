@@ -22,7 +22,9 @@ bool fieldKind(int type, ImportFieldKind& kind)
     case AccessType::Double:
     case AccessType::Numeric: kind = ImportFieldKind::Decimal; return true;
     case AccessType::Guid: kind = ImportFieldKind::Text; return true;
-    case AccessType::DateTime: kind = ImportFieldKind::Date; return true;
+    case AccessType::DateTime:
+    case AccessType::DateTimeExtended: kind = ImportFieldKind::Date; return true;
+    case AccessType::Complex: kind = ImportFieldKind::Text; return true;
     case AccessType::Text: kind = ImportFieldKind::Text; return true;
     case AccessType::Memo: kind = ImportFieldKind::MultiLineText; return true;
     default: return false;
@@ -31,17 +33,22 @@ bool fieldKind(int type, ImportFieldKind& kind)
 
 } // namespace
 
+bool isDateTime(int type)
+{
+    return type == AccessType::DateTime || type == AccessType::DateTimeExtended;
+}
+
 AccessFieldPlan planAccessFields(const std::vector<AccessColumn>& columns)
 {
     AccessFieldPlan plan;
     for (const AccessColumn& c : columns) {
         ImportFieldKind kind;
-        if (!fieldKind(c.type, kind)) {
+        if (c.unreadable || !fieldKind(c.type, kind)) {
             plan.firstField.push_back(-1);
             continue;
         }
         plan.firstField.push_back(int32_t(plan.fields.size()));
-        if (c.type == AccessType::DateTime) {
+        if (isDateTime(c.type)) {
             plan.fields.push_back({ c.name + " - " + TabulonApp::text(TabulonText::DateHalfSuffix),
                 ImportFieldKind::Date, 0 });
             plan.fields.push_back({ c.name + " - " + TabulonApp::text(TabulonText::TimeHalfSuffix),
@@ -90,7 +97,8 @@ void setAccessValue(ImportTable& table, int32_t firstField, int type, const Acce
     case AccessType::Double:
     case AccessType::Numeric: table.setNumber(firstField, cell.real); break;
     case AccessType::Guid: table.setText(firstField, cell.text); break;
-    case AccessType::DateTime: {
+    case AccessType::DateTime:
+    case AccessType::DateTimeExtended: {
         Date date;
         Time time;
         bool dateValid = false;
@@ -102,6 +110,7 @@ void setAccessValue(ImportTable& table, int32_t firstField, int type, const Acce
         break;
     }
     case AccessType::Text:
+    case AccessType::Complex:
         if (!cell.text.empty())
             table.setText(firstField, cell.text);
         break;

@@ -6,12 +6,14 @@
 //   currency               currency      ten-thousandths / 10000 (exact for 12.34)
 //   single, double,        decimal       the number (a numeric value as the nearest double)
 //   numeric (decimal)
-//   date/time              date + time   "<name> - <date text>" and "<name> - <time text>"
-//                                        (UI texts 377, 378): the day, and the hour and minute
+//   date/time,             date + time   "<name> - <date text>" and "<name> - <time text>"
+//   date/time extended                   (UI texts 377, 378): the day, and the hour and minute
 //   GUID                   text          "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
 //   text                   text          cut to 254 bytes on a character boundary
+//   multi-value,           text          the values (the attachments' file names) joined by
+//   attachment                           "; ", cut like a text
 //   memo                   multi-line    the whole text and its terminating zero
-//   binary, OLE, others    no field
+//   binary, OLE, others    no field (nor for a column whose values cannot be read)
 //
 // A calculated column (Access 2010+) maps as the type of its result.
 //
@@ -32,6 +34,9 @@ struct AccessFieldPlan {
     std::vector<ImportField> fields;
     std::vector<int32_t> firstField;
 };
+
+// Date/time and date/time extended: the two columns that make a date and a time field.
+bool isDateTime(int type);
 
 AccessFieldPlan planAccessFields(const std::vector<AccessColumn>& columns);
 

@@ -4,6 +4,11 @@
 // read all fail the import: no file is written, so the wizard never mistakes them for a table
 // without fields. Only the first 200 fields a table can hold are made.
 //
+// Nothing is left out without a word: each column that gives no field (binary data, a complex
+// column whose values cannot be read, one beyond the field limit) and each column whose memos
+// were cut, or were not all there in a damaged file, is named in the import's notes, which the
+// wizard shows when it is done.
+//
 // A linked table is read from the database that holds its rows (LinkedDatabasePath.h), under its
 // name there; that table may be linked again, a few steps deep. Where the rows cannot be had (the
 // file is not there, an ODBC source, an unreadable file or links that go round) the import fails
@@ -12,6 +17,7 @@
 #include "tabulon/Importers.h"
 
 #include "core/table/FieldDef.h"
+#include "tabulon/ImportReport.h"
 #include "tabulon/ImportTable.h"
 #include "tabulon/TabulonApp.h"
 #include "tabulon/access/AccessDatabase.h"
@@ -38,6 +44,22 @@ std::string linkText(int32_t textId, const std::string& table, const std::string
     return text;
 }
 
+// Why a column gives no field; empty when it gives one.
+std::string leftOutBecause(const AccessColumn& column, int32_t firstField, int32_t fieldCount)
+{
+    if (column.unreadable)
+        return "its values (multi-value or attachment data) cannot be read";
+    if (firstField < 0) {
+        if (column.type == AccessType::Binary || column.type == AccessType::OleObject)
+            return "it holds binary data";
+        return "its kind of data cannot be imported";
+    }
+    // A date column whose time half fell beyond the field limit keeps neither.
+    if (firstField + (isDateTime(column.type) ? 1 : 0) >= fieldCount)
+        return "the table has more columns than an import holds";
+    return {};
+}
+
 bool writeRows(AccessTable& source, const char* outputPath)
 {
     AccessFieldPlan plan = planAccessFields(source.columns());
@@ -48,17 +70,36 @@ bool writeRows(AccessTable& source, const char* outputPath)
         return false;
 
     const std::vector<AccessColumn>& columns = source.columns();
+    std::vector<bool> imported(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const std::string why = leftOutBecause(columns[i], plan.firstField[i], table.fieldCount());
+        imported[i] = why.empty();
+        if (!imported[i])
+            importReport::note("The column \"" + columns[i].name + "\" was left out: " + why + ".");
+    }
+    std::vector<int64_t> cutMemos(columns.size(), 0);
+    std::vector<int64_t> damagedMemos(columns.size(), 0);
     while (source.nextRow()) {
         table.beginRecord();
         for (size_t i = 0; i < columns.size(); ++i) {
-            int32_t first = plan.firstField[i];
-            // A date column whose time half fell beyond the field limit keeps neither.
-            if (first < 0 || first + (columns[i].type == AccessType::DateTime ? 1 : 0) >= table.fieldCount())
+            if (!imported[i])
                 continue;
-            setAccessValue(table, first, columns[i].type, source.cell(i));
+            const AccessCell cell = source.cell(i);
+            cutMemos[i] += cell.cut ? 1 : 0;
+            damagedMemos[i] += cell.damaged ? 1 : 0;
+            setAccessValue(table, plan.firstField[i], columns[i].type, cell);
         }
         if (!table.addRecord())
             return false;
+    }
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (cutMemos[i] > 0)
+            importReport::note(std::to_string(cutMemos[i]) + (cutMemos[i] == 1 ? " text" : " texts") + " of the column \""
+                + columns[i].name + "\" held more than " + std::to_string(AccessDatabase::kMemoBytes >> 10)
+                + " KB and " + (cutMemos[i] == 1 ? "was" : "were") + " cut there.");
+        if (damagedMemos[i] > 0)
+            importReport::note(std::to_string(damagedMemos[i]) + (damagedMemos[i] == 1 ? " text" : " texts")
+                + " of the column \"" + columns[i].name + "\" could not be read whole; the file is damaged.");
     }
     return table.save(outputPath);
 }

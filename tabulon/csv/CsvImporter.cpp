@@ -2,7 +2,8 @@
 // by made-up names "<UI 376> k".
 //
 // The text is split twice: once to learn the columns and how wide each must be, once to fill the
-// table, so that memory holds the text and the table and nothing as large again between them.
+// table, handing back the pages of text already in the table as it goes, so that memory holds
+// about the larger of the two and nothing as large again between them.
 // A column is as wide as its longest value, up to the importers' text length (255 bytes); a longer
 // value is cut and counted in the import's remarks, so a single long value never makes every row
 // of the table as long.
@@ -143,10 +144,11 @@ bool writeCsvTable(const char* textPath, const char* outputPath, bool firstRowHo
 {
     if (!usableSeparator(separator))
         return fail("The separator cannot be a quote, a line break or a character beyond ASCII.");
-    std::string text;
+    TextPages pages;
     std::string error;
-    if (!readCsvText(textPath, fallbackCharset ? fallbackCharset : "", text, error))
+    if (!readCsvText(textPath, fallbackCharset ? fallbackCharset : "", pages, error))
         return fail(error);
+    const std::string_view text = pages.text();
 
     // First pass: the columns, their names and widths.
     Record header;
@@ -195,11 +197,12 @@ bool writeCsvTable(const char* textPath, const char* outputPath, bool firstRowHo
                 table.setText(int32_t(j), record[j]);
             added = table.addRecord();
             importReport::progress(int64_t(position), int64_t(text.size()));
+            // What the table holds now, the text need not.
+            pages.release(position);
         },
         error);
     if (!added)
         return fail("A record could not be added to the table (out of memory).");
-    text = std::string();
     if (!table.save(outputPath))
         return fail("The table could not be written.");
     return true;

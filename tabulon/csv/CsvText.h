@@ -7,6 +7,8 @@
 // LF is dropped. A NUL character becomes a blank, so that it neither ends a value nor drops the
 // text after it.
 
+#include "tabulon/TextPages.h"
+
 #include <string>
 #include <string_view>
 
@@ -20,5 +22,9 @@ bool readCsvText(const char* path, std::string_view fallbackCharset, std::string
 
 // The same conversion for bytes already in memory; false for a fallback set iconv does not know.
 bool csvTextFromBytes(std::string_view bytes, std::string_view fallbackCharset, std::string& text);
+
+// The file's text as readCsvText gives it, in pages the import hands back as it goes
+// (TextPages.h): valid UTF-8 is read and put right in place, so the file is in memory once.
+bool readCsvText(const char* path, std::string_view fallbackCharset, TextPages& pages, std::string& error);
 
 } // namespace kelvra

@@ -84,6 +84,17 @@ std::string excelDurationText(double days)
     return sign + std::to_string(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
 }
 
+std::string excelFormattedText(double value, NumberKind kind, bool date1904)
+{
+    switch (kind) {
+    case NumberKind::Date: return excelDateText(value, date1904);
+    case NumberKind::Duration: return excelDurationText(value);
+    case NumberKind::Boolean: return excelBoolText(value != 0);
+    case NumberKind::Number: break;
+    }
+    return excelNumberText(value);
+}
+
 std::string excelIsoDateText(std::string_view original)
 {
     int32_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;

@@ -21,6 +21,14 @@ public:
         // A cell of a shared string refers to it (textOf): a string used by a million cells is
         // kept once.
         uint32_t shared { kNoSharedString };
+
+        // The cell of an error value, which the importer refuses to read.
+        static Cell errorValue()
+        {
+            Cell cell;
+            cell.error = true;
+            return cell;
+        }
     };
     static constexpr uint32_t kNoSharedString = UINT32_MAX;
 

@@ -24,6 +24,7 @@
 #include "core/Utf8.h"
 #include "tabulon/TabulonApp.h"
 #include "tabulon/excel/CellText.h"
+#include "tabulon/excel/NumberFormat.h"
 #include "tabulon/excel/XlsxPackage.h"
 
 #include <charconv>
@@ -72,84 +73,6 @@ bool isMainNamespace(std::string_view uri)
 {
     return uri == "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
         || uri == "http://purl.oclc.org/ooxml/spreadsheetml/main";
-}
-
-// What a number format shows: a plain number, a date or time of day, or a duration ([h]:mm:ss,
-// [mm]:ss, [ss]: elapsed time that runs past 24 hours).
-enum class NumberKind : uint8_t { Number, Date, Duration };
-
-NumberKind formatKind(uint32_t id, const std::string* code);
-
-// A number format that shows a date or a time: one of the built-in date formats, or a format
-// code with a date or time letter outside quotes, escapes and [colour]/[$locale] brackets.
-bool isDateFormat(uint32_t id, const std::string* code)
-{
-    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
-        return true;
-    if (!code)
-        return false;
-    bool quoted = false;
-    int bracket = 0;
-    for (size_t i = 0; i < code->size(); ++i) {
-        char c = (*code)[i];
-        if (quoted) {
-            quoted = c != '"';
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == '\\' || c == '_' || c == '*') {
-            ++i; // an escaped, spacing or fill character
-        } else if (c == '[') {
-            // [h], [mm], [ss]: elapsed time
-            size_t close = code->find(']', i);
-            if (close != std::string::npos && close > i + 1) {
-                char first = char((*code)[i + 1] | 0x20);
-                if (first == 'h' || first == 'm' || first == 's')
-                    return true;
-            }
-            ++bracket;
-        } else if (c == ']') {
-            bracket = bracket > 0 ? bracket - 1 : 0;
-        } else if (bracket == 0) {
-            char lower = char(c | 0x20);
-            if (lower == 'd' || lower == 'm' || lower == 'y' || lower == 'h' || lower == 's')
-                return true;
-        }
-    }
-    return false;
-}
-
-// [h], [hh], [m], [mm], [s], [ss] outside quotes: an elapsed-time format.
-bool hasElapsedPart(const std::string& code)
-{
-    bool quoted = false;
-    for (size_t i = 0; i < code.size(); ++i) {
-        char c = code[i];
-        if (quoted) {
-            quoted = c != '"';
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == '\\') {
-            ++i;
-        } else if (c == '[') {
-            size_t close = code.find(']', i);
-            if (close == std::string::npos)
-                return false;
-            std::string_view inner(code.data() + i + 1, close - i - 1);
-            if (!inner.empty() && inner.find_first_not_of(inner[0]) == std::string_view::npos
-                && (inner[0] == 'h' || inner[0] == 'H' || inner[0] == 'm' || inner[0] == 'M' || inner[0] == 's'
-                    || inner[0] == 'S'))
-                return true;
-            i = close;
-        }
-    }
-    return false;
-}
-
-NumberKind formatKind(uint32_t id, const std::string* code)
-{
-    if (id == 46 || (code && hasElapsedPart(*code)))
-        return NumberKind::Duration;
-    return isDateFormat(id, code) ? NumberKind::Date : NumberKind::Number;
 }
 
 class WorkbookReader : public XlsxXmlHandler {
@@ -203,7 +126,7 @@ public:
         std::vector<NumberKind> out;
         for (uint32_t id : m_formats) {
             auto it = m_codes.find(id);
-            out.push_back(formatKind(id, it == m_codes.end() ? nullptr : &it->second));
+            out.push_back(numberFormatKind(id, it == m_codes.end() ? nullptr : &it->second));
         }
         return out;
     }
@@ -399,26 +322,21 @@ private:
                 return {};
             if (parseUnsigned(m_value, index) && index < m_sheet.sharedStringCount())
                 return { "", false, uint32_t(index) };
-            return { "", true }; // a damaged reference: no text to give
+            return ExcelSheet::Cell::errorValue(); // a damaged reference: no text to give
         }
         if (m_type == "b")
             return { excelBoolText(m_value == "1" || m_value == "true") };
         if (m_type == "d")
             return { excelIsoDateText(m_value) };
         if (m_type == "e")
-            return { "", true };
+            return ExcelSheet::Cell::errorValue();
         if (m_value.empty())
             return {};
         double number = 0;
         auto r = std::from_chars(m_value.data(), m_value.data() + m_value.size(), number);
         if (r.ec != std::errc() || r.ptr != m_value.data() + m_value.size())
-            return { "", true };
-        switch (m_kind) {
-        case NumberKind::Date: return { excelDateText(number, m_date1904) };
-        case NumberKind::Duration: return { excelDurationText(number) };
-        case NumberKind::Number: break;
-        }
-        return { excelNumberText(number) };
+            return ExcelSheet::Cell::errorValue();
+        return { excelFormattedText(number, m_kind, m_date1904) };
     }
 
     ExcelSheet& m_sheet;

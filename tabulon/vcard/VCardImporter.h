@@ -1,6 +1,7 @@
 #pragma once
-// The address book importer: every card of a vCard file (.vcf) becomes one record of a table of
-// the 32 address-book fields, in file order.
+// The address book importer: every card of a vCard file (.vcf) that gives a field a value becomes
+// one record of a table of the 32 address-book fields, in file order; the cards that give none are
+// counted in the import's remarks.
 //
 // The file is read whole: a UTF-8 or UTF-16 byte-order mark says its encoding; without one each
 // value that is valid UTF-8 is UTF-8 and any other is Windows-1252 (unless the value declares a

@@ -187,6 +187,9 @@ public:
         return have;
     }
 
+    // Where the text not yet read starts: the line read ahead, or what follows it.
+    size_t consumed() const { return m_pending ? size_t(m_pending->data() - m_text.data()) : m_pos; }
+
 private:
     // A line ends at LF, CR LF, a lone CR, or CR CR LF as some phones write it: a run of CRs
     // and the LF after them are one line end.
@@ -235,12 +238,14 @@ bool isCardMarker(const Property& p, std::string_view marker)
 
 } // namespace
 
-ReadResult readCards(std::string_view text, const ReadLimits& limits)
+ReadResult forEachCard(std::string_view text, const ReadLimits& limits,
+    const std::function<void(Card& card, size_t consumed)>& take)
 {
     ReadResult result;
     LineJoiner lines(text, limits.maxLineBytes);
     RawLine line;
     int depth = 0;
+    Card card;
     Property property;
     while (lines.next(line)) {
         if (line.tooLong) {
@@ -255,24 +260,33 @@ ReadResult readCards(std::string_view text, const ReadLimits& limits)
         }
         if (isCardMarker(property, "BEGIN")) {
             if (depth++ == 0) {
-                result.cards.emplace_back();
+                card = Card {};
                 result.sawCard = true;
             }
             continue;
         }
         if (isCardMarker(property, "END")) {
-            if (depth > 0)
-                --depth;
+            if (depth > 0 && --depth == 0)
+                take(card, lines.consumed());
             continue;
         }
         if (depth != 1)
             continue; // outside any card, or inside a card nested in one
-        Card& card = result.cards.back();
         if (property.name == "VERSION")
             card.version = std::string(trimmed(property.value));
         else
             card.properties.push_back(std::move(property));
     }
+    if (depth > 0)
+        take(card, text.size());
+    return result;
+}
+
+ReadResult readCards(std::string_view text, const ReadLimits& limits)
+{
+    std::vector<Card> cards;
+    ReadResult result = forEachCard(text, limits, [&cards](Card& card, size_t) { cards.push_back(std::move(card)); });
+    result.cards = std::move(cards);
     return result;
 }
 

@@ -25,6 +25,7 @@
 //              out: their properties are marked binary and hold no text)
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,13 @@ struct ReadResult {
 };
 
 ReadResult readCards(std::string_view text, const ReadLimits& limits = {});
+
+// The same reading with each card handed to `take` once it is complete (at its END, or at the
+// end of the text for a card the file ends in) and not kept: memory holds one card at a time,
+// however many the file has. `consumed` is how much of the text the reading will not look at
+// again. The result's cards stay empty.
+ReadResult forEachCard(std::string_view text, const ReadLimits& limits,
+    const std::function<void(Card& card, size_t consumed)>& take);
 
 } // namespace vcard
 

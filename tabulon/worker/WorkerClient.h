@@ -1,6 +1,6 @@
 #pragma once
 // The library's side of tabulon-worker (WorkerProtocol.h): every reader runs in that program, so a
-// file that crashes, hangs or swamps a reader (libmdb, libpst, freexl, our own) ends one worker
+// file that crashes, hangs or swamps a reader (libmdb, libpst, libgsf, our own) ends one worker
 // and never the program that imports. The worker writes its table into a private folder made
 // beside the output path; only a worker that finished has its table moved to the output path,
 // and the folder goes with whatever a broken worker left in it.

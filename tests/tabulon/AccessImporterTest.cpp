@@ -1,5 +1,7 @@
 // The Access importer on databases made by the test Jet writer and read back through libmdb.
 
+#include "core/Calendar.h"
+#include "tabulon/ImportReport.h"
 #include "tabulon/Importers.h"
 #include "tabulon/Tabulon.h"
 #include "tabulon/TabulonApp.h"
@@ -559,3 +561,150 @@ TEST(AccessFields, OleDatesSplitIntoDayAndTime)
 }
 
 } // namespace
+
+namespace {
+
+// A field's value as text: dates as "year-month-day", times as "hour:minute", memos without their
+// terminating zero.
+std::string shownValue(const Table& table, int32_t record, const std::string& field)
+{
+    std::vector<uint8_t> buffer(size_t(table.recordSize()));
+    if (table.readRecord(buffer.data(), record) != 1)
+        return "<no record>";
+    const int32_t type = table.fieldType(field.c_str());
+    if (type == importFieldType({ "", ImportFieldKind::Date, 0 }).type) {
+        Date d;
+        table.getDate(buffer.data(), field.c_str(), &d);
+        return d.year == 0 ? "" : std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
+    }
+    if (type == importFieldType({ "", ImportFieldKind::Time, 0 }).type) {
+        Time t { -1, -1 };
+        table.getTime(buffer.data(), field.c_str(), &t);
+        return t.hour < 0 ? "" : std::to_string(t.hour) + ":" + std::to_string(t.minute);
+    }
+    if (type == importFieldType({ "", ImportFieldKind::MultiLineText, 0 }).type) {
+        const int32_t size = table.getBlobSize(buffer.data(), field.c_str());
+        std::string out(size_t(std::max(size, 0)), '\0');
+        if (size > 0)
+            table.getBlob(buffer.data(), field.c_str(), out.data(), size);
+        return out.empty() ? out : out.substr(0, out.size() - 1);
+    }
+    std::vector<char> out(size_t(table.fieldSize(field.c_str())) + 1, '\0');
+    table.getTextField(buffer.data(), field.c_str(), out.data());
+    return out.data();
+}
+
+std::string utf16(const std::string& ascii)
+{
+    std::string out;
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+int64_t daysSinceYearOne(int64_t year, int64_t month, int64_t day)
+{
+    return calendar::daysFromCivil(year, month, day) - calendar::daysFromCivil(1, 1, 1);
+}
+
+} // namespace
+
+// The newer column kinds, one column each: date/time extended as a date and a time, multi-value
+// and attachment columns as their values (file names) in one text, a calculated memo as its
+// stored result, however long.
+TEST_F(AccessImport, NewerColumnKindsGiveTheirValues)
+{
+    std::string longResult;
+    for (int i = 0; longResult.size() < 3000; ++i)
+        longResult += "Summe " + std::to_string(i) + " \xE2\x82\xAC; ";
+    JetColumn calculatedMemo { "Summary", JetType::Memo };
+    calculatedMemo.calculated = true;
+    JetColumn attachments { "Files", JetType::Complex };
+    attachments.complex = JetComplex::Attachment;
+    struct Case {
+        const char* what;
+        JetColumn column;
+        std::vector<JetValue> values; // one row each
+        std::vector<std::string> fields;
+        std::vector<std::vector<std::string>> shown; // per row, per field
+    };
+    const std::vector<Case> cases = {
+        { "date/time extended", { "Met", JetType::DateTimeExtended },
+            { JetValue::extendedDate(daysSinceYearOne(2003, 12, 31), 14 * 3600 + 5 * 60 + 30, 9999999),
+                JetValue::extendedDate(daysSinceYearOne(1850, 6, 15), 6 * 3600 + 30 * 60), JetValue::null(),
+                JetValue::str(std::string("not a date at all, but 42 bytes of text!!", 42)) },
+            { "Met - Date", "Met - Time" },
+            // An empty time field reads as midnight.
+            { { "2003-12-31", "14:5" }, { "1850-6-15", "6:30" }, { "", "0:0" }, { "", "0:0" } } },
+        { "multi-value", { "Colours", JetType::Complex },
+            { JetValue::list({ "Red", "Green \xC3\xBC" }), JetValue::list({}), JetValue::null(),
+                JetValue::list({ "Blue" }) },
+            { "Colours" }, { { "Red; Green \xC3\xBC" }, { "" }, { "" }, { "Blue" } } },
+        { "attachment", attachments, { JetValue::list({ "cv.pdf", "photo.jpg" }), JetValue::null() }, { "Files" },
+            { { "cv.pdf; photo.jpg" }, { "" } } },
+        { "calculated memo", calculatedMemo, { JetValue::str("short"), JetValue::str(longResult), JetValue::null() },
+            { "Summary" }, { { "short" }, { longResult }, { "" } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JetTable t { "Kinds", 0, { { "Id", JetType::Long }, c.column }, {} };
+        for (size_t r = 0; r < c.values.size(); ++r)
+            t.rows.push_back({ JetValue::of(double(r)), c.values[r] });
+        writeDatabase({ t });
+        importReport::reset();
+        ASSERT_TRUE(import("Kinds"));
+        std::vector<std::string> fields { "Id" };
+        fields.insert(fields.end(), c.fields.begin(), c.fields.end());
+        EXPECT_EQ(m_names, fields);
+        ASSERT_EQ(m_table.liveCount(), int32_t(c.shown.size()));
+        for (size_t r = 0; r < c.shown.size(); ++r) {
+            EXPECT_EQ(number(int32_t(r), "Id"), double(r));
+            for (size_t f = 0; f < c.fields.size(); ++f)
+                EXPECT_EQ(shownValue(m_table, int32_t(r), c.fields[f]), c.shown[r][f]) << "row " << r;
+        }
+        EXPECT_TRUE(importReport::notes().empty());
+        // The hidden tables of the complex columns are no user tables.
+        std::vector<std::string> names;
+        ASSERT_TRUE(readAccessTableNames(databasePath().c_str(), names));
+        EXPECT_EQ(names, std::vector<std::string> { "Kinds" });
+    }
+}
+
+// What an import leaves out or cuts, it says: columns of binary data, complex columns whose
+// values cannot be read, memos longer than the limit (kept up to it, on a character boundary)
+// and memos whose header claims more than the file holds (kept as far as they are there).
+TEST_F(AccessImport, ColumnsLeftOutAndMemosCutAreNamed)
+{
+    const size_t limit = AccessDatabase::kMemoBytes;
+    const std::string longMemo = std::string(limit - 1, 'm') + "\xC3\xA4" + std::string(1000, 'n');
+    // In the row (flag 0x80), 5000 bytes long by its header, 4 there: "ab" in UTF-16.
+    const std::string brokenMemo = std::string("\x88\x13\x00\x80", 4) + std::string(8, '\0') + utf16("ab");
+    JetTable t { "People", 0,
+        { { "Name", JetType::Text }, { "Photo", JetType::OleObject }, { "Tags", JetType::Complex },
+            { "Notes", JetType::Memo }, { "Remarks", JetType::Memo } },
+        { { JetValue::str("Ann"), JetValue::bytes("\x01\x02"), JetValue::list({ "a" }), JetValue::str(longMemo),
+              JetValue::raw(brokenMemo) },
+            { JetValue::str("Bob"), JetValue::null(), JetValue::null(), JetValue::str("short"),
+                JetValue::str("fine") } } };
+    std::string bytes = writeJet4Database({ t });
+    // The directory of complex columns renamed: the column's values cannot be found.
+    const std::string directory = utf16("MSysComplexColumns");
+    const size_t at = bytes.find(directory);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, directory.size(), utf16("MSysComplexColumnX"));
+    writeFile(databasePath(), bytes);
+    importReport::reset();
+    ASSERT_TRUE(import("People"));
+    EXPECT_EQ(m_names, (std::vector<std::string> { "Name", "Notes", "Remarks" }));
+    EXPECT_EQ(shownValue(m_table, 0, "Notes"), std::string(limit - 1, 'm'));
+    EXPECT_EQ(shownValue(m_table, 1, "Notes"), "short");
+    EXPECT_EQ(shownValue(m_table, 0, "Remarks"), "ab");
+    EXPECT_EQ(shownValue(m_table, 1, "Remarks"), "fine");
+    EXPECT_EQ(importReport::notes(),
+        (std::vector<std::string> { "The column \"Photo\" was left out: it holds binary data.",
+            "The column \"Tags\" was left out: its values (multi-value or attachment data) cannot be read.",
+            "1 text of the column \"Notes\" held more than 256 KB and was cut there.",
+            "1 text of the column \"Remarks\" could not be read whole; the file is damaged." }));
+}

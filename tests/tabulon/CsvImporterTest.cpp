@@ -188,17 +188,34 @@ TEST(CsvImporter, ColumnsAreAsWideAsTheirValuesUpToTheTextLength)
 }
 
 // Small files that once made tables thousands of times their size: the table follows the data.
+// A column is never wider than 255 bytes, so each record costs at most its header and 256 bytes
+// a column whatever one long value is.
 TEST(CsvImporter, TheTableStaysInProportionToTheFile)
 {
-    // One value of 100 KB among 20,000 short rows (about 0.2 MB of text).
-    std::string text = "A,B\n" + std::string(100000, 'v') + ",b\n";
-    for (int i = 0; i < 20000; ++i)
-        text += "a,b\n";
+    struct Case {
+        const char* name;
+        size_t longValue; // bytes of the one long value in the first record of one column
+        int rows; // records of one character after it
+    };
+    const Case cases[] = {
+        { "a 64 KB value among 20,000 short rows (105 KB of text)", 64 << 10, 20000 },
+        { "a 1 MB value among 200,000 short rows (1.4 MB of text)", 1 << 20, 200000 },
+    };
     const std::string source = inSandbox("in.csv");
     const std::string output = inSandbox("out.tb");
-    writeFile(source, text);
-    ASSERT_TRUE(WriteCsvTable(source.c_str(), output.c_str(), 1, ','));
-    EXPECT_LT(std::filesystem::file_size(output), 20000u * 300u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "A\n" + std::string(c.longValue, 'v') + "\n";
+        for (int i = 0; i < c.rows; ++i)
+            text += "a\n";
+        writeFile(source, text);
+        ASSERT_TRUE(WriteCsvTable(source.c_str(), output.c_str(), 1, ','));
+        const uint64_t perRecord = 32 + 256;
+        EXPECT_LT(std::filesystem::file_size(output), uint64_t(c.rows + 1) * perRecord + 64 * 1024);
+        char notes[256] {};
+        TabulonLastNotes(notes, sizeof notes);
+        EXPECT_STREQ(notes, "1 value was longer than its field and cut to fit.");
+    }
 
     // A megabyte of separators: refused before anything is made for its columns.
     writeFile(source, std::string(1 << 20, ','));
@@ -206,6 +223,28 @@ TEST(CsvImporter, TheTableStaysInProportionToTheFile)
     char error[256] {};
     TabulonLastError(error, sizeof error);
     EXPECT_STREQ(error, "\u201cin.csv\u201d: The first record has 1048577 fields; at most 200 can be imported.");
+}
+
+// The importer hands back the pages of text already in the table while it fills it: a file of
+// several megabytes (Windows line ends, a quoted field with a line break now and then) still
+// arrives whole, every record as it was written.
+TEST(CsvImporter, ALargeFileArrivesWholeWhileItsTextIsHandedBack)
+{
+    const int rows = 150000;
+    Rows expected;
+    std::string text = "Name,Number,Note\r\n";
+    for (int i = 0; i < rows; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string note = i % 997 == 0 ? "line\nbreak " + n : "note " + n;
+        expected.push_back({ "name " + n, n, note });
+        text += "name " + n + "," + n + ",\"" + note + "\"\r\n";
+    }
+    ASSERT_GT(text.size(), size_t(4) << 20);
+    ImportedTable t;
+    ASSERT_TRUE(importCsv(text, true, ',', t));
+    ASSERT_EQ(t.records.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(t.records[i], expected[i]) << "record " << i;
 }
 
 // The flag and the separator are read from their low bytes only.

@@ -1,16 +1,19 @@
-// The Excel importer on workbooks of both formats, written by our own fixture writers.
+// The Excel importer on workbooks of both formats, written by our own fixture writers and saved by
+// spreadsheet programs.
 
+#include "tabulon/Importers.h"
 #include "tabulon/Tabulon.h"
 #include "tabulon/TabulonApp.h"
 #include "tabulon/excel/CellText.h"
+#include "tabulon/excel/XlsStorage.h"
 #include "tests/support/Sandbox.h"
 #include "tests/tabulon/ImportedTable.h"
 #include "tests/tabulon/WorkbookFixture.h"
 
-#include <freexl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -42,6 +45,7 @@ ImportResult importWorkbook(const std::string& path)
 {
     ImportResult result;
     std::string output = inSandbox("out.tb");
+    std::remove(output.c_str());
     char error[1024];
     std::strcpy(error, kUntouched);
     result.ok = WriteExcelTable(path.c_str(), output.c_str(), error, sizeof error);
@@ -50,6 +54,18 @@ ImportResult importWorkbook(const std::string& path)
         loadImportedTable(output, result.table);
     else
         EXPECT_FALSE(fileExists(output)) << "a failed import leaves no file";
+    return result;
+}
+
+// The same import in this process, as the worker runs it.
+ImportResult importInProcess(const std::string& path)
+{
+    ImportResult result;
+    std::string output = inSandbox("in-process.tb");
+    std::remove(output.c_str());
+    result.ok = writeExcelTable(path.c_str(), output.c_str(), result.error);
+    if (result.ok)
+        loadImportedTable(output, result.table);
     return result;
 }
 
@@ -92,11 +108,9 @@ TEST_P(ExcelImport, FirstSheetArrivesAsTextColumns)
         EXPECT_EQ(f.subtype, 2);
         EXPECT_EQ(f.dataSize, 255);
     }
-    // freexl gives an .xls boolean as the number 1 or 0.
-    bool xls = GetParam() == Format::Xls;
     EXPECT_EQ(r.table.records,
-        (Rows { { "Ann", "12/31/2003", "12.5", xls ? "1" : "TRUE", "K\xC3\xB6ln \xF0\x9F\x8F\xA0" },
-            { "Bob", "1/1/2004", "1234567890123", xls ? "0" : "FALSE", "" } }));
+        (Rows { { "Ann", "12/31/2003", "12.5", "TRUE", "K\xC3\xB6ln \xF0\x9F\x8F\xA0" },
+            { "Bob", "1/1/2004", "1234567890123", "FALSE", "" } }));
     EXPECT_EQ(readFile(path), before) << "the workbook is never changed";
 }
 
@@ -150,14 +164,9 @@ TEST_P(ExcelImport, AtMostTwentyThousandRecords)
     EXPECT_EQ(r.table.records.back()[0], "20000");
 }
 
-// An error value fails the import only when the import reads that cell. (An .xls error value
-// cannot be told from a boolean through freexl, so this holds for .xlsx only.)
-TEST(ExcelImporter, XlsxErrorValuesInReadCellsFail)
+// An error value fails the import only when the import reads that cell.
+TEST_P(ExcelImport, ErrorValuesInReadCellsFail)
 {
-    auto import = [](const std::vector<FixtureSheet>& sheets) {
-        writeXlsx(inSandbox("errors.xlsx"), sheets);
-        return importWorkbook(inSandbox("errors.xlsx"));
-    };
     std::vector<FixtureCell> base { textCell(0, 0, "A"), textCell(0, 1, "B"), textCell(1, 0, "a") };
     auto with = [&](FixtureCell extra) {
         FixtureSheet s { "S", base };
@@ -226,9 +235,9 @@ TEST(ExcelImporter, FilesThatAreNoWorkbookFailWithAText)
     EXPECT_FALSE(missing.ok);
 }
 
-// The xls fixtures are what freexl itself reads: the writer's compound document (in the mini
-// stream when small, in ordinary sectors when not) and its records.
-TEST(XlsFixture, ReadsBackThroughFreexl)
+// The writer's compound document (in the mini stream when small, in ordinary sectors when not)
+// is what libgsf, a reader of its own, reads back.
+TEST(XlsFixture, CompoundDocumentReadsBackThroughLibgsf)
 {
     for (int rows : { 3, 400 }) {
         FixtureSheet sheet { "First", { textCell(0, 0, "Name"), textCell(0, 1, "Born") } };
@@ -237,29 +246,130 @@ TEST(XlsFixture, ReadsBackThroughFreexl)
             sheet.cells.push_back(dateCell(r, 1, 37986));
         }
         std::string path = inSandbox("fixture.xls");
-        writeXls(path, { sheet, kOtherSheet });
-        const void* handle = nullptr;
-        ASSERT_EQ(freexl_open(path.c_str(), &handle), FREEXL_OK) << rows;
-        unsigned int count = 0;
-        EXPECT_EQ(freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count), FREEXL_OK);
-        EXPECT_EQ(count, 2u);
-        const char* name = nullptr;
-        EXPECT_EQ(freexl_get_worksheet_name(handle, 1, &name), FREEXL_OK);
-        EXPECT_STREQ(name, "Other");
-        ASSERT_EQ(freexl_select_active_worksheet(handle, 0), FREEXL_OK);
-        unsigned int rowCount = 0;
-        unsigned short columnCount = 0;
-        ASSERT_EQ(freexl_worksheet_dimensions(handle, &rowCount, &columnCount), FREEXL_OK);
-        EXPECT_EQ(rowCount, unsigned(rows));
-        EXPECT_EQ(columnCount, 2);
-        FreeXL_CellValue cell {};
-        ASSERT_EQ(freexl_get_cell_value(handle, unsigned(rows - 1), 0, &cell), FREEXL_OK);
-        EXPECT_EQ(cell.type, FREEXL_CELL_SST_TEXT);
-        EXPECT_EQ(std::string(cell.value.text_value), "N\xC3\xA9" + std::to_string(rows - 1));
-        ASSERT_EQ(freexl_get_cell_value(handle, 1, 1, &cell), FREEXL_OK);
-        EXPECT_EQ(cell.type, FREEXL_CELL_DATE);
-        freexl_close(handle);
+        const std::string workbook = biffWorkbook({ sheet, kOtherSheet });
+        writeFile(path, compoundDocument(workbook));
+        std::string stream;
+        ASSERT_TRUE(readXlsWorkbookStream(path.c_str(), stream)) << rows;
+        EXPECT_EQ(stream, workbook) << rows;
     }
+}
+
+// Where a record of the given type starts in a BIFF stream (its header), or npos.
+size_t recordAt(const std::string& stream, uint16_t type)
+{
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const uint16_t t = uint16_t(uint8_t(stream[at]) | uint8_t(stream[at + 1]) << 8);
+        if (t == type)
+            return at;
+        at += 4 + size_t(uint8_t(stream[at + 2]) | uint8_t(stream[at + 3]) << 8);
+    }
+    return std::string::npos;
+}
+
+void patch32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = char(value >> (8 * i));
+}
+
+// Damaged .xls files made from a good one: each is refused with the open error, at once and
+// without reading or allocating by the counts it claims.
+TEST(ExcelImporter, DamagedXlsFilesAreRefused)
+{
+    FixtureSheet sheet { "S", { textCell(0, 0, "Name"), textCell(1, 0, "Ann"), numberCell(1, 1, 2) } };
+    // One sheet: the cuts at the end fall inside the worksheet the import reads.
+    const std::string stream = biffWorkbook({ sheet });
+    FixtureSheet big { "S", { textCell(0, 0, "Name") } };
+    for (int r = 1; r < 300; ++r)
+        big.cells.push_back(numberCell(r, 0, r));
+    const std::string bigFile = compoundDocument(biffWorkbook({ big }));
+    ASSERT_GT(bigFile.size(), 4096u + 3 * 512) << "the stream lives in ordinary sectors";
+
+    auto cut = [](std::string s, size_t n) { return s.substr(0, s.size() - n); };
+    auto patched = [](std::string s, size_t at, uint32_t value) {
+        patch32(s, at, value);
+        return s;
+    };
+    const size_t sst = recordAt(stream, 0x00FC);
+    const size_t sheetAt = recordAt(stream, 0x0085);
+    ASSERT_NE(sst, std::string::npos);
+    // The big file's sectors: header, FAT (sector 0), directory (1), the stream from sector 2.
+    const size_t fat = 512, directory = 1024;
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        { "stream cut inside a record", compoundDocument(cut(stream, 3)) },
+        { "stream cut before the worksheet's EOF", compoundDocument(cut(stream, 4)) },
+        { "record length past the end", compoundDocument(patched(stream, stream.size() - 4, 0x01000A)) },
+        { "SST count of 2^31", compoundDocument(patched(stream, sst + 8, 0x80000000)) },
+        { "worksheet past the end", compoundDocument(patched(stream, sheetAt + 4, 0x7FFFFFF0)) },
+        { "worksheet inside a record", compoundDocument(patched(stream, sheetAt + 4, uint32_t(sheetAt + 2))) },
+        { "sector chain in a loop", patched(bigFile, fat + 4 * 4, 3) },
+        // The small file's mini FAT is sector 2 (after the FAT and the directory).
+        { "mini sector chain in a loop", patched(compoundDocument(stream), 3 * 512 + 4 * 2, 1) },
+        { "stream longer than the file", patched(bigFile, directory + 128 + 120, 0x7FFFFFFF) },
+        { "file cut inside the stream", cut(bigFile, 1024) },
+    };
+    for (const Case& c : cases) {
+        std::string path = inSandbox("damaged.xls");
+        writeFile(path, c.file);
+        ImportResult r = importWorkbook(path);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_EQ(r.error, TabulonApp::text(TabulonText::CannotOpenSource)) << c.name;
+    }
+    writeFile(inSandbox("whole.xls"), bigFile);
+    EXPECT_TRUE(importWorkbook(inSandbox("whole.xls")).ok) << "the file the damaged ones come from";
+    // The size a worksheet claims for itself is never what the reader allocates by.
+    std::string huge = stream;
+    patch32(huge, recordAt(huge, 0x0200) + 4 + 4, 0xFFFFFFFF);
+    writeFile(inSandbox("huge.xls"), compoundDocument(huge));
+    ImportResult r = importWorkbook(inSandbox("huge.xls"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.table.records, (Rows { { "Ann" } }));
+}
+
+// A shared string broken across a CONTINUE record inside its characters: the part in the next
+// record has a flag byte of its own, and here its characters are 8-bit where the first part's
+// were 16-bit. The strings after it stay in step.
+TEST(ExcelImporter, XlsSharedStringBrokenInsideItsCharacters)
+{
+    // SST body: counts (8), "Name" and "Note" (7 each), the filler (3 + its characters), then
+    // the broken string's header (3) and five 16-bit characters fill the record's 8224 bytes.
+    const std::string filler(8224 - 8 - 14 - 3 - 3 - 10, 'x');
+    const std::string broken = "\xC4\x8D" "abcdefghij";
+    FixtureSheet sheet { "S",
+        { textCell(0, 0, "Name"), textCell(0, 1, "Note"), textCell(1, 0, filler), textCell(1, 1, broken),
+            textCell(2, 0, "Bob"), textCell(2, 1, "after") } };
+    const std::string stream = biffWorkbook({ sheet });
+    const size_t sst = recordAt(stream, 0x00FC);
+    ASSERT_EQ(stream.substr(sst + 2, 2), std::string("\x20\x20", 2)) << "the SST record is full";
+    ASSERT_EQ(stream.substr(sst + 4 + 8224, 2), std::string("\x3C\x00", 2));
+    ASSERT_EQ(stream[sst + 4 + 8224 + 4], '\0') << "the rest of the string is 8-bit";
+    writeFile(inSandbox("broken.xls"), compoundDocument(stream));
+    ImportResult r = importWorkbook(inSandbox("broken.xls"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.table.records, (Rows { { filler.substr(0, 254), broken }, { "Bob", "after" } }));
+}
+
+// Shared strings with rich-text runs and phonetic data, one with more phonetic data than a
+// record holds: neither is part of the text, and the strings after them stay in step.
+TEST(ExcelImporter, XlsSharedStringsSkipRunsAndPhoneticData)
+{
+    FixtureCell ruby = textCell(1, 0, "Ruby");
+    ruby.phoneticBytes = 10000;
+    FixtureCell short1 = textCell(1, 1, "kana");
+    short1.phoneticBytes = 6;
+    FixtureSheet sheet { "S",
+        { textCell(0, 0, "Name"), textCell(0, 1, "Reading"), ruby, short1, textCell(2, 0, "Bob"),
+            textCell(2, 1, "after") } };
+    const std::string stream = biffWorkbook({ sheet });
+    ASSERT_NE(recordAt(stream, 0x003C), std::string::npos) << "the phonetic data runs into a CONTINUE record";
+    writeFile(inSandbox("phonetic.xls"), compoundDocument(stream));
+    ImportResult r = importWorkbook(inSandbox("phonetic.xls"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.table.records, (Rows { { "Ruby", "kana" }, { "Bob", "after" } }));
 }
 
 TEST(ExcelImporter, PasswordProtectedXlsFailsWithItsText)
@@ -388,17 +498,62 @@ TEST(ExcelImporter, XlsxAsRecentWritersSaveIt)
             { "Ann", "36:15:00", "1/1/1904", "12/31/2003 10:30:01 AM", "", "two  lines " } }));
 }
 
-// A workbook LibreOffice Calc saved (tools/make-workbook-fixtures.sh): the 1904 date system,
-// formula cells with their cached numbers and strings, a duration past 24 hours, booleans.
-TEST(ExcelImporter, XlsxSavedByLibreOffice)
+// Workbooks real spreadsheet programs saved (tools/make-workbook-fixtures.sh): LibreOffice Calc
+// (.xlsx and Excel 97 .xls) and Gnumeric (Excel 97 and 95 .xls). Formula cells give their cached
+// numbers, strings and booleans; booleans, date-times, the 1904 date system, a duration past 24
+// hours, rich text; an Excel 95 workbook in code page 1258, whose converter holds a letter back
+// until it knows whether a combining mark follows.
+TEST(ExcelImporter, WorkbooksSavedBySpreadsheetPrograms)
 {
-    ImportResult r = importWorkbook(sourceDir() + "/tests/tabulon/data/contacts-1904.xlsx");
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.table.names(),
-        (std::vector<std::string> { "Name", "Amount", "Total", "Joined", "Duration", "Member", "Label" }));
-    EXPECT_EQ(r.table.records,
-        (std::vector<std::vector<std::string>> { { "Ann", "12.5", "25", "12/31/2003", "36:15:00", "TRUE", "Ann 12.5" },
-            { "Bob", "-3", "-6", "3/15/1960", "0:30:00", "FALSE", "Bob -3" } }));
+    using Names = std::vector<std::string>;
+    const Names contactNames { "Name", "Amount", "Total", "Joined", "Duration", "Member", "Label" };
+    const Rows contactRows { { "Ann", "12.5", "25", "12/31/2003", "36:15:00", "TRUE", "Ann 12.5" },
+        { "Bob", "-3", "-6", "3/15/1960", "0:30:00", "FALSE", "Bob -3" } };
+    const Names formNames { "Name", "Amount", "Double", "Label", "Positive", "Member", "Joined", "Seen", "Note", "Count" };
+    const Rows formRows {
+        { "Ann", "12.5", "25", "Ann 12.5", "TRUE", "FALSE", "12/31/2003", "12/31/2003 10:30:00 AM", "Plain bold end", "7" },
+        { "Bob", "-3", "-6", "", "FALSE", "TRUE", "3/15/1960", "1/2/1999 11:59:00 PM", "K\xC3\xB6ln \xC4\x8D" "esky",
+            "1234567" } };
+    Rows formRows95 = formRows;
+    formRows95[1][8] = "K\xC3\xB6ln ?esky"; // code page 1252 has no \xC4\x8D
+    struct Case {
+        const char* file;
+        Names names;
+        Rows rows;
+        std::string error; // when the import fails
+    };
+    // LibreOffice keeps no string result of a formula in an Excel 97 file, only the number 0
+    // (Excel recalculates when it opens the file; an import cannot).
+    Rows contactRows97 = contactRows;
+    Rows formRows97 = formRows;
+    contactRows97[0][6] = contactRows97[1][6] = formRows97[0][3] = "0";
+    const Case cases[] = {
+        { "contacts-1904.xlsx", contactNames, contactRows, "" },
+        { "contacts-1904.xls", contactNames, contactRows97, "" },
+        { "cell-forms.xlsx", formNames, formRows, "" },
+        { "cell-forms.xls", formNames, formRows97, "" },
+        { "cell-forms-gnumeric.xls", formNames, formRows, "" },
+        { "cell-forms-95.xls", formNames, formRows95, "" },
+        { "vietnamese-95.xls", { "T\xC3\xAAn", "Th\xC3\xA0nh ph\xE1\xBB\x91" },
+            { { "Nguy\xE1\xBB\x85n", "H\xC3\xA0 N\xE1\xBB\x99i" }, { "L\xC3\xAA", "Hu\xE1\xBA\xBF" } }, "" },
+        { "formula-error.xlsx", {}, {}, TabulonApp::text(TabulonText::CellHoldsError) },
+        { "formula-error.xls", {}, {}, TabulonApp::text(TabulonText::CellHoldsError) },
+    };
+    for (const Case& c : cases) {
+        const std::string path = sourceDir() + "/tests/tabulon/data/" + c.file;
+        for (bool worker : { true, false }) {
+            ImportResult r = worker ? importWorkbook(path) : importInProcess(path);
+            const std::string where = std::string(c.file) + (worker ? " (worker)" : " (in process)");
+            if (!c.error.empty()) {
+                EXPECT_FALSE(r.ok) << where;
+                EXPECT_EQ(r.error, c.error) << where;
+                continue;
+            }
+            ASSERT_TRUE(r.ok) << where << ": " << r.error;
+            EXPECT_EQ(r.table.names(), c.names) << where;
+            EXPECT_EQ(r.table.records, c.rows) << where;
+        }
+    }
 }
 
 TEST(CellText, FormsOfNumbersAndDates)

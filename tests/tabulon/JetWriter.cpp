@@ -3,6 +3,7 @@
 #include "core/Utf8.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -82,6 +83,8 @@ uint16_t columnSize(JetType t)
     case JetType::DateTime: return 8;
     case JetType::Guid: return 16;
     case JetType::Numeric: return 17;
+    case JetType::Complex: return 4;
+    case JetType::DateTimeExtended: return 42;
     case JetType::Text: return 510;
     case JetType::Binary: return 255;
     case JetType::Memo:
@@ -188,8 +191,9 @@ void writeHeader(Page& p)
 
 class DatabaseBuilder {
 public:
-    std::string build(const std::vector<JetTable>& userTables, const std::vector<JetLink>& links)
+    std::string build(const std::vector<JetTable>& givenTables, const std::vector<JetLink>& links)
     {
+        const std::vector<JetTable> userTables = withComplexTables(givenTables);
         m_file.newPage(); // 0: header
         m_file.newPage(); // 1: maps
         m_file.startRowPage(kMapPage, 0);
@@ -242,6 +246,64 @@ public:
     }
 
 private:
+    // The tables with each complex column's values replaced by keys, and the hidden tables that
+    // hold the values after them. Tables get their definition pages in order from page 3.
+    static std::vector<JetTable> withComplexTables(const std::vector<JetTable>& given)
+    {
+        std::vector<JetTable> tables = given;
+        JetTable directory { "MSysComplexColumns", 0x80000002u,
+            { { "ColumnName", JetType::Text }, { "ComplexID", JetType::Long },
+                { "ComplexTypeObjectID", JetType::Long }, { "ConceptualTableID", JetType::Long },
+                { "FlatTableID", JetType::Long } },
+            {} };
+        JetTable textKind { "MSysComplexType_Text", 0x80000002u, { { "Value", JetType::Text } }, {} };
+        JetTable attachmentKind { "MSysComplexType_Attachment", 0x80000002u,
+            { { "FileURL", JetType::Memo }, { "FileName", JetType::Text }, { "FileType", JetType::Text },
+                { "FileData", JetType::OleObject }, { "FileTimeStamp", JetType::DateTime },
+                { "FileFlags", JetType::Long } },
+            {} };
+        std::vector<JetTable> flats;
+        const auto pageOf = [&given](size_t extra) { return double(3 + given.size() + extra); };
+        for (size_t t = 0; t < given.size(); ++t) {
+            for (size_t c = 0; c < given[t].columns.size(); ++c) {
+                const JetColumn& column = given[t].columns[c];
+                if (column.type != JetType::Complex)
+                    continue;
+                const bool attachment = column.complex == JetComplex::Attachment;
+                JetTable flat { "f_" + std::to_string(flats.size() + 1) + "_" + column.name, 0x80000002u,
+                    attachment ? attachmentKind.columns : textKind.columns, {} };
+                flat.columns.push_back({ column.name + "_PK", JetType::Long, 18, 0, false, {}, true });
+                flat.columns.push_back({ "_" + column.name, JetType::Long });
+                int key = 0;
+                for (size_t r = 0; r < given[t].rows.size(); ++r) {
+                    if (c >= given[t].rows[r].size() || given[t].rows[r][c].kind != JetValue::Kind::List)
+                        continue;
+                    tables[t].rows[r][c] = JetValue::of(++key);
+                    for (const std::string& item : given[t].rows[r][c].items) {
+                        std::vector<JetValue> row(flat.columns.size() - 2, JetValue::null());
+                        row[attachment ? 1 : 0] = JetValue::str(item);
+                        row.push_back(JetValue::of(double(flat.rows.size() + 1)));
+                        row.push_back(JetValue::of(key));
+                        flat.rows.push_back(std::move(row));
+                    }
+                }
+                // Directory, the two kinds, then the flat tables in order.
+                directory.rows.push_back({ JetValue::str(column.name), JetValue::of(double(directory.rows.size() + 1)),
+                    JetValue::of(pageOf(attachment ? 2 : 1)), JetValue::of(double(3 + t)),
+                    JetValue::of(pageOf(3 + flats.size())) });
+                flats.push_back(std::move(flat));
+            }
+        }
+        if (flats.empty())
+            return tables;
+        tables.push_back(std::move(directory));
+        tables.push_back(std::move(textKind));
+        tables.push_back(std::move(attachmentKind));
+        for (JetTable& flat : flats)
+            tables.push_back(std::move(flat));
+        return tables;
+    }
+
     std::vector<uint32_t> writeRows(const JetTable& table, uint32_t definitionPage)
     {
         std::vector<uint32_t> pages;
@@ -341,7 +403,9 @@ private:
         switch (type) {
         case JetType::Byte: out += char(uint8_t(v.number)); break;
         case JetType::Integer: append16(out, uint16_t(int16_t(v.number))); break;
-        case JetType::Long: append32(out, uint32_t(int32_t(v.number))); break;
+        case JetType::Long:
+        case JetType::Complex: append32(out, uint32_t(int32_t(v.number))); break;
+        case JetType::DateTimeExtended: out = v.text.substr(0, 42); break;
         case JetType::Single: appendRaw(out, float(v.number)); break;
         case JetType::Double:
         case JetType::DateTime: appendRaw(out, v.number); break;
@@ -382,7 +446,9 @@ private:
             if (!isNull)
                 present[i / 8] |= uint8_t(1u << (i % 8));
             if (isFixed(c.type)) {
-                if (v.kind != JetValue::Kind::Null && (c.type != JetType::Boolean || c.calculated)) {
+                if (v.kind == JetValue::Kind::Raw) {
+                    fixed.replace(fixedAt, slotSize(c), (v.text + std::string(slotSize(c), '\0')).substr(0, slotSize(c)));
+                } else if (v.kind != JetValue::Kind::Null && (c.type != JetType::Boolean || c.calculated)) {
                     std::string bytes
                         = c.calculated ? wrapCalculated(calculatedResult(c, v), slotSize(c)) : fixedValue(c.type, v);
                     fixed.replace(fixedAt, bytes.size(), bytes);
@@ -393,7 +459,11 @@ private:
             varStarts.push_back(uint32_t(2 + fixedSize + variable.size()));
             if (isNull)
                 continue;
-            if (c.calculated)
+            if (v.kind == JetValue::Kind::Raw)
+                variable += v.text;
+            else if (c.calculated && c.type == JetType::Memo)
+                variable += longValue(wrapCalculated(utf16le(v.text), 0));
+            else if (c.calculated)
                 variable += wrapCalculated(calculatedResult(c, v), 0);
             else if (c.type == JetType::Text)
                 variable += utf16le(v.text);
@@ -450,7 +520,7 @@ private:
                 d[12] = c.scale;
             }
             if (isFixed(c.type)) {
-                d[15] = 0x03;
+                d[15] = c.autoNumber ? 0x07 : 0x03;
                 put16(&d[21], uint32_t(fixedOffset));
                 fixedOffset += slotSize(c);
             } else {
@@ -477,6 +547,14 @@ private:
 };
 
 } // namespace
+
+JetValue JetValue::extendedDate(int64_t days, int64_t seconds, int64_t tenMillionths)
+{
+    char text[43] {};
+    std::snprintf(text, sizeof text, "%019lld:%012lld%07lld:7", static_cast<long long>(days),
+        static_cast<long long>(seconds), static_cast<long long>(tenMillionths));
+    return str(std::string(text, 42));
+}
 
 std::string writeJet4Database(const std::vector<JetTable>& tables, const std::vector<JetLink>& links)
 {

@@ -19,6 +19,13 @@
 // +11 precision and +12 scale of a numeric column, +15 flags: 0x01 fixed, 0x02 may be null; +21 offset among the fixed columns, +23 size),
 // then the names as a 16-bit byte length and UTF-16LE.
 //
+// A multi-value or attachment column (type 0x12) holds a 32-bit key in its row; its values are
+// rows of a hidden table of its own ("f_<n>_<column>": the values, a counter and the key), which
+// MSysComplexColumns names by the column's name and its table's definition page, together with
+// the table whose columns give its kind (MSysComplexType_Text: Value; MSysComplexType_Attachment:
+// FileURL, FileName, FileType, FileData, FileTimeStamp, FileFlags). These tables follow the
+// user tables, as system tables.
+//
 // Data page: type 0x01; +4 its table's definition page ("LVAL" on long-value pages); +12 row
 // count; +14 the row offsets, rows packed from the end of the page. A row: 16-bit column
 // count, the fixed columns, the variable data, the end offset, the variable columns' start
@@ -29,7 +36,9 @@
 //              memo (in the row, or in a chain of LVAL rows), binary, OLE, GUID (16 bytes as
 //              given), numeric (17 bytes: sign byte, then four 32-bit little-endian words, the
 //              most significant first)  [x] table properties (their bytes only)  [x] a damaged
-//              LVAL chain that loops  [x] linked tables  [ ] indexes
+//              LVAL chain that loops  [x] linked tables  [x] date/time extended (42 bytes
+//              of text as given)  [x] multi-value and attachment columns, with the hidden
+//              tables that hold their values  [x] calculated memos  [ ] indexes
 //              [ ] compressed text  [ ] more than one definition page per table
 
 #include <cstdint>
@@ -53,10 +62,17 @@ enum class JetType : uint8_t {
     Memo = 12,
     Guid = 15,
     Numeric = 16,
+    Complex = 18,
+    DateTimeExtended = 20,
 };
 
+// What a complex column holds.
+enum class JetComplex : uint8_t { MultiValue, Attachment };
+
 struct JetValue {
-    enum class Kind { Null, Number, Currency, Decimal, Boolean, Text, Bytes };
+    // Raw: the bytes stored as they are, in place of the column's own form (the fixed slot, cut or
+    // padded with zeros, or the variable data), as a damaged file may hold them.
+    enum class Kind { Null, Number, Currency, Decimal, Boolean, Text, Bytes, List, Raw };
     Kind kind { Kind::Null };
     double number { 0 }; // numbers; date/time as days since 1899-12-30
     int64_t currency { 0 }; // ten-thousandths; for a numeric column the unscaled integer
@@ -65,6 +81,8 @@ struct JetValue {
     // A long value (memo, OLE) stored in LVAL rows whose last row points back to the first, as in
     // a damaged file: a reader that follows the chain never reaches its end.
     bool loops { false };
+    // A complex column's values: multi-value texts, or the attachments' file names.
+    std::vector<std::string> items {};
 
     static JetValue null() { return {}; }
     static JetValue of(double n) { return { Kind::Number, n, 0, false, {} }; }
@@ -74,6 +92,11 @@ struct JetValue {
     static JetValue str(std::string s) { return { Kind::Text, 0, 0, false, std::move(s) }; }
     static JetValue bytes(std::string b) { return { Kind::Bytes, 0, 0, false, std::move(b) }; }
     static JetValue loopingBytes(std::string b) { return { Kind::Bytes, 0, 0, false, std::move(b), true }; }
+    static JetValue raw(std::string b) { return { Kind::Raw, 0, 0, false, std::move(b) }; }
+    static JetValue list(std::vector<std::string> items) { return { Kind::List, 0, 0, false, {}, false, std::move(items) }; }
+    // A date/time extended value as Access stores it: days since 0001-01-01, seconds of the day
+    // and ten-millionths, as "DDDDDDDDDDDDDDDDDDD:SSSSSSSSSSSSFFFFFFF:7" and a zero byte.
+    static JetValue extendedDate(int64_t days, int64_t seconds, int64_t tenMillionths = 0);
 };
 
 struct JetColumn {
@@ -87,6 +110,8 @@ struct JetColumn {
     // length, the scale, a sign byte and 12 bytes: the high 32 bits, then the low 64, each
     // little-endian. Yes/no results are a byte (0xFF yes) and not kept in the null bitmap.
     bool calculated { false };
+    JetComplex complex { JetComplex::MultiValue }; // complex columns only
+    bool autoNumber { false };                     // flag 0x04
 };
 
 struct JetTable {

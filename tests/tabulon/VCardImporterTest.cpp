@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,7 @@ TEST_F(VCardImport, EmptyFileGivesTheFieldsAndNoRecord)
 }
 
 // Memory follows the data: one-line fields are as wide as their longest value, so a thousand
-// empty cards make small records.
+// empty cards leave them narrow.
 TEST_F(VCardImport, FieldsAreAsWideAsTheirLongestValue)
 {
     std::string file;
@@ -130,11 +131,63 @@ TEST_F(VCardImport, FieldsAreAsWideAsTheirLongestValue)
         file += "BEGIN:VCARD\r\nEND:VCARD\r\n";
     file += card("N:Doe;Jo\r\nEMAIL:jo@example.org\r\n");
     ASSERT_TRUE(import(file));
-    ASSERT_EQ(records(), 1001);
-    EXPECT_EQ(text(1000, S::Surname), "Doe");
+    ASSERT_EQ(records(), 1) << "the empty cards are passed over";
+    EXPECT_EQ(text(0, S::Surname), "Doe");
     EXPECT_EQ(m_table.fieldSize(name(S::Surname)), 4);
     EXPECT_EQ(m_table.fieldSize(name(S::Email)), 15);
     EXPECT_EQ(m_table.fieldSize(name(S::Company)), 1);
+}
+
+// Files of tiny cards once made tables of 7.7 KB a card. A card that fills no field (empty, or a
+// display name alone) is passed over and counted; a card of one short value makes a record of its
+// header, a byte or two for each one-line field, the dates and the notes' reference.
+TEST_F(VCardImport, TinyCardsMakeTablesInProportionToTheFile)
+{
+    const int cards = 20000;
+    std::string empty;
+    std::string small;
+    for (int i = 0; i < cards; ++i) {
+        empty += i % 2 ? "BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\n" : "BEGIN:VCARD\r\nFN:x\r\nEND:VCARD\r\n";
+        small += "BEGIN:VCARD\r\nN:x\r\nEND:VCARD\r\n";
+    }
+    kelvra::test::writeFile(inPath(), empty + card("N:Doe\r\n"));
+    ASSERT_TRUE(WriteOutlookExpressContacts(inPath().c_str(), outPath().c_str()));
+    ASSERT_EQ(m_table.loadFromFile(outPath().c_str()), 1);
+    EXPECT_EQ(m_table.liveCount(), 1);
+    // The header and the 32 field definitions take about 40 KB.
+    const uint64_t tableHead = 64 * 1024;
+    EXPECT_LT(std::filesystem::file_size(outPath()), tableHead);
+    char notes[256] {};
+    TabulonLastNotes(notes, sizeof notes);
+    EXPECT_STREQ(notes, "20000 cards hold no value for any field and were passed over.");
+
+    ASSERT_TRUE(import(small));
+    EXPECT_EQ(records(), cards);
+    const uint64_t perCard = 32 + 2 + 28 + 2 * 12 + 293;
+    EXPECT_LE(std::filesystem::file_size(outPath()), uint64_t(cards) * perCard + tableHead);
+}
+
+// The importer hands back the pages of text already in the table while it fills it: a file of
+// some megabytes (folded lines, a quoted-printable note) still arrives whole, card by card.
+TEST_F(VCardImport, ALargeFileArrivesWholeWhileItsTextIsHandedBack)
+{
+    const int cards = 30000;
+    std::string file;
+    for (int i = 0; i < cards; ++i) {
+        const std::string n = std::to_string(i);
+        file += "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Name " + n + ";Given\r\n"
+            + "EMAIL;INTERNET:person." + n + "\r\n @example.org\r\n"
+            + "NOTE;ENCODING=QUOTED-PRINTABLE:note=\r\n " + n + "\r\nEND:VCARD\r\n";
+    }
+    ASSERT_GT(file.size(), size_t(3) << 20);
+    ASSERT_TRUE(import(file));
+    ASSERT_EQ(records(), cards);
+    for (int32_t i = 0; i < cards; ++i) {
+        const std::string n = std::to_string(i);
+        ASSERT_EQ(text(i, S::Surname), "Name " + n);
+        ASSERT_EQ(text(i, S::Email), "person." + n + "@example.org");
+        ASSERT_EQ(notes(i), std::string("note " + n).append(1, '\0'));
+    }
 }
 
 // The display name has no field: a card of a name and an address sets the e-mail field only.
@@ -251,8 +304,9 @@ TEST_F(VCardImport, BirthdayForms)
         { "BDAY:15.03.1960", 0, 0, 0 },
     };
     std::string file;
+    // Each card has a name too, so that a birthday that does not read still leaves a record.
     for (const Case& c : cases)
-        file += card(std::string(c.line) + "\r\n");
+        file += card("N:Doe\r\n" + std::string(c.line) + "\r\n");
     ASSERT_TRUE(import(file));
     ASSERT_EQ(records(), int32_t(std::size(cases)));
     for (int32_t i = 0; i < records(); ++i) {
@@ -400,7 +454,7 @@ TEST_F(VCardImport, FilesThatAreNoAddressBookFail)
     EXPECT_FALSE(writeVCardContacts(inPath().c_str(), unwritable.c_str(), {}));
 }
 
-// Several cards give records in file order, an empty card an empty record; the export of the
+// Several cards give records in file order, a card that fills no field none; the export of the
 // shared library gives the same table.
 TEST_F(VCardImport, RecordsInFileOrderThroughTheExport)
 {
@@ -411,13 +465,12 @@ TEST_F(VCardImport, RecordsInFileOrderThroughTheExport)
     Table table;
     ASSERT_EQ(table.loadFromFile(exported.c_str()), 1);
     EXPECT_EQ(table.fieldCount(), int32_t(kContactSlotCount));
-    EXPECT_EQ(table.liveCount(), 3);
+    EXPECT_EQ(table.liveCount(), 2);
 
     ASSERT_TRUE(import(file));
-    ASSERT_EQ(records(), 3);
+    ASSERT_EQ(records(), 2);
     EXPECT_EQ(text(0, S::Surname), "One");
-    EXPECT_EQ(filledTexts(1), std::vector<std::string> {});
-    EXPECT_EQ(text(2, S::Surname), "Three");
+    EXPECT_EQ(text(1, S::Surname), "Three");
     EXPECT_FALSE(WriteOutlookExpressContacts(nullptr, outPath().c_str()));
 }
 

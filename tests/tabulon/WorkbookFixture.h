@@ -2,6 +2,7 @@
 // Workbook fixtures written by our own small writers: the same sheets as an Office Open XML
 // package (.xlsx, through libzip) or as a BIFF8 workbook in a compound document (.xls).
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,9 @@ struct FixtureCell {
     Kind kind { Kind::Text };
     std::string text;
     double number { 0 }; // Number, Date (a serial), Bool (0 or 1)
+    // .xls only: a Text cell's shared string carries two rich-text runs and this many bytes of
+    // phonetic data, which are not part of its text.
+    uint32_t phoneticBytes { 0 };
 };
 
 inline FixtureCell textCell(int row, int column, std::string text)

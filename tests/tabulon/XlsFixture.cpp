@@ -2,7 +2,8 @@
 // sectors), holding what a reader needs and nothing more.
 //
 // Workbook stream: globals BOF, [FILEPASS], CODEPAGE (1200), DATEMODE, 15 style XFs, cell XF 15
-// (General) and 16 (format 14, a date), one BOUNDSHEET per sheet, SST (CONTINUE past 8224 bytes),
+// (General) and 16 (format 14, a date), one BOUNDSHEET per sheet, SST (CONTINUE past 8224 bytes,
+// strings in 8-bit characters where they fit, some with rich-text runs and phonetic data),
 // EOF; then per sheet BOF, DIMENSIONS, the cells (LABELSST, NUMBER, BOOLERR) and EOF.
 // Compound document: header, FAT, one directory sector (root and "Workbook"); a stream under
 // 4096 bytes lives in the mini stream (64-byte sectors, chained by the mini FAT) as the format
@@ -100,6 +101,7 @@ std::string biffWorkbook(const std::vector<FixtureSheet>& sheets, bool password)
 {
     std::map<std::string, uint32_t> index;
     std::vector<std::string> strings;
+    std::map<std::string, uint32_t> phonetic; // by string
     uint32_t references = 0;
     for (const FixtureSheet& sheet : sheets)
         for (const FixtureCell& c : sheet.cells)
@@ -107,6 +109,8 @@ std::string biffWorkbook(const std::vector<FixtureSheet>& sheets, bool password)
                 ++references;
                 if (index.emplace(c.text, uint32_t(strings.size())).second)
                     strings.push_back(c.text);
+                if (c.phoneticBytes > 0)
+                    phonetic[c.text] = c.phoneticBytes;
             }
 
     std::string w;
@@ -142,23 +146,61 @@ std::string biffWorkbook(const std::vector<FixtureSheet>& sheets, bool password)
         record(w, 0x0085, b);
     }
 
-    // The SST, continued at string boundaries.
+    // The SST, continued where a record is full, even inside a string's characters: there the
+    // CONTINUE record starts with a flag byte of its own, 16-bit characters while the rest of
+    // the string needs them and 8-bit ones once it does not.
     std::string sst;
     put32(sst, references);
     put32(sst, uint32_t(strings.size()));
     uint16_t type = 0x00FC;
+    constexpr size_t kMaxBody = 8224;
+    auto flush = [&] {
+        record(w, type, sst);
+        type = 0x003C;
+        sst.clear();
+    };
     for (const std::string& s : strings) {
-        std::string entry;
         std::string chars = utf16(s);
-        put16(entry, uint32_t(chars.size() / 2));
-        entry += '\x01'; // 16-bit characters
-        entry += chars;
-        if (sst.size() + entry.size() > 8224) {
-            record(w, type, sst);
-            type = 0x003C;
-            sst.clear();
+        std::vector<uint16_t> units;
+        for (size_t i = 0; i < chars.size(); i += 2)
+            units.push_back(uint16_t(uint8_t(chars[i]) | uint8_t(chars[i + 1]) << 8));
+        auto wide = [&](size_t from) {
+            return std::any_of(units.begin() + long(from), units.end(), [](uint16_t u) { return u > 0xFF; });
+        };
+        const uint32_t phoneticBytes = phonetic.count(s) ? phonetic[s] : 0;
+        if (sst.size() + (phoneticBytes ? 9 : 3) > kMaxBody)
+            flush();
+        put16(sst, uint32_t(units.size()));
+        bool sixteen = wide(0);
+        sst += char((sixteen ? 0x01 : 0) | (phoneticBytes ? 0x0C : 0));
+        if (phoneticBytes) {
+            put16(sst, 2); // rich-text runs
+            put32(sst, phoneticBytes);
         }
-        sst += entry;
+        for (size_t i = 0; i < units.size(); ++i) {
+            if (sst.size() + (sixteen ? 2 : 1) > kMaxBody) {
+                flush();
+                sixteen = wide(i);
+                sst += char(sixteen ? 1 : 0);
+            }
+            if (sixteen)
+                put16(sst, units[i]);
+            else
+                sst += char(units[i]);
+        }
+        // The runs and the phonetic data go on in the next record as they are, without a flag.
+        std::string extra;
+        if (phoneticBytes) {
+            put32(extra, 0x00000001); // from character 0, font 0 ...
+            put32(extra, 0x00010002); // ... from character 2, font 1
+            for (uint32_t i = 0; i < phoneticBytes; ++i)
+                extra += char('A' + i % 26);
+        }
+        for (char c : extra) {
+            if (sst.size() == kMaxBody)
+                flush();
+            sst += c;
+        }
     }
     record(w, type, sst);
     record(w, 0x000A, "");
