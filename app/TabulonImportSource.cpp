@@ -12,6 +12,15 @@ constexpr size_t kErrorSize = 1024;
 
 namespace {
 
+// Hands Tabulon's progress to the source for one call, and takes it back after.
+class ProgressScope {
+public:
+    explicit ProgressScope(void* source, TabulonProgress forward) { TabulonSetProgress(forward, source); }
+    ~ProgressScope() { TabulonSetProgress(nullptr, nullptr); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+};
+
 std::string lastText(size_t (*get)(char*, size_t))
 {
     std::string text(get(nullptr, 0), '\0');
@@ -27,6 +36,7 @@ std::vector<std::string> TabulonImportSource::listTables(ImportKind kind, const 
     const bool access = kind == ImportKind::Access;
     if (!access && kind != ImportKind::Outlook)
         return names;
+    ProgressScope progress(this, forwardProgress);
     const int count = access ? GetAccesTables(path.c_str()) : GetOutlookFolders(path.c_str());
     for (int i = 0; i < count; ++i) {
         // The names stay Tabulon's; each is copied before the next call.
@@ -42,6 +52,7 @@ bool TabulonImportSource::writeTable(const ImportRequest& r, std::string& error,
 {
     char text[kErrorSize] {};
     bool written = false;
+    ProgressScope progress(this, forwardProgress);
     switch (r.kind) {
     case ImportKind::Outlook:
         written = WriteOutlookContacts(r.sourcePath.c_str(), r.tableIndex, r.outputPath.c_str(), text, sizeof text);
@@ -66,6 +77,11 @@ bool TabulonImportSource::writeTable(const ImportRequest& r, std::string& error,
         error.assign(text, strnlen(text, sizeof text));
     notes = written ? lastText(TabulonLastNotes) : std::string();
     return written;
+}
+
+void TabulonImportSource::forwardProgress(long long done, long long total, void* source)
+{
+    static_cast<TabulonImportSource*>(source)->reportProgress(int64_t(done), int64_t(total));
 }
 
 void TabulonImportSource::tableFilled(Table& table)

@@ -10,6 +10,7 @@
 //   CSV            a text file with separators                            pages 1, 2, 3, 5
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,16 @@ struct ImportRequest {
     std::string charset { "WINDOWS-1252" };
 };
 
+// How far the read under way has come: the part done of a total, in the reader's units.
+using ImportProgress = std::function<void(int64_t done, int64_t total)>;
+
 class ImportSource {
 public:
     virtual ~ImportSource() = default;
+
+    // Receives the reader's progress while listTables and writeTable run, on the caller's
+    // thread; null for none.
+    void setProgress(ImportProgress progress) { m_progress = std::move(progress); }
 
     // The tables of an Access database or the contacts folders of an Outlook data file, in the
     // library's order; empty when the file cannot be read (`error` then says why) or holds none.
@@ -53,6 +61,16 @@ public:
     virtual bool writeTable(const ImportRequest& request, std::string& error, std::string& notes) = 0;
     // Hands over the database table once imported records were copied into it.
     virtual void tableFilled(Table& table) { (void)table; }
+
+protected:
+    void reportProgress(int64_t done, int64_t total)
+    {
+        if (m_progress)
+            m_progress(done, total);
+    }
+
+private:
+    ImportProgress m_progress;
 };
 
 } // namespace kelvra

@@ -4,6 +4,7 @@
 #include "core/table/Table.h"
 #include "exchange/ImportJob.h"
 #include "platform/FileIo.h"
+#include "platform/gui/ModalPump.h"
 #include "widgets/Message.h"
 #include "widgets/UiText.h"
 #include "widgets/WaitCursor.h"
@@ -93,7 +94,10 @@ ImportWizard::ImportWizard(Table& target, ImportSource& source, ImportPathChoose
 {
 }
 
-ImportWizard::~ImportWizard() = default;
+ImportWizard::~ImportWizard()
+{
+    m_source.setProgress(nullptr);
+}
 
 Button& ImportWizard::button(int32_t id)
 {
@@ -143,6 +147,11 @@ void ImportWizard::createControls()
     m_cancel.createButton(this, importWizardId::Cancel, uiText(importWizardText::Cancel).c_str(), buttonStyle::Push, 0,
         0, 0, 0);
     m_rule.attach(this, "", groupBoxFlag::Rule);
+    // The progress of a read, beside the buttons; shown only while one runs.
+    m_progressText.createControl(this, -1, kLabelStyle, kCaptionText, 0, 0, 0, 0);
+    m_progressText.show(0);
+    m_progressBar.create(this);
+    m_progressBar.show(0);
 
     // Page 1.
     makeLabel(m_kindTitle, 1, -1, importWizardText::KindTitle, kTitleText, false);
@@ -230,7 +239,10 @@ int ImportWizard::onLayout()
     at(m_cancel, W - 110, H - 41, kButtonWidth, kRowHeight);
     at(m_next, W - 205, H - 41, kButtonWidth, kRowHeight);
     at(m_back, W - 300, H - 41, kButtonWidth, kRowHeight);
-    m_rule.setRect(int(c.left + 20), int(c.top + H - 51), int(c.left + W - 40), int(c.top + H - 51));
+    m_rule.setRect(int(c.left + 20), int(c.top + H - 51), int(W - 40), 0);
+    // The progress left of Back: the percentage over a thin bar.
+    at(m_progressText, 20, H - 44, W - 330, 18);
+    m_progressBar.place(c.left + 20, c.top + H - 24, W - 330, 6);
     // Page 1.
     at(m_kindTitle, 20, 20, W - 40, 50);
     for (size_t i = 0; i < std::size(kKindOrder); ++i)
@@ -272,6 +284,10 @@ int ImportWizard::onMessage(const Message& message)
 {
     if (message.category != msg::Notify)
         return 0;
+    // The loop runs on while a source is read (to draw its progress): nothing the person does
+    // may start another step, go back or end the wizard under the read.
+    if (m_reading)
+        return 1;
     const auto id = int32_t(message.p1);
     switch (id) {
     case importWizardId::Outlook:
@@ -374,6 +390,44 @@ void ImportWizard::next()
         showPage();
 }
 
+bool ImportWizard::readSource(const std::function<bool()>& call)
+{
+    m_reading = true;
+    m_shownPercent = -1;
+    m_next.enable(0);
+    m_back.enable(0);
+    m_cancel.enable(0);
+    m_source.setProgress([this](int64_t done, int64_t total) { showProgress(done, total); });
+    const bool ok = call();
+    m_source.setProgress(nullptr);
+    m_reading = false;
+    m_progressText.show(0);
+    m_progressBar.show(0);
+    m_progressBar.setPosition(0, 100);
+    m_cancel.enable(1);
+    m_back.enable(m_page > 1 ? 1 : 0);
+    updateNext();
+    return ok;
+}
+
+void ImportWizard::showProgress(int64_t done, int64_t total)
+{
+    if (!m_reading || total <= 0)
+        return;
+    const int percent = int(std::clamp<int64_t>(done, 0, total) * 100 / total);
+    if (percent == m_shownPercent)
+        return;
+    m_shownPercent = percent;
+    m_progressBar.setPosition(double(percent), 100);
+    m_progressText.setText((uiText(importWizardText::Reading) + " " + std::to_string(percent) + "%").c_str());
+    m_progressText.show(1);
+    m_progressBar.show(1);
+    // One pass of the program's loop draws the wizard with its progress (and the program behind
+    // it). Once the program is ending the pass does nothing; the read goes on to its end.
+    pumpMessages();
+}
+
+
 void ImportWizard::back()
 {
     if (m_page == 1)
@@ -404,7 +458,11 @@ bool ImportWizard::listTables()
 {
     m_tables.resetContent();
     std::string error;
-    const std::vector<std::string> names = m_source.listTables(m_kind, m_path.text(), error);
+    std::vector<std::string> names;
+    readSource([&] {
+        names = m_source.listTables(m_kind, m_path.text(), error);
+        return !names.empty();
+    });
     if (names.empty()) {
         // A file that could not be read says why; one that holds nothing to import says that.
         if (!error.empty())
@@ -447,8 +505,8 @@ bool ImportWizard::importTable()
     std::string error;
     std::string notes;
     auto imported = std::make_unique<Table>();
-    if (!m_file.valid() || !m_source.writeTable(request, error, notes)
-        || imported->loadFromFile(m_file.path().c_str()) != 1) {
+    const bool written = m_file.valid() && readSource([&] { return m_source.writeTable(request, error, notes); });
+    if (!written || imported->loadFromFile(m_file.path().c_str()) != 1) {
         consoleLog("import from %s failed%s%s", request.sourcePath.c_str(), error.empty() ? "" : ": ", error.c_str());
         // The library's words follow the wizard's own: what went wrong, with the file's name.
         std::string text = uiText(importWizardText::ImportFailed);

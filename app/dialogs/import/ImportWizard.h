@@ -17,11 +17,17 @@
 // wizard answers 1 when records were added, 0 otherwise. A user who may only read the database is told
 // so and the wizard does not open. The temporary file is deleted when the wizard ends.
 //
+// A read runs on this thread while the library's reader works in a process of its own. The
+// reader's progress shows under the page, left of the buttons, as a bar and a percentage; each
+// report runs one pass of the program's loop (the modal pump), so the wizard and the program
+// behind it are drawn anew. What the person does meanwhile reaches the wizard and is ignored:
+// its buttons are off until the read has ended.
+//
 // Implemented: [x] five pages, the kinds' sequences, Back  [x] the file dialog (replaceable)
 //              [x] pairs by name, by equivalent names and by hand  [x] copy with conversion
 //              (exchange/ImportJob.h)  [x] the library's failure texts and remarks shown
-//              [ ] progress of a long read (the library reports it; the wizard shows the wait
-//              cursor only)  [x] a character set chosen for CSV text that is not UTF-8
+//              [x] progress of a long read  [x] a character set chosen for CSV text that is not
+//              UTF-8
 
 #include "app/dialogs/import/ImportSource.h"
 #include "exchange/ImportFile.h"
@@ -32,6 +38,7 @@
 #include "widgets/controls/EditBox.h"
 #include "widgets/controls/ListBox.h"
 #include "widgets/controls/MemoBox.h"
+#include "widgets/controls/ProgressBar.h"
 #include "widgets/controls/WindowText.h"
 
 #include <array>
@@ -114,6 +121,7 @@ inline constexpr int ReadOnly = 680;
 inline constexpr int NoFolders = 681;
 inline constexpr int RecordsAdded = 682;
 inline constexpr int CharsetQuestion = 683;
+inline constexpr int Reading = 684;
 } // namespace importWizardText
 
 // Shown when an Access database holds no table to import.
@@ -144,6 +152,10 @@ public:
     ComboBox& charsetCombo() { return m_charset; }
     MemoBox& preview() { return m_preview; }
     WindowText& tablesCaption() { return m_tablesCaption; }
+    // The progress of the read under way; hidden while none runs.
+    bool reading() const { return m_reading; }
+    const ProgressBar& progressBar() const { return m_progressBar; }
+    const WindowText& progressText() const { return m_progressText; }
 
 private:
     void createControls();
@@ -162,6 +174,10 @@ private:
     bool importTable();
     void browse();
     void finish();
+    // Runs a call of the source that reads the file, with the reader's progress shown and the
+    // wizard's buttons off; answers the call's answer.
+    bool readSource(const std::function<bool()>& call);
+    void showProgress(int64_t done, int64_t total);
 
     // Page 5.
     void prepareMapping();
@@ -180,6 +196,9 @@ private:
     std::string m_notes;
     int m_page { 1 };
     bool m_created { false };
+    // A step reads the source: notifications are ignored until it has ended.
+    bool m_reading { false };
+    int m_shownPercent { -1 };
     // The field positions of the job behind the items of the two field lists.
     std::vector<int32_t> m_targetItems;
     std::vector<int32_t> m_sourceItems;
@@ -188,6 +207,8 @@ private:
     Button m_back;
     Button m_cancel;
     GroupBox m_rule;
+    ProgressBar m_progressBar;
+    WindowText m_progressText;
     std::array<std::vector<Window*>, 6> m_pages;
     // Page 1.
     WindowText m_kindTitle;
