@@ -201,6 +201,16 @@ int onMouseWheel(const MouseInput& in)
 {
     if (mouseHooks(hookType::Wheel, in.delta, in.x, in.y))
         return 1;
+    // A list under the pointer scrolls, wherever the focus is: a person turns the wheel over
+    // the list they look at, often right after pressing a button beside it. Its core or scroll
+    // bar may be the window hit; the list itself takes the wheel (and the focus).
+    Window* hit = nullptr;
+    if (hitTest(in.x, in.y, &hit) == HitClient) {
+        for (Window* w = hit; w; w = w->parent()) {
+            if (w->kind() == windowKind::ListBox && w->isEnabled())
+                return w->onMouseWheel(in.keys, in.delta, in.x, in.y);
+        }
+    }
     if (Window* w = focus())
         return w->onMouseWheel(in.keys, in.delta, in.x, in.y);
     return 0;

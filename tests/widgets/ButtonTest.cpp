@@ -86,9 +86,9 @@ TEST_F(ButtonTest, ReleaseWithoutAPressNeverClicks)
         EXPECT_EQ(clicksFrom(id), 0);
         EXPECT_EQ(b.isChecked(), 0);
         EXPECT_EQ(b.state(), 0);
-        // A press and release afterwards still clicks.
+        // A press and release afterwards still clicks (an arrow steps once).
         clickAt(20, 20, 20, 20);
-        EXPECT_EQ(clicksFrom(id), c.style == buttonStyle::Arrow ? 0 : 1);
+        EXPECT_EQ(clicksFrom(id), 1);
     }
 }
 

@@ -140,6 +140,25 @@ TEST_F(InputDispatchTest, WheelGoesToTheFocusedWindowOnly)
     EXPECT_EQ(WindowManager::onMouseWheel({ 0, 150, 150, 120 }), 0);
 }
 
+TEST_F(InputDispatchTest, WheelOverAListScrollsThatListWhereverTheFocusIs)
+{
+    auto form = make("form", nullptr, 0, windowKind::Form, Rect { 0, 400, 0, 400 });
+    auto button = make("button", form.get(), windowStyle::Focusable, windowKind::Button, Rect { 300, 380, 350, 380 });
+    auto list = make("list", form.get(), windowStyle::Focusable, windowKind::ListBox, Rect { 10, 200, 10, 200 });
+    // The list's rows are a window of their own inside it.
+    auto rows = make("rows", list.get(), 0, windowKind::Plain, Rect { 14, 180, 14, 196 });
+    WindowManager::setFocus(button.get());
+    log.clear();
+    EXPECT_EQ(WindowManager::onMouseWheel({ 0, 100, 100, -120 }), 1);
+    EXPECT_EQ(WindowManager::onMouseWheel({ 0, 190, 190, 120 }), 1);
+    // Elsewhere the focused window has it; a disabled list does not take it.
+    EXPECT_EQ(WindowManager::onMouseWheel({ 0, 300, 300, -120 }), 1);
+    list->enable(0);
+    EXPECT_EQ(WindowManager::onMouseWheel({ 0, 100, 100, 120 }), 1);
+    EXPECT_EQ(log, (std::vector<SlotCall> { { "list.Wheel", 0, -120 }, { "list.Wheel", 0, 120 },
+                       { "button.Wheel", 0, -120 }, { "button.Wheel", 0, 120 } }));
+}
+
 TEST_F(InputDispatchTest, SetCursorAsksTheWindowUnderTheCursor)
 {
     auto w = make("w", nullptr, 0, windowKind::Plain, Rect { 0, 100, 0, 100 });

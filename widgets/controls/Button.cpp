@@ -108,16 +108,25 @@ int Button::onLButtonUp(int32_t, int, int)
     focusOwner();
     m_state = 0;
     const bool wasDown = m_mouseDown;
+    const bool stepped = m_repeatCount > 0;
     m_mouseDown = 0;
     m_repeatCount = 0;
     if (!wasDown)
         return 1;
     releaseMouse();
-    if (lookOf(kindStyle()) == Look::Arrow)
-        return 1;
     int x;
     int y;
     toolkitPlatform().cursorPos(x, y);
+    if (lookOf(kindStyle()) == Look::Arrow) {
+        // An arrow steps while held, once a frame tick; a click quicker than a tick (a tap on
+        // a touchpad) still steps once.
+        if (!stepped && rect().contains(x, y)) {
+            Message m;
+            m.set(msg::Notify, id(), msg::Clicked, this);
+            Window::sendRecordTo(parent(), m);
+        }
+        return 1;
+    }
     if (rect().contains(x, y)) {
         Message m;
         m.set(msg::Notify, id(), msg::Clicked, this);

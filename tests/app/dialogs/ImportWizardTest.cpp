@@ -482,3 +482,88 @@ TEST_F(ImportWizardTest, AUserWhoMayOnlyReadIsToldAndNoWizardOpens)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImportWizardTest, ThePairingListsScrollByWheelAndByTheirArrows)
+{
+    // Twenty fields pair by name; twenty more on each side stay in the field lists: every list of
+    // the page holds more rows than it shows.
+    std::vector<std::string> names;
+    for (int i = 10; i < 30; ++i)
+        names.push_back("Pair" + std::to_string(i));
+    for (int i = 10; i < 30; ++i)
+        names.push_back("Data" + std::to_string(i));
+    for (int i = 10; i < 30; ++i)
+        names.push_back("Source" + std::to_string(i));
+    Table wide;
+    std::vector<FieldSpec> targetFields;
+    Prepared prepared;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i < 40)
+            targetFields.push_back({ names[i].c_str(), FieldType::Text, FieldType::General, 10 });
+        if (i < 20 || i >= 40)
+            prepared.fields.push_back({ names[i].c_str(), FieldType::Text, FieldType::General, 10 });
+    }
+    addFields(wide, targetFields);
+    source.prepared[ImportKind::Excel] = prepared;
+
+    // The person turns the wheel over a list and clicks its arrows, each click quicker than a
+    // frame, without clicking into the list first: the focus stays on the wizard's buttons.
+    auto at = [](const Window& w) {
+        return std::pair<int, int> { int((w.rect().left + w.rect().right) / 2), int((w.rect().top + w.rect().bottom) / 2) };
+    };
+    auto wheel = [at](int32_t id, int delta) {
+        return [at, id, delta] {
+            auto [x, y] = at(wizard()->list(id));
+            settablePlatform().setCursorPos(x, y);
+            WindowManager::onMouseMove({ 0, x, y });
+            WindowManager::onMouseWheel({ 0, x, y, delta });
+        };
+    };
+    auto arrow = [at](int32_t id, bool down) {
+        return [at, id, down] {
+            ScrollBar& bar = wizard()->list(id).scrollBar();
+            auto [x, y] = at(down ? bar.downButton() : bar.upButton());
+            clickAt(x, y);
+        };
+    };
+    struct Seen {
+        int32_t id;
+        std::vector<int32_t> tops;
+        std::vector<int32_t> barPositions;
+    };
+    std::vector<Seen> seen = { { importWizardId::SourceFields, {}, {} }, { importWizardId::DatabaseFields, {}, {} },
+        { importWizardId::Pairs, {}, {} } };
+    Script script = concat(toFilePage(ImportKind::Excel), { [] { clickId(importWizardId::Next); }, expectPage(5) });
+    for (Seen& s : seen) {
+        auto note = [&s] {
+            s.tops.push_back(wizard()->list(s.id).core().top());
+            s.barPositions.push_back(wizard()->list(s.id).scrollBar().pos());
+        };
+        // Away from the list between the steps: the focus is elsewhere for every one of them.
+        const Script steps = { wheel(s.id, -120), wheel(s.id, 120), arrow(s.id, true), arrow(s.id, true),
+            arrow(s.id, false) };
+        for (const auto& step : steps) {
+            script.push_back([] { wizard()->button(importWizardId::Next).setFocus(); });
+            script.push_back(step);
+            script.push_back(note);
+        }
+    }
+    script.push_back([] { clickId(importWizardId::Cancel); });
+    Script paced;
+    for (const auto& a : script) {
+        for (int i = 0; i < 10; ++i)
+            paced.push_back([] { frame(); });
+        paced.push_back(a);
+    }
+    EXPECT_EQ(run([&] { return showImportWizard(nullptr, wide, source, chooser()); }, paced), 0);
+    for (const Seen& s : seen) {
+        SCOPED_TRACE(s.id);
+        EXPECT_EQ(s.tops, (std::vector<int32_t> { 3, 0, 1, 2, 1 }));
+        // The scroll bar shows where the list is.
+        EXPECT_EQ(s.barPositions, s.tops);
+    }
+}
+
+} // namespace
