@@ -108,6 +108,7 @@ bool writeVCardContacts(const char* vcardPath, const char* outputPath, const VCa
         if (!added)
             return;
         pages.release(start + consumed);
+        importReport::progress(int64_t(consumed), int64_t(text.size()));
         const ContactValues values = contactFromVCard(card);
         if (std::none_of(values.begin(), values.end(), [](const ContactValue& v) { return v.present(); })) {
             ++emptyCards;

@@ -59,10 +59,16 @@ protected:
             shown = box->label()->text();
             pressKey(vkey::Return);
         });
+        // The frames the reader's progress draws show it.
+        auto watchedFrame = [this] {
+            frame();
+            if (wizard() && wizard()->reading() && wizard()->progressBar().isVisible())
+                sawProgress = true;
+        };
         Script paced;
         for (const auto& a : script) {
             for (int i = 0; i < 60; ++i)
-                paced.push_back([] { frame(); });
+                paced.push_back(watchedFrame);
             paced.push_back(a);
         }
         EXPECT_EQ(run([&] { return showImportWizard(nullptr, data, source, choose); }, paced), 1);
@@ -87,6 +93,7 @@ protected:
     Table data;
     Table listItems;
     TabulonImportSource source;
+    bool sawProgress { false };
 };
 
 const std::vector<std::string> kContactFields = { "Last name", "First name", "Company", "City", "Street", "Postcode",
@@ -109,6 +116,7 @@ TEST_F(ImportContactsTest, AnAddressBookPairsWithTheContactsTemplateByItself)
         EXPECT_NE(std::find(pairs.begin(), pairs.end(), pair), pairs.end()) << pair << " was not paired";
     }
     EXPECT_EQ(shown, "2 T682");
+    EXPECT_TRUE(sawProgress) << "the address book's reader showed no progress";
     ASSERT_EQ(data.liveCount(), 2);
     const std::map<std::string, std::string> anna = { { "Last name", "Berg" }, { "First name", "Anna" },
         { "Company", "Fjord Tours" }, { "City", "Oslo" }, { "Street", "Storgata 1" }, { "Postcode", "0155" },
@@ -143,6 +151,7 @@ TEST_F(ImportContactsTest, ACsvOfContactsPairsWithTheContactsTemplateByItself)
         EXPECT_NE(std::find(pairs.begin(), pairs.end(), pair), pairs.end()) << pair << " was not paired";
     }
     EXPECT_EQ(shown, "2 T682");
+    EXPECT_TRUE(sawProgress) << "the CSV reader showed no progress";
     ASSERT_EQ(data.liveCount(), 2);
     EXPECT_EQ(record(0, kContactFields),
         (std::map<std::string, std::string> { { "Last name", "Berg" }, { "First name", "Anna" },
