@@ -427,7 +427,6 @@ void ImportWizard::showProgress(int64_t done, int64_t total)
     pumpMessages();
 }
 
-
 void ImportWizard::back()
 {
     if (m_page == 1)
