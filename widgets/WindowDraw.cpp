@@ -5,6 +5,7 @@
 #include "widgets/ToolkitLook.h"
 #include "widgets/ToolkitPlatform.h"
 #include "core/Utf8.h"
+#include "platform/gui/FrameDemand.h"
 #include "widgets/Window.h"
 
 #include <algorithm>
@@ -302,8 +303,13 @@ void Window::applyPlacement()
 
 void Window::drawAnimation()
 {
-    if (drawAnimationStep() == 0)
+    // The frame that ends the opening animation draws only its outline: the window itself (and
+    // its first layout) is owed a frame of its own, which nothing else may ask for once the
+    // animation stops counting as motion.
+    if (drawAnimationStep() == 0) {
         stopAnimation();
+        frameDemand::request();
+    }
 }
 
 // One frame of the opening animation; 0 when the animation is over.

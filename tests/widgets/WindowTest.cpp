@@ -1,6 +1,7 @@
 #include "ToolkitFixture.h"
 
 #include "core/Utf8.h"
+#include "platform/gui/FrameDemand.h"
 #include "widgets/GroupBox.h"
 
 #include <cmath>
@@ -371,6 +372,24 @@ TEST_F(WindowTest, AnimationKindsEndWhenTheirTargetIsReached)
         EXPECT_LE(frames, 11) << kind;
         EXPECT_GE(frames, 5) << kind;
     }
+}
+
+TEST_F(WindowTest, TheEndOfTheOpeningAnimationAsksForTheFrameThatDrawsTheWindow)
+{
+    settablePlatform().setFrameFactor(100);
+    Window w;
+    w.create(nullptr, 0, nullptr, windowKind::Plain, windowStyle::Caption, 100, 100, 200, 120);
+    w.startAnimation(1, 10);
+    int frames = 0;
+    while (w.isAnimating() && frames < 1000) {
+        frameDemand::drawn();
+        w.drawAnimation();
+        ++frames;
+    }
+    ASSERT_EQ(w.isAnimating(), 0);
+    // Once the animation stops, nothing moves: without this request the window would stay
+    // undrawn (and unlaid out) until the next input.
+    EXPECT_TRUE(frameDemand::pending());
 }
 
 TEST_F(WindowTest, UnknownAnimationKindStopsAtTheFirstDraw)
