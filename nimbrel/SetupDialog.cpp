@@ -22,19 +22,21 @@ int runSetupDialog(const std::string& iniPath, const std::function<SetupAnswer(i
 
 SetupAnswer askSetupOnDesktop(int32_t shown, const ChoiceBox& box)
 {
+    // The box makes every button as wide as the widest and lays them in one row: short labels
+    // keep six of them on a small screen, and the text names the period in the dialog's words.
     const char* const names[] = { "Every Week", "Every Month", "Never" };
+    const char* const labels[] = { "Weekly", "Monthly", "Never" };
     constexpr int kOk = 3;
     constexpr int kCheckNow = 4;
     constexpr int kCancel = 5;
     int32_t chosen = shownPeriod(shown);
     for (;;) {
-        const char* const name = names[chosen - 1];
-        const std::string text = std::string("Automatically check for product updates: ") + name
-            + "\n\nChoose a period, then OK, or check for updates now.";
+        const std::string text = std::string("Automatically check for product updates: ") + names[chosen - 1]
+            + "\n\nChoose a period, then OK to keep it, or \"Check now\" to keep it and check at once.";
         std::vector<std::string> buttons;
         for (int32_t period = updatePeriod::Weekly; period <= updatePeriod::Never; ++period)
-            buttons.push_back(std::string(period == chosen ? "(*) " : "( ) ") + names[period - 1]);
-        buttons.insert(buttons.end(), { "OK", "Check for updates now", "Cancel" });
+            buttons.push_back(std::string(period == chosen ? "(*) " : "( ) ") + labels[period - 1]);
+        buttons.insert(buttons.end(), { "OK", "Check now", "Cancel" });
         const int pressed = box("Auto update setup", text.c_str(), buttons, kOk, kCancel);
         if (pressed >= 0 && pressed < kOk) {
             chosen = pressed + 1;

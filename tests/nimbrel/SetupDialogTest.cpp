@@ -95,14 +95,15 @@ TEST(SetupDialog, TheDesktopBoxChoosesAPeriodThenOkOrCheckNow)
         std::deque<int> presses;
         SetupAnswer answer;
         const char* lastChosen; // the button marked chosen on the last box
+        const char* chosenName; // the period its text names
     } cases[] = {
-        { "OK as shown", 2, { Ok }, { SetupChoice::Ok, 2 }, "(*) Every Month" },
-        { "a new period, then check now", 1, { Month, CheckNow }, { SetupChoice::CheckNow, 2 }, "(*) Every Month" },
-        { "check now as shown", 3, { CheckNow }, { SetupChoice::CheckNow, 3 }, "(*) Never" },
-        { "two changes, then OK", 3, { Week, Never, Ok }, { SetupChoice::Ok, 3 }, "(*) Never" },
-        { "a new period, then Cancel", 1, { Never, Cancel }, { SetupChoice::Cancel, 1 }, "(*) Never" },
-        { "a new period, then closed", 2, { Week, Closed }, { SetupChoice::Cancel, 1 }, "(*) Every Week" },
-        { "no box could be shown", 1, { Closed }, { SetupChoice::Cancel, 1 }, "(*) Every Week" },
+        { "OK as shown", 2, { Ok }, { SetupChoice::Ok, 2 }, "(*) Monthly", "Every Month" },
+        { "a new period, then check now", 1, { Month, CheckNow }, { SetupChoice::CheckNow, 2 }, "(*) Monthly", "Every Month" },
+        { "check now as shown", 3, { CheckNow }, { SetupChoice::CheckNow, 3 }, "(*) Never", "Never" },
+        { "two changes, then OK", 3, { Week, Never, Ok }, { SetupChoice::Ok, 3 }, "(*) Never", "Never" },
+        { "a new period, then Cancel", 1, { Never, Cancel }, { SetupChoice::Cancel, 1 }, "(*) Never", "Never" },
+        { "a new period, then closed", 2, { Week, Closed }, { SetupChoice::Cancel, 1 }, "(*) Weekly", "Every Week" },
+        { "no box could be shown", 1, { Closed }, { SetupChoice::Cancel, 1 }, "(*) Weekly", "Every Week" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,8 +122,7 @@ TEST(SetupDialog, TheDesktopBoxChoosesAPeriodThenOkOrCheckNow)
             if (button.rfind("(*) ", 0) == 0)
                 marked.push_back(button);
         EXPECT_EQ(marked, (std::vector<std::string> { c.lastChosen }));
-        const std::string chosenName = std::string(c.lastChosen).substr(4);
-        EXPECT_NE(last.text.find(": " + chosenName), std::string::npos) << last.text;
+        EXPECT_NE(last.text.find(std::string(": ") + c.chosenName + "\n"), std::string::npos) << last.text;
     }
 }
 
