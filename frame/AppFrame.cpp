@@ -24,6 +24,8 @@
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/SingleInstance.h"
 #include "platform/gui/WinMessages.h"
+#include "widgets/gl/GlPainter.h"
+#include "widgets/gl/ToolkitDrawing.h"
 
 #include <GL/gl.h>
 
@@ -336,6 +338,9 @@ int AppFrame::sysDestroy()
     EffectRegistry::clear();
     if (m_window) {
         lensFlare().releaseTextures();
+        // The toolkit's painter lives as long as the program: its pictures' textures go now, with
+        // the context they were made in, and no later context finds them in the shared cache.
+        toolkitGlPainter().releasePictures();
         GLDraw::shutdown();
         Font2D::deleteAll();
     }

@@ -1,9 +1,6 @@
 #include "nimbrel/SetupDialog.h"
 
 #include "core/UpdaterSettings.h"
-#include "platform/gui/MessageBox.h"
-
-#include <vector>
 
 namespace kelvra {
 
@@ -23,19 +20,34 @@ int runSetupDialog(const std::string& iniPath, const std::function<SetupAnswer(i
     return answer.choice == SetupChoice::CheckNow ? 1 : 0;
 }
 
-SetupAnswer askSetupOnDesktop(int32_t shown)
+SetupAnswer askSetupOnDesktop(int32_t shown, const ChoiceBox& box)
 {
-    const char* names[] = { "Every Week", "Every Month", "Never" };
-    const int current = shown == updatePeriod::Weekly ? 0 : shown == updatePeriod::Monthly ? 1 : 2;
-    const std::string text = std::string("Automatically check for product updates:\n\nNow: ") + names[current]
-        + "\n\nChoose a period, or check for updates now.";
-    const std::vector<std::string> buttons { names[0], names[1], names[2], "Check for updates now", "Cancel" };
-    const int chosen = platform::gui::showChoiceBox("Auto update setup", text.c_str(), buttons, current, 4);
-    if (chosen >= 0 && chosen <= 2)
-        return SetupAnswer { SetupChoice::Ok, chosen + 1 };
-    if (chosen == 3)
-        return SetupAnswer { SetupChoice::CheckNow, shown };
-    return SetupAnswer {};
+    // The box makes every button as wide as the widest and lays them in one row: short labels
+    // keep six of them on a small screen, and the text names the period in the dialog's words.
+    const char* const names[] = { "Every Week", "Every Month", "Never" };
+    const char* const labels[] = { "Weekly", "Monthly", "Never" };
+    constexpr int kOk = 3;
+    constexpr int kCheckNow = 4;
+    constexpr int kCancel = 5;
+    int32_t chosen = shownPeriod(shown);
+    for (;;) {
+        const std::string text = std::string("Automatically check for product updates: ") + names[chosen - 1]
+            + "\n\nChoose a period, then OK to keep it, or \"Check now\" to keep it and check at once.";
+        std::vector<std::string> buttons;
+        for (int32_t period = updatePeriod::Weekly; period <= updatePeriod::Never; ++period)
+            buttons.push_back(std::string(period == chosen ? "(*) " : "( ) ") + labels[period - 1]);
+        buttons.insert(buttons.end(), { "OK", "Check now", "Cancel" });
+        const int pressed = box("Auto update setup", text.c_str(), buttons, kOk, kCancel);
+        if (pressed >= 0 && pressed < kOk) {
+            chosen = pressed + 1;
+            continue;
+        }
+        if (pressed == kOk)
+            return SetupAnswer { SetupChoice::Ok, chosen };
+        if (pressed == kCheckNow)
+            return SetupAnswer { SetupChoice::CheckNow, chosen };
+        return SetupAnswer {};
+    }
 }
 
 } // namespace kelvra

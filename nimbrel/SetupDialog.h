@@ -9,9 +9,12 @@
 // chosen and starts an update run, so a new period and a check take one step; Cancel and closing
 // the dialog store nothing (exit code 1).
 
+#include "platform/gui/MessageBox.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kelvra {
 
@@ -29,8 +32,16 @@ int32_t shownPeriod(int32_t stored);
 // 0 when the program ends.
 int runSetupDialog(const std::string& iniPath, const std::function<SetupAnswer(int32_t shown)>& ask);
 
-// The question on the desktop's own message box, for when the toolkit cannot open: a button per
-// period (OK with that period), "Check for updates now" (with the period shown) and Cancel.
-SetupAnswer askSetupOnDesktop(int32_t shown);
+// A desktop message box with buttons (platform::gui::showChoiceBox): the index of the button
+// pressed, -1 when it was closed without one or could not be shown.
+using ChoiceBox = std::function<int(const char* title, const char* text, const std::vector<std::string>& buttons,
+    int defaultButton, int escapeButton)>;
+
+// The question on the desktop's own message box, for when the toolkit cannot open. A box has
+// buttons only, so the three periods are buttons that stand for the window's radio buttons: one
+// pressed shows the box again with that period chosen ("(*)" on its button, its name in the
+// text). OK (the Return key) and "Check for updates now" then take the period chosen, as in the
+// window; Cancel, Esc, closing the box or a box that cannot be shown store nothing.
+SetupAnswer askSetupOnDesktop(int32_t shown, const ChoiceBox& box = platform::gui::showChoiceBox);
 
 } // namespace kelvra

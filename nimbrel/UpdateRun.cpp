@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "core/UpdaterSettings.h"
 #include "nimbrel/UpdaterTexts.h"
+#include "platform/Clock.h"
 #include "platform/FileIo.h"
 #include "platform/Signing.h"
 #include "platform/Spawn.h"
@@ -233,6 +234,11 @@ int UpdateRun::downloadAndRunSetup(const UpdateDescription& description)
         return 0;
     }
     m_ui.setupStarted();
+    // The setup program gets a moment to open its window before the updater goes on: the run's
+    // end closes the updater, and a major-version offer brings its window back. Going on at once,
+    // the update would vanish with nothing in its place for a while, or the offer would come up
+    // while the setup is still opening, and the setup's window would then cover the question.
+    platform::sleepMs(kSetupStartWaitMilliseconds);
     return 1;
 }
 

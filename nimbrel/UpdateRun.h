@@ -27,6 +27,7 @@
 //              [x] setup checked by size and SHA-256 before it is made executable and started
 //              [x] the major-version offer (https:// pages only)  [x] leftovers of earlier runs removed
 //              [x] every cause of a failed download named in the log; a low-speed limit
+//              [x] a second's wait after the setup program starts, so its window comes up first
 
 #include "core/Date.h"
 #include "nimbrel/UpdateDescription.h"
@@ -76,6 +77,9 @@ struct UpdaterLaunchers {
 class UpdateRun {
 public:
     enum State { Running = 0, Completed = 1, Failed = -1 };
+    // How long the run waits after starting the setup program, its window hidden, before it goes
+    // on to the major-version offer or its end.
+    static constexpr int kSetupStartWaitMilliseconds = 1000;
 
     UpdateRun(UpdaterConfig config, UpdaterUi& ui, UpdaterLaunchers launchers = {});
 

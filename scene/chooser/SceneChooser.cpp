@@ -1,6 +1,7 @@
 #include "scene/chooser/SceneChooser.h"
 
 #include "core/GlobalParam.h"
+#include "scene/chooser/RowIcons.h"
 #include "core/SceneList.h"
 #include "widgets/Message.h"
 #include "widgets/Painter.h"
@@ -27,11 +28,7 @@ void SceneChooserList::setIcons(std::vector<std::string> icons)
 
 void SceneChooserList::releaseIcons()
 {
-    Painter& p = painter();
-    for (const std::string& icon : m_icons)
-        if (!icon.empty())
-            p.dropPicture(icon);
-    m_icons.clear();
+    releaseRowIcons(painter(), m_icons);
 }
 
 void SceneChooserList::drawStringItem(int32_t index, const char* text, const Rect& row)

@@ -1,6 +1,7 @@
 #include "scene/chooser/SceneLayoutChooser.h"
 
 #include "core/GlobalParam.h"
+#include "scene/chooser/RowIcons.h"
 #include "widgets/Message.h"
 #include "widgets/Painter.h"
 
@@ -31,11 +32,7 @@ void SceneLayoutChooserList::setIcons(std::vector<std::string> icons)
 
 void SceneLayoutChooserList::releaseIcons()
 {
-    Painter& p = painter();
-    for (const std::string& icon : m_icons)
-        if (!icon.empty())
-            p.dropPicture(icon);
-    m_icons.clear();
+    releaseRowIcons(painter(), m_icons);
 }
 
 void SceneLayoutChooserList::drawStringItem(int32_t index, const char* text, const Rect& row)

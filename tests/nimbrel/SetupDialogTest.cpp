@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 
 using namespace kelvra;
@@ -58,6 +59,84 @@ TEST(SetupDialog, EachAnswerStoresItsPeriodAndSaysWhetherToCheck)
             EXPECT_EQ(test::readFile(ini), before);
         }
     }
+}
+
+// The desktop's box, pressed as scripted: what each showing offered, and the button pressed.
+struct ScriptedBox {
+    struct Shown {
+        std::string text;
+        std::vector<std::string> buttons;
+    };
+    int operator()(const char* title, const char* text, const std::vector<std::string>& buttons, int defaultButton,
+        int escapeButton)
+    {
+        EXPECT_STREQ(title, "Auto update setup");
+        EXPECT_EQ(buttons.at(size_t(defaultButton)), "OK");
+        EXPECT_EQ(buttons.at(size_t(escapeButton)), "Cancel");
+        shown.push_back({ text, buttons });
+        if (presses.empty())
+            return -1;
+        const int pressed = presses.front();
+        presses.pop_front();
+        return pressed;
+    }
+    std::deque<int> presses;
+    std::vector<Shown> shown;
+};
+
+// Without a display the period buttons act as the window's radio buttons: a new period goes with
+// OK or with "Check for updates now" in one go, as in the window.
+TEST(SetupDialog, TheDesktopBoxChoosesAPeriodThenOkOrCheckNow)
+{
+    enum { Week = 0, Month = 1, Never = 2, Ok = 3, CheckNow = 4, Cancel = 5, Closed = -1 };
+    const struct {
+        const char* what;
+        int32_t shown;
+        std::deque<int> presses;
+        SetupAnswer answer;
+        const char* lastChosen; // the button marked chosen on the last box
+        const char* chosenName; // the period its text names
+    } cases[] = {
+        { "OK as shown", 2, { Ok }, { SetupChoice::Ok, 2 }, "(*) Monthly", "Every Month" },
+        { "a new period, then check now", 1, { Month, CheckNow }, { SetupChoice::CheckNow, 2 }, "(*) Monthly", "Every Month" },
+        { "check now as shown", 3, { CheckNow }, { SetupChoice::CheckNow, 3 }, "(*) Never", "Never" },
+        { "two changes, then OK", 3, { Week, Never, Ok }, { SetupChoice::Ok, 3 }, "(*) Never", "Never" },
+        { "a new period, then Cancel", 1, { Never, Cancel }, { SetupChoice::Cancel, 1 }, "(*) Never", "Never" },
+        { "a new period, then closed", 2, { Week, Closed }, { SetupChoice::Cancel, 1 }, "(*) Weekly", "Every Week" },
+        { "no box could be shown", 1, { Closed }, { SetupChoice::Cancel, 1 }, "(*) Weekly", "Every Week" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedBox box;
+        box.presses = c.presses;
+        const SetupAnswer answer = askSetupOnDesktop(c.shown, std::ref(box));
+        EXPECT_EQ(answer.choice, c.answer.choice);
+        if (answer.choice != SetupChoice::Cancel) {
+            EXPECT_EQ(answer.period, c.answer.period);
+        }
+        EXPECT_TRUE(box.presses.empty()) << "a box for every press, none after the answer";
+        ASSERT_EQ(box.shown.size(), c.presses.size());
+        const ScriptedBox::Shown& last = box.shown.back();
+        std::vector<std::string> marked;
+        for (const std::string& button : last.buttons)
+            if (button.rfind("(*) ", 0) == 0)
+                marked.push_back(button);
+        EXPECT_EQ(marked, (std::vector<std::string> { c.lastChosen }));
+        EXPECT_NE(last.text.find(std::string(": ") + c.chosenName + "\n"), std::string::npos) << last.text;
+    }
+}
+
+TEST(SetupDialog, TheDesktopBoxStoresANewPeriodAndChecksInOneStep)
+{
+    std::string ini;
+    getUpdaterIniPath(ini);
+    test::writeFile(ini, "[Info]\nperiod=1\n");
+    ScriptedBox box;
+    box.presses = { 2, 4 }; // Never, then "Check for updates now"
+    EXPECT_EQ(runSetupDialog(ini, [&](int32_t shown) { return askSetupOnDesktop(shown, std::ref(box)); }), 1);
+    int32_t period = 0;
+    EXPECT_TRUE(readIniInt(ini, "Info", "period", period));
+    EXPECT_EQ(period, 3);
 }
 
 } // namespace

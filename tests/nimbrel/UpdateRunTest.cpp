@@ -5,6 +5,7 @@
 #include "tests/nimbrel/UpdaterFixture.h"
 
 #include "nimbrel/UpdaterTexts.h"
+#include "platform/Clock.h"
 #include "tests/support/LocalTlsServer.h"
 
 using namespace kelvra;
@@ -305,6 +306,41 @@ TEST_F(UpdaterTest, TheMajorVersionOfferOpensOnlyAnHttpsPage)
             EXPECT_TRUE(ui.events.empty());
             EXPECT_TRUE(opened.empty());
         }
+    }
+}
+
+TEST_F(UpdaterTest, TheRunWaitsASecondAfterStartingTheSetupBeforeItGoesOn)
+{
+    // The fake clock: the wait moves it on instead of taking a real second.
+    const std::string program = setupProgram();
+    const std::string offer = "[PurchaseInfo]\nnew_major_version=3\nnew_major_version_web=https://kelvra.example/v3\n";
+    publish(release(6, setupSection(program) + offer));
+    serve("kvr-update.exe", program);
+    const auto start = launchers.startSetup;
+    const struct {
+        const char* what;
+        bool setupStarts;
+        std::vector<uint64_t> asked; // when the upgrade question and the offer came
+        uint64_t hiddenAt;           // 0: the window never stepped aside
+        uint64_t endedAt;
+    } cases[] = {
+        { "started: hidden, then the wait, then the offer", true, { 1000, 2000 }, 1000, 2000 },
+        { "not started: no wait and no offer", false, { 1000 }, 0, 1000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::setFakeMonotonicMs(1000);
+        ui = RecordingUi();
+        ui.answers = { true, false };
+        std::vector<uint64_t> asked;
+        uint64_t hiddenAt = 0;
+        ui.onAsk = [&] { asked.push_back(platform::monotonicMs()); };
+        ui.onSetupStarted = [&] { hiddenAt = platform::monotonicMs(); };
+        launchers.startSetup = [&](const std::string& path) { return c.setupStarts && start(path); };
+        run();
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(hiddenAt, c.hiddenAt);
+        EXPECT_EQ(platform::monotonicMs(), c.endedAt);
     }
 }
 

@@ -54,6 +54,12 @@ public:
             onStay();
     }
 
+    void setupStarted() override
+    {
+        if (onSetupStarted)
+            onSetupStarted();
+    }
+
     std::string logText;
     std::vector<std::string> events;
     std::vector<int> stays;
@@ -63,6 +69,7 @@ public:
     std::function<void(int64_t)> onProgress;
     std::function<void()> onStay;
     std::function<void()> onAsk;
+    std::function<void()> onSetupStarted;
 };
 
 class UpdaterTest : public testing::Test {

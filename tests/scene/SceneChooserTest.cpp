@@ -307,3 +307,42 @@ TEST_F(SceneChooserTest, TheBorderlessLayoutChooserSelectsTheCurrentLayoutAndRep
     EXPECT_EQ(parent.got[0].p3, 4);
 
 }
+
+// Both lists give their icons' pictures back when their rows are replaced and when they close, one
+// drop a row with an icon, none for a row without, so an icon file that changed is read afresh.
+TEST_F(SceneChooserTest, BothChoosersDropTheirIconPicturesWhenRowsChangeAndWhenTheyClose)
+{
+    const auto dropped = [&] {
+        std::vector<std::string> names;
+        for (const auto& call : paint.callsNamed("dropPicture"))
+            names.push_back(call.text);
+        paint.clear();
+        return names;
+    };
+    const std::string a1 = data + "/Graphics/a1/icon.png";
+    const std::string fallback = data + "/Graphics/Default/icon.png";
+
+    SceneChooser* chooser = openChooser();
+    ASSERT_NE(chooser, nullptr);
+    // Rows: "1 Default", "1 Twin" twice (a1's icon), then two rows without an icon.
+    const std::vector<std::string> withIcons { fallback, a1, a1 };
+    dropped();
+    chooser->fill();
+    EXPECT_EQ(dropped(), withIcons) << "the rows before the refill";
+    pressKey(27);
+    settle();
+    ASSERT_EQ(bar->chooser(), nullptr);
+    EXPECT_EQ(dropped(), withIcons) << "closed";
+
+    Catcher parent;
+    ASSERT_EQ(parent.create(nullptr, 300, "", windowKind::Plain, 0, 0, 0, 1000, 800), 1);
+    {
+        SceneLayoutChooser layouts(100, 500, 400, 100, { { "1", a1 }, { "2", "" }, { "3", fallback } });
+        ASSERT_EQ(layouts.create(&parent, 108), 1);
+        settle();
+        dropped();
+        layouts.list().setIcons({ a1 });
+        EXPECT_EQ(dropped(), (std::vector<std::string> { a1, fallback })) << "the icons before";
+    }
+    EXPECT_EQ(dropped(), (std::vector<std::string> { a1 })) << "closed";
+}

@@ -194,6 +194,13 @@ void GlPainter::dropPicture(const std::string& fileName)
     m_pictureNames.erase(it);
 }
 
+void GlPainter::releasePictures()
+{
+    for (auto& picture : m_pictures)
+        picture.reset();
+    m_pictureNames.clear();
+}
+
 bool GlPainter::pictureSize(PictureHandle handle, int& width, int& height)
 {
     width = height = 0;

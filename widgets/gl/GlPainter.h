@@ -71,6 +71,9 @@ public:
     PictureHandle loadPicture(const std::string& fileName) override;
     PictureHandle loadPictureData(const std::string& name, const uint8_t* data, size_t size) override;
     void dropPicture(const std::string& fileName) override;
+    // Drops every picture, their textures deleted now: for whoever ends the GL context, while it is
+    // still current. Handles given out draw nothing afterwards (they are never reused).
+    void releasePictures();
     bool pictureSize(PictureHandle handle, int& width, int& height) override;
     void picture(const Rect& r, PictureHandle handle, double red, double green, double blue, int alpha) override;
 

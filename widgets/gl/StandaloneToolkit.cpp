@@ -157,6 +157,9 @@ void StandaloneToolkit::close()
         return;
     WindowManager::shutdown();
     platform::gui::resetPump();
+    // A loop that ended with the program's quit left the program marked as quitting; the toolkit
+    // closes without it, as it found it, like the pump and the rest it put in place.
+    setApplicationQuitting(false);
     setModalPump(nullptr);
     setFileIconSource(nullptr);
     setPainter(nullptr);

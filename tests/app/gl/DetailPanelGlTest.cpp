@@ -11,6 +11,7 @@
 #include "media/Font2D.h"
 #include "media/GLDraw.h"
 #include "scene/DetailPanel.h"
+#include "widgets/LookFromSettings.h"
 #include "widgets/ToolkitPlatform.h"
 #include "widgets/gl/Font2DToolkitFonts.h"
 #include "widgets/gl/GlPainter.h"
@@ -42,6 +43,9 @@ protected:
         m_painter.setViewportSize(kW, kH);
         setPainter(&m_painter);
         setToolkitFonts(&m_toolkitFonts);
+        // The toolkit's look follows the theme from the program's start on (its toolkit is
+        // installed then), and the menu bar and the search box above the panel draw in it.
+        followSettings();
         setToolkitPlatform(nullptr);
         settablePlatform().setClientSize(kW, kH);
         settablePlatform().setCursorPos(-1000, -1000);

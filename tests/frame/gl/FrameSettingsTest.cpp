@@ -1,10 +1,13 @@
 #include "core/Folders.h"
 #include "core/IniFile.h"
 #include "frame/AppFrame.h"
+#include "media/GLSmartTexture.h"
 #include "platform/gui/GlWindow.h"
 #include "platform/gui/MessagePump.h"
 #include "tests/support/Sandbox.h"
 #include "tests/support/gl/PumpUntil.h"
+#include "widgets/gl/GlPainter.h"
+#include "widgets/gl/ToolkitDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -167,4 +170,18 @@ TEST_F(SettingsFixture, PlacementOffTheDesktopFallsBackToTheDefault)
     EXPECT_EQ(w, dw - 2 * (dw / 30));
     EXPECT_EQ(h, dh - 2 * (dh / 30));
     app.sysDestroy();
+}
+
+// The toolkit's painter outlives the window: the frame lets go of its pictures while their
+// context is still current, so no texture of a closed context stays in the shared cache for a
+// later one to find under its file's name.
+TEST_F(SettingsFixture, ClosingTheWindowLetsGoOfTheToolkitsPictures)
+{
+    writeSettings("GlobalParam.fullscreen=0\n");
+    create();
+    const std::string file = kelvra::test::sourceDir() + "/assets/Graphics/Default/circle1_mask.png";
+    ASSERT_NE(toolkitGlPainter().loadPicture(file), PictureHandle(0));
+    EXPECT_TRUE(GLSmartTexture::cached(file));
+    app.sysDestroy();
+    EXPECT_FALSE(GLSmartTexture::cached(file));
 }

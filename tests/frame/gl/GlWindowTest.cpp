@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -79,18 +81,32 @@ TEST(GlWindowSettings, MultisampleCountIsWhatTheDriverGives)
     window.destroy();
 }
 
+// SDL keeps the video driver it started with until its video is shut down, and the window tests
+// keep video up for the rest of the process (see WindowFixture): the "threadsafe" style runs the
+// check in a new run of this program, where SDL starts afresh and picks the driver named here.
 TEST(GlWindowSettings, OffscreenDriverIsRefusedUnlessAllowed)
 {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::unsetenv("KELVRA_ALLOW_OFFSCREEN");
-    std::string error;
-    EXPECT_FALSE(platform::gui::initVideo(error));
-    EXPECT_NE(error.find("offscreen"), std::string::npos) << error;
-    ::setenv("KELVRA_ALLOW_OFFSCREEN", "1", 1);
-    EXPECT_TRUE(platform::gui::initVideo(error)) << error;
-    platform::gui::quitVideo();
-    ::unsetenv("KELVRA_ALLOW_OFFSCREEN");
-    ::unsetenv("SDL_VIDEODRIVER");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            ::unsetenv("KELVRA_ALLOW_OFFSCREEN");
+            int failed = 0;
+            std::string error;
+            if (platform::gui::initVideo(error) || error.find("offscreen") == std::string::npos) {
+                std::fprintf(stderr, "offscreen not refused: \"%s\"\n", error.c_str());
+                failed |= 1;
+            }
+            ::setenv("KELVRA_ALLOW_OFFSCREEN", "1", 1);
+            if (!platform::gui::initVideo(error)) {
+                std::fprintf(stderr, "offscreen refused when allowed: %s\n", error.c_str());
+                failed |= 2;
+            } else {
+                platform::gui::quitVideo();
+            }
+            std::exit(failed);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(WindowFixture, PushedEventsArriveAsWindowMessages)
