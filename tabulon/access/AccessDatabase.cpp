@@ -660,6 +660,11 @@ bool AccessTable::nextRow()
     return mdb_fetch_row(m_state->table) != 0;
 }
 
+int64_t AccessTable::rowCount() const
+{
+    return int64_t(m_state->table->num_rows);
+}
+
 AccessCell AccessTable::cell(size_t column) const
 {
     AccessCell cell;

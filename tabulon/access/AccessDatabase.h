@@ -133,6 +133,8 @@ public:
     const std::vector<AccessColumn>& columns() const { return m_columns; }
     // Moves to the next row; false after the last one.
     bool nextRow();
+    // The rows the table's definition counts (for progress only: a damaged file may hold fewer).
+    int64_t rowCount() const;
     // The value of column i in the current row.
     AccessCell cell(size_t column) const;
 

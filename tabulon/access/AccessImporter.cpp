@@ -79,7 +79,10 @@ bool writeRows(AccessTable& source, const char* outputPath)
     }
     std::vector<int64_t> cutMemos(columns.size(), 0);
     std::vector<int64_t> damagedMemos(columns.size(), 0);
+    const int64_t rowCount = source.rowCount();
+    int64_t rowsRead = 0;
     while (source.nextRow()) {
+        importReport::progress(++rowsRead, rowCount);
         table.beginRecord();
         for (size_t i = 0; i < columns.size(); ++i) {
             if (!imported[i])

@@ -8,6 +8,7 @@
 
 #include "core/Files.h"
 #include "core/Utf8.h"
+#include "tabulon/ImportReport.h"
 #include "tabulon/ImportTable.h"
 #include "tabulon/ImportText.h"
 #include "tabulon/TabulonApp.h"
@@ -92,6 +93,7 @@ bool writeExcelTable(const char* workbookPath, const char* outputPath, std::stri
     if (!table.defineFields(fields))
         return false;
     for (int32_t r = 1; r <= rows; ++r) {
+        importReport::progress(r, rows);
         table.beginRecord();
         for (int32_t c = 0; c < int32_t(fields.size()); ++c) {
             if (!readCell(sheet, r, c, text, error))

@@ -320,6 +320,27 @@ TEST_F(AccessImport, RowsOfManyPagesKeepTheirOrder)
     }
 }
 
+// A long table reports its progress row by row, up to the row count its definition gives.
+std::vector<std::pair<int64_t, int64_t>> g_progress;
+
+TEST_F(AccessImport, ReadingATableReportsItsProgress)
+{
+    JetTable t { "Log", 0, { { "Line", JetType::Long } }, {} };
+    for (int i = 0; i < 700; ++i)
+        t.rows.push_back({ JetValue::of(i) });
+    writeDatabase({ t });
+    g_progress.clear();
+    importReport::reset();
+    importReport::setProgressSink([](int64_t done, int64_t total) { g_progress.emplace_back(done, total); });
+    const bool imported = import("Log");
+    importReport::setProgressSink(nullptr);
+    ASSERT_TRUE(imported);
+    ASSERT_GE(g_progress.size(), 10u);
+    EXPECT_EQ(g_progress.back(), (std::pair<int64_t, int64_t> { 700, 700 }));
+    for (size_t i = 1; i < g_progress.size(); ++i)
+        EXPECT_LT(g_progress[i - 1].first, g_progress[i].first);
+}
+
 // Currency is counted in ten-thousandths; each amount becomes the double nearest its decimal
 // value (0.0029, not the 0.0029000000000000002 of multiplying by 0.0001).
 TEST_F(AccessImport, CurrencyIsTheNearestDouble)

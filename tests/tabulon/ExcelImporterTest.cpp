@@ -1,6 +1,7 @@
 // The Excel importer on workbooks of both formats, written by our own fixture writers and saved by
 // spreadsheet programs.
 
+#include "tabulon/ImportReport.h"
 #include "tabulon/Importers.h"
 #include "tabulon/Tabulon.h"
 #include "tabulon/TabulonApp.h"
@@ -162,6 +163,25 @@ TEST_P(ExcelImport, AtMostTwentyThousandRecords)
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.table.records.size(), 20000u);
     EXPECT_EQ(r.table.records.back()[0], "20000");
+}
+
+// The rows going into the table are reported as progress, in the worker as in this process.
+std::vector<std::pair<int64_t, int64_t>> g_progress;
+
+TEST_P(ExcelImport, RowsGoingIntoTheTableReportProgress)
+{
+    FixtureSheet sheet { "S", { textCell(0, 0, "N") } };
+    for (int r = 1; r <= 500; ++r)
+        sheet.cells.push_back(numberCell(r, 0, r));
+    const std::string path = write({ sheet });
+    g_progress.clear();
+    importReport::reset();
+    importReport::setProgressSink([](int64_t done, int64_t total) { g_progress.emplace_back(done, total); });
+    ImportResult r = importInProcess(path);
+    importReport::setProgressSink(nullptr);
+    ASSERT_TRUE(r.ok);
+    ASSERT_GE(g_progress.size(), 10u);
+    EXPECT_EQ(g_progress.back(), (std::pair<int64_t, int64_t> { 500, 500 }));
 }
 
 // An error value fails the import only when the import reads that cell.
