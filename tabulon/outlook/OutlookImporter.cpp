@@ -4,6 +4,7 @@
 
 #include "tabulon/Importers.h"
 
+#include "tabulon/ImportReport.h"
 #include "tabulon/ImportTable.h"
 #include "tabulon/TabulonApp.h"
 #include "tabulon/outlook/ContactRecord.h"
@@ -41,7 +42,11 @@ bool writeOutlookContacts(const char* pstPath, int folderIndex, const char* outp
         return false;
     bool added = true;
     const AttachmentReader readAttachment = [&file](pst_item_attach& attach) { return file.readAttachment(attach); };
-    file.forEachItem(folders[size_t(folderIndex)], [&](const pst_item& item) {
+    const PstFile::Folder& folder = folders[size_t(folderIndex)];
+    const int64_t itemCount = PstFile::itemCount(folder);
+    int64_t itemsRead = 0;
+    file.forEachItem(folder, [&](const pst_item& item) {
+        importReport::progress(++itemsRead, itemCount);
         if (!added || !isContactItem(item))
             return;
         const ContactRecord contact = readContact(item, readAttachment);

@@ -37,6 +37,8 @@ public:
     // file is refused rather than read around it.
     bool passwordProtected() const { return m_passwordProtected; }
     const std::vector<Folder>& contactsFolders() const { return m_folders; }
+    // The items the folder lists (for progress only: an item that cannot be read is passed over).
+    static int64_t itemCount(const Folder& folder) { return folder.node ? folder.node->no_child : 0; }
 
     // Calls `visit` with each item of the folder in order, its attachments in the order of its
     // attachment table; items libpst cannot read are passed over. The item is freed after the call.

@@ -197,6 +197,24 @@ TEST(OutlookImporter, WritesOneRecordPerContactOfTheChosenFolder)
     EXPECT_EQ(friends.value(0, 3), "Young");
 }
 
+// The worker hands the folder's progress back item by item, up to the items the folder lists.
+std::vector<std::pair<int64_t, int64_t>> g_progress;
+
+TEST(OutlookImporter, ReadingAFolderReportsItsProgress)
+{
+    const std::string path = writeSample();
+    const std::string output = Sandbox::current()->path("contacts.tb");
+    char error[1024] = "";
+    g_progress.clear();
+    TabulonSetProgress([](long long done, long long total, void*) { g_progress.emplace_back(done, total); }, nullptr);
+    const bool written = WriteOutlookContacts(path.c_str(), 0, output.c_str(), error, sizeof error);
+    TabulonSetProgress(nullptr, nullptr);
+    ASSERT_TRUE(written) << error;
+    ASSERT_FALSE(g_progress.empty());
+    EXPECT_EQ(g_progress.back().first, g_progress.back().second);
+    EXPECT_GE(g_progress.back().second, 2);
+}
+
 TEST(OutlookImporter, EmptyContactsFolderGivesTheFieldsAndNoRecords)
 {
     const std::string path = writeSample();
