@@ -16,7 +16,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_scene_assets import fractal, hash01, mix, save, smooth, write  # noqa: E402
+from picture_kit import fractal, hash01, mix, save, smooth, write  # noqa: E402
 
 
 # ---- Back_Table.txt ------------------------------------------------------------------------
