@@ -25,6 +25,7 @@
 #include "design/setup/NewDatabase.h"
 #include "exchange/ImportFile.h"
 #include "exchange/ImportJob.h"
+#include "tests/support/PeakMemory.h"
 
 #include <chrono>
 #include <cstdint>
@@ -151,20 +152,11 @@ void resetPeak()
     }
 }
 
+// The kernel's figure for this process, in KiB (the tests' reader of /proc/self/status).
 long statusKiB(const char* key)
 {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return -1;
-    char line[256];
-    long value = -1;
-    const size_t n = std::strlen(key);
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, key, n) == 0 && line[n] == ':')
-            value = std::atol(line + n + 1);
-    }
-    std::fclose(f);
-    return value;
+    const int64_t bytes = test::peakmemory::statusBytes(key);
+    return bytes < 0 ? -1 : long(bytes / 1024);
 }
 
 long workerPeakKiB()

@@ -1,9 +1,8 @@
 // Fuzzes the workbook importer on .xls files: the compound document, the BIFF records, the shared
 // strings and code pages, the cell forms.
 #include "core/table/Table.h"
-#include "tabulon/Importers.h"
 #include "tabulon/Tabulon.h"
-#include "tests/fuzz/FuzzFiles.h"
+#include "tests/fuzz/WorkbookFuzz.h"
 
 #include <cstdint>
 
@@ -23,10 +22,5 @@ void TestTable(kelvra::Table*)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::TempFile source(std::string_view(reinterpret_cast<const char*>(data), size));
-    const std::string output = fuzz::scratchPath("out.tb");
-    std::string error;
-    if (writeExcelTable(source.path().c_str(), output.c_str(), error))
-        fuzz::require(fuzz::tableLoads(output));
-    return 0;
+    return fuzz::importWorkbook(data, size);
 }
