@@ -127,6 +127,17 @@ protected:
     }
 
     // The box on top once it has opened and come to rest, when its text is `text`.
+    // A release whose setup program arrives by half, after which the server holds the rest back.
+    std::string publishStalledSetup()
+    {
+        const std::string program(400 * 1024, 'p');
+        publish(release(6, setupSection(program)));
+        HttpReply half(200, program);
+        half.stallAfter = int64_t(program.size() / 2);
+        serve("kvr-update.exe", half);
+        return program;
+    }
+
     static MsgBoxForm* boxSaying(const std::string& text)
     {
         auto* box = dynamic_cast<MsgBoxForm*>(WindowManager::topForm());
@@ -161,12 +172,7 @@ TEST_F(UpdateWindowTest, TheDownloadShowsItsProgressAndStopAsksAndStopsLeavingNo
 {
     if (!toolkit)
         return;
-    // Half of the setup program arrives, then the server holds the rest back.
-    const std::string program(400 * 1024, 'p');
-    publish(release(6, setupSection(program)));
-    HttpReply half(200, program);
-    half.stallAfter = int64_t(program.size() / 2);
-    serve("kvr-update.exe", half);
+    const std::string program = publishStalledSetup();
 
     int state = -2;
     play([&] { state = runWindow(true); },
@@ -200,11 +206,7 @@ TEST_F(UpdateWindowTest, AStopFromOutsideEndsTheDownloadLeavingNoFile)
     if (!toolkit)
         return;
     // What Ctrl+C or a shutdown does through the program's signal handler.
-    const std::string program(400 * 1024, 'p');
-    publish(release(6, setupSection(program)));
-    HttpReply half(200, program);
-    half.stallAfter = int64_t(program.size() / 2);
-    serve("kvr-update.exe", half);
+    const std::string program = publishStalledSetup();
     int state = -2;
     play([&] { state = runWindow(true); },
         {
