@@ -9,7 +9,8 @@
 //                  7 fade in, 8 fade out and in, 9 fly to a pose
 //              [x] see-saw and turn, five mouse-look axes with gains, caps, clamps and decays
 //              [x] mouse-look motion fed as relative motion (the pointer is never warped)
-//              [ ] the card views themselves: handed in as hooks (frame/CameraViews where built)
+//
+// The card views themselves are not drawn here: they come in as hooks, which frame/CameraViews fills.
 //
 // A fade that cannot be registered (the effect table is full or its key is taken) counts as
 // done, so a flight always ends and the application gets its arrival message.
