@@ -53,24 +53,46 @@ test_all() {
   deps
   cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$TEST_FLAGS" -DKELVRA_SANITIZE=ON -DKELVRA_TESTS=ON -DKELVRA_BENCH=ON
   cmake --build build-test -j "$(jobs)"
-  local status=0
-  run_tests || status=1
-  run_thread_checks || status=1
-  run_fuzzers || status=1
-  return $status
+  local failed=()
+  run_tests || failed+=("tests")
+  run_thread_checks || failed+=("thread checks")
+  run_fuzzers || failed+=("fuzz targets")
+  summary "${failed[@]}"
+  [ ${#failed[@]} -eq 0 ]
+}
+
+# The last lines of a run say what failed, so the end of a long log is enough to start from.
+summary() {
+  echo
+  if [ $# -eq 0 ]; then
+    echo "All tests, thread checks and fuzz targets passed."
+    return 0
+  fi
+  echo "FAILED: $*"
+  local log=build-test/Testing/Temporary/LastTestsFailed.log
+  if [ -s "$log" ]; then
+    echo "Failed tests:"
+    sed 's/^/  /' "$log"
+  fi
+  local artifact
+  for artifact in build-fuzz/*-crash-* build-fuzz/*-timeout-* build-fuzz/*-oom-* build-fuzz/*-leak-*; do
+    [ -e "$artifact" ] && echo "Fuzz input: $artifact"
+  done
+  return 0
 }
 
 # The table engine's threads and the server exchange's thread under ThreadSanitizer: two small
 # programs in a build of their own.
 run_thread_checks() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$TEST_FLAGS" -DKELVRA_TSAN=ON \
-    -DKELVRA_TESTS=ON
-  cmake --build build-tsan -j "$(jobs)" --target memdb_tsan_tests sync_tsan_tests
-  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/memdb_tsan_tests
-  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/sync_tsan_tests
+    -DKELVRA_TESTS=ON || return 1
+  cmake --build build-tsan -j "$(jobs)" --target memdb_tsan_tests sync_tsan_tests || return 1
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/memdb_tsan_tests || return 1
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/sync_tsan_tests || return 1
 }
 
-# Every test runs once; any failure fails the run.
+# Every test runs once; any failure fails the run. (These steps run inside `||`, where bash ignores
+# `set -e`: each command whose failure matters says so itself.)
 run_tests() {
   (
     cd build-test
@@ -91,8 +113,8 @@ run_fuzzers() {
     return 0
   fi
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$TEST_FLAGS" \
-    -DKELVRA_FUZZ=ON -DKELVRA_TESTS=OFF
-  cmake --build build-fuzz -j "$(jobs)" --target fuzzers
+    -DKELVRA_FUZZ=ON -DKELVRA_TESTS=OFF || return 1
+  cmake --build build-fuzz -j "$(jobs)" --target fuzzers || return 1
   local status=0 corpus name scratch
   for corpus in tests/fuzz/corpus/*/; do
     name=$(basename "$corpus")
