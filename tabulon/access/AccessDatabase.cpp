@@ -1,4 +1,5 @@
 #include "tabulon/access/AccessDatabase.h"
+#include "tabulon/access/AccessFields.h"
 
 #include "core/TextEncoding.h"
 #include "core/Utf8.h"
@@ -423,6 +424,26 @@ std::vector<bool> calculatedColumns(MdbHandle* mdb, MdbTableDef* table, guint32 
     return calculated;
 }
 
+// One date of a multi-value list, as "2024-03-05", with " 14:05" when it has a time of day; a
+// value no calendar holds as its number.
+std::string listedDate(double value)
+{
+    Date date;
+    Time time;
+    bool dateValid = false;
+    char text[48];
+    if (!splitOleDate(value, date, time, dateValid) || !dateValid) {
+        std::snprintf(text, sizeof text, "%.15g", value);
+        return text;
+    }
+    if (time.hour == 0 && time.minute == 0)
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    else
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", date.year, date.month, date.day, time.hour,
+            time.minute);
+    return text;
+}
+
 } // namespace
 
 AccessDatabase::AccessDatabase(std::unique_ptr<Handle> handle) : m_handle(std::move(handle)) { }
@@ -631,7 +652,9 @@ bool AccessDatabase::complexValues(const std::string& column, uint32_t tablePage
         if (key.null || value.null)
             continue;
         std::string text = value.text;
-        if (valueType == AccessType::Byte || valueType == AccessType::Integer || valueType == AccessType::Long)
+        if (valueType == AccessType::DateTime || valueType == AccessType::DateTimeExtended)
+            text = listedDate(value.real);
+        else if (valueType == AccessType::Byte || valueType == AccessType::Integer || valueType == AccessType::Long)
             text = std::to_string(value.integer);
         else if (valueType == AccessType::Single || valueType == AccessType::Double || valueType == AccessType::Numeric) {
             char number[32];

@@ -633,8 +633,8 @@ int64_t daysSinceYearOne(int64_t year, int64_t month, int64_t day)
 } // namespace
 
 // The newer column kinds, one column each: date/time extended as a date and a time, multi-value
-// and attachment columns as their values (file names) in one text, a calculated memo as its
-// stored result, however long.
+// and attachment columns as their values (file names; dates as 2024-03-05) in one text, a calculated
+// memo as its stored result, however long.
 TEST_F(AccessImport, NewerColumnKindsGiveTheirValues)
 {
     std::string longResult;
@@ -644,6 +644,8 @@ TEST_F(AccessImport, NewerColumnKindsGiveTheirValues)
     calculatedMemo.calculated = true;
     JetColumn attachments { "Files", JetType::Complex };
     attachments.complex = JetComplex::Attachment;
+    JetColumn dates { "Met", JetType::Complex };
+    dates.complex = JetComplex::MultiValueDate;
     struct Case {
         const char* what;
         JetColumn column;
@@ -663,6 +665,9 @@ TEST_F(AccessImport, NewerColumnKindsGiveTheirValues)
             { JetValue::list({ "Red", "Green \xC3\xBC" }), JetValue::list({}), JetValue::null(),
                 JetValue::list({ "Blue" }) },
             { "Colours" }, { { "Red; Green \xC3\xBC" }, { "" }, { "" }, { "Blue" } } },
+        { "multi-value dates", dates,
+            { JetValue::dateList({ 45356.0, 45357.5868055556 }), JetValue::dateList({ -700000.0 }) }, { "Met" },
+            { { "2024-03-05; 2024-03-06 14:05" }, { "-700000" } } },
         { "attachment", attachments, { JetValue::list({ "cv.pdf", "photo.jpg" }), JetValue::null() }, { "Files" },
             { { "cv.pdf; photo.jpg" }, { "" } } },
         { "calculated memo", calculatedMemo, { JetValue::str("short"), JetValue::str(longResult), JetValue::null() },

@@ -262,6 +262,7 @@ private:
                 { "FileData", JetType::OleObject }, { "FileTimeStamp", JetType::DateTime },
                 { "FileFlags", JetType::Long } },
             {} };
+        JetTable dateKind { "MSysComplexType_DateTime", 0x80000002u, { { "Value", JetType::DateTime } }, {} };
         std::vector<JetTable> flats;
         const auto pageOf = [&given](size_t extra) { return double(3 + given.size() + extra); };
         for (size_t t = 0; t < given.size(); ++t) {
@@ -270,8 +271,10 @@ private:
                 if (column.type != JetType::Complex)
                     continue;
                 const bool attachment = column.complex == JetComplex::Attachment;
+                const bool dates = column.complex == JetComplex::MultiValueDate;
+                const JetTable& kind = attachment ? attachmentKind : dates ? dateKind : textKind;
                 JetTable flat { "f_" + std::to_string(flats.size() + 1) + "_" + column.name, 0x80000002u,
-                    attachment ? attachmentKind.columns : textKind.columns, {} };
+                    kind.columns, {} };
                 flat.columns.push_back({ column.name + "_PK", JetType::Long, 18, 0, false, {}, true });
                 flat.columns.push_back({ "_" + column.name, JetType::Long });
                 int key = 0;
@@ -279,18 +282,22 @@ private:
                     if (c >= given[t].rows[r].size() || given[t].rows[r][c].kind != JetValue::Kind::List)
                         continue;
                     tables[t].rows[r][c] = JetValue::of(++key);
-                    for (const std::string& item : given[t].rows[r][c].items) {
+                    const auto addRow = [&](JetValue value) {
                         std::vector<JetValue> row(flat.columns.size() - 2, JetValue::null());
-                        row[attachment ? 1 : 0] = JetValue::str(item);
+                        row[attachment ? 1 : 0] = std::move(value);
                         row.push_back(JetValue::of(double(flat.rows.size() + 1)));
                         row.push_back(JetValue::of(key));
                         flat.rows.push_back(std::move(row));
-                    }
+                    };
+                    for (const std::string& item : given[t].rows[r][c].items)
+                        addRow(JetValue::str(item));
+                    for (double day : given[t].rows[r][c].dates)
+                        addRow(JetValue::of(day));
                 }
-                // Directory, the two kinds, then the flat tables in order.
+                // Directory, the three kinds, then the flat tables in order.
                 directory.rows.push_back({ JetValue::str(column.name), JetValue::of(double(directory.rows.size() + 1)),
-                    JetValue::of(pageOf(attachment ? 2 : 1)), JetValue::of(double(3 + t)),
-                    JetValue::of(pageOf(3 + flats.size())) });
+                    JetValue::of(pageOf(attachment ? 2 : dates ? 3 : 1)), JetValue::of(double(3 + t)),
+                    JetValue::of(pageOf(4 + flats.size())) });
                 flats.push_back(std::move(flat));
             }
         }
@@ -299,6 +306,7 @@ private:
         tables.push_back(std::move(directory));
         tables.push_back(std::move(textKind));
         tables.push_back(std::move(attachmentKind));
+        tables.push_back(std::move(dateKind));
         for (JetTable& flat : flats)
             tables.push_back(std::move(flat));
         return tables;

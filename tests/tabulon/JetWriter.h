@@ -23,7 +23,8 @@
 // rows of a hidden table of its own ("f_<n>_<column>": the values, a counter and the key), which
 // MSysComplexColumns names by the column's name and its table's definition page, together with
 // the table whose columns give its kind (MSysComplexType_Text: Value; MSysComplexType_Attachment:
-// FileURL, FileName, FileType, FileData, FileTimeStamp, FileFlags). These tables follow the
+// FileURL, FileName, FileType, FileData, FileTimeStamp, FileFlags; MSysComplexType_DateTime:
+// Value as date/time). These tables follow the
 // user tables, as system tables.
 //
 // Data page: type 0x01; +4 its table's definition page ("LVAL" on long-value pages); +12 row
@@ -67,7 +68,8 @@ enum class JetType : uint8_t {
 };
 
 // What a complex column holds.
-enum class JetComplex : uint8_t { MultiValue, Attachment };
+// What a complex column holds: a list of texts, attachments, or a list of dates.
+enum class JetComplex : uint8_t { MultiValue, Attachment, MultiValueDate };
 
 struct JetValue {
     // Raw: the bytes stored as they are, in place of the column's own form (the fixed slot, cut or
@@ -83,6 +85,8 @@ struct JetValue {
     bool loops { false };
     // A complex column's values: multi-value texts, or the attachments' file names.
     std::vector<std::string> items {};
+    // A multi-value date column's values: days since 1899-12-30, the time as the fraction.
+    std::vector<double> dates {};
 
     static JetValue null() { return {}; }
     static JetValue of(double n) { return { Kind::Number, n, 0, false, {} }; }
@@ -94,6 +98,7 @@ struct JetValue {
     static JetValue loopingBytes(std::string b) { return { Kind::Bytes, 0, 0, false, std::move(b), true }; }
     static JetValue raw(std::string b) { return { Kind::Raw, 0, 0, false, std::move(b) }; }
     static JetValue list(std::vector<std::string> items) { return { Kind::List, 0, 0, false, {}, false, std::move(items) }; }
+    static JetValue dateList(std::vector<double> days) { return { Kind::List, 0, 0, false, {}, false, {}, std::move(days) }; }
     // A date/time extended value as Access stores it: days since 0001-01-01, seconds of the day
     // and ten-millionths, as "DDDDDDDDDDDDDDDDDDD:SSSSSSSSSSSSFFFFFFF:7" and a zero byte.
     static JetValue extendedDate(int64_t days, int64_t seconds, int64_t tenMillionths = 0);
