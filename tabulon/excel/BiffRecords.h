@@ -58,6 +58,8 @@ public:
     {
     }
     Next next(BiffRecord& record);
+    // Where the next record starts.
+    size_t position() const { return m_pos; }
 
 private:
     std::string_view m_stream;

@@ -58,11 +58,17 @@ bool readCell(const ExcelSheet& sheet, int32_t row, int32_t column, std::string&
 
 bool writeExcelTable(const char* workbookPath, const char* outputPath, std::string& error)
 {
+    // Reading the workbook is most of the work: the first 80 % of the progress, the rows the rest.
+    constexpr int64_t kSteps = 1000, kReadingSteps = 800;
+    const SheetProgress reading = [](uint64_t done, uint64_t total) {
+        if (total > 0)
+            importReport::progress(int64_t(double(done) / double(total) * kReadingSteps), kSteps);
+    };
     ExcelSheet sheet;
     bool read = false;
     switch (formatOf(workbookPath)) {
-    case WorkbookFormat::Xls: read = readXlsSheet(workbookPath, sheet, error); break;
-    case WorkbookFormat::Xlsx: read = readXlsxSheet(workbookPath, sheet, error); break;
+    case WorkbookFormat::Xls: read = readXlsSheet(workbookPath, sheet, error, reading); break;
+    case WorkbookFormat::Xlsx: read = readXlsxSheet(workbookPath, sheet, error, reading); break;
     case WorkbookFormat::Unknown: error = TabulonApp::text(TabulonText::CannotOpenSource); break;
     }
     if (!read)
@@ -93,7 +99,7 @@ bool writeExcelTable(const char* workbookPath, const char* outputPath, std::stri
     if (!table.defineFields(fields))
         return false;
     for (int32_t r = 1; r <= rows; ++r) {
-        importReport::progress(r, rows);
+        importReport::progress(kReadingSteps + int64_t(r) * (kSteps - kReadingSteps) / rows, kSteps);
         table.beginRecord();
         for (int32_t c = 0; c < int32_t(fields.size()); ++c) {
             if (!readCell(sheet, r, c, text, error))

@@ -4,6 +4,7 @@
 // workbook readers fill one; a cell they never set is empty.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +51,12 @@ private:
     std::vector<uint32_t> m_sharedEnds;
 };
 
+// How far a reader is through the file's parts it reads (bytes of a total it gives).
+using SheetProgress = std::function<void(uint64_t done, uint64_t total)>;
+
 // The first worksheet of a workbook file. False when the file cannot be read as a workbook of
 // that format; error then says why.
-bool readXlsSheet(const char* path, ExcelSheet& sheet, std::string& error);
-bool readXlsxSheet(const char* path, ExcelSheet& sheet, std::string& error);
+bool readXlsSheet(const char* path, ExcelSheet& sheet, std::string& error, const SheetProgress& progress = {});
+bool readXlsxSheet(const char* path, ExcelSheet& sheet, std::string& error, const SheetProgress& progress = {});
 
 } // namespace kelvra

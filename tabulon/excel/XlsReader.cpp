@@ -303,7 +303,7 @@ private:
     uint16_t m_pendingColumn { 0 };
 };
 
-bool readWorksheet(std::string_view stream, Workbook& book, ExcelSheet& sheet)
+bool readWorksheet(std::string_view stream, Workbook& book, ExcelSheet& sheet, const SheetProgress& progress)
 {
     if (book.firstWorksheet == kNoSheet || book.firstWorksheet >= stream.size())
         return false;
@@ -315,7 +315,9 @@ bool readWorksheet(std::string_view stream, Workbook& book, ExcelSheet& sheet)
     WorksheetReader cells(book, sheet);
     // The substreams a worksheet holds (embedded charts) count no cells.
     int depth = 1;
-    while (records.next(record) == BiffRecordStream::Next::Record) {
+    for (uint32_t count = 1; records.next(record) == BiffRecordStream::Next::Record; ++count) {
+        if (progress && count % 4096 == 0)
+            progress(records.position(), stream.size());
         if (record.type == biff::kBof)
             ++depth;
         else if (record.type == biff::kEof && --depth == 0)
@@ -328,7 +330,7 @@ bool readWorksheet(std::string_view stream, Workbook& book, ExcelSheet& sheet)
 
 } // namespace
 
-bool readXlsSheet(const char* path, ExcelSheet& sheet, std::string& error)
+bool readXlsSheet(const char* path, ExcelSheet& sheet, std::string& error, const SheetProgress& progress)
 {
     error = TabulonApp::text(TabulonText::CannotOpenSource);
     std::string stream;
@@ -340,7 +342,7 @@ bool readXlsSheet(const char* path, ExcelSheet& sheet, std::string& error)
     case ReadResult::Damaged: return false;
     case ReadResult::Password: error = TabulonApp::text(TabulonText::WorkbookHasPassword); return false;
     }
-    if (!readWorksheet(stream, book, sheet))
+    if (!readWorksheet(stream, book, sheet, progress))
         return false;
     error.clear();
     return true;

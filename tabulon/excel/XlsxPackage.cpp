@@ -139,7 +139,16 @@ bool XlsxPackage::hasPart(const std::string& name) const
     return m_zip && zip_name_locate(m_zip, name.c_str(), 0) >= 0;
 }
 
-bool XlsxPackage::parse(const std::string& name, XlsxXmlHandler& handler)
+uint64_t XlsxPackage::partSize(const std::string& name) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (!m_zip || zip_stat(m_zip, name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return 0;
+    return stat.size;
+}
+
+bool XlsxPackage::parse(const std::string& name, XlsxXmlHandler& handler, const std::function<void(uint64_t)>& read)
 {
     if (!m_zip)
         return false;
@@ -176,6 +185,8 @@ bool XlsxPackage::parse(const std::string& name, XlsxXmlHandler& handler)
             return false;
         if (n == 0)
             return true;
+        if (read)
+            read(total);
     }
 }
 

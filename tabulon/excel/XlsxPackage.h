@@ -13,6 +13,7 @@
 // the same.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,9 +62,12 @@ public:
     // False when the file is not a readable zip archive.
     bool open(const char* path);
     bool hasPart(const std::string& name) const;
-    // Streams the part through the handler. False when it is missing, too large, damaged or not
-    // well-formed XML (up to where the handler stopped).
-    bool parse(const std::string& name, XlsxXmlHandler& handler);
+    // Streams the part through the handler, telling `read` the part's bytes read so far after
+    // each piece. False when it is missing, too large, damaged or not well-formed XML (up to
+    // where the handler stopped).
+    bool parse(const std::string& name, XlsxXmlHandler& handler, const std::function<void(uint64_t)>& read = {});
+    // The part's size once inflated, as the archive states it; 0 when it is missing.
+    uint64_t partSize(const std::string& name) const;
     // The internal relationships of a part (from _rels/<name>.rels beside it); empty when none.
     std::vector<XlsxRelationship> relationships(const std::string& partName);
 

@@ -27,6 +27,7 @@
 #include "tabulon/excel/NumberFormat.h"
 #include "tabulon/excel/XlsxPackage.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <unordered_map>
@@ -365,7 +366,7 @@ const XlsxRelationship* findByType(const std::vector<XlsxRelationship>& rels, st
 
 } // namespace
 
-bool readXlsxSheet(const char* path, ExcelSheet& sheet, std::string& error)
+bool readXlsxSheet(const char* path, ExcelSheet& sheet, std::string& error, const SheetProgress& progress)
 {
     error = TabulonApp::text(TabulonText::CannotOpenSource);
     XlsxPackage package;
@@ -391,8 +392,18 @@ bool readXlsxSheet(const char* path, ExcelSheet& sheet, std::string& error)
     if (sheetPart.empty())
         return false;
 
+    // The shared strings and the worksheet are nearly all of the reading: progress counts their bytes.
+    const XlsxRelationship* stringsRel = findByType(rels, "sharedStrings");
+    const uint64_t stringsBytes = stringsRel ? package.partSize(stringsRel->target) : 0;
+    const uint64_t totalBytes = stringsBytes + package.partSize(sheetPart);
+    const auto readFrom = [&](uint64_t start) {
+        return [&progress, start, totalBytes](uint64_t read) {
+            if (progress)
+                progress(std::min(start + read, totalBytes), totalBytes);
+        };
+    };
     SharedStringsReader strings;
-    if (const XlsxRelationship* rel = findByType(rels, "sharedStrings"); rel && !package.parse(rel->target, strings))
+    if (stringsRel && !package.parse(stringsRel->target, strings, readFrom(0)))
         return false;
     if (strings.tooMany)
         return false;
@@ -403,7 +414,7 @@ bool readXlsxSheet(const char* path, ExcelSheet& sheet, std::string& error)
     std::vector<NumberKind> styleKinds = styles.styleKinds();
 
     WorksheetReader worksheet(sheet, styleKinds, workbook.date1904);
-    if (!package.parse(sheetPart, worksheet))
+    if (!package.parse(sheetPart, worksheet, readFrom(stringsBytes)))
         return false;
     error.clear();
     return true;

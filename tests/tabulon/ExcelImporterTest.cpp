@@ -165,13 +165,14 @@ TEST_P(ExcelImport, AtMostTwentyThousandRecords)
     EXPECT_EQ(r.table.records.back()[0], "20000");
 }
 
-// The rows going into the table are reported as progress, in the worker as in this process.
+// Reading the workbook and then the rows going into the table are reported as progress, in the
+// worker as in this process: the bar moves while a large sheet is read, not only afterwards.
 std::vector<std::pair<int64_t, int64_t>> g_progress;
 
-TEST_P(ExcelImport, RowsGoingIntoTheTableReportProgress)
+TEST_P(ExcelImport, ReadingAndRowsReportProgress)
 {
     FixtureSheet sheet { "S", { textCell(0, 0, "N") } };
-    for (int r = 1; r <= 500; ++r)
+    for (int r = 1; r <= 20000; ++r)
         sheet.cells.push_back(numberCell(r, 0, r));
     const std::string path = write({ sheet });
     g_progress.clear();
@@ -181,7 +182,17 @@ TEST_P(ExcelImport, RowsGoingIntoTheTableReportProgress)
     importReport::setProgressSink(nullptr);
     ASSERT_TRUE(r.ok);
     ASSERT_GE(g_progress.size(), 10u);
-    EXPECT_EQ(g_progress.back(), (std::pair<int64_t, int64_t> { 500, 500 }));
+    size_t whileReading = 0;
+    for (size_t i = 0; i < g_progress.size(); ++i) {
+        EXPECT_EQ(g_progress[i].second, g_progress.back().second);
+        if (i > 0) {
+            EXPECT_GE(g_progress[i].first, g_progress[i - 1].first) << "report " << i;
+        }
+        // Reading is the first 80 %; the rows going into the table start there.
+        whileReading += g_progress[i].first > 0 && g_progress[i].first * 5 < g_progress[i].second * 4;
+    }
+    EXPECT_GE(whileReading, 2u);
+    EXPECT_EQ(g_progress.back().first, g_progress.back().second);
 }
 
 // An error value fails the import only when the import reads that cell.
