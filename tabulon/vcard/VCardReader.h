@@ -21,8 +21,9 @@
 // a ":" or a name, and lines longer than the limit are skipped.
 //
 // Implemented: [x] unfolding  [x] quoted-printable soft breaks  [x] CHARSET  [x] groups
-//              [x] quoted parameter values  [x] nested cards skipped  [ ] base64 values (kept
-//              out: their properties are marked binary and hold no text)
+//              [x] quoted parameter values  [x] nested cards skipped  [x] base64 and unknown
+//              encodings marked binary, holding no text (no field of the address book's contacts
+//              takes bytes, so they are not decoded)
 
 #include <cstddef>
 #include <functional>

@@ -99,6 +99,12 @@ protected:
 const std::vector<std::string> kContactFields = { "Last name", "First name", "Company", "City", "Street", "Postcode",
     "Country", "Phone", "Mobile", "Email", "Web" };
 
+// The first contact of both files, as it stands in the database after the import.
+const std::map<std::string, std::string> kAnna = { { "Last name", "Berg" }, { "First name", "Anna" },
+    { "Company", "Fjord Tours" }, { "City", "Oslo" }, { "Street", "Storgata 1" }, { "Postcode", "0155" },
+    { "Country", "Norway" }, { "Phone", "+47 22 11 00" }, { "Mobile", "+47 900 11 222" },
+    { "Email", "anna@example.org" }, { "Web", "https://anna.example.org" } };
+
 TEST_F(ImportContactsTest, AnAddressBookPairsWithTheContactsTemplateByItself)
 {
     const std::string path = Sandbox::current()->path("friends.vcf");
@@ -118,11 +124,7 @@ TEST_F(ImportContactsTest, AnAddressBookPairsWithTheContactsTemplateByItself)
     EXPECT_EQ(shown, "2 T682");
     EXPECT_TRUE(sawProgress) << "the address book's reader showed no progress";
     ASSERT_EQ(data.liveCount(), 2);
-    const std::map<std::string, std::string> anna = { { "Last name", "Berg" }, { "First name", "Anna" },
-        { "Company", "Fjord Tours" }, { "City", "Oslo" }, { "Street", "Storgata 1" }, { "Postcode", "0155" },
-        { "Country", "Norway" }, { "Phone", "+47 22 11 00" }, { "Mobile", "+47 900 11 222" },
-        { "Email", "anna@example.org" }, { "Web", "https://anna.example.org" } };
-    EXPECT_EQ(record(0, kContactFields), anna);
+    EXPECT_EQ(record(0, kContactFields), kAnna);
     EXPECT_EQ(record(1, { "Last name", "Mobile", "Phone" }),
         (std::map<std::string, std::string> { { "Last name", "Lund" }, { "Mobile", "+46 70 123" }, { "Phone", "" } }));
     uint8_t* r = data.newRecBuffer();
@@ -153,11 +155,7 @@ TEST_F(ImportContactsTest, ACsvOfContactsPairsWithTheContactsTemplateByItself)
     EXPECT_EQ(shown, "2 T682");
     EXPECT_TRUE(sawProgress) << "the CSV reader showed no progress";
     ASSERT_EQ(data.liveCount(), 2);
-    EXPECT_EQ(record(0, kContactFields),
-        (std::map<std::string, std::string> { { "Last name", "Berg" }, { "First name", "Anna" },
-            { "Company", "Fjord Tours" }, { "City", "Oslo" }, { "Street", "Storgata 1" }, { "Postcode", "0155" },
-            { "Country", "Norway" }, { "Phone", "+47 22 11 00" }, { "Mobile", "+47 900 11 222" },
-            { "Email", "anna@example.org" }, { "Web", "https://anna.example.org" } }));
+    EXPECT_EQ(record(0, kContactFields), kAnna);
 }
 
 } // namespace
