@@ -96,6 +96,8 @@ run_thread_checks() {
 run_tests() {
   (
     cd build-test
+    # CTest keeps an old list of failed tests when a run passes: the summary must not show it.
+    rm -f Testing/Temporary/LastTestsFailed.log
     # A gl test that finds no display fails here instead of skipping: a broken X server must
     # turn the run red.
     export KELVRA_REQUIRE_DISPLAY=1
@@ -116,6 +118,8 @@ run_fuzzers() {
     -DKELVRA_FUZZ=ON -DKELVRA_TESTS=OFF || return 1
   cmake --build build-fuzz -j "$(jobs)" --target fuzzers || return 1
   local status=0 corpus name scratch
+  # Inputs saved by an earlier run would read as this run's findings in the summary.
+  rm -f build-fuzz/*-crash-* build-fuzz/*-timeout-* build-fuzz/*-oom-* build-fuzz/*-leak-*
   for corpus in tests/fuzz/corpus/*/; do
     name=$(basename "$corpus")
     scratch=$(mktemp -d)

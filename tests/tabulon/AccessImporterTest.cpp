@@ -252,6 +252,45 @@ TEST_F(AccessImport, NumericAndGuidColumnsKeepTheirValues)
 // Calculated columns (Access 2010+) keep their results wrapped in the row; each arrives as a
 // field of its result's kind with the stored result, and the plain column after them is
 // unshifted. A null result leaves the field empty.
+// Text stored with Unicode compression (one byte a character below U+0100, switching to two
+// bytes and back) reads as written, in text columns and memos; and a table whose definition runs
+// over more than one page keeps its columns, a calculated one among them on the second page.
+TEST_F(AccessImport, CompressedTextAndDefinitionsOverSeveralPages)
+{
+    JetColumn town { "Town", JetType::Text };
+    town.compressed = true;
+    JetColumn notes { "Notes", JetType::Memo };
+    notes.compressed = true;
+    JetTable t { "Wide", 0, { town, notes }, {} };
+    // 170 descriptors of 25 bytes: the calculated column's descriptor lies past the first page.
+    constexpr size_t kLongs = 170;
+    for (size_t i = 0; i < kLongs; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "A column named %03zu", i);
+        t.columns.push_back({ name, JetType::Long });
+    }
+    t.columns.push_back(JetColumn { "Total", JetType::Double, 18, 0, true });
+    const std::string mixed = "Gr\xC3\xBC\xC3\x9F" "e aus \xC5\x81\xC3\xB3" "d\xC5\xBA, 100 \xE2\x82\xAC und Krak\xC3\xB3w";
+    // Long enough to be kept in long-value rows rather than in its own row.
+    std::string longNotes;
+    for (int i = 0; i < 60; ++i)
+        longNotes += mixed + "\n";
+    std::vector<JetValue> row { JetValue::str("\xC5\x81\xC3\xB3" "d\xC5\xBA"), JetValue::str(longNotes) };
+    for (size_t i = 0; i < kLongs; ++i)
+        row.push_back(JetValue::of(double(i)));
+    row.push_back(JetValue::of(2.5));
+    t.rows.push_back(row);
+    writeDatabase({ t });
+    ASSERT_TRUE(import("Wide"));
+    ASSERT_EQ(m_names.size(), kLongs + 3u);
+    EXPECT_EQ(m_names.back(), "Total");
+    ASSERT_EQ(m_table.liveCount(), 1);
+    EXPECT_EQ(text(0, "Town"), "\xC5\x81\xC3\xB3" "d\xC5\xBA");
+    EXPECT_EQ(memo(0, "Notes"), longNotes + '\0');
+    EXPECT_EQ(number(0, "A column named 169"), 169.0);
+    EXPECT_EQ(number(0, "Total"), 2.5);
+}
+
 TEST_F(AccessImport, CalculatedColumnsGiveTheirStoredResults)
 {
     auto calc = [](const char* name, JetType type) { return JetColumn { name, type, 18, 2, true }; };

@@ -2,6 +2,7 @@
 
 #include "core/Utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,26 @@ std::string utf16le(const std::string& utf8Text)
         } else {
             append16(out, cp);
         }
+    }
+    return out;
+}
+
+// Text as Access writes it with Unicode compression on: FF FE, then one byte a character while
+// the characters are below U+0100, and a zero byte to switch to two bytes a character and back.
+std::string compressedText(const std::string& utf8Text)
+{
+    const std::string units = utf16le(utf8Text);
+    std::string out = "\xFF\xFE";
+    bool oneByte = true;
+    for (size_t i = 0; i + 1 < units.size(); i += 2) {
+        const bool fits = units[i + 1] == '\0' && units[i] != '\0';
+        if (fits != oneByte) {
+            out += '\0';
+            oneByte = fits;
+        }
+        out += units[i];
+        if (!oneByte)
+            out += units[i + 1];
     }
     return out;
 }
@@ -474,9 +495,9 @@ private:
             else if (c.calculated)
                 variable += wrapCalculated(calculatedResult(c, v), 0);
             else if (c.type == JetType::Text)
-                variable += utf16le(v.text);
+                variable += c.compressed ? compressedText(v.text) : utf16le(v.text);
             else if (c.type == JetType::Memo)
-                variable += longValue(utf16le(v.text));
+                variable += longValue(c.compressed ? compressedText(v.text) : utf16le(v.text));
             else if (c.type == JetType::OleObject)
                 variable += longValue(v.text, v.loops);
             else
@@ -497,9 +518,12 @@ private:
         return row;
     }
 
+    // The definition is laid out as one run of bytes, then spread over its page and, when longer,
+    // over further pages chained through +4, each holding more of it from +8.
     void writeDefinition(const JetTable& table, uint32_t pageNumber, uint32_t usageAt, uint32_t freeAt, bool system)
     {
-        Page& p = m_file.page(pageNumber);
+        std::vector<uint8_t> definition(63 + 25 * table.columns.size(), 0);
+        uint8_t* p = definition.data();
         const size_t n = table.columns.size();
         size_t varCount = 0;
         for (const JetColumn& c : table.columns)
@@ -542,13 +566,29 @@ private:
         }
         for (const JetColumn& c : table.columns) {
             std::string name = utf16le(c.name);
-            if (at + 2 + name.size() > kPage)
-                throw std::runtime_error("the table definition does not fit its page");
-            put16(&p[at], uint32_t(name.size()));
-            std::memcpy(&p[at + 2], name.data(), name.size());
-            at += 2 + name.size();
+            definition.push_back(uint8_t(name.size()));
+            definition.push_back(uint8_t(name.size() >> 8));
+            definition.insert(definition.end(), name.begin(), name.end());
         }
-        put32(&p[8], uint32_t(at));
+        put32(&definition[8], uint32_t(definition.size()));
+
+        uint32_t current = pageNumber;
+        size_t from = 0;
+        for (;;) {
+            Page& page = m_file.page(current);
+            const size_t start = from == 0 ? 0 : 8;
+            const size_t count = std::min(definition.size() - from, kPage - start);
+            std::memcpy(&page[start], &definition[from], count);
+            from += count;
+            if (from == definition.size())
+                break;
+            const uint32_t next = m_file.newPage();
+            put32(&m_file.page(current)[4], next);
+            Page& continued = m_file.page(next);
+            continued[0] = 0x02;
+            continued[1] = 0x01;
+            current = next;
+        }
     }
 
     PageFile m_file;

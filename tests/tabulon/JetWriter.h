@@ -17,15 +17,15 @@
 // indexes (0); +55 usage map and +59 free map as (page << 8 | row); +63 one 25-byte
 // descriptor per column (+0 type, +5 number, +7 variable-column index, +9 row column number,
 // +11 precision and +12 scale of a numeric column, +15 flags: 0x01 fixed, 0x02 may be null; +21 offset among the fixed columns, +23 size),
-// then the names as a 16-bit byte length and UTF-16LE.
+// then the names as a 16-bit byte length and UTF-16LE. A definition longer than its page goes on
+// over further pages (type 0x02) chained through +4, each holding the next part from +8.
 //
 // A multi-value or attachment column (type 0x12) holds a 32-bit key in its row; its values are
 // rows of a hidden table of its own ("f_<n>_<column>": the values, a counter and the key), which
 // MSysComplexColumns names by the column's name and its table's definition page, together with
 // the table whose columns give its kind (MSysComplexType_Text: Value; MSysComplexType_Attachment:
 // FileURL, FileName, FileType, FileData, FileTimeStamp, FileFlags; MSysComplexType_DateTime:
-// Value as date/time). These tables follow the
-// user tables, as system tables.
+// Value as date/time). These tables follow the user tables, as system tables.
 //
 // Data page: type 0x01; +4 its table's definition page ("LVAL" on long-value pages); +12 row
 // count; +14 the row offsets, rows packed from the end of the page. A row: 16-bit column
@@ -39,8 +39,9 @@
 //              most significant first)  [x] table properties (their bytes only)  [x] a damaged
 //              LVAL chain that loops  [x] linked tables  [x] date/time extended (42 bytes
 //              of text as given)  [x] multi-value and attachment columns, with the hidden
-//              tables that hold their values  [x] calculated memos  [ ] indexes
-//              [ ] compressed text  [ ] more than one definition page per table
+//              tables that hold their values  [x] calculated memos  [x] compressed text
+//              [x] definitions longer than a page, chained over further pages
+// No indexes are written: the importer reads tables row by row and never through an index.
 
 #include <cstdint>
 #include <string>
@@ -117,6 +118,7 @@ struct JetColumn {
     bool calculated { false };
     JetComplex complex { JetComplex::MultiValue }; // complex columns only
     bool autoNumber { false };                     // flag 0x04
+    bool compressed { false }; // text and memo values with Unicode compression (FF FE ...)
 };
 
 struct JetTable {
