@@ -68,7 +68,9 @@ summary() {
     echo "All tests, thread checks and fuzz targets passed."
     return 0
   fi
-  echo "FAILED: $*"
+  printf 'FAILED: %s' "$1"
+  [ $# -lt 2 ] || printf ', %s' "${@:2}"
+  echo
   local log=build-test/Testing/Temporary/LastTestsFailed.log
   if [ -s "$log" ]; then
     echo "Failed tests:"
